@@ -1,0 +1,146 @@
+package com.torv.tools.classcheck;
+
+import java.io.ByteArrayInputStream;
+import java.io.DataInputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipFile;
+
+/**
+ * Checks the class files of a preverified jar before they go further into the
+ * build: every class must have a major version of at most 48, and every method
+ * whose code branches (or has exception handlers) must carry a StackMap
+ * attribute. jsr and ret must not occur (they are inlined at compile time).
+ *
+ * Usage: ClassCheck file.jar... ; exits 1 listing every offending method.
+ */
+public final class ClassCheck {
+    static final int MAX_MAJOR = 48;
+
+    public static void main(String[] args) throws IOException {
+        if (args.length == 0) {
+            System.err.println("usage: ClassCheck file.jar...");
+            System.exit(2);
+        }
+        List<String> problems = new ArrayList<>();
+        int classes = 0;
+        for (String path : args) {
+            try (ZipFile zip = new ZipFile(path)) {
+                for (ZipEntry entry : java.util.Collections.list(zip.entries())) {
+                    if (!entry.getName().endsWith(".class")) {
+                        continue;
+                    }
+                    classes++;
+                    try (InputStream in = zip.getInputStream(entry)) {
+                        check(entry.getName(), in.readAllBytes(), problems);
+                    } catch (IOException | RuntimeException e) {
+                        problems.add(entry.getName() + ": unreadable class file (" + e + ")");
+                    }
+                }
+            }
+        }
+        if (classes == 0) {
+            problems.add(String.join(" ", args) + ": no class files");
+        }
+        if (!problems.isEmpty()) {
+            for (String p : problems) {
+                System.err.println("classcheck: " + p);
+            }
+            System.exit(1);
+        }
+    }
+
+    /** Checks one class file; appends a line per problem. */
+    static void check(String name, byte[] bytes, List<String> problems) throws IOException {
+        DataInputStream in = new DataInputStream(new ByteArrayInputStream(bytes));
+        if (in.readInt() != 0xCAFEBABE) {
+            problems.add(name + ": bad magic");
+            return;
+        }
+        in.readUnsignedShort(); // minor
+        int major = in.readUnsignedShort();
+        if (major > MAX_MAJOR) {
+            problems.add(name + ": major version " + major + " above " + MAX_MAJOR);
+        }
+        String[] utf8 = readConstantPool(in);
+        in.readUnsignedShort(); // access flags
+        in.readUnsignedShort(); // this
+        in.readUnsignedShort(); // super
+        in.skipNBytes(2L * in.readUnsignedShort()); // interfaces
+        int fields = in.readUnsignedShort();
+        for (int i = 0; i < fields; i++) {
+            in.skipNBytes(6);
+            skipAttributes(in);
+        }
+        int methods = in.readUnsignedShort();
+        for (int i = 0; i < methods; i++) {
+            in.readUnsignedShort();
+            String method = utf8[in.readUnsignedShort()] + utf8[in.readUnsignedShort()];
+            int attributes = in.readUnsignedShort();
+            for (int a = 0; a < attributes; a++) {
+                String attr = utf8[in.readUnsignedShort()];
+                byte[] body = in.readNBytes(in.readInt());
+                if ("Code".equals(attr)) {
+                    checkCode(name + " " + method, body, utf8, problems);
+                }
+            }
+        }
+    }
+
+    private static void checkCode(String where, byte[] body, String[] utf8, List<String> problems)
+            throws IOException {
+        DataInputStream in = new DataInputStream(new ByteArrayInputStream(body));
+        in.skipNBytes(4); // max stack, max locals
+        byte[] code = in.readNBytes(in.readInt());
+        int handlers = in.readUnsignedShort();
+        in.skipNBytes(8L * handlers);
+        boolean hasStackMap = false;
+        int attributes = in.readUnsignedShort();
+        for (int a = 0; a < attributes; a++) {
+            String attr = utf8[in.readUnsignedShort()];
+            in.skipNBytes(in.readInt() & 0xFFFFFFFFL);
+            hasStackMap |= "StackMap".equals(attr);
+        }
+        boolean branches = handlers > 0;
+        for (int pc = 0; pc < code.length; pc += Bytecodes.length(code, pc)) {
+            int op = code[pc] & 0xFF;
+            if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
+                problems.add(where + ": jsr/ret at " + pc);
+            }
+            branches |= Bytecodes.isBranch(op);
+        }
+        if (branches && !hasStackMap) {
+            problems.add(where + ": branches but has no StackMap");
+        }
+    }
+
+    private static String[] readConstantPool(DataInputStream in) throws IOException {
+        int count = in.readUnsignedShort();
+        String[] utf8 = new String[count];
+        for (int i = 1; i < count; i++) {
+            int tag = in.readUnsignedByte();
+            switch (tag) {
+                case 1 -> utf8[i] = in.readUTF();
+                case 3, 4, 9, 10, 11, 12, 17, 18 -> in.skipNBytes(4);
+                case 5, 6 -> { in.skipNBytes(8); i++; }
+                case 7, 8, 16, 19, 20 -> in.skipNBytes(2);
+                case 15 -> in.skipNBytes(3);
+                default -> throw new IOException("constant pool tag " + tag);
+            }
+        }
+        return utf8;
+    }
+
+    private static void skipAttributes(DataInputStream in) throws IOException {
+        int attributes = in.readUnsignedShort();
+        for (int a = 0; a < attributes; a++) {
+            in.readUnsignedShort();
+            in.skipNBytes(in.readInt() & 0xFFFFFFFFL);
+        }
+    }
+
+    private ClassCheck() {}
+}
