@@ -1,9 +1,13 @@
 # Java side of the build.
 #
-# torv_host_tool(<name> SOURCE_DIR <dir> MAIN <class>)
+# torv_host_tool(<name> SOURCE_DIR <dir>... [MAIN <class>])
 #   Compiles a host tool with the JDK into <name>.jar (runs on the build machine).
 #
-# torv_java_classes(<name> SOURCE_DIR <dir> [LIBRARIES <target>...])
+# torv_host_test(<name> SOURCE_DIR <dir>... LIBRARIES <host tool>...)
+#   JUnit 4 tests on the JDK: every class named *Test under the directories,
+#   compiled against the given host tools, run by CTest.
+#
+# torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...])
 #   Compiles runtime-side Java (CLDC language level) with ecj against our own
 #   class library, preverifies it with ProGuard for CLDC and checks every class
 #   file (major version at most 48, a StackMap wherever a method branches).
@@ -15,29 +19,84 @@ find_program(TORV_JAVA java REQUIRED)
 find_program(TORV_JAR_TOOL jar REQUIRED)
 find_program(TORV_ECJ ecj REQUIRED)
 find_program(TORV_PROGUARD proguard REQUIRED)
+set(TORV_JUNIT_JARS /usr/share/java/junit4.jar /usr/share/java/hamcrest-core.jar)
 set(TORV_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 function(torv_host_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_DIR;MAIN" "")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_SOURCE_DIR}/*.java")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAIN" "SOURCE_DIR")
+  _torv_java_sources(sources ${arg_SOURCE_DIR})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
+  set(manifest_args "--no-manifest")
+  if(arg_MAIN)
+    set(manifest_args --main-class "${arg_MAIN}")
+  endif()
   add_custom_command(
     OUTPUT "${jar}"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${dir}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-    COMMAND "${TORV_JAVAC}" --release 17 -encoding UTF-8 -Xlint:all -Werror -d "${dir}" ${sources}
-    COMMAND "${TORV_JAR_TOOL}" --create --file "${jar}" --main-class "${arg_MAIN}" -C "${dir}" .
+    COMMAND "${TORV_JAVAC}" --release 17 -encoding UTF-8 -Xlint:all -Xlint:-options -Werror -d "${dir}" ${sources}
+    COMMAND "${TORV_JAR_TOOL}" --create --file "${jar}" ${manifest_args} -C "${dir}" .
     DEPENDS ${sources}
     COMMENT "Compiling host tool ${name}"
     VERBATIM)
-  add_custom_target(${name} DEPENDS "${jar}")
+  add_custom_target(${name} ALL DEPENDS "${jar}")
   set_target_properties(${name} PROPERTIES TORV_JAR "${jar}")
 endfunction()
 
+function(torv_host_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES")
+  _torv_java_sources(sources ${arg_SOURCE_DIR})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  set(classpath ${TORV_JUNIT_JARS})
+  set(deps "")
+  foreach(lib IN LISTS arg_LIBRARIES)
+    list(APPEND classpath "$<TARGET_PROPERTY:${lib},TORV_JAR>")
+    list(APPEND deps ${lib} "$<TARGET_PROPERTY:${lib},TORV_JAR>")
+  endforeach()
+  set(test_classes "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "Test\\.java$")
+      foreach(root IN LISTS arg_SOURCE_DIR)
+        file(RELATIVE_PATH relative "${root}" "${source}")
+        if(NOT relative MATCHES "^\\.\\.")
+          string(REGEX REPLACE "\\.java$" "" class "${relative}")
+          string(REPLACE "/" "." class "${class}")
+          list(APPEND test_classes "${class}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  add_custom_command(
+    OUTPUT "${dir}.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${dir}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND "${TORV_JAVAC}" --release 17 -encoding UTF-8 -Xlint:all -Xlint:-options -Werror
+            -cp "$<JOIN:${classpath},:>" -d "${dir}" ${sources}
+    COMMAND ${CMAKE_COMMAND} -E touch "${dir}.stamp"
+    DEPENDS ${sources} ${deps}
+    COMMENT "Compiling host tests ${name}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS "${dir}.stamp")
+  add_test(NAME ${name}
+    COMMAND "${TORV_JAVA}" -cp "${dir}:$<JOIN:${classpath},:>" org.junit.runner.JUnitCore ${test_classes})
+endfunction()
+
+function(_torv_java_sources out)
+  set(all "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.java")
+    list(APPEND all ${found})
+  endforeach()
+  if(NOT all)
+    message(FATAL_ERROR "no Java sources under ${ARGN}")
+  endif()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 function(torv_java_classes name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_DIR" "LIBRARIES")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${arg_SOURCE_DIR}/*.java")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES")
+  _torv_java_sources(sources ${arg_SOURCE_DIR})
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
   set(listfile "${work}/sources.txt")

@@ -35,6 +35,7 @@ needs=(
   "ninja:ninja-build"
   "javac:default-jdk-headless"
   "/usr/src/googletest/CMakeLists.txt:googletest"
+  "/usr/share/java/junit4.jar:junit4"
   "dpkg-deb:dpkg"
 )
 missing=()

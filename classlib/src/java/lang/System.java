@@ -1,0 +1,16 @@
+package java.lang;
+
+/** Access to the runtime's services. */
+public final class System {
+    private System() {
+    }
+
+    /**
+     * Copies length elements of src from srcPos into dst from dstPos, as if
+     * through a temporary array when src and dst are the same array.
+     * NullPointerException for a null array, ArrayStoreException for objects
+     * that are not arrays or whose elements do not fit, and
+     * ArrayIndexOutOfBoundsException for a range outside either array.
+     */
+    public static native void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length);
+}

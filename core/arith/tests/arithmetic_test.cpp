@@ -1,0 +1,407 @@
+// Tests of the Arithmetic.* helpers. Target only: runs under
+// qemu-arm, with the vector files of tools/vectors (TORV_VECTOR_DIR) and the
+// probes of trap_probe.S (the trap entry stand-in, zero-divisor call sites,
+// the register-preservation probe).
+
+#include "core/arith/arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "tests/support/vector_file.h"
+
+extern "C" {
+// trap_probe.S: what RuntimeSupport.trapArithmetic saw.
+extern volatile std::uint32_t trap_count;
+extern volatile std::uint32_t trap_lr;
+extern volatile std::uint32_t trap_fp;
+extern volatile std::uint32_t trap_sp;
+extern volatile std::uint32_t trap_frame_return;
+extern volatile std::uint32_t trap_frame_descriptor;
+extern volatile std::uint32_t trap_frame_caller_fp;
+extern volatile std::uint32_t probe_site_fp;
+
+// Zero-divisor call sites: 1 when the trap was reached, 0 when the helper
+// returned; the *_call labels are the bl instructions.
+std::int32_t probe_idiv_zero(std::int32_t dividend);
+std::int32_t probe_irem_zero(std::int32_t dividend);
+std::int32_t probe_ldiv_zero(std::int64_t dividend);
+std::int32_t probe_lrem_zero(std::int64_t dividend);
+extern const std::uint32_t probe_idiv_zero_call[];
+extern const std::uint32_t probe_irem_zero_call[];
+extern const std::uint32_t probe_ldiv_zero_call[];
+extern const std::uint32_t probe_lrem_zero_call[];
+
+// Mask of r4-r11 (bits 0-7) and sp (bit 8) that a call of helper changed.
+std::uint32_t probe_preserved(std::uintptr_t helper, const std::uint32_t* args,
+                              std::uint32_t* result);
+
+void RuntimeSupport_trapArithmetic() __asm__("RuntimeSupport.trapArithmetic");
+}
+
+namespace {
+
+using torv::test::VectorFile;
+
+// Every vector file holds at least Main.RANDOM_RECORDS random records.
+constexpr std::uint32_t kMinRecords = 100'000;
+// Mismatches reported in full per operation.
+constexpr std::uint32_t kReported = 5;
+
+std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+std::string hex(std::uint64_t v, int words) {
+  char text[24];
+  if (words == 2) {
+    std::snprintf(text, sizeof text, "0x%08lx_%08lx", static_cast<unsigned long>(v >> 32),
+                  static_cast<unsigned long>(v & 0xFFFFFFFFu));
+  } else {
+    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(v & 0xFFFFFFFFu));
+  }
+  return text;
+}
+
+// ----- Calling a helper on the words of a vector record
+
+template <typename T>
+constexpr std::uint32_t kWords = sizeof(T) / 4;
+
+template <typename T>
+T take(const std::uint32_t*& words) {
+  std::uint64_t v = kWords<T> == 2 ? torv::test::pair(words) : words[0];
+  words += kWords<T>;
+  return static_cast<T>(v);
+}
+
+template <typename T>
+void put(T value, std::uint32_t* words) {
+  auto v = static_cast<std::uint64_t>(value);
+  words[0] = static_cast<std::uint32_t>(v);
+  if constexpr (kWords<T> == 2) {
+    words[1] = static_cast<std::uint32_t>(v >> 32);
+  }
+}
+
+template <auto F>
+struct Adapter;
+
+// Unpacks the record's argument words by F's parameter types, calls F and
+// packs its result the same way.
+template <typename R, typename... A, R (*F)(A...)>
+struct Adapter<F> {
+  static constexpr std::uint32_t kArgWords = (0u + ... + kWords<A>);
+  static constexpr std::uint32_t kResultWords = kWords<R>;
+
+  static void call(const std::uint32_t* args, std::uint32_t* result) {
+    std::tuple<A...> operands{take<A>(args)...};  // braces: left to right
+    put(std::apply(F, operands), result);
+  }
+
+  static std::string formatArgs(const std::uint32_t* args) {
+    std::string text;
+    auto next = [&](std::uint32_t words) {
+      std::uint64_t v = words == 2 ? torv::test::pair(args) : args[0];
+      args += words;
+      text += (text.empty() ? "" : ", ") + hex(v, static_cast<int>(words));
+    };
+    (next(kWords<A>), ...);
+    return text;
+  }
+};
+
+struct Operation {
+  const char* name;  // vector file, and the entry Arithmetic.<name>
+  std::uintptr_t entry;
+  std::uint32_t argWords;
+  std::uint32_t resultWords;
+  void (*call)(const std::uint32_t* args, std::uint32_t* result);
+  std::string (*formatArgs)(const std::uint32_t* args);
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+template <auto F>
+Operation op(const char* name) {
+  using A = Adapter<F>;
+  return {name, address(reinterpret_cast<const void*>(F)), A::kArgWords, A::kResultWords,
+          &A::call, &A::formatArgs};
+}
+
+const Operation kOperations[] = {
+    op<Arithmetic_idiv>("idiv"),
+    op<Arithmetic_irem>("irem"),
+    op<Arithmetic_ladd>("ladd"),
+    op<Arithmetic_lsub>("lsub"),
+    op<Arithmetic_lmul>("lmul"),
+    op<Arithmetic_ldiv>("ldiv"),
+    op<Arithmetic_lrem>("lrem"),
+    op<Arithmetic_ldivmod>("ldivmod"),
+    op<Arithmetic_lneg>("lneg"),
+    op<Arithmetic_land>("land"),
+    op<Arithmetic_lor>("lor"),
+    op<Arithmetic_lxor>("lxor"),
+    op<Arithmetic_lshl>("lshl"),
+    op<Arithmetic_lshr>("lshr"),
+    op<Arithmetic_lushr>("lushr"),
+    op<Arithmetic_lcmp>("lcmp"),
+    op<Arithmetic_udiv32>("udiv32"),
+    op<Arithmetic_udiv64by32>("udiv64by32"),
+    op<Arithmetic_umul32>("umul32"),
+    op<Arithmetic_mulHigh64>("mulHigh64"),
+    op<Arithmetic_bitLength>("bitLength"),
+    op<Arithmetic_divideMantissa>("divideMantissa"),
+    op<Arithmetic_sqrtMantissa>("sqrtMantissa"),
+};
+
+std::uint64_t resultValue(const Operation& op, const std::uint32_t* words) {
+  return op.resultWords == 2 ? torv::test::pair(words) : words[0];
+}
+
+std::string describe(const Operation& op, const std::uint32_t* args, const std::uint32_t* got,
+                     const std::uint32_t* expected) {
+  int words = static_cast<int>(op.resultWords);
+  return std::string(op.name) + "(" + op.formatArgs(args) + ") = " +
+         hex(resultValue(op, got), words) + ", expected " + hex(resultValue(op, expected), words);
+}
+
+class ArithmeticVectors : public ::testing::TestWithParam<Operation> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    file_ = VectorFile::load(GetParam().name, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(file_.argWords(), GetParam().argWords) << "record layout of " << GetParam().name;
+    ASSERT_EQ(file_.resultWords(), GetParam().resultWords) << "record layout of " << GetParam().name;
+    ASSERT_GE(file_.count(), kMinRecords);
+  }
+
+  VectorFile file_;
+};
+
+// Every record: the helper's result equals the JDK's.
+TEST_P(ArithmeticVectors, MatchesJdk) {
+  const Operation& op = GetParam();
+  std::uint32_t mismatches = 0;
+  for (std::uint32_t i = 0; i < file_.count(); i++) {
+    std::uint32_t got[2] = {};
+    op.call(file_.args(i), got);
+    if (!std::equal(got, got + op.resultWords, file_.result(i))) {
+      if (++mismatches <= kReported) {
+        ADD_FAILURE() << "record " << i << ": "
+                      << describe(op, file_.args(i), got, file_.result(i));
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u) << mismatches << " of " << file_.count() << " records differ";
+}
+
+// A spread of records called with r4-r11 holding known values: all of them,
+// and sp, come back unchanged, and the result is still right.
+TEST_P(ArithmeticVectors, PreservesCalleeSavedRegisters) {
+  const Operation& op = GetParam();
+  const std::uint32_t step = file_.count() / 256;
+  std::uint32_t failures = 0;
+  for (std::uint32_t i = 0; i < file_.count(); i += i < 16 ? 1 : step) {
+    std::uint32_t args[5] = {};  // r0-r3, then the stack argument word
+    std::copy(file_.args(i), file_.args(i) + op.argWords, args);
+    std::uint32_t got[2] = {};
+    std::uint32_t changed = probe_preserved(op.entry, args, got);
+    bool right = std::equal(got, got + op.resultWords, file_.result(i));
+    if ((changed != 0 || !right) && ++failures <= kReported) {
+      ADD_FAILURE() << "record " << i << ": changed mask 0x" << std::hex << changed
+                    << " (bit n: r(4+n), bit 8: sp); "
+                    << describe(op, file_.args(i), got, file_.result(i));
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arithmetic, ArithmeticVectors, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<Operation>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// ----- Documented edge cases (and of the kernels' callers)
+
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kLongMin = std::numeric_limits<std::int64_t>::min();
+
+TEST(ArithmeticEdgeCases, IntDivisionTruncatesTowardZero) {
+  EXPECT_EQ(Arithmetic_idiv(-7, 2), -3);
+  EXPECT_EQ(Arithmetic_irem(-7, 2), -1);
+  EXPECT_EQ(Arithmetic_irem(7, -2), 1);
+  EXPECT_EQ(Arithmetic_idiv(7, -2), -3);
+  EXPECT_EQ(Arithmetic_idiv(kIntMin, -1), kIntMin);
+  EXPECT_EQ(Arithmetic_irem(kIntMin, -1), 0);
+  EXPECT_EQ(Arithmetic_idiv(kIntMin, 1), kIntMin);
+  EXPECT_EQ(Arithmetic_idiv(1, kIntMin), 0);
+}
+
+TEST(ArithmeticEdgeCases, LongDivisionOfMinByMinusOne) {
+  EXPECT_EQ(Arithmetic_lrem(kLongMin, -1), 0);
+  EXPECT_EQ(Arithmetic_ldiv(kLongMin, -1), kLongMin);
+  EXPECT_EQ(Arithmetic_ldiv(-7, 2), -3);
+  EXPECT_EQ(Arithmetic_lrem(-7, 2), -1);
+  EXPECT_EQ(Arithmetic_lrem(7, -2), 1);
+}
+
+TEST(ArithmeticEdgeCases, LdivmodFlagSelectsTheAnswer) {
+  const std::uint64_t a = 0xFFFFFFFFFFFFFFFFu;
+  const std::uint64_t b = 0x100000000u;
+  EXPECT_EQ(Arithmetic_ldivmod(a, b, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Arithmetic_ldivmod(a, b, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(Arithmetic_ldivmod(5, 7, 0), 0u);
+  EXPECT_EQ(Arithmetic_ldivmod(5, 7, 1), 5u);
+}
+
+TEST(ArithmeticEdgeCases, LongShiftCountIsTakenModulo64) {
+  const std::int64_t x = 0x0123456789ABCDEF;
+  EXPECT_EQ(Arithmetic_lshl(x, 64), x);
+  EXPECT_EQ(Arithmetic_lshr(x, 64), x);
+  EXPECT_EQ(Arithmetic_lushr(x, 64), x);
+  EXPECT_EQ(Arithmetic_lshl(x, 65), Arithmetic_lshl(x, 1));
+  EXPECT_EQ(Arithmetic_lshl(x, 1), 0x02468ACF13579BDE);
+  EXPECT_EQ(Arithmetic_lshr(-1, 63), -1);
+  EXPECT_EQ(Arithmetic_lushr(-1, 63), 1);
+  EXPECT_EQ(Arithmetic_lshl(x, 0), x);
+  EXPECT_EQ(Arithmetic_lshl(x, 32), static_cast<std::int64_t>(0x89ABCDEF00000000u));
+  EXPECT_EQ(Arithmetic_lshr(kLongMin, 32), static_cast<std::int64_t>(0xFFFFFFFF80000000u));
+  EXPECT_EQ(Arithmetic_lushr(kLongMin, 32), std::int64_t{0x80000000});
+  EXPECT_EQ(Arithmetic_lushr(x, -1), 0);  // -1 is 63
+}
+
+TEST(ArithmeticEdgeCases, LcmpComparesLowWordsUnsigned) {
+  EXPECT_EQ(Arithmetic_lcmp(0x80000000, 0x7FFFFFFF), 1);
+  EXPECT_EQ(Arithmetic_lcmp(0x7FFFFFFF, 0x80000000), -1);
+  EXPECT_EQ(Arithmetic_lcmp(-1, 0), -1);  // high words signed
+  EXPECT_EQ(Arithmetic_lcmp(kLongMin, kLongMin), 0);
+}
+
+TEST(ArithmeticEdgeCases, UnsignedKernels) {
+  EXPECT_EQ(Arithmetic_udiv32(0xFFFFFFFFu, 10), 429496729u);
+  // 0xFFFFFFFE_FFFFFFFF = 0xFFFFFFFF * 0xFFFFFFFF + 0xFFFFFFFE: remainder high.
+  EXPECT_EQ(Arithmetic_udiv64by32(0xFFFFFFFEFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFEFFFFFFFFu);
+  EXPECT_EQ(Arithmetic_udiv64by32(100, 7), (std::uint64_t{2} << 32) | 14);
+  EXPECT_EQ(Arithmetic_umul32(0xFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFE00000001u);
+  EXPECT_EQ(Arithmetic_bitLength(0), 0);
+  EXPECT_EQ(Arithmetic_bitLength(1), 1);
+  EXPECT_EQ(Arithmetic_bitLength(0x80000000u), 32);
+}
+
+TEST(ArithmeticEdgeCases, MulHigh64LeavesOutTheLowProducts) {
+  // The true high half of (2^64 - 1)^2 is 2^64 - 2; without the carries of
+  // the low product and the low cross words it is one less.
+  EXPECT_EQ(Arithmetic_mulHigh64(~std::uint64_t{0}, ~std::uint64_t{0}), 0xFFFFFFFFFFFFFFFDu);
+  EXPECT_EQ(Arithmetic_mulHigh64(std::uint64_t{1} << 63, std::uint64_t{1} << 63),
+            std::uint64_t{1} << 62);
+}
+
+TEST(ArithmeticEdgeCases, DivideMantissaKeepsTheScale) {
+  const std::uint64_t one = std::uint64_t{1} << 62;  // 1.0, hidden bit at 62
+  EXPECT_EQ(Arithmetic_divideMantissa(one, one), one);  // exact: no sticky bit
+  EXPECT_EQ(Arithmetic_divideMantissa(one / 2, one), one / 2);
+  // 2/3 is inexact: 58 bits of 0.1010..., then the sticky bit.
+  std::uint64_t third = Arithmetic_divideMantissa(one, 3 * one / 2);
+  EXPECT_EQ(third & 1, 1u);
+  EXPECT_EQ(third >> 5, (std::uint64_t{1} << 57) * 2 / 3);
+}
+
+TEST(ArithmeticEdgeCases, SqrtMantissaOfOneIsExact) {
+  // Math.sqrt(1.0) passes m = 2^53 and rounds with (r + 2) >> 2.
+  const std::uint64_t r = Arithmetic_sqrtMantissa(std::uint64_t{1} << 53);
+  EXPECT_EQ(r, std::uint64_t{1} << 54);
+  EXPECT_EQ((r + 2) >> 2, std::uint64_t{1} << 52);
+  // sqrt(2): m = 2^54 gives 2^53 * sqrt(2), truncated, doubled.
+  EXPECT_EQ(Arithmetic_sqrtMantissa(std::uint64_t{1} << 54), 0x5A827999FCEF32u);
+}
+
+// ----- Division by zero
+
+// What the trap stand-in recorded, read once after a probe.
+struct TrapSeen {
+  std::uint32_t count, lr, fp, sp, frameReturn, frameDescriptor, frameCallerFp, siteFp;
+};
+
+TrapSeen trapSeen() {
+  return {trap_count,        trap_lr,
+          trap_fp,           trap_sp,
+          trap_frame_return, trap_frame_descriptor,
+          trap_frame_caller_fp, probe_site_fp};
+}
+
+// idiv and irem have no frame: the trap sees the caller's call site and fp.
+void expectTrapAtCallSite(std::int32_t (*probe)(std::int32_t), const std::uint32_t* call) {
+  const std::uint32_t before = trap_count;
+  ASSERT_EQ(probe(7), 1) << "the helper returned instead of trapping";
+  const TrapSeen seen = trapSeen();
+  EXPECT_EQ(seen.count, before + 1);
+  EXPECT_EQ(seen.lr - 4, address(call)) << "lr - 4 must be the caller's bl";
+  EXPECT_EQ(seen.fp, seen.siteFp) << "fp must be the caller's frame";
+  EXPECT_EQ(seen.sp, seen.siteFp - 36) << "the helper pushed something";
+}
+
+TEST(ArithmeticTrap, IdivByZeroTrapsAtTheCallSite) {
+  expectTrapAtCallSite(probe_idiv_zero, probe_idiv_zero_call);
+}
+
+TEST(ArithmeticTrap, IremByZeroTrapsAtTheCallSite) {
+  expectTrapAtCallSite(probe_irem_zero, probe_irem_zero_call);
+}
+
+// True when the instruction at pc is a (conditional) bl to target.
+bool isBranchAndLinkTo(std::uintptr_t pc, std::uintptr_t target) {
+  const std::uint32_t insn = *reinterpret_cast<const volatile std::uint32_t*>(pc);
+  if ((insn >> 28) == 0xF || (insn & 0x0F000000u) != 0x0B000000u) {
+    return false;
+  }
+  const std::int32_t offset = static_cast<std::int32_t>(insn << 8) >> 6;  // imm24 * 4
+  return pc + 8 + static_cast<std::uintptr_t>(offset) == target;
+}
+
+// ldiv and lrem trap from a compiled frame of their own: the
+// trace shows the helper, then the caller's call site.
+void expectTrapInHelperFrame(std::int32_t (*probe)(std::int64_t), const std::uint32_t* call,
+                             std::uintptr_t helper) {
+  const std::uint32_t before = trap_count;
+  ASSERT_EQ(probe(0x123456789), 1) << "the helper returned instead of trapping";
+  const TrapSeen seen = trapSeen();
+  EXPECT_EQ(seen.count, before + 1);
+
+  const std::uintptr_t site = seen.lr - 4;
+  EXPECT_TRUE(isBranchAndLinkTo(site, address(reinterpret_cast<const void*>(
+                                          &RuntimeSupport_trapArithmetic))))
+      << "lr - 4 is no bl to the trap";
+  EXPECT_GT(site, helper) << "lr - 4 must lie inside the helper";
+  EXPECT_LT(site, helper + 64) << "lr - 4 must lie inside the helper";
+
+  // The helper's frame: fp = the caller's sp at the call, then fp - 4, - 8, - 12.
+  EXPECT_EQ(seen.fp, seen.siteFp - 36);
+  EXPECT_EQ(seen.frameReturn - 4, address(call)) << "[fp - 4] - 4 must be the caller's bl";
+  EXPECT_EQ(seen.frameCallerFp, seen.siteFp) << "[fp - 12] must be the caller's fp";
+  EXPECT_EQ(seen.frameDescriptor & 1, 0u) << "FrameDescriptor claims a handler table";
+
+  // The unwinder's rule: a frame saving k < 6 registers has sp = fp - 12 - 4k
+  // at its calls.
+  const std::uint32_t below = seen.fp - 12 - seen.sp;
+  EXPECT_EQ(below % 4, 0u);
+  EXPECT_LT(below, 24u) << "frame deeper than its saved registers";
+}
+
+TEST(ArithmeticTrap, LdivByZeroTrapsInsideItsOwnFrame) {
+  expectTrapInHelperFrame(probe_ldiv_zero, probe_ldiv_zero_call,
+                          address(reinterpret_cast<const void*>(&Arithmetic_ldiv)));
+}
+
+TEST(ArithmeticTrap, LremByZeroTrapsInsideItsOwnFrame) {
+  expectTrapInHelperFrame(probe_lrem_zero, probe_lrem_zero_call,
+                          address(reinterpret_cast<const void*>(&Arithmetic_lrem)));
+}
+
+}  // namespace
