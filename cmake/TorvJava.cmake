@@ -1,11 +1,13 @@
 # Java side of the build.
 #
-# torv_host_tool(<name> SOURCE_DIR <dir>... [MAIN <class>])
+# torv_host_tool(<name> SOURCE_DIR <dir>... [SOURCES <file>...] [MAIN <class>])
 #   Compiles a host tool with the JDK into <name>.jar (runs on the build machine).
 #
-# torv_host_test(<name> SOURCE_DIR <dir>... LIBRARIES <host tool>...)
+# torv_host_test(<name> SOURCE_DIR <dir>... LIBRARIES <host tool>...
+#                [JAVA_PROPERTIES <key=value>...] [DEPENDS <target>...])
 #   JUnit 4 tests on the JDK: every class named *Test under the directories,
-#   compiled against the given host tools, run by CTest.
+#   compiled against the given host tools, run by CTest with the given system
+#   properties (fixtures the tests read, built by the DEPENDS targets).
 #
 # torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...])
 #   Compiles runtime-side Java (CLDC language level) with ecj against our own
@@ -23,8 +25,9 @@ set(TORV_JUNIT_JARS /usr/share/java/junit4.jar /usr/share/java/hamcrest-core.jar
 set(TORV_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 function(torv_host_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAIN" "SOURCE_DIR")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAIN" "SOURCE_DIR;SOURCES")
   _torv_java_sources(sources ${arg_SOURCE_DIR})
+  list(APPEND sources ${arg_SOURCES})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
   set(manifest_args "--no-manifest")
@@ -45,10 +48,11 @@ function(torv_host_tool name)
 endfunction()
 
 function(torv_host_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES;JAVA_PROPERTIES;DEPENDS")
   _torv_java_sources(sources ${arg_SOURCE_DIR})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(classpath ${TORV_JUNIT_JARS})
+  list(TRANSFORM arg_JAVA_PROPERTIES PREPEND "-D")
   set(deps "")
   foreach(lib IN LISTS arg_LIBRARIES)
     list(APPEND classpath "$<TARGET_PROPERTY:${lib},TORV_JAR>")
@@ -78,8 +82,12 @@ function(torv_host_test name)
     COMMENT "Compiling host tests ${name}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${dir}.stamp")
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
   add_test(NAME ${name}
-    COMMAND "${TORV_JAVA}" -cp "${dir}:$<JOIN:${classpath},:>" org.junit.runner.JUnitCore ${test_classes})
+    COMMAND "${TORV_JAVA}" ${arg_JAVA_PROPERTIES} -cp "${dir}:$<JOIN:${classpath},:>"
+            org.junit.runner.JUnitCore ${test_classes})
 endfunction()
 
 function(_torv_java_sources out)

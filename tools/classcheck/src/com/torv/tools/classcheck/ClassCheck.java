@@ -9,6 +9,8 @@ import java.util.List;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 
+import com.torv.vm.Bytecodes;
+
 /**
  * Checks the class files of a preverified jar before they go further into the
  * build: every class must have a major version of at most 48, and every method
@@ -105,7 +107,12 @@ public final class ClassCheck {
             hasStackMap |= "StackMap".equals(attr);
         }
         boolean branches = handlers > 0;
-        for (int pc = 0; pc < code.length; pc += Bytecodes.length(code, pc)) {
+        for (int pc = 0, n; pc < code.length; pc += n) {
+            n = Bytecodes.length(code, pc);
+            if (n < 0) {
+                problems.add(where + ": malformed instruction at " + pc);
+                return;
+            }
             int op = code[pc] & 0xFF;
             if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                 problems.add(where + ": jsr/ret at " + pc);

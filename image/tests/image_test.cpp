@@ -1,0 +1,215 @@
+// The prebuilt image as native code sees it: linked into this test at its
+// fixed address, read through the generated layout constants only.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "image_layout.h"
+
+extern "C" {
+extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_end[];
+extern const std::uint32_t torv_image_method_names[];
+extern std::uint32_t torv_statics[];
+}
+
+namespace {
+
+namespace L = torv::layout;
+using Address = std::uint32_t;
+
+std::uint32_t word(Address a) { return *reinterpret_cast<const std::uint32_t*>(a); }
+std::uint16_t half(Address a) { return *reinterpret_cast<const std::uint16_t*>(a); }
+Address addr(const void* p) { return static_cast<Address>(reinterpret_cast<std::uintptr_t>(p)); }
+std::uint32_t headerWord(int n) { return torv_image[n]; }
+
+bool inImage(Address a) { return a >= addr(torv_image) && a < addr(torv_image_end); }
+
+// An image String's text (characters in the pool, offset = their address).
+std::u16string text(Address string) {
+  EXPECT_EQ(0u, word(string + L::kStringValue));
+  Address chars = word(string + L::kStringOffset);
+  std::u16string s;
+  for (std::uint32_t i = 0; i < word(string + L::kStringCount); i++) s += char16_t(half(chars + 2 * i));
+  return s;
+}
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::int32_t javaHash(const std::u16string& s) {
+  std::uint32_t h = 0;
+  for (char16_t c : s) h = 31 * h + c;
+  return static_cast<std::int32_t>(h);
+}
+
+Address classList() { return headerWord(L::kImageHeaderClassList); }
+std::uint32_t classCount() { return word(classList() + L::kArrayLength); }
+Address classAt(std::uint32_t p) { return word(classList() + L::kArrayElements + 4 * p); }
+
+Address findClass(const std::string& name) {
+  for (std::uint32_t p = 0; p < classCount(); p++) {
+    Address cls = classAt(p);
+    if (word(cls + L::kClassName) != 0 && text(word(cls + L::kClassName)) == u16(name)) return cls;
+  }
+  return 0;
+}
+
+// The canonical image String with these characters, through the intern table.
+Address findInterned(const std::u16string& s) {
+  Address table = headerWord(L::kImageHeaderInternTable);
+  Address string = word(table + L::kArrayElements + 4 * (javaHash(s) & (L::kInternBuckets - 1)));
+  for (; string != 0; string = word(string + L::kStringNext)) {
+    if (text(string) == s) return string;
+  }
+  return 0;
+}
+
+// RomImage.getProperty over the built-in table: String[16][] of key, value pairs.
+const char16_t* const kAbsent = u"<absent>";
+std::u16string property(const std::string& key) {
+  Address table = headerWord(L::kImageHeaderPropertyTable);
+  std::uint32_t length = word(table + L::kArrayLength);
+  Address bucket = word(table + L::kArrayElements + 4 * (javaHash(u16(key)) & (length - 1)));
+  if (bucket == 0) return kAbsent;
+  for (std::uint32_t i = 0; i + 1 < word(bucket + L::kArrayLength); i += 2) {
+    if (text(word(bucket + L::kArrayElements + 4 * i)) == u16(key)) {
+      return text(word(bucket + L::kArrayElements + 4 * (i + 1)));
+    }
+  }
+  return kAbsent;
+}
+
+// A symbol's bytes: bucket id >> 3, entry id & 7 (1-based), 7-bit length groups.
+std::string symbol(const std::uint32_t* table, std::uint32_t id) {
+  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(table[1 + (id >> 3)]);
+  for (std::uint32_t k = 1;; k++) {
+    if (*p == 0) return "<absent>";
+    std::uint32_t length = 0;
+    while (true) {
+      std::uint8_t b = *p++;
+      length = (length << 7) | (b & 0x7F);
+      if (b & 0x80) break;
+    }
+    if (k == (id & 7)) return std::string(reinterpret_cast<const char*>(p), length);
+    p += length;
+  }
+}
+
+TEST(ImageHeader, WordsDescribeTheImageAndItsStatics) {
+  EXPECT_EQ(addr(torv_image), headerWord(L::kImageHeaderImageBase));
+  EXPECT_EQ(static_cast<Address>(L::kImageBase), addr(torv_image));
+  EXPECT_EQ(addr(torv_statics), headerWord(L::kImageHeaderStaticsStart));
+  EXPECT_EQ(headerWord(L::kImageHeaderStaticsStart), headerWord(L::kImageHeaderReferenceStaticsStart));
+  EXPECT_LE(headerWord(L::kImageHeaderReferenceStaticsEnd), headerWord(L::kImageHeaderStaticsEnd));
+  EXPECT_LE(headerWord(L::kImageHeaderStaticsEnd) - headerWord(L::kImageHeaderStaticsStart),
+            static_cast<std::uint32_t>(L::kStaticsReach));
+  EXPECT_EQ(static_cast<std::uint32_t>(L::kImageStamp), headerWord(L::kImageHeaderIdentityStamp));
+  struct { int word; std::uint32_t value; } fixed[] = {
+      {0, 0}, {10, 0x29}, {11, 0x105D1005}, {14, 0x60400}, {19, 22000}, {20, 0x8000}, {21, 0x02440F00},
+      {28, 12500}, {29, 0x401}, {31, 64}, {32, 10000}, {33, 0xFFFFFFFF}, {34, 0}, {35, 0x7FFFFFFF}, {63, 0}};
+  for (auto f : fixed) EXPECT_EQ(f.value, headerWord(f.word)) << "header word " << f.word;
+  for (int w : {L::kImageHeaderInternTable, L::kImageHeaderClassList, L::kImageHeaderPropertyTable}) {
+    EXPECT_TRUE(inImage(headerWord(w))) << "header word " << w;
+  }
+  EXPECT_GT(headerWord(L::kImageHeaderMonitorSlots), classCount());
+}
+
+TEST(ImageStatics, AreaIsZeroBeforeBoot) {
+  for (Address a = headerWord(L::kImageHeaderStaticsStart); a < headerWord(L::kImageHeaderStaticsEnd); a += 4) {
+    ASSERT_EQ(0u, word(a)) << std::hex << a;
+  }
+}
+
+TEST(ImageClassList, ElementPIsClassNumberPPlus16) {
+  ASSERT_GT(classCount(), 10u);
+  EXPECT_EQ(u"java.lang.Object", text(word(classAt(0) + L::kClassName)));
+  std::set<std::uint32_t> slots;
+  for (std::uint32_t p = 0; p < classCount(); p++) {
+    Address cls = classAt(p);
+    EXPECT_EQ(p + 16, word(cls + L::kClassIndex));
+    EXPECT_EQ(std::uint32_t(L::kMarkImage), word(cls + L::kHeaderWord) & 3);
+    std::uint32_t flags = word(cls + L::kClassFlags);
+    EXPECT_EQ(std::uint32_t(L::kClassImageStates), flags & L::kClassImageStates) << p;
+    EXPECT_TRUE(flags & L::kClassImage);
+    std::uint32_t lock = word(cls + L::kLockWord);
+    EXPECT_EQ(1u, lock & 1);
+    EXPECT_TRUE(slots.insert(lock).second) << "two class records share a monitor slot";
+  }
+}
+
+TEST(ImageClassList, FindsClassesByNameWithTheirLayout) {
+  struct { const char* name; std::int32_t size; std::uint32_t depth; } classes[] = {
+      {"java.lang.Object", 12, 0}, {"java.lang.String", 30, 1}, {"java.lang.Class", 84, 1},
+      {"java.lang.RuntimeException", 20, 3}};
+  for (auto c : classes) {
+    Address cls = findClass(c.name);
+    ASSERT_NE(0u, cls) << c.name;
+    EXPECT_EQ(c.size, static_cast<std::int32_t>(word(cls + L::kClassInstanceSize))) << c.name;
+    EXPECT_EQ(c.depth, word(cls + L::kClassVtableInfo) & 0xFFFF) << c.name;
+  }
+  EXPECT_EQ(0u, findClass("java.lang.NoSuchClass"));
+  EXPECT_EQ(0u, word(findClass("java.lang.Object") + L::kClassSuperclass));
+  EXPECT_EQ(findClass("java.lang.Object"), word(findClass("java.lang.String") + L::kClassSuperclass));
+  Address intArray = findClass("[I");
+  ASSERT_NE(0u, intArray);
+  Address tb = word(intArray + L::kClassTypeBlock);
+  EXPECT_EQ(0x80000002u, word(tb - 4));
+  EXPECT_EQ(intArray, word(tb));
+}
+
+TEST(ImageTypeBlocks, ClassRecordsAndStringsPointAtTheirClassesBlocks) {
+  Address classClass = findClass("java.lang.Class");
+  Address stringClass = findClass("java.lang.String");
+  Address classBlock = word(classClass + L::kClassTypeBlock);
+  ASSERT_NE(0u, classBlock);
+  EXPECT_EQ(classClass, word(classBlock));
+  EXPECT_EQ(classBlock, word(findClass("java.lang.Object") + L::kTypeBlock));
+  // Reference map of java.lang.Class, downward from typeBlock - 22, then -(2 * entries).
+  std::set<int> offsets;
+  Address entry = classBlock + L::kTbReferenceMap;
+  for (; static_cast<std::int16_t>(half(entry)) > 0; entry -= 2) offsets.insert(static_cast<std::int16_t>(half(entry)));
+  EXPECT_EQ((std::set<int>{16, 20, 24, 60, 64, 68, 72, 76, 80}), offsets);
+  EXPECT_EQ(-2 * 9, static_cast<std::int16_t>(half(entry)));
+  Address name = findInterned(u"java.lang.String");
+  ASSERT_NE(0u, name);
+  EXPECT_EQ(word(stringClass + L::kClassTypeBlock), word(name + L::kTypeBlock));
+  EXPECT_EQ(30u, word(word(stringClass + L::kClassTypeBlock) - 4));
+}
+
+TEST(ImageStrings, InternTableFindsEveryClassNameOnce) {
+  for (std::uint32_t p = 0; p < classCount(); p++) {
+    Address name = word(classAt(p) + L::kClassName);
+    EXPECT_EQ(name, findInterned(text(name))) << "class " << p;
+    EXPECT_EQ(1, *reinterpret_cast<const std::uint8_t*>(name + L::kStringInterned));
+    EXPECT_EQ(1, *reinterpret_cast<const std::uint8_t*>(name + L::kStringImageMark));
+  }
+  EXPECT_EQ(0u, findInterned(u"no such text in the image"));
+}
+
+TEST(ImageSymbols, MethodIdsMapBackToTheirNames) {
+  Address object = findClass("java.lang.Object");
+  std::uint32_t methods = word(object + L::kClassEntryCounts) & 0xFFFF;
+  std::set<std::string> names;
+  for (std::uint32_t i = 0; i < methods; i++) {
+    std::uint32_t key = word(object + L::kClassRows + L::kRowSize * i + 4);
+    names.insert(symbol(torv_image_method_names, key & 0xFFFF));
+  }
+  for (const char* expected : {"<init>", "equals", "hashCode", "getClass", "toString"}) {
+    EXPECT_TRUE(names.count(expected)) << expected;
+  }
+}
+
+TEST(ImageProperties, BuiltInTableAnswersByHashBucket) {
+  EXPECT_EQ(u"Torv-Quickfold", property("microedition.platform"));
+  EXPECT_EQ(u"0C", property("microedition.smartcardslots"));  // both in bucket 0
+  EXPECT_EQ(u"true", property("supports.mixing"));
+  EXPECT_EQ(u"com.torv.midp.DevSimMidpToolkit", property("com.torv.midp.MIDPToolkit"));
+  EXPECT_EQ(u"/PendingInstall/", property("Ams.pending-install-dir"));
+  EXPECT_EQ(kAbsent, property("supports.mixinw"));  // bucket 0 as well, another key
+  EXPECT_EQ(kAbsent, property("no.such.property"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+package com.torv.tools.imagebuilder;
+
+import java.io.ByteArrayInputStream;
+import java.io.DataInputStream;
+import java.io.IOException;
+import java.util.Set;
+
+/**
+ * A quick look into a class file, before the shared reader sees it: the
+ * class's own name and every class it names, in Class constants and in
+ * field and method descriptors (array classes by their descriptor, with
+ * their element classes). The builder gives every one of them an image
+ * class number up front, so that ids computed while classes are read (type
+ * ids, compacted signatures) never change afterwards.
+ *
+ * Malformed input is left to the shared reader, which reports it properly;
+ * the scanner only refuses what it cannot walk.
+ */
+final class ClassScanner {
+    /** The class's own name, dotted. */
+    final String name;
+    /** Member rows its image class record will carry, a static initialiser the reader adds included. */
+    final int rowCount;
+
+    private ClassScanner(String name, int rowCount) {
+        this.name = name;
+        this.rowCount = rowCount;
+    }
+
+    private static String utf8At(String[] utf8, int index) {
+        return index > 0 && index < utf8.length ? utf8[index] : null;
+    }
+
+    /** Scans one class file, adding every class name it uses (dotted form) to names. */
+    static ClassScanner scan(byte[] bytes, Set<String> names) throws IOException {
+        DataInputStream in = new DataInputStream(new ByteArrayInputStream(bytes));
+        if (in.readInt() != 0xCAFEBABE) {
+            throw new IOException("not a class file");
+        }
+        in.readInt(); // versions
+        int count = in.readUnsignedShort();
+        String[] utf8 = new String[count];
+        int[] classNameAt = new int[count];
+        int[] descriptors = new int[count];
+        int descriptorCount = 0;
+        for (int i = 1; i < count; i++) {
+            int tag = in.readUnsignedByte();
+            switch (tag) {
+                case 1 -> utf8[i] = in.readUTF();
+                case 3, 4 -> in.readInt();
+                case 5, 6 -> { in.readLong(); i++; }
+                case 7 -> classNameAt[i] = in.readUnsignedShort();
+                case 8 -> in.readUnsignedShort();
+                case 9, 10, 11 -> in.readInt();
+                case 12 -> { in.readUnsignedShort(); descriptors[descriptorCount++] = in.readUnsignedShort(); }
+                default -> throw new IOException("constant tag " + tag);
+            }
+        }
+        in.readUnsignedShort(); // access
+        int self = in.readUnsignedShort();
+        if (self <= 0 || self >= count || classNameAt[self] <= 0 || classNameAt[self] >= count
+                || utf8[classNameAt[self]] == null) {
+            throw new IOException("bad this_class");
+        }
+        for (int i = 1; i < count; i++) {
+            if (classNameAt[i] > 0 && classNameAt[i] < count) {
+                addClass(utf8[classNameAt[i]], names);
+            }
+        }
+        for (int i = 0; i < descriptorCount; i++) {
+            if (descriptors[i] > 0 && descriptors[i] < count) {
+                addDescriptor(utf8[descriptors[i]], names);
+            }
+        }
+        in.readUnsignedShort(); // super
+        in.skipBytes(2 * in.readUnsignedShort());
+        boolean initialValues = false;
+        boolean hasInitializer = false;
+        int rows = 0;
+        for (int kind = 0; kind < 2; kind++) { // fields, then methods
+            int members = in.readUnsignedShort();
+            rows += members;
+            for (int m = 0; m < members; m++) {
+                int access = in.readUnsignedShort();
+                String memberName = utf8At(utf8, in.readUnsignedShort());
+                String descriptor = utf8At(utf8, in.readUnsignedShort());
+                addDescriptor(descriptor, names);
+                hasInitializer |= kind == 1 && "<clinit>".equals(memberName) && "()V".equals(descriptor);
+                int attributes = in.readUnsignedShort();
+                for (int a = 0; a < attributes; a++) {
+                    String attribute = utf8At(utf8, in.readUnsignedShort());
+                    in.skipBytes(in.readInt());
+                    // A non-final static with a ConstantValue needs a static initialiser to set it.
+                    initialValues |= kind == 0 && (access & 0x18) == 0x08 && "ConstantValue".equals(attribute);
+                }
+            }
+        }
+        int rowCount = rows + (initialValues && !hasInitializer ? 1 : 0);
+        return new ClassScanner(utf8[classNameAt[self]].replace('/', '.'), rowCount);
+    }
+
+    /** A Class constant: a plain name or an array descriptor. */
+    private static void addClass(String internalName, Set<String> names) {
+        if (internalName == null) {
+            return;
+        }
+        if (internalName.startsWith("[")) {
+            addDescriptor(internalName, names);
+        } else {
+            names.add(internalName.replace('/', '.'));
+        }
+    }
+
+    /** Every class a field or method descriptor names, arrays with all their element classes. */
+    static void addDescriptor(String descriptor, Set<String> names) {
+        if (descriptor == null) {
+            return;
+        }
+        for (int i = 0; i < descriptor.length(); i++) {
+            char c = descriptor.charAt(i);
+            if (c == '[') {
+                int end = i;
+                while (end < descriptor.length() && descriptor.charAt(end) == '[') {
+                    end++;
+                }
+                if (end >= descriptor.length()) {
+                    return;
+                }
+                int last = descriptor.charAt(end) == 'L' ? descriptor.indexOf(';', end) : end;
+                if (last < 0) {
+                    return;
+                }
+                String array = descriptor.substring(i, last + 1).replace('/', '.');
+                for (int d = 0; d < end - i; d++) {
+                    names.add(array.substring(d));
+                }
+                if (descriptor.charAt(end) == 'L') {
+                    names.add(descriptor.substring(end + 1, last).replace('/', '.'));
+                }
+                i = last;
+            } else if (c == 'L') {
+                int last = descriptor.indexOf(';', i);
+                if (last < 0) {
+                    return;
+                }
+                names.add(descriptor.substring(i + 1, last).replace('/', '.'));
+                i = last;
+            }
+        }
+    }
+}

@@ -1,0 +1,452 @@
+package com.torv.tools.imagebuilder;
+
+import com.torv.vm.ClassFileReader;
+import com.torv.vm.ClassFileStream;
+import com.torv.vm.ClassRegistry;
+import com.torv.vm.CodeSink;
+import com.torv.vm.FieldInfo;
+import com.torv.vm.HostMemory;
+import com.torv.vm.Linker;
+import com.torv.vm.MethodInfo;
+import com.torv.vm.ObjectLayout;
+import com.torv.vm.SymbolTable;
+import com.torv.vm.TrapEntries;
+import java.util.HashMap;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * One pass of the image build: class records for every image class, the
+ * shared reader and linker over them, rows, type blocks, the image's arrays
+ * and tables, and the header. The first pass measures, the second writes
+ * final addresses (see {@link ImageAreas}).
+ */
+final class ImagePass {
+    /** Stand-in code of every method that has no compiled code yet. */
+    static final String MISSING_CODE = "torv_image_missing_code";
+    static final String TRAP_ERROR = "RuntimeSupport.trapError";
+    static final String TRAP_NO_CLASS_DEF = "RuntimeSupport.trapNoClassDef";
+    /** Classes whose methods the compiler expands inline: they have no code and no C functions. */
+    static final java.util.Set<String> INTRINSIC_CLASSES = java.util.Set.of("com.torv.vm.Memory");
+
+    final SimulatedMemory memory = new SimulatedMemory();
+    final ImageAreas areas;
+    final StaticsLayout statics;
+    final NativeSymbols natives = new NativeSymbols();
+    private final ImageClasses classes;
+    private final NativeBindings bindings;
+    private final ImageStrings strings;
+    private final BuilderSink sink;
+    private final ImageSymbols symbols;
+    private final Map<String, Integer> records = new HashMap<>();
+    /** Image objects whose type-block word is written once every type block exists, with their class. */
+    private final Map<Integer, String> typedObjects = new LinkedHashMap<>();
+    private int classList;
+    private int header;
+    private int monitorSlots;
+    final int stamp;
+    int internTable;
+    int initializerList;
+
+    /** The trial pass only measures; the final pass must also fit every limit. */
+    private final boolean isFinal;
+
+    ImagePass(ImageClasses classes, NativeBindings bindings, BuildPlan plan, int stamp) {
+        this.isFinal = plan.areaSizes != null;
+        this.stamp = stamp;
+        this.classes = classes;
+        this.bindings = bindings;
+        this.areas = new ImageAreas(memory, plan.imageBase, plan.areaSizes);
+        memory.map("statics", plan.staticsBase, StaticsLayout.REACH + 1);
+        this.statics = new StaticsLayout(plan.staticsBase, plan.referenceStatics);
+        this.strings = new ImageStrings(memory, areas.get("characters"));
+        this.sink = new BuilderSink(memory, natives, statics);
+        this.symbols = new ImageSymbols(memory, areas.get("symbols"));
+    }
+
+    void run() {
+        HostMemory.install(memory);
+        CodeSink.setCurrent(sink);
+        memory.setPlacer(object -> object instanceof String
+                ? strings.place((String) object, areas.get("objects")) : 0);
+        header = memory.allocate(areas.get("header"), ImageHeader.SIZE, 8);
+        symbols.install();
+        TrapEntries.set(natives.handle(TRAP_ERROR), natives.handle(TRAP_NO_CLASS_DEF));
+        ClassRegistry.clearLoadedClasses();
+        ClassRegistry.setSystemLinking(true);
+        try {
+            createRecords();
+            readClasses();
+            prepareClasses();
+            assignCode();
+            initializerCode = InitializerOrder.order(classes, records, memory);
+            writeTypeBlocks();
+            writeRows();
+            checkNoLoadedClasses();
+            if (isFinal) {
+                statics.check();
+            }
+        } finally {
+            ClassRegistry.setSystemLinking(false);
+        }
+        writeProperties();
+        symbols.write();
+        int initializers = writeInitializerList();
+        int internTable = newArray("internTable", "[Ljava.lang.String;", ImageStrings.INTERN_BUCKETS, 4);
+        strings.writeInternTable(internTable);
+        assignMonitorSlots();
+        writeObjectTypes();
+        this.internTable = internTable;
+        this.initializerList = initializers;
+        ImageHeader.write(memory, header, this, stamp, internTable, classList, -1);
+        bindings.checkAllUsed();
+    }
+
+    // --- class records -------------------------------------------------------
+
+    /** Every record of the image, zeroed and numbered, before any class is read. */
+    private void createRecords() {
+        List<String> list = classes.classList;
+        classList = newArray("classList", "[Ljava.lang.Class;", list.size(), 4);
+        ClassRegistry.initClassTable(classList);
+        for (int i = 0; i < list.size(); i++) {
+            String name = list.get(i);
+            ImageClasses.Input input = classes.inputs.get(name);
+            int rows = input == null ? 0 : input.rowCount;
+            int cls = newRecord(name, 16 + i, rows);
+            memory.storeReference(classList + ObjectLayout.ARRAY_ELEMENTS + 4 * i, cls);
+            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, -3);
+        }
+        for (Object[] p : ImageClasses.PRIMITIVES) {
+            int cls = newRecord((String) p[1], (Integer) p[3], 0);
+            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0xE13D0001);
+            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, (Integer) p[2]);
+        }
+        for (String name : list) {
+            if (ImageClasses.isArray(name)) {
+                makeArrayClass(name);
+            }
+        }
+    }
+
+    private int newRecord(String name, int number, int rows) {
+        int size = Math.max(ObjectLayout.CLASS_RECORD_SIZE, ObjectLayout.CLASS_ROWS + ObjectLayout.ROW_SIZE * rows);
+        int cls = memory.allocate(areas.get("objects"), size, 4);
+        imageObject(cls, "java.lang.Class");
+        memory.storeReference(cls + ObjectLayout.CLASS_NAME, memory.addressOf(name));
+        memory.storeWord(cls + ObjectLayout.CLASS_INDEX, number);
+        records.put(name, cls);
+        return cls;
+    }
+
+    private void makeArrayClass(String name) {
+        int cls = records.get(name);
+        String elementName = name.substring(1);
+        int element;
+        if (elementName.startsWith("L")) {
+            element = records.get(elementName.substring(1, elementName.length() - 1));
+        } else if (elementName.startsWith("[")) {
+            element = records.get(elementName);
+        } else {
+            element = records.get((String) ImageClasses.primitive(elementName.charAt(0))[1]);
+        }
+        memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, element);
+        memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, ObjectLayout.ARRAY_ELEMENTS);
+        memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, 0x30001);
+        // Flags are final once the element's public bit is known (after reading).
+    }
+
+    // --- reading and linking -------------------------------------------------
+
+    private void readClasses() {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            int cls = records.get(input.name);
+            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0);
+            ClassFileReader.readClass(new ClassFileStream(input.bytes, 0, input.bytes.length), cls);
+        }
+        // Array classes take the public bit of their innermost element class.
+        for (String name : classes.classList) {
+            if (ImageClasses.isArray(name)) {
+                String inner = name.replaceFirst("^\\[+", "");
+                int visible = inner.startsWith("L")
+                        ? ClassRegistry.flagsOf(records.get(inner.substring(1, inner.length() - 1))) & ObjectLayout.ACC_PUBLIC
+                        : ObjectLayout.ACC_PUBLIC;
+                memory.storeWord(records.get(name) + ObjectLayout.CLASS_FLAGS, 0x623D0018 | visible);
+            }
+        }
+    }
+
+    /** Superclasses and interfaces first, as the loader does for loaded classes. */
+    private void prepareClasses() {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            prepare(records.get(input.name), 0);
+        }
+    }
+
+    private void prepare(int cls, int depth) {
+        int flags = ClassRegistry.flagsOf(cls);
+        if ((flags & ObjectLayout.CLASS_PREPARED) != 0) {
+            return;
+        }
+        String name = ClassRegistry.nameOf(cls);
+        if ((flags & ObjectLayout.CLASS_PREPARING) != 0 || depth > 64) {
+            throw new IllegalStateException("circular super class: " + name);
+        }
+        memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_PREPARING);
+        Object superName = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
+        if (superName != null) {
+            int superclass = record((String) superName, name);
+            prepare(superclass, depth + 1);
+            memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, superclass);
+        }
+        Object[] interfaceNames = (Object[]) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_INTERFACE_NAMES));
+        if (interfaceNames != null && interfaceNames.length > 0) {
+            int array = newArray("objects", "[Ljava.lang.Class;", interfaceNames.length, 4);
+            for (int i = 0; i < interfaceNames.length; i++) {
+                int iface = record((String) interfaceNames[i], name);
+                prepare(iface, depth + 1);
+                memory.storeReference(array + ObjectLayout.ARRAY_ELEMENTS + 4 * i, iface);
+            }
+            memory.storeReference(cls + ObjectLayout.CLASS_INTERFACES, array);
+        }
+        Linker.prepare(cls);
+    }
+
+    private int record(String name, String user) {
+        Integer cls = records.get(name);
+        if (cls == null) {
+            throw new IllegalStateException("class not found: " + name + " (used in " + user + ")");
+        }
+        return cls;
+    }
+
+    /** Code addresses: native functions by symbol, every other method the stand-in for now. */
+    private void assignCode() {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            int cls = records.get(input.name);
+            for (MethodInfo m = methods(cls); m != null; m = m.next) {
+                if ((m.flags & ObjectLayout.ACC_ABSTRACT) != 0) {
+                    m.code = 0;
+                } else if (INTRINSIC_CLASSES.contains(input.name)) {
+                    m.code = natives.handle(MISSING_CODE);
+                } else if ((m.flags & ObjectLayout.ACC_NATIVE) != 0) {
+                    m.code = natives.handle(nativeSymbol(input.name, m));
+                } else {
+                    m.code = natives.handle(MISSING_CODE);
+                }
+            }
+        }
+    }
+
+    private String nativeSymbol(String className, MethodInfo m) {
+        String method = className + "." + SymbolTable.methodNames().getString(m.nameId)
+                + com.torv.vm.SignatureCodec.text(m.signatureId);
+        String symbol = bindings.symbolFor(method);
+        if (symbol == null) {
+            throw new IllegalStateException("native method without a C function: " + method);
+        }
+        return symbol;
+    }
+
+    private void writeTypeBlocks() {
+        sink.placeDataIn(areas.get("typeBlocks"));
+        for (String name : classes.classList) {
+            int cls = records.get(name);
+            int flags = ClassRegistry.flagsOf(cls);
+            boolean needsBlock = ImageClasses.isArray(name) || name.equals("java.lang.Class")
+                    || name.equals("java.lang.String")
+                    || (flags & (ObjectLayout.CLASS_INSTANTIABLE | ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT))
+                            == ObjectLayout.CLASS_INSTANTIABLE;
+            if (needsBlock) {
+                memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_INSTANTIABLE);
+                Linker.writeTypeBlock(cls);
+            }
+        }
+        sink.placeDataIn(null);
+    }
+
+    // --- rows ----------------------------------------------------------------
+
+    /** Member rows replace the reader's lists, and every class takes its image flags. */
+    private void writeRows() {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            int cls = records.get(input.name);
+            boolean api = ApiRule.isApiClass(input.name, ClassRegistry.flagsOf(cls));
+            MethodInfo methods = methods(cls);
+            FieldInfo fields = (FieldInfo) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_FIELD_LIST));
+            int row = cls + ObjectLayout.CLASS_ROWS;
+            int methodCount = 0;
+            int fieldCount = 0;
+            int constructorFlags = 0;
+            for (MethodInfo m = methods; m != null; m = m.next, row += ObjectLayout.ROW_SIZE, methodCount++) {
+                MemberRows.writeMethod(memory, row, m, api, natives);
+                constructorFlags |= MemberRows.constructorFlag(m);
+                if (MemberRows.isStaticInitializer(m)) {
+                    storeCode(cls + ObjectLayout.CLASS_STATIC_INITIALIZER, m.code);
+                } else if (MemberRows.isNoArgumentConstructor(m)) {
+                    storeCode(cls + ObjectLayout.CLASS_CONSTRUCTOR, m.code);
+                }
+            }
+            for (FieldInfo f = fields; f != null; f = f.next, row += ObjectLayout.ROW_SIZE, fieldCount++) {
+                MemberRows.writeField(memory, row, f, api);
+            }
+            int end = cls + Math.max(ObjectLayout.CLASS_RECORD_SIZE, row - cls);
+            for (int pad = row; pad < end; pad += 4) {
+                memory.storeWord(pad, 0);
+            }
+            if (methodCount + fieldCount != input.rowCount) {
+                throw new IllegalStateException(input.name + ": " + (methodCount + fieldCount) + " rows, "
+                        + input.rowCount + " planned");
+            }
+            memory.storeWord(cls + ObjectLayout.CLASS_ENTRY_COUNTS, fieldCount << 16 | methodCount);
+            memory.storeWord(cls + ObjectLayout.CLASS_INIT_STATE, 0);
+            int flags = ClassRegistry.flagsOf(cls) & ~(ObjectLayout.CLASS_APPLICATION | ObjectLayout.CLASS_PREPARING);
+            flags |= ObjectLayout.CLASS_IMAGE_STATES | ObjectLayout.CLASS_IMAGE | ObjectLayout.CLASS_TYPE_BLOCK_BUILT
+                    | constructorFlags | (api ? ObjectLayout.CLASS_API : 0);
+            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags);
+        }
+        for (String name : classes.classList) {
+            if (ImageClasses.isArray(name)) {
+                int cls = records.get(name);
+                int flags = ClassRegistry.flagsOf(cls) | ObjectLayout.CLASS_IMAGE_STATES | ObjectLayout.CLASS_IMAGE
+                        | ObjectLayout.CLASS_TYPE_BLOCK_BUILT;
+                memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags);
+            }
+        }
+    }
+
+    /** A code address, or the relocation of a native symbol's stand-in. */
+    private void storeCode(int address, int code) {
+        if (NativeSymbols.isHandle(code)) {
+            memory.storeNativeSymbol(address, natives.symbol(code));
+        } else {
+            memory.storeCodeAddress(address, code);
+        }
+    }
+
+    private MethodInfo methods(int cls) {
+        return (MethodInfo) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
+    }
+
+    private void checkNoLoadedClasses() {
+        if (ClassRegistry.getClassById(-1) != 0) {
+            throw new IllegalStateException("a class outside the image was linked: "
+                    + ClassRegistry.nameOf(ClassRegistry.getClassById(-1)));
+        }
+    }
+
+    // --- tables --------------------------------------------------------------
+
+    private int propertyTable;
+    /** Code of the static initialisers in run order, decided while the member lists exist. */
+    private List<Integer> initializerCode;
+
+    private void writeProperties() {
+        String[][] buckets = BuiltinProperties.buckets();
+        propertyTable = newArray("properties", "[[Ljava.lang.String;", buckets.length, 4);
+        for (int b = 0; b < buckets.length; b++) {
+            if (buckets[b] == null) {
+                continue;
+            }
+            int bucket = newArray("properties", "[Ljava.lang.String;", buckets[b].length, 4);
+            for (int i = 0; i < buckets[b].length; i++) {
+                int text = strings.place(buckets[b][i], areas.get("properties"));
+                memory.storeReference(bucket + ObjectLayout.ARRAY_ELEMENTS + 4 * i, text);
+            }
+            memory.storeReference(propertyTable + ObjectLayout.ARRAY_ELEMENTS + 4 * b, bucket);
+        }
+    }
+
+    int propertyTable() {
+        return propertyTable;
+    }
+
+    /** The code addresses of the static initialisers in run order, then two zero words. */
+    private int writeInitializerList() {
+        int list = memory.allocate(areas.get("initializers"), 4 * (initializerCode.size() + 2), 4);
+        for (int i = 0; i < initializerCode.size(); i++) {
+            storeCode(list + 4 * i, initializerCode.get(i));
+        }
+        return list;
+    }
+
+    // --- image objects -------------------------------------------------------
+
+    /** An array object in an area; its type-block word is written at the end. */
+    int newArray(String area, String arrayClass, int length, int elementSize) {
+        int array = memory.allocate(areas.get(area), ObjectLayout.ARRAY_ELEMENTS + length * elementSize, 4);
+        imageObject(array, arrayClass);
+        memory.storeWord(array + ObjectLayout.ARRAY_LENGTH, length);
+        return array;
+    }
+
+    private void imageObject(int address, String className) {
+        memory.storeWord(address + ObjectLayout.HEADER_WORD, ObjectLayout.MARK_IMAGE);
+        typedObjects.put(address, className);
+    }
+
+    private void writeObjectTypes() {
+        int stringType = typeBlockOf("java.lang.String");
+        for (int address : strings.addresses()) {
+            memory.storeReference(address + ObjectLayout.TYPE_BLOCK, stringType);
+        }
+        for (Map.Entry<Integer, String> object : typedObjects.entrySet()) {
+            memory.storeReference(object.getKey() + ObjectLayout.TYPE_BLOCK, typeBlockOf(object.getValue()));
+        }
+    }
+
+    private int typeBlockOf(String className) {
+        int block = memory.loadWord(record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
+        if (block == 0) {
+            throw new IllegalStateException(className + " has no type block");
+        }
+        return block;
+    }
+
+    /**
+     * Each class record and each String has a monitor slot of its own (slot i
+     * is lock word 2i + 1), class records first in class-number order; every
+     * other image object shares slot 0 (lock word 1).
+     */
+    private void assignMonitorSlots() {
+        int slot = 1;
+        for (String name : classes.classList) {
+            memory.storeWord(records.get(name) + ObjectLayout.LOCK_WORD, 2 * slot++ + 1);
+        }
+        for (Object[] p : ImageClasses.PRIMITIVES) {
+            memory.storeWord(records.get((String) p[1]) + ObjectLayout.LOCK_WORD, 2 * slot++ + 1);
+        }
+        for (int address : strings.addresses()) {
+            memory.storeWord(address + ObjectLayout.LOCK_WORD, 2 * slot++ + 1);
+        }
+        for (int object : typedObjects.keySet()) {
+            if (memory.loadWord(object + ObjectLayout.LOCK_WORD) == 0) {
+                memory.storeWord(object + ObjectLayout.LOCK_WORD, 1);
+            }
+        }
+        monitorSlots = slot;
+    }
+
+    int monitorSlots() {
+        return monitorSlots;
+    }
+
+    /** Addresses the native side finds by symbol: tables the header does not name. */
+    Map<String, Integer> exportedAddresses() {
+        Map<String, Integer> labels = new LinkedHashMap<>();
+        labels.put("torv_image_field_names", symbols.fieldTable);
+        labels.put("torv_image_method_names", symbols.methodTable);
+        labels.put("torv_image_signatures", symbols.signatureTable);
+        labels.put("torv_image_initializers", initializerList);
+        return labels;
+    }
+
+    int header() {
+        return header;
+    }
+
+    BuildPlan measured(BuildPlan plan) {
+        return new BuildPlan(plan.imageBase, plan.staticsBase, areas.measure(), statics.references());
+    }
+}

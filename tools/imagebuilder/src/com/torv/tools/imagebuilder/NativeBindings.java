@@ -1,0 +1,75 @@
+package com.torv.tools.imagebuilder;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+/**
+ * The table that binds native methods to the C functions that implement
+ * them. One line per method, '#' starts a comment:
+ *
+ * <pre>
+ * java.lang.Object.hashCode()I          Torv_Object_hashCode
+ * </pre>
+ *
+ * The builder refuses a native method without a line and a line without a
+ * native method; the image names each function by its symbol, so the native
+ * build's link fails for a function that does not exist.
+ */
+final class NativeBindings {
+    private final Map<String, String> symbols = new LinkedHashMap<>();
+    private final Map<String, Boolean> used = new LinkedHashMap<>();
+
+    static NativeBindings read(Path file) throws IOException {
+        NativeBindings bindings = new NativeBindings();
+        int lineNumber = 0;
+        for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
+            lineNumber++;
+            int hash = line.indexOf('#');
+            String text = (hash >= 0 ? line.substring(0, hash) : line).trim();
+            if (text.isEmpty()) {
+                continue;
+            }
+            String[] parts = text.split("\\s+");
+            if (parts.length != 2 || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
+                throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'class.method(descriptor) symbol'");
+            }
+            if (bindings.symbols.put(parts[0], parts[1]) != null) {
+                throw new IOException(file.getFileName() + ":" + lineNumber + ": " + parts[0] + " bound twice");
+            }
+        }
+        return bindings;
+    }
+
+    /** The same table with nothing marked used yet, for another pass. */
+    NativeBindings fresh() {
+        NativeBindings copy = new NativeBindings();
+        copy.symbols.putAll(symbols);
+        return copy;
+    }
+
+    /** The C symbol of a native method named "class.method(descriptor)", or null. */
+    String symbolFor(String method) {
+        String symbol = symbols.get(method);
+        if (symbol != null) {
+            used.put(method, Boolean.TRUE);
+        }
+        return symbol;
+    }
+
+    /** Fails when a line names a method that no class declares native. */
+    void checkAllUsed() {
+        StringBuilder unused = new StringBuilder();
+        for (String method : symbols.keySet()) {
+            if (!used.containsKey(method)) {
+                unused.append("\n  ").append(method);
+            }
+        }
+        if (unused.length() > 0) {
+            throw new IllegalStateException("native bindings for methods that are not native in the image:" + unused);
+        }
+    }
+}

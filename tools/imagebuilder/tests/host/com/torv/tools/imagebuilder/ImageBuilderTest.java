@@ -1,0 +1,107 @@
+package com.torv.tools.imagebuilder;
+
+import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertNotEquals;
+import static org.junit.Assert.assertThrows;
+import static org.junit.Assert.assertTrue;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.zip.ZipFile;
+import org.junit.Test;
+
+/** Whole builds from the runtime's real class files, and the faults that must stop a build. */
+public class ImageBuilderTest {
+    private static final int IMAGE_BASE = 0x02000000;
+    private static final int STATICS_BASE = 0x01FFF000;
+
+    private static Path property(String key) {
+        String value = System.getProperty(key);
+        if (value == null) {
+            throw new IllegalStateException("system property " + key + " is not set");
+        }
+        return Paths.get(value);
+    }
+
+    private static List<byte[]> runtimeClasses() throws IOException {
+        return Main.readClasses(List.of(property("torv.classlib.jar"), property("torv.runtime.jar")));
+    }
+
+    /** The class library plus the named fixture classes. */
+    private static List<byte[]> withFixtures(String... names) throws IOException {
+        List<byte[]> classes = Main.readClasses(List.of(property("torv.classlib.jar")));
+        try (ZipFile jar = new ZipFile(property("torv.imagefixtures.jar").toFile())) {
+            for (String name : names) {
+                classes.add(jar.getInputStream(jar.getEntry(name.replace('.', '/') + ".class")).readAllBytes());
+            }
+        }
+        return classes;
+    }
+
+    private static NativeBindings bindings(String text) throws IOException {
+        Path file = Files.createTempFile("natives", ".txt");
+        try {
+            Files.writeString(file, text);
+            return NativeBindings.read(file);
+        } finally {
+            Files.delete(file);
+        }
+    }
+
+    private static NativeBindings realBindings() throws IOException {
+        return NativeBindings.read(property("torv.natives"));
+    }
+
+    private static String failure(List<byte[]> classes, NativeBindings bindings) {
+        return assertThrows(RuntimeException.class,
+                () -> new ImageBuilder(classes, bindings, IMAGE_BASE, STATICS_BASE).build()).getMessage();
+    }
+
+    @Test
+    public void theRuntimeImageLaysOutAtItsBaseWithAFreshStampEachBuild() throws IOException {
+        ImagePass first = new ImageBuilder(runtimeClasses(), realBindings(), IMAGE_BASE, STATICS_BASE).build();
+        ImagePass second = new ImageBuilder(runtimeClasses(), realBindings(), IMAGE_BASE, STATICS_BASE).build();
+        assertEquals(IMAGE_BASE, first.header());
+        assertEquals(first.areas.measure(), second.areas.measure());
+        assertNotEquals(first.stamp, second.stamp);
+        assertTrue(first.statics.end() - first.statics.start() <= StaticsLayout.REACH);
+        // Only native code is relocated: every native word names a bound function or an entry stub.
+        List<String> symbols = new ArrayList<>(first.natives.all());
+        assertTrue(symbols.toString(), symbols.contains("Torv_Object_hashCode"));
+        assertTrue(symbols.contains(ImagePass.MISSING_CODE));
+    }
+
+    @Test
+    public void aNativeMethodWithoutAFunctionStopsTheBuild() throws IOException {
+        String message = failure(withFixtures("fixture.image.NativeHolder"), realBindings());
+        assertEquals("native method without a C function: fixture.image.NativeHolder.answer()I", message);
+    }
+
+    @Test
+    public void aBindingForAMethodThatIsNotNativeStopsTheBuild() throws IOException {
+        String table = Files.readString(property("torv.natives"))
+                + "java.lang.Object.equals(Ljava.lang.Object;)Z Torv_Object_equals\n";
+        String message = failure(withFixtures(), bindings(table));
+        assertTrue(message, message.startsWith("native bindings for methods that are not native in the image:"));
+        assertTrue(message, message.contains("java.lang.Object.equals(Ljava.lang.Object;)Z"));
+    }
+
+    @Test
+    public void aClassMissingFromTheImageStopsTheBuild() throws IOException {
+        String message = failure(withFixtures("fixture.image.UsesMissing"), realBindings());
+        assertEquals("classes named by the image but not in it:\n  fixture.missing.Gone", message);
+    }
+
+    @Test
+    public void malformedBindingTablesAreRefusedWithTheirLine() {
+        IOException bad = assertThrows(IOException.class, () -> bindings("java.lang.Object.hashCode()I\n"));
+        assertTrue(bad.getMessage(), bad.getMessage().endsWith(":1: expected 'class.method(descriptor) symbol'"));
+        IOException twice = assertThrows(IOException.class,
+                () -> bindings("a.B.c()V f\n# comment\na.B.c()V g\n"));
+        assertTrue(twice.getMessage(), twice.getMessage().endsWith(":3: a.B.c()V bound twice"));
+    }
+}
