@@ -422,7 +422,7 @@ public final class Linker {
         if (im == null) {
             return null;
         }
-        int start = cls;
+        int start = im.isApplicationVisible() ? cls : firstNonApplication(cls);
         for (int c = start; c != 0; c = MemberLookup.superclassOf(c)) {
             MethodInfo m = MemberLookup.declaredMethod(c, im.nameId, im.signatureId);
             if (m != null && (m.flags & (ObjectLayout.ACC_PUBLIC | ObjectLayout.ACC_STATIC)) == ObjectLayout.ACC_PUBLIC) {
