@@ -14,6 +14,7 @@ extern const std::uint32_t torv_image[];
 extern const std::uint32_t torv_image_end[];
 extern const std::uint32_t torv_image_method_names[];
 extern std::uint32_t torv_statics[];
+extern std::uint32_t torv_statics_mirror[];
 }
 
 namespace {
@@ -115,6 +116,13 @@ TEST(ImageHeader, WordsDescribeTheImageAndItsStatics) {
     EXPECT_TRUE(inImage(headerWord(w))) << "header word " << w;
   }
   EXPECT_GT(headerWord(L::kImageHeaderMonitorSlots), classCount());
+}
+
+TEST(ImageStatics, MirrorLiesInThePrimitivePartWithinReach) {
+  Address mirror = addr(torv_statics_mirror);
+  EXPECT_EQ(0u, mirror & 3);
+  EXPECT_GE(mirror, headerWord(L::kImageHeaderReferenceStaticsEnd));
+  EXPECT_LE(mirror + 4 * L::kStaticsMirrorWords, headerWord(L::kImageHeaderStaticsEnd));
 }
 
 TEST(ImageStatics, AreaIsZeroBeforeBoot) {

@@ -45,8 +45,12 @@ final class AsmWriter {
         includeRun(asm, binFile, runStart, bytes.size());
         asm.append("    .global torv_image_end\ntorv_image_end:\n");
         for (java.util.Map.Entry<String, Integer> label : image.exportedAddresses().entrySet()) {
+            // Labels are relative to the image or, for the statics, to their section.
+            boolean inStatics = label.getValue() >= image.statics.start() && label.getValue() < base;
+            String anchor = inStatics ? "torv_statics" : "torv_image";
+            int origin = inStatics ? image.statics.start() : base;
             asm.append("    .global ").append(label.getKey()).append("\n    .set ").append(label.getKey())
-                    .append(", torv_image + ").append(label.getValue() - base).append('\n');
+                    .append(", ").append(anchor).append(" + ").append(label.getValue() - origin).append('\n');
         }
         asm.append("    .section ").append(STATICS_SECTION).append(",\"aw\",%nobits\n");
         asm.append("    .balign 8\n    .global torv_statics\ntorv_statics:\n");

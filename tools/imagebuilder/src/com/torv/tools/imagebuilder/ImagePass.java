@@ -439,6 +439,7 @@ final class ImagePass {
         labels.put("torv_image_method_names", symbols.methodTable);
         labels.put("torv_image_signatures", symbols.signatureTable);
         labels.put("torv_image_initializers", initializerList);
+        labels.put("torv_statics_mirror", statics.mirror());
         return labels;
     }
 

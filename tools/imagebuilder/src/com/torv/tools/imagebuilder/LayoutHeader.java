@@ -26,6 +26,7 @@ final class LayoutHeader {
         word(h, "kImageBase", image.areas.base);
         word(h, "kStaticsBase", image.statics.start());
         word(h, "kStaticsReach", StaticsLayout.REACH);
+        word(h, "kStaticsMirrorWords", StaticsLayout.MIRROR_WORDS);
         word(h, "kInternBuckets", ImageStrings.INTERN_BUCKETS);
         word(h, "kPropertyBuckets", BuiltinProperties.BUCKETS);
         word(h, "kImageStamp", image.stamp);

@@ -6,7 +6,10 @@ package com.torv.tools.imagebuilder;
  *
  * <pre>
  * start                      reference statics (collector roots), header words 22-23
- * start + 4 * references     primitive statics, each class's block 4-byte aligned
+ * start + 4 * references     the header mirror: 33 global words the boot fills from
+ *                            header words 4-34 (globals 0-30), the free-list sentinel's
+ *                            address (31) and the address of header word 4 (32)
+ * then                       primitive statics, each class's block 4-byte aligned
  * end                        (exclusive), at most 4095 bytes after start
  * </pre>
  *
@@ -17,11 +20,12 @@ package com.torv.tools.imagebuilder;
  */
 final class StaticsLayout {
     static final int REACH = 4095;
+    static final int MIRROR_WORDS = 33;
 
     private final int start;
     private final int referenceCapacity;
     private int references;
-    private int primitiveBytes;
+    private int primitiveBytes = 4 * MIRROR_WORDS;
 
     /** referenceCapacity: reference slots that precede the primitive block. */
     StaticsLayout(int start, int referenceCapacity) {
@@ -51,6 +55,11 @@ final class StaticsLayout {
 
     int primitiveStart() {
         return start + 4 * referenceCapacity;
+    }
+
+    /** The header mirror: the first words of the primitive part. */
+    int mirror() {
+        return primitiveStart();
     }
 
     int end() {
