@@ -1,9 +1,10 @@
 /*
- * Entries that the image names before the code behind them exists: methods
- * the image has no compiled code for yet, and the trap entries that the
- * linker writes into type blocks for unimplemented methods. Each ends the
- * process with status 70 and a message on standard error; none returns.
- * No frame, no register contract: they are never expected to run.
+ * Entries that the image names before the code behind them exists: the
+ * runtime entries compiled code calls (traps, monitors, allocation, type
+ * checks, class initialisation, the preemption entry), until the runtime core
+ * provides them. Each ends the process with status 70 and a message on
+ * standard error; none returns. No frame, no register contract: a program
+ * that only inspects the image never runs them.
  */
         .syntax unified
         .arm
@@ -27,5 +28,31 @@
         placeholder torv_image_missing_code, "a method without compiled code was called"
         placeholder RuntimeSupport.trapError, "RuntimeSupport.trapError reached"
         placeholder RuntimeSupport.trapNoClassDef, "RuntimeSupport.trapNoClassDef reached"
+        placeholder RuntimeSupport.trapNullPointer, "RuntimeSupport.trapNullPointer reached"
+        placeholder RuntimeSupport.trapArrayIndex, "RuntimeSupport.trapArrayIndex reached"
+        placeholder RuntimeSupport.trapClassCast, "RuntimeSupport.trapClassCast reached"
+        placeholder RuntimeSupport.trapArithmetic, "RuntimeSupport.trapArithmetic reached"
+        placeholder RuntimeSupport.checkStackLimit, "RuntimeSupport.checkStackLimit reached"
+        placeholder RuntimeSupport.checkFrameStackLimit, "RuntimeSupport.checkFrameStackLimit reached"
+        placeholder RuntimeSupport.monitorEnter, "RuntimeSupport.monitorEnter reached"
+        placeholder RuntimeSupport.monitorExit, "RuntimeSupport.monitorExit reached"
+        placeholder RuntimeSupport.throwException, "RuntimeSupport.throwException reached"
+        placeholder RuntimeSupport.lookupInterfaceTable, "RuntimeSupport.lookupInterfaceTable reached"
+        placeholder RuntimeSupport.saveNativeRegisters, "RuntimeSupport.saveNativeRegisters reached"
+        placeholder ThreadContext.preemptionEntry, "ThreadContext.preemptionEntry reached"
+        placeholder Heap.allocObject, "Heap.allocObject reached"
+        placeholder Heap.allocArray, "Heap.allocArray reached"
+        placeholder Heap.allocMultiArray, "Heap.allocMultiArray reached"
+        placeholder VM.checkCast, "VM.checkCast reached"
+        placeholder VM.instanceOf, "VM.instanceOf reached"
+        placeholder VM.arrayStoreCheck, "VM.arrayStoreCheck reached"
+        placeholder VM.initializeClass, "VM.initializeClass reached"
+
+/* The thread-switch request that compiled code polls: never set until the scheduler exists. */
+        .data
+        .balign 4
+        .global Scheduler.switchRequest
+Scheduler.switchRequest:
+        .word   0
 
         .section .note.GNU-stack, "", %progbits

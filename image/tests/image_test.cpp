@@ -110,12 +110,30 @@ TEST(ImageHeader, WordsDescribeTheImageAndItsStatics) {
   EXPECT_EQ(static_cast<std::uint32_t>(L::kImageStamp), headerWord(L::kImageHeaderIdentityStamp));
   struct { int word; std::uint32_t value; } fixed[] = {
       {0, 0}, {10, 0x29}, {11, 0x105D1005}, {14, 0x60400}, {19, 22000}, {20, 0x8000}, {21, 0x02440F00},
-      {28, 12500}, {29, 0x401}, {31, 64}, {32, 10000}, {33, 0xFFFFFFFF}, {34, 0}, {35, 0x7FFFFFFF}, {63, 0}};
+      {28, 12500}, {29, 0x401}, {31, 64}, {32, 10000}, {34, 0}, {35, 0x7FFFFFFF}, {63, 0}};
   for (auto f : fixed) EXPECT_EQ(f.value, headerWord(f.word)) << "header word " << f.word;
   for (int w : {L::kImageHeaderInternTable, L::kImageHeaderClassList, L::kImageHeaderPropertyTable}) {
     EXPECT_TRUE(inImage(headerWord(w))) << "header word " << w;
   }
   EXPECT_GT(headerWord(L::kImageHeaderMonitorSlots), classCount());
+}
+
+// The directory of header word 33: the map table of each of the two code
+// regions, each lying in the image after the code it covers, then the image base.
+TEST(ImageHeader, MapDirectoryListsOneTablePerCodeRegion) {
+  Address directory = headerWord(L::kImageHeaderMapDirectory);
+  ASSERT_TRUE(inImage(directory));
+  ASSERT_EQ(2u, word(directory));
+  for (int i = 1; i <= 2; i++) {
+    Address table = word(directory + 4 * i);
+    ASSERT_TRUE(inImage(table)) << "table " << i;
+    Address codeStart = word(table);
+    EXPECT_TRUE(inImage(codeStart)) << "table " << i;
+    EXPECT_LE(codeStart + word(table + 8), table) << "table " << i;
+    EXPECT_GT(word(table + 12), 0u) << "table " << i;
+    EXPECT_GE(word(table + 16), 1u) << "table " << i;
+  }
+  EXPECT_EQ(addr(torv_image), word(directory + 12));
 }
 
 TEST(ImageStatics, MirrorLiesInThePrimitivePartWithinReach) {

@@ -14,6 +14,15 @@ final class BuilderSink extends CodeSink {
     private final NativeSymbols natives;
     private final StaticsLayout statics;
     private SimulatedMemory.Region dataArea;
+    private SimulatedMemory.Region codeArea;
+    private SafepointMapWriter maps;
+    private int blockStart;
+    /**
+     * The end every code block reports: far beyond any method, so that the
+     * back end never plans for a block that may overflow, and both passes of
+     * the build lay code out alike whatever room an area has.
+     */
+    static final int BLOCK_REACH = 0x00400000;
 
     BuilderSink(SimulatedMemory memory, NativeSymbols natives, StaticsLayout statics) {
         this.memory = memory;
@@ -24,6 +33,72 @@ final class BuilderSink extends CodeSink {
     /** Selects where allocData places from now on. */
     void placeDataIn(SimulatedMemory.Region area) {
         dataArea = area;
+    }
+
+    /** Compiled code goes into this code region from now on; its call sites' maps are collected. */
+    void beginCodeRegion(SimulatedMemory.Region region) {
+        codeArea = region;
+        maps = new SafepointMapWriter();
+    }
+
+    /**
+     * Ends the code region: its safepoint map table follows the code directly.
+     * Answers the table's address, or 0 when the region has no call sites.
+     */
+    int endCodeRegion() {
+        SimulatedMemory.Region region = codeArea;
+        int table = 0;
+        if (maps.siteCount() > 0) {
+            placeDataIn(region);
+            table = maps.write(this, null, region.end());
+            placeDataIn(null);
+        }
+        codeArea = null;
+        maps = null;
+        return table;
+    }
+
+    SafepointMapWriter maps() {
+        return maps;
+    }
+
+    @Override
+    public int allocCode(Object owner, int size, int minimumSize) {
+        if (codeArea == null) {
+            throw new IllegalStateException("no code region selected");
+        }
+        blockStart = codeArea.end();
+        return blockStart;
+    }
+
+    @Override
+    public int blockEnd() {
+        return blockStart + BLOCK_REACH;
+    }
+
+    @Override
+    public void endBlock(Object owner, int end) {
+        codeArea.useUpTo(end);
+    }
+
+    @Override
+    public void writeBranch(int address, int instruction, boolean absolute) {
+        memory.storeWord(address, instruction);
+    }
+
+    @Override
+    public void addSafepoint(int address, int[] words, int count) {
+        maps.add(address, words, count);
+    }
+
+    @Override
+    public void addShortSafepoint(int address, int bits) {
+        maps.addShort(address, bits);
+    }
+
+    @Override
+    public void finishMaps() {
+        // Each region's table is written once, after all of its code.
     }
 
     @Override

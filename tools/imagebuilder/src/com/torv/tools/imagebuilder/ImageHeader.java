@@ -36,6 +36,7 @@ final class ImageHeader {
     static final int MONITOR_SLOTS = 27;
     static final int PROPERTY_TABLE = 30;
     static final int MAP_DIRECTORY = 33;
+    static final int COMPILER_OPTIONS = 21;
 
     static void write(SimulatedMemory memory, int header, ImagePass pass, int stamp, int internTable,
             int classList, int mapDirectory) {
@@ -51,7 +52,7 @@ final class ImageHeader {
         words[IDENTITY_STAMP] = stamp;
         words[19] = 22000;
         words[20] = 0x8000;
-        words[21] = 0x02440F00;
+        words[COMPILER_OPTIONS] = ImagePass.COMPILER_OPTION_BITS;
         words[REFERENCE_STATICS_START] = pass.statics.start();
         words[REFERENCE_STATICS_END] = pass.statics.referenceEnd();
         words[MONITOR_SLOTS] = pass.monitorSlots();

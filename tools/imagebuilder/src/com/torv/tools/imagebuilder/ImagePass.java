@@ -4,6 +4,7 @@ import com.torv.vm.ClassFileReader;
 import com.torv.vm.ClassFileStream;
 import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
+import com.torv.vm.Compiler;
 import com.torv.vm.FieldInfo;
 import com.torv.vm.HostMemory;
 import com.torv.vm.Linker;
@@ -79,8 +80,8 @@ final class ImagePass {
             createRecords();
             readClasses();
             prepareClasses();
-            assignCode();
-            initializerCode = InitializerOrder.order(classes, records, memory);
+            initializerClasses = InitializerOrder.order(classes, records, memory);
+            compileCode();
             writeTypeBlocks();
             writeRows();
             checkNoLoadedClasses();
@@ -99,7 +100,7 @@ final class ImagePass {
         writeObjectTypes();
         this.internTable = internTable;
         this.initializerList = initializers;
-        ImageHeader.write(memory, header, this, stamp, internTable, classList, -1);
+        ImageHeader.write(memory, header, this, stamp, internTable, classList, writeMapDirectory());
         bindings.checkAllUsed();
     }
 
@@ -221,20 +222,68 @@ final class ImagePass {
         return cls;
     }
 
-    /** Code addresses: native functions by symbol, every other method the stand-in for now. */
-    private void assignCode() {
-        for (ImageClasses.Input input : classes.inputs.values()) {
-            int cls = records.get(input.name);
-            for (MethodInfo m = methods(cls); m != null; m = m.next) {
-                if ((m.flags & ObjectLayout.ACC_ABSTRACT) != 0) {
-                    m.code = 0;
-                } else if (INTRINSIC_CLASSES.contains(input.name)) {
-                    m.code = natives.handle(MISSING_CODE);
-                } else if ((m.flags & ObjectLayout.ACC_NATIVE) != 0) {
-                    m.code = natives.handle(nativeSymbol(input.name, m));
-                } else {
-                    m.code = natives.handle(MISSING_CODE);
+    /**
+     * Compiles every method into the two code regions: the class library
+     * (java.*, javax.*) first, then the runtime's own classes. Each region's
+     * safepoint-map table follows its code; the directory lists both.
+     * Native methods are bound to their C functions before compilation.
+     */
+    private void compileCode() {
+        RuntimeCalls.define(natives);
+        Compiler compiler = new Compiler();
+        compiler.setOptions(COMPILER_OPTION_BITS);
+        compiler.setImageClasses(true);
+        compiler.reset();
+        for (String region : new String[] {"code1", "code2"}) {
+            sink.beginCodeRegion(areas.get(region));
+            for (ImageClasses.Input input : classes.inputs.values()) {
+                if (region.equals("code1") == isLibraryClass(input.name)) {
+                    int cls = records.get(input.name);
+                    bindNatives(input.name, cls);
+                    compiler.compileClass(cls);
+                    codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                 }
+            }
+            mapTables.add(sink.endCodeRegion());
+        }
+    }
+
+    /**
+     * The compiler option bits of header word 21. None of the bits that
+     * reserve r9 for based statics is set: image code uses r4-r9 for values.
+     */
+    static final int COMPILER_OPTION_BITS = 0x02440F00;
+
+    /** Compiled bytes per package, for the builder's report. */
+    final Map<String, Integer> codeSizes = new java.util.TreeMap<>();
+    private final List<Integer> mapTables = new java.util.ArrayList<>();
+
+    List<Integer> mapTables() {
+        return mapTables;
+    }
+
+    static boolean isLibraryClass(String name) {
+        return name.startsWith("java.") || name.startsWith("javax.");
+    }
+
+    static String packageOf(String name) {
+        int dot = name.lastIndexOf('.');
+        return dot < 0 ? "" : name.substring(0, dot);
+    }
+
+    private int codeBytes(int cls) {
+        int bytes = 0;
+        for (MethodInfo m = methods(cls); m != null; m = m.next) {
+            bytes += MemberRows.codeSize(m);
+        }
+        return bytes;
+    }
+
+    /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
+    private void bindNatives(String className, int cls) {
+        for (MethodInfo m = methods(cls); m != null; m = m.next) {
+            if ((m.flags & ObjectLayout.ACC_NATIVE) != 0 && !INTRINSIC_CLASSES.contains(className)) {
+                m.code = natives.handle(nativeSymbol(className, m));
             }
         }
     }
@@ -282,9 +331,7 @@ final class ImagePass {
             for (MethodInfo m = methods; m != null; m = m.next, row += ObjectLayout.ROW_SIZE, methodCount++) {
                 MemberRows.writeMethod(memory, row, m, api, natives);
                 constructorFlags |= MemberRows.constructorFlag(m);
-                if (MemberRows.isStaticInitializer(m)) {
-                    storeCode(cls + ObjectLayout.CLASS_STATIC_INITIALIZER, m.code);
-                } else if (MemberRows.isNoArgumentConstructor(m)) {
+                if (MemberRows.isNoArgumentConstructor(m) && isEmpty(cls + ObjectLayout.CLASS_CONSTRUCTOR)) {
                     storeCode(cls + ObjectLayout.CLASS_CONSTRUCTOR, m.code);
                 }
             }
@@ -325,6 +372,10 @@ final class ImagePass {
         }
     }
 
+    private boolean isEmpty(int word) {
+        return memory.loadWord(word) == 0 && memory.symbolAt(word) == null;
+    }
+
     private MethodInfo methods(int cls) {
         return (MethodInfo) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
     }
@@ -339,8 +390,8 @@ final class ImagePass {
     // --- tables --------------------------------------------------------------
 
     private int propertyTable;
-    /** Code of the static initialisers in run order, decided while the member lists exist. */
-    private List<Integer> initializerCode;
+    /** Classes with a static initialiser in run order, decided while the member lists exist. */
+    private List<Integer> initializerClasses;
 
     private void writeProperties() {
         String[][] buckets = BuiltinProperties.buckets();
@@ -364,11 +415,42 @@ final class ImagePass {
 
     /** The code addresses of the static initialisers in run order, then two zero words. */
     private int writeInitializerList() {
-        int list = memory.allocate(areas.get("initializers"), 4 * (initializerCode.size() + 2), 4);
-        for (int i = 0; i < initializerCode.size(); i++) {
-            storeCode(list + 4 * i, initializerCode.get(i));
+        int list = memory.allocate(areas.get("initializers"), 4 * (initializerClasses.size() + 2), 4);
+        for (int i = 0; i < initializerClasses.size(); i++) {
+            int word = initializerClasses.get(i) + ObjectLayout.CLASS_STATIC_INITIALIZER;
+            String symbol = memory.symbolAt(word);
+            if (symbol != null) {
+                memory.storeNativeSymbol(list + 4 * i, symbol);
+            } else {
+                memory.storeCodeAddress(list + 4 * i, memory.loadWord(word));
+            }
         }
         return list;
+    }
+
+    /**
+     * The safepoint-map directory: the number of tables, the first table of
+     * each code region, then the image base and an address in native code
+     * (words the runtime does not read). 0xFFFFFFFF when no region has maps.
+     */
+    private int writeMapDirectory() {
+        List<Integer> tables = new java.util.ArrayList<>();
+        for (int table : mapTables) {
+            if (table != 0) {
+                tables.add(table);
+            }
+        }
+        if (tables.isEmpty()) {
+            return -1;
+        }
+        int directory = memory.allocate(areas.get("mapDirectory"), 4 * (tables.size() + 3), 4);
+        memory.storeWord(directory, tables.size());
+        for (int i = 0; i < tables.size(); i++) {
+            memory.storeReference(directory + 4 + 4 * i, tables.get(i));
+        }
+        memory.storeReference(directory + 4 + 4 * tables.size(), header);
+        memory.storeNativeSymbol(directory + 8 + 4 * tables.size(), MISSING_CODE);
+        return directory;
     }
 
     // --- image objects -------------------------------------------------------

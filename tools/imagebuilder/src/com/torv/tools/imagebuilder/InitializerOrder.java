@@ -43,7 +43,7 @@ final class InitializerOrder {
         this.memory = memory;
     }
 
-    /** The code of every static initialiser, in run order. */
+    /** Every class with a static initialiser, in run order. */
     static List<Integer> order(ImageClasses classes, Map<String, Integer> records, SimulatedMemory memory) {
         InitializerOrder walk = new InitializerOrder(records, memory);
         for (String name : NAMED) {
@@ -57,9 +57,8 @@ final class InitializerOrder {
         walk.visit(LAST);
         List<Integer> order = new ArrayList<>();
         for (int cls : walk.placed) {
-            MethodInfo initializer = walk.staticInitializer(cls);
-            if (initializer != null) {
-                order.add(initializer.code);
+            if (walk.staticInitializer(cls) != null) {
+                order.add(cls);
             }
         }
         return order;

@@ -81,9 +81,9 @@ final class MemberRows {
         return direct ? ObjectLayout.NOT_VIRTUAL : m.virtualSlot & 0xFFFF;
     }
 
-    /** Bytes of compiled code; none until methods are compiled. */
+    /** Bytes of compiled code: the compiler leaves them in the record's max-locals word. */
     static int codeSize(MethodInfo m) {
-        return 0;
+        return m.bytecode == null && m.code != 0 && !NativeSymbols.isHandle(m.code) ? m.maxLocals & 0xFFFF : 0;
     }
 
     static boolean isStaticInitializer(MethodInfo m) {

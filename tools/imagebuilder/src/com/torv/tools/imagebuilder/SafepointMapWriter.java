@@ -61,6 +61,11 @@ public final class SafepointMapWriter {
         maps.add(Arrays.copyOf(words, length));
     }
 
+    /** Call sites added so far. */
+    public int siteCount() {
+        return addresses.size();
+    }
+
     /** Adds the map of the next call site given as bits 0-30. */
     public void addShort(int returnAddress, int bits) {
         add(returnAddress, new int[] {bits}, 1);

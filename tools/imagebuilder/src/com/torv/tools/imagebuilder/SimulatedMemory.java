@@ -55,6 +55,15 @@ public final class SimulatedMemory {
             return start + used;
         }
 
+        /** Takes everything up to address as used (code written past the end, then closed). */
+        public void useUpTo(int address) {
+            int offset = address - start;
+            if (offset < used || offset > size) {
+                throw new IllegalStateException("region " + name + ": cannot end at " + hex(address));
+            }
+            used = (offset + 3) & ~3;
+        }
+
         boolean contains(int address) {
             return Integer.compareUnsigned(address - start, size) < 0;
         }

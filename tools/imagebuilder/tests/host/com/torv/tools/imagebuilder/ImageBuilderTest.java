@@ -72,7 +72,12 @@ public class ImageBuilderTest {
         // Only native code is relocated: every native word names a bound function or an entry stub.
         List<String> symbols = new ArrayList<>(first.natives.all());
         assertTrue(symbols.toString(), symbols.contains("Torv_Object_hashCode"));
-        assertTrue(symbols.contains(ImagePass.MISSING_CODE));
+        assertTrue(symbols.contains("RuntimeSupport.throwException"));
+        // Both code regions have call sites, so the directory lists two map tables.
+        assertEquals(2, first.mapTables().size());
+        for (int table : first.mapTables()) {
+            assertNotEquals(0, table);
+        }
     }
 
     @Test

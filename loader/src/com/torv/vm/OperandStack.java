@@ -1,0 +1,771 @@
+package com.torv.vm;
+
+/**
+ * The compile-time operand stack: one lazy entry per slot, telling where
+ * the slot's value is (a local not yet loaded, a constant, the slot's home,
+ * a register), so that code is emitted only when an instruction needs the
+ * value. Also the scratch-register pool, the moves around calls and at block
+ * boundaries, and the null-check and bounds-check caches.
+ *
+ * <pre>
+ * kind  value            meaning
+ *  5    local index      the value of a local, not yet loaded
+ *  6    the int          an int constant (also float bits, each word of a long or double)
+ *  7    object address   a constant reference (a String or a class), never null
+ *  8    slot index       the value is in the slot's home
+ *  9    register         the value is in a register (scratch r0-r3, ip, lr, or the
+ *                        home register of the local the next store writes)
+ *  0                     nothing: an argument already placed for a call
+ * </pre>
+ *
+ * type: minus the type code while nothing more is known; a reference known
+ * to be non-null has 0 or more, the length when it is an array made with a
+ * constant length. origin: for a value from a local (local + 1) or from a
+ * reference field of an object in a local (local + 1 + 65536 x the field's
+ * constant-pool index), or an int from a local plus a constant d (local + 1 +
+ * 65536 x d), the key of the caches; 0 otherwise.
+ *
+ * At a block boundary slots 0 and 1 are in r0 and r1 and every other slot
+ * is in its home.
+ */
+final class OperandStack {
+    static final int NONE = 0;
+    static final int LOCAL = 5;
+    static final int CONSTANT = 6;
+    static final int OBJECT = 7;
+    static final int HOME = 8;
+    static final int REGISTER = 9;
+
+    /** Type codes (the newarray codes, plus the reference and the high words). */
+    static final int REFERENCE = 2;
+    static final int DOUBLE_HIGH = 3;
+    static final int INT = 10;
+    static final int LONG = 11;
+    static final int LONG_HIGH = 15;
+
+    /** The scratch registers in the order they are tried. */
+    private static final int[] SCRATCH = {0, 1, 2, 3, BackEnd.IP, BackEnd.LR};
+    private static final int SCRATCH_MASK = 0x500F;
+    private static final int CACHE_SIZE = 16;
+
+    private final Compiler compiler;
+    private final CompiledFrame frame;
+
+    int[] kind = new int[0];
+    int[] value = new int[0];
+    int[] type = new int[0];
+    int[] origin = new int[0];
+    int depth;
+    /** One past the highest slot still needed by the current instruction. */
+    int liveTop;
+    /** The local the next instruction stores to, -2 before a return, -1 otherwise. */
+    int storeHint;
+    /** Temporaries handed out during the current instruction. */
+    private int busy;
+    /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
+    private boolean boundary;
+
+    int[] nonNullKeys;
+    private int nonNullUsed;
+    int[] checkedPairs;
+    private int pairsUsed;
+    /** Source registers of moveEntriesToRegisters (at most four moves). */
+    private final int[] moveSources = new int[4];
+
+    OperandStack(Compiler compiler, CompiledFrame frame) {
+        this.compiler = compiler;
+        this.frame = frame;
+    }
+
+    /** Makes room for a method's max stack (and the extra pushes of helper calls); empties the stack. */
+    void reset(int slots) {
+        if (kind.length < slots) {
+            kind = new int[slots];
+            value = new int[slots];
+            type = new int[slots];
+            origin = new int[slots];
+        }
+        if (nonNullKeys == null) {
+            nonNullKeys = new int[CACHE_SIZE];
+            checkedPairs = new int[CACHE_SIZE];
+        }
+        depth = 0;
+        liveTop = 0;
+        storeHint = -1;
+        busy = 0;
+        boundary = false;
+        clearCaches();
+    }
+
+    /** Drops the arrays between classes. */
+    void release() {
+        kind = new int[0];
+        value = kind;
+        type = kind;
+        origin = kind;
+        nonNullKeys = null;
+        checkedPairs = null;
+    }
+
+    /** The state between two instructions: nothing popped is live, no temporary is held. */
+    void endInstruction() {
+        liveTop = depth;
+        busy = 0;
+        boundary = false;
+        storeHint = -1;
+    }
+
+    static boolean isReference(int type) {
+        return type == -REFERENCE || type >= 0;
+    }
+
+    static boolean isScratch(int register) {
+        return (SCRATCH_MASK & 1 << register) != 0;
+    }
+
+    /** One past the highest slot whose entry is still in use. */
+    private int liveLimit() {
+        return Math.max(liveTop, depth);
+    }
+
+    // --- pushing and popping ---------------------------------------------------
+
+    void push(int k, int v, int t, int o) {
+        int s = depth++;
+        kind[s] = k;
+        value[s] = v;
+        type[s] = t;
+        origin[s] = o;
+        if (depth > liveTop) {
+            liveTop = depth;
+        }
+        if (k == REGISTER) {
+            busy &= ~(1 << v);
+        }
+    }
+
+    /** An int constant of a type, or a reference constant (0 is null, anything else an object). */
+    void pushConstant(int typeCode, int v) {
+        if (typeCode == REFERENCE && v != 0) {
+            push(OBJECT, v, 0, 0);
+        } else {
+            push(CONSTANT, v, -typeCode, 0);
+        }
+    }
+
+    void pushConstantPair(int lowType, int highType, int low, int high) {
+        push(CONSTANT, low, -lowType, 0);
+        push(CONSTANT, high, -highType, 0);
+    }
+
+    /**
+     * The value of a local (two entries for a long or double). A reference
+     * is known non-null when its key is cached or it is the receiver.
+     */
+    void pushLocal(int typeCode, int local) {
+        if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
+            push(LOCAL, local, -typeCode, 0);
+            push(LOCAL, local + 1, typeCode == LONG ? -LONG_HIGH : -DOUBLE_HIGH, 0);
+            return;
+        }
+        int t = -typeCode;
+        if (typeCode == REFERENCE && (compiler.isReceiver(local) || hasNonNull(local + 1))) {
+            t = 0;
+        }
+        push(LOCAL, local, t, local + 1);
+    }
+
+    /** A value in a register, of a type (the small ints become int). */
+    void pushRegister(int typeCode, int register) {
+        push(REGISTER, register, -stackType(typeCode), 0);
+    }
+
+    /** The result of a call: r0, or r0 and r1 for a long or double. */
+    void pushResult(int typeCode) {
+        if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
+            pushRegister(typeCode, BackEnd.R0);
+            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, BackEnd.R1);
+        } else if (typeCode != 0) {
+            pushRegister(typeCode, BackEnd.R0);
+        }
+    }
+
+    /** The type code a value of a type has on the stack. */
+    static int stackType(int typeCode) {
+        switch (typeCode) {
+        case SignatureCodec.BOOLEAN:
+        case SignatureCodec.CHAR:
+        case SignatureCodec.BYTE:
+        case SignatureCodec.SHORT:
+            return INT;
+        default:
+            return typeCode;
+        }
+    }
+
+    /** Pops a value of a type: two slots for long and double. */
+    void popType(int typeCode) {
+        depth -= CompiledFrame.wide(typeCode) ? 2 : 1;
+    }
+
+    void pop(int slots) {
+        depth -= slots;
+    }
+
+    /** Copies all four facts of slot from into slot to. */
+    void copy(int from, int to) {
+        kind[to] = kind[from];
+        value[to] = value[from];
+        type[to] = type[from];
+        origin[to] = origin[from];
+    }
+
+    void exchange(int a, int b) {
+        int k = kind[a];
+        int v = value[a];
+        int t = type[a];
+        int o = origin[a];
+        copy(b, a);
+        kind[b] = k;
+        value[b] = v;
+        type[b] = t;
+        origin[b] = o;
+    }
+
+    // --- registers -------------------------------------------------------------
+
+    /**
+     * A scratch register for a slot (or a temporary): r0, r1, r2, r3, ip,
+     * lr, starting at r(slot mod 4), that is not avoid, not a temporary of
+     * this instruction and not held by a live entry. When all are taken the
+     * lowest spillable entry goes to its home.
+     */
+    int allocate(int slot, int avoid) {
+        int start = slot & 3;
+        while (true) {
+            int limit = liveLimit();
+            for (int i = 0; i < SCRATCH.length; i++) {
+                int r = SCRATCH[(start + i) % SCRATCH.length];
+                if (r != avoid && (busy & 1 << r) == 0 && !held(r, limit)) {
+                    return r;
+                }
+            }
+            start = spillLowest(avoid) & 3;
+        }
+    }
+
+    private boolean held(int register, int limit) {
+        for (int s = 0; s < limit; s++) {
+            if (kind[s] == REGISTER && value[s] == register) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Spills the lowest entry below depth held in a scratch register other than avoid; returns its register. */
+    private int spillLowest(int avoid) {
+        for (int s = boundary ? 2 : 0; s < depth; s++) {
+            int r = value[s];
+            if (kind[s] == REGISTER && r != avoid && isScratch(r)) {
+                spillToHome(s);
+                return r;
+            }
+        }
+        throw new Error("out of scratch registers");
+    }
+
+    /** A temporary register for the current instruction. */
+    int temporary(int avoid) {
+        int r = allocate(depth, avoid);
+        busy |= 1 << r;
+        return r;
+    }
+
+    /** The temporaries held now, to be restored once a sequence no longer needs the ones it took. */
+    int busyMask() {
+        return busy;
+    }
+
+    void restoreBusy(int mask) {
+        busy = mask;
+    }
+
+    void releaseTemporary(int register) {
+        busy &= ~(1 << register);
+    }
+
+    /** Whether a register is held by an entry below the live limit or a temporary. */
+    boolean inUse(int register) {
+        return (busy & 1 << register) != 0 || held(register, liveLimit());
+    }
+
+    /**
+     * The register that holds a slot's value: its own register, its home
+     * register, the register of the local it stands for, or else a scratch
+     * register it is loaded into.
+     */
+    int entryRegister(int s) {
+        int r = registerOf(s);
+        return r >= 0 ? r : scratchFor(s);
+    }
+
+    /** The register a slot's value is in without any code, or -1. */
+    int registerOf(int s) {
+        switch (kind[s]) {
+        case REGISTER:
+            return value[s];
+        case HOME:
+            return frame.slotRegister(value[s]);
+        case LOCAL:
+            return frame.localRegister(value[s]);
+        default:
+            return -1;
+        }
+    }
+
+    /** Loads a slot into a scratch register, which it then holds. */
+    int scratchFor(int s) {
+        int r = allocate(s, -1);
+        materialize(s, r);
+        kind[s] = REGISTER;
+        value[s] = r;
+        return r;
+    }
+
+    /** Emits the code that puts a slot's value into a register; the entry is unchanged. */
+    void materialize(int s, int register) {
+        int v = value[s];
+        switch (kind[s]) {
+        case LOCAL: {
+            int home = frame.localRegister(v);
+            if (home >= 0) {
+                BackEnd.move(register, home);
+            } else {
+                frame.load(register, frame.localOffset(v));
+            }
+            break;
+        }
+        case CONSTANT:
+            BackEnd.loadConstant(register, v);
+            break;
+        case OBJECT:
+            BackEnd.loadLiteral(register, v, BackEnd.LITERAL_OBJECT);
+            break;
+        case HOME: {
+            int home = frame.slotRegister(v);
+            if (home >= 0) {
+                BackEnd.move(register, home);
+            } else {
+                frame.load(register, frame.slotOffset(v));
+            }
+            break;
+        }
+        case REGISTER:
+            BackEnd.move(register, v);
+            break;
+        default:
+            throw new Error();
+        }
+    }
+
+    /**
+     * The register a result for slot s is computed into: the home register
+     * of the local the next instruction stores to (its lazy entries below
+     * are loaded first, so that they keep the old value), else a scratch
+     * register.
+     */
+    int resultRegister(int s) {
+        int local = storeHint;
+        if (local >= 0) {
+            int home = frame.localRegister(local);
+            if (home >= 0) {
+                saveLocal(local);
+                return home;
+            }
+        }
+        int r = allocate(s, -1);
+        busy |= 1 << r;
+        return r;
+    }
+
+    /** Loads every entry below depth that still stands for a local, before the local changes. */
+    void saveLocal(int local) {
+        for (int s = 0; s < depth; s++) {
+            if (kind[s] == LOCAL && value[s] == local) {
+                scratchFor(s);
+            }
+        }
+    }
+
+    /** Moves every entry held in a scratch register to its home, before a call that keeps only r4-r9. */
+    void spillScratch() {
+        for (int s = 0; s < depth; s++) {
+            if (kind[s] == REGISTER && isScratch(value[s])) {
+                spillToHome(s);
+            }
+        }
+    }
+
+    /** Moves a slot's value into its home. */
+    void spillToHome(int s) {
+        if (kind[s] == HOME && value[s] == s) {
+            return;
+        }
+        int home = frame.slotRegister(s);
+        if (home >= 0) {
+            materialize(s, home);
+        } else {
+            int r = entryRegister(s);
+            frame.store(r, frame.slotOffset(s));
+        }
+        kind[s] = HOME;
+        value[s] = s;
+    }
+
+    // --- block boundaries ------------------------------------------------------
+
+    /**
+     * Brings the stack to the block-boundary convention from the code that
+     * falls in: slots 2 and up in their homes, slots 0 and 1 in r0 and r1.
+     * Popped operands still live that sit in r0 or r1 are saved first.
+     */
+    void flush() {
+        int n = depth;
+        for (int s = liveLimit() - 1; s >= depth; s--) {
+            if (kind[s] == REGISTER && (value[s] == BackEnd.R0 || value[s] == BackEnd.R1)) {
+                n = s + 1;
+                break;
+            }
+        }
+        for (int s = n - 1; s >= 2; s--) {
+            spillToHome(s);
+        }
+        int count = Math.min(n, 2);
+        moveEntriesToRegisters(BackEnd.R0, 0, count);
+        boundary = true;
+    }
+
+    /** The stack at a boundary nothing falls into: slots 0 and 1 in r0 and r1, the others in their homes. */
+    void declare(int slots) {
+        depth = slots;
+        liveTop = slots;
+        for (int s = 0; s < slots; s++) {
+            kind[s] = s < 2 ? REGISTER : HOME;
+            value[s] = s;
+            origin[s] = 0;
+        }
+    }
+
+    /**
+     * Moves count consecutive entries from firstSlot into consecutive
+     * registers from firstRegister: register sources as one parallel move
+     * (a cycle is broken through a free scratch register), then the entries
+     * that need a load.
+     */
+    void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
+        int[] source = moveSources;
+        for (int i = 0; i < count; i++) {
+            source[i] = registerOf(firstSlot + i);
+        }
+        int pending = 0;
+        for (int i = 0; i < count; i++) {
+            if (source[i] >= 0 && source[i] != firstRegister + i) {
+                pending |= 1 << i;
+            }
+        }
+        while (pending != 0) {
+            boolean moved = false;
+            for (int i = 0; i < count; i++) {
+                if ((pending & 1 << i) == 0) {
+                    continue;
+                }
+                int target = firstRegister + i;
+                boolean blocked = false;
+                for (int j = 0; j < count; j++) {
+                    if (j != i && (pending & 1 << j) != 0 && source[j] == target) {
+                        blocked = true;
+                    }
+                }
+                if (!blocked) {
+                    BackEnd.move(target, source[i]);
+                    pending &= ~(1 << i);
+                    moved = true;
+                }
+            }
+            if (!moved) {
+                // Every pending target is still a source: park one target's value.
+                int i = 0;
+                while ((pending & 1 << i) == 0) {
+                    i++;
+                }
+                int target = firstRegister + i;
+                int spare = spareRegister(firstRegister, count);
+                BackEnd.move(spare, target);
+                for (int j = 0; j < count; j++) {
+                    if (source[j] == target) {
+                        source[j] = spare;
+                    }
+                }
+            }
+        }
+        for (int i = 0; i < count; i++) {
+            if (source[i] < 0) {
+                materialize(firstSlot + i, firstRegister + i);
+            }
+            kind[firstSlot + i] = REGISTER;
+            value[firstSlot + i] = firstRegister + i;
+        }
+    }
+
+    /** A scratch register that is neither a source nor a target of the move nor otherwise in use. */
+    private int spareRegister(int firstRegister, int count) {
+        for (int k = 0; k < SCRATCH.length; k++) {
+            int r = SCRATCH[k];
+            boolean taken = r >= firstRegister && r < firstRegister + count || inUse(r);
+            for (int j = 0; j < count; j++) {
+                taken |= moveSources[j] == r;
+            }
+            if (!taken) {
+                return r;
+            }
+        }
+        throw new Error("no register to break a move cycle");
+    }
+
+    // --- calls -----------------------------------------------------------------
+
+    /**
+     * Gets a call ready whose argument words are the slots from depth up
+     * (already popped): live scratch values below them go to their homes,
+     * arguments 5 and beyond to the outgoing words, the first four into
+     * r0-r3; then the reference map of the call, and the receiver's null
+     * check when asked for.
+     */
+    void prepareCall(int argWords, boolean checkReceiver) {
+        int base = depth;
+        liveTop = Math.max(liveTop, base + argWords);
+        boundary = false;
+        spillScratch();
+        if (argWords > 4) {
+            placeStackArguments(base, argWords);
+        }
+        moveEntriesToRegisters(BackEnd.R0, base, Math.min(argWords, 4));
+        frame.recordMap(base);
+        if (checkReceiver) {
+            if (type[base] < 0 && !knownByKey(base)) {
+                trapIfZero(BackEnd.R0);
+            }
+            markNonNull(base);
+        }
+    }
+
+    /**
+     * Stores arguments 5 and beyond into the outgoing words, which are also
+     * the homes of the upper stack slots: an argument whose value sits in
+     * another argument's word is loaded into a register before that word is
+     * written.
+     */
+    private void placeStackArguments(int base, int words) {
+        for (int k = 4; k < words; k++) {
+            int s = base + k;
+            if (kind[s] == REGISTER && isScratch(value[s]) && occupant(base, words, k) < 0) {
+                frame.store(value[s], CompiledFrame.outgoingOffset(k));
+                kind[s] = NONE;
+            }
+        }
+        for (int k = words - 1; k >= 4; k--) {
+            int s = base + k;
+            if (kind[s] == NONE) {
+                continue;
+            }
+            if (kind[s] == HOME && frame.slotRegister(s) < 0 && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
+                kind[s] = NONE;
+                continue;
+            }
+            int j = occupant(base, words, k);
+            if (j >= 0) {
+                int rj = scratchFor(base + j);
+                if (j >= 4) {
+                    int rk = entryRegister(s);
+                    frame.store(rk, CompiledFrame.outgoingOffset(k));
+                    kind[s] = NONE;
+                    frame.store(rj, CompiledFrame.outgoingOffset(j));
+                    kind[base + j] = NONE;
+                    continue;
+                }
+            }
+            frame.store(entryRegister(s), CompiledFrame.outgoingOffset(k));
+            kind[s] = NONE;
+        }
+    }
+
+    /** The argument other than k whose value lies in k's outgoing word, or -1. */
+    private int occupant(int base, int words, int k) {
+        for (int j = 0; j < words; j++) {
+            int s = base + j;
+            if (j != k && kind[s] == HOME && frame.slotRegister(s) < 0
+                    && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
+                return j;
+            }
+        }
+        return -1;
+    }
+
+    /** After a call: the result registers are free to be taken by the result entries. */
+    void afterCall() {
+        dropFieldKeys(-1);
+    }
+
+    // --- null checks -----------------------------------------------------------
+
+    /**
+     * The null check of the reference in slot s, whose value is in register:
+     * none when it is known non-null (by its type or its cached key), else
+     * a reference map, cmp and a conditional call of the trap.
+     */
+    void nullCheck(int s, int register) {
+        if (type[s] >= 0 || knownByKey(s)) {
+            markNonNull(s);
+            return;
+        }
+        frame.recordMap(depth);
+        trapIfZero(register);
+        markNonNull(s);
+    }
+
+    private void trapIfZero(int register) {
+        BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, register, 0);
+        CompiledFrame.callEntry(BackEnd.EQ, RuntimeEntries.TRAP_NULL_POINTER);
+    }
+
+    private boolean knownByKey(int s) {
+        return origin[s] != 0 && hasNonNull(origin[s]);
+    }
+
+    /** The entry counts as non-null from now on, and so does its key. */
+    private void markNonNull(int s) {
+        if (type[s] < 0) {
+            type[s] = 0;
+        }
+        if (origin[s] != 0) {
+            addNonNull(origin[s]);
+        }
+    }
+
+    // --- caches ----------------------------------------------------------------
+
+    void clearCaches() {
+        for (int i = 0; i < CACHE_SIZE; i++) {
+            nonNullKeys[i] = 0;
+            checkedPairs[i] = 0;
+        }
+        nonNullUsed = 0;
+        pairsUsed = 0;
+    }
+
+    boolean hasNonNull(int key) {
+        for (int i = 0; i < nonNullUsed; i++) {
+            if (nonNullKeys[i] == key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void addNonNull(int key) {
+        int free = -1;
+        for (int i = 0; i < nonNullUsed; i++) {
+            if (nonNullKeys[i] == key) {
+                return;
+            }
+            if (nonNullKeys[i] == 0) {
+                free = i;
+            }
+        }
+        if (free < 0) {
+            if (nonNullUsed == CACHE_SIZE) {
+                return;
+            }
+            free = nonNullUsed++;
+        }
+        nonNullKeys[free] = key;
+    }
+
+    boolean hasPair(int arrayKey, int indexKey) {
+        for (int i = 0; i < pairsUsed; i += 2) {
+            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void addPair(int arrayKey, int indexKey) {
+        int free = -1;
+        for (int i = 0; i < pairsUsed; i += 2) {
+            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
+                return;
+            }
+            if (checkedPairs[i] == 0) {
+                free = i;
+            }
+        }
+        if (free < 0) {
+            if (pairsUsed == CACHE_SIZE) {
+                return;
+            }
+            free = pairsUsed;
+            pairsUsed += 2;
+        }
+        checkedPairs[free] = arrayKey;
+        checkedPairs[free + 1] = indexKey;
+    }
+
+    /**
+     * Forgets what depended on a local about to change: its keys in both
+     * caches, and the origin of entries that came from it.
+     */
+    void dropLocal(int local) {
+        int key = local + 1;
+        for (int i = 0; i < nonNullUsed; i++) {
+            if ((nonNullKeys[i] & 0xFFFF) == key) {
+                nonNullKeys[i] = 0;
+            }
+        }
+        for (int i = 0; i < pairsUsed; i += 2) {
+            if ((checkedPairs[i] & 0xFFFF) == key || (checkedPairs[i + 1] & 0xFFFF) == key) {
+                checkedPairs[i] = 0;
+                checkedPairs[i + 1] = 0;
+            }
+        }
+        for (int s = 0; s < depth; s++) {
+            if ((origin[s] & 0xFFFF) == key) {
+                origin[s] = 0;
+            }
+        }
+    }
+
+    /**
+     * Forgets the keys of a field (its constant-pool index), or of every
+     * field for -1, as a field store or a call may change them.
+     */
+    void dropFieldKeys(int poolIndex) {
+        for (int i = 0; i < nonNullUsed; i++) {
+            if (isFieldKey(nonNullKeys[i], poolIndex)) {
+                nonNullKeys[i] = 0;
+            }
+        }
+        for (int i = 0; i < pairsUsed; i += 2) {
+            if (checkedPairs[i] != 0 && isFieldKey(checkedPairs[i], poolIndex)) {
+                checkedPairs[i] = 0;
+                checkedPairs[i + 1] = 0;
+            }
+        }
+    }
+
+    private static boolean isFieldKey(int key, int poolIndex) {
+        int field = key >>> 16;
+        return field != 0 && (key & 0xFFFF) != 0 && (poolIndex < 0 || field == poolIndex);
+    }
+}

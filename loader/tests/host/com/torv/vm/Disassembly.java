@@ -1,0 +1,89 @@
+package com.torv.vm;
+
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * The instructions of compiled code as GNU objdump prints them (ARM state):
+ * one line per word, "mnemonic operands", with branch targets shown as
+ * offsets from the start of the bytes.
+ */
+final class Disassembly {
+    private static final Pattern LINE = Pattern.compile("^\\s*([0-9a-f]+):\\s+([0-9a-f]{8})\\s+(.*)$");
+
+    private Disassembly() {
+    }
+
+    /** objdump's text for each word of the code. */
+    static List<String> of(byte[] code) {
+        try {
+            Path dir = Files.createTempDirectory("compiled");
+            try {
+                Path bin = dir.resolve("code.bin");
+                Files.write(bin, code);
+                Process process = new ProcessBuilder("arm-linux-gnueabi-objdump", "-D", "-b", "binary", "-marm",
+                        bin.toString()).redirectErrorStream(true).start();
+                String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+                if (process.waitFor() != 0) {
+                    throw new AssertionError("objdump failed: " + output);
+                }
+                List<String> lines = new ArrayList<>();
+                for (String line : output.split("\n")) {
+                    Matcher m = LINE.matcher(line);
+                    if (m.matches()) {
+                        String text = m.group(3).replaceAll("\\s*;.*$", "").replaceAll("\\s+", " ").trim();
+                        lines.add(text);
+                    }
+                }
+                return lines;
+            } finally {
+                try (var files = Files.list(dir)) {
+                    files.forEach(p -> p.toFile().delete());
+                }
+                Files.delete(dir);
+            }
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new AssertionError(e);
+        }
+    }
+
+    /**
+     * The listing of code at an address, with every branch whose target has
+     * a name shown as the mnemonic and that name ("bl RuntimeSupport.trapNullPointer").
+     */
+    static List<String> of(byte[] code, int address, Map<Integer, String> names) {
+        List<String> lines = of(code);
+        for (int i = 0; i < lines.size(); i++) {
+            int word = (code[4 * i] & 0xFF) | (code[4 * i + 1] & 0xFF) << 8 | (code[4 * i + 2] & 0xFF) << 16
+                    | code[4 * i + 3] << 24;
+            if ((word & 0x0E000000) == 0x0A000000 && (word >>> 28) != 15) {
+                int site = address + 4 * i;
+                String name = names.get(site + 8 + (word << 8 >> 6));
+                if (name != null) {
+                    lines.set(i, lines.get(i).split(" ")[0] + " " + name);
+                }
+            }
+        }
+        return lines;
+    }
+
+    /** The listing joined by newlines, for messages. */
+    static String text(List<String> lines) {
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < lines.size(); i++) {
+            text.append(String.format("%4x  %s%n", 4 * i, lines.get(i)));
+        }
+        return text.toString();
+    }
+}
