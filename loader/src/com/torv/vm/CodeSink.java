@@ -121,6 +121,14 @@ public class CodeSink {
         }
     }
 
+    /**
+     * Told when a method could not be compiled and became an error stub that
+     * throws error when called. A sink for downloaded classes has nothing to
+     * do: the stub is the specified outcome. The image's sink refuses it.
+     */
+    public void compileFailed(MethodInfo m, Throwable error) {
+    }
+
     /** Records the map of a return address as count 31-bit map words. */
     public void addSafepoint(int address, int[] words, int count) {
         if (!builder().add(address, words, count)) {

@@ -222,6 +222,7 @@ public final class Compiler implements BackEndClient {
     private int errorStub(MethodInfo m, Throwable error) {
         BackEnd.closeFragment();
         int trap = Linker.trapFor(error);
+        sink.compileFailed(m, error);
         if ((m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0 && stubEnd != 0) {
             sink.writeCodeAddress(m.cls + ObjectLayout.CLASS_STATIC_INITIALIZER, trap, true);
             m.maxLocals = stubEnd - codeStart;

@@ -1,15 +1,8 @@
 package com.torv.vm;
 
-import java.io.IOException;
-import java.io.UncheckedIOException;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.ArrayList;
+import com.torv.tools.imagebuilder.Objdump;
 import java.util.List;
 import java.util.Map;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * The instructions of compiled code as GNU objdump prints them (ARM state):
@@ -17,45 +10,12 @@ import java.util.regex.Pattern;
  * offsets from the start of the bytes.
  */
 final class Disassembly {
-    private static final Pattern LINE = Pattern.compile("^\\s*([0-9a-f]+):\\s+([0-9a-f]{8})\\s+(.*)$");
-
     private Disassembly() {
     }
 
     /** objdump's text for each word of the code. */
     static List<String> of(byte[] code) {
-        try {
-            Path dir = Files.createTempDirectory("compiled");
-            try {
-                Path bin = dir.resolve("code.bin");
-                Files.write(bin, code);
-                Process process = new ProcessBuilder("arm-linux-gnueabi-objdump", "-D", "-b", "binary", "-marm",
-                        bin.toString()).redirectErrorStream(true).start();
-                String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-                if (process.waitFor() != 0) {
-                    throw new AssertionError("objdump failed: " + output);
-                }
-                List<String> lines = new ArrayList<>();
-                for (String line : output.split("\n")) {
-                    Matcher m = LINE.matcher(line);
-                    if (m.matches()) {
-                        String text = m.group(3).replaceAll("\\s*;.*$", "").replaceAll("\\s+", " ").trim();
-                        lines.add(text);
-                    }
-                }
-                return lines;
-            } finally {
-                try (var files = Files.list(dir)) {
-                    files.forEach(p -> p.toFile().delete());
-                }
-                Files.delete(dir);
-            }
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            throw new AssertionError(e);
-        }
+        return Objdump.of(code);
     }
 
     /**

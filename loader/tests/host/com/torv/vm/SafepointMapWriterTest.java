@@ -70,6 +70,21 @@ public class SafepointMapWriterTest {
     }
 
     @Test
+    public void verifyAcceptsTheWrittenTableAndCatchesAChangedEntry() {
+        int[][] maps = {bits(0, 9), bits(0, 9, 11), bits(40), bits(2)};
+        for (int i = 0; i < maps.length; i++) {
+            add(CODE + 8 * i, maps[i]);
+        }
+        int table = write(CODE + 64);
+        writer.verify(table);
+        // The delta entry now flips bit 12 instead of bit 11.
+        int entry = table + 4 * (5 + 1);
+        image.memory.storeWord(entry, image.memory.loadWord(entry) + (1 << 26));
+        String message = assertThrows(IllegalStateException.class, () -> writer.verify(table)).getMessage();
+        assertTrue(message, message.contains("0x00800008"));
+    }
+
+    @Test
     public void repeatedDeltaCodeStillGetsItsOwnEntry() {
         // The third map flips bit 12 back: the same delta code as the second
         // entry, but a different map, which must not fall to the second entry.

@@ -1,6 +1,8 @@
 package com.torv.tools.imagebuilder;
 
+import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
+import com.torv.vm.MethodInfo;
 
 /**
  * The code sink of the image builder: everything the shared loader and linker
@@ -16,6 +18,10 @@ final class BuilderSink extends CodeSink {
     private SimulatedMemory.Region dataArea;
     private SimulatedMemory.Region codeArea;
     private SafepointMapWriter maps;
+    /** Every region's map writer, kept for listings. */
+    final java.util.List<SafepointMapWriter> regionMaps = new java.util.ArrayList<>();
+    /** Handler tables placed for methods while code was compiled. */
+    final java.util.Map<MethodInfo, Integer> handlerTables = new java.util.HashMap<>();
     private int blockStart;
     /**
      * The end every code block reports: far beyond any method, so that the
@@ -39,6 +45,7 @@ final class BuilderSink extends CodeSink {
     void beginCodeRegion(SimulatedMemory.Region region) {
         codeArea = region;
         maps = new SafepointMapWriter();
+        regionMaps.add(maps);
     }
 
     /**
@@ -52,6 +59,7 @@ final class BuilderSink extends CodeSink {
             placeDataIn(region);
             table = maps.write(this, null, region.end());
             placeDataIn(null);
+            maps.verify(table);
         }
         codeArea = null;
         maps = null;
@@ -101,6 +109,14 @@ final class BuilderSink extends CodeSink {
         // Each region's table is written once, after all of its code.
     }
 
+    /** Methods of image classes that could not be compiled, with the reason. */
+    final java.util.List<String> failures = new java.util.ArrayList<>();
+
+    @Override
+    public void compileFailed(MethodInfo m, Throwable error) {
+        failures.add(ClassRegistry.nameOf(m.cls) + "." + m.getName() + ": " + error);
+    }
+
     @Override
     public boolean isImage() {
         return true;
@@ -108,10 +124,16 @@ final class BuilderSink extends CodeSink {
 
     @Override
     public int allocData(Object owner, int size) {
-        if (dataArea == null) {
+        // While code is compiled, a method's data (its handler table) follows its code.
+        SimulatedMemory.Region area = dataArea != null ? dataArea : codeArea;
+        if (area == null) {
             throw new IllegalStateException("no image area selected for data");
         }
-        return memory.allocate(dataArea, (size + 3) & ~3, 4);
+        int address = memory.allocate(area, (size + 3) & ~3, 4);
+        if (area == codeArea && owner instanceof MethodInfo m) {
+            handlerTables.put(m, address);
+        }
+        return address;
     }
 
     @Override

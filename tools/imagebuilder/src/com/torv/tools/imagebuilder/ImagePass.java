@@ -242,9 +242,17 @@ final class ImagePass {
                     bindNatives(input.name, cls);
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
+                    for (MethodInfo m = methods(cls); m != null; m = m.next) {
+                        listing.add(m, MemberRows.codeSize(m), sink.handlerTables.getOrDefault(m, 0));
+                        compiledMethods++;
+                    }
                 }
             }
             mapTables.add(sink.endCodeRegion());
+        }
+        if (!sink.failures.isEmpty()) {
+            throw new IllegalStateException(sink.failures.size() + " image methods could not be compiled:\n  "
+                    + String.join("\n  ", sink.failures));
         }
     }
 
@@ -253,6 +261,15 @@ final class ImagePass {
      * reserve r9 for based statics is set: image code uses r4-r9 for values.
      */
     static final int COMPILER_OPTION_BITS = 0x02440F00;
+
+    /** The compiled methods, for listings. */
+    final ImageListing listing = new ImageListing(memory);
+    int compiledMethods;
+
+    /** The listing of the compiled image methods named (see ImageListing.list). */
+    String listing(String method) {
+        return listing.list(method, sink.regionMaps);
+    }
 
     /** Compiled bytes per package, for the builder's report. */
     final Map<String, Integer> codeSizes = new java.util.TreeMap<>();

@@ -15,12 +15,15 @@ import java.util.zip.ZipFile;
  *
  * <pre>
  * imagebuilder --image-base ADDR --statics-base ADDR --natives natives.txt
- *              --out-asm image.S --out-bin image.bin --out-layout image_layout.h jar...
+ *              --out-asm image.S --out-bin image.bin --out-layout image_layout.h
+ *              [--list pkg.Class.method]... jar...
  * </pre>
  *
  * Reads every class file of the jars (the preverified runtime classes),
- * builds the image and writes it for the native build. Any fault in the
- * input fails the build with a message naming the class.
+ * builds the image and writes it for the native build, then reports the
+ * compiled code per package. Any fault in the input fails the build with a
+ * message naming the class. --list prints the code of the named methods
+ * (every overload) with their reference maps and handler tables.
  */
 public final class Main {
     public static void main(String[] args) throws IOException {
@@ -31,6 +34,7 @@ public final class Main {
         int imageBase = 0;
         int staticsBase = 0;
         List<Path> jars = new ArrayList<>();
+        List<String> listings = new ArrayList<>();
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--image-base" -> imageBase = Integer.decode(args[++i]);
@@ -39,6 +43,7 @@ public final class Main {
                 case "--out-asm" -> asm = Paths.get(args[++i]);
                 case "--out-bin" -> bin = Paths.get(args[++i]);
                 case "--out-layout" -> layout = Paths.get(args[++i]);
+                case "--list" -> listings.add(args[++i]);
                 default -> jars.add(Paths.get(args[i]));
             }
         }
@@ -50,8 +55,14 @@ public final class Main {
         }
         try {
             ImageBuilder builder = new ImageBuilder(readClasses(jars), NativeBindings.read(natives), imageBase, staticsBase);
+            long start = System.nanoTime();
             ImagePass image = builder.build();
+            long millis = (System.nanoTime() - start) / 1_000_000;
             ImageBuilder.write(image, asm, bin, layout);
+            report(image, millis);
+            for (String method : listings) {
+                System.out.print(image.listing(method));
+            }
         } catch (RuntimeException | Error e) {
             System.err.println("imagebuilder: " + e.getMessage());
             if (System.getenv("TORV_BUILDER_TRACE") != null) {
@@ -59,6 +70,18 @@ public final class Main {
             }
             System.exit(1);
         }
+    }
+
+    /** Compiled code per package and in total. */
+    private static void report(ImagePass image, long millis) {
+        int total = 0;
+        StringBuilder text = new StringBuilder();
+        for (var entry : image.codeSizes.entrySet()) {
+            text.append(String.format("  %-36s %8d%n", entry.getKey(), entry.getValue()));
+            total += entry.getValue();
+        }
+        System.out.printf("imagebuilder: %d methods, %d bytes of code, built in %d ms (two passes)%n%s",
+                image.compiledMethods, total, millis, text);
     }
 
     static List<byte[]> readClasses(List<Path> jars) throws IOException {

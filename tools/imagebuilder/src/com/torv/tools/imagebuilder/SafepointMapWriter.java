@@ -61,6 +61,12 @@ public final class SafepointMapWriter {
         maps.add(Arrays.copyOf(words, length));
     }
 
+    /** The map recorded for a return address, or null when none was. */
+    public int[] mapAt(int returnAddress) {
+        int i = java.util.Collections.binarySearch(addresses, returnAddress, Integer::compareUnsigned);
+        return i < 0 ? null : maps.get(i).clone();
+    }
+
     /** Call sites added so far. */
     public int siteCount() {
         return addresses.size();
@@ -148,6 +154,36 @@ public final class SafepointMapWriter {
             at += 4;
         }
         return table;
+    }
+
+    /**
+     * Decodes the map of every call site added from the table written at
+     * table (through the runtime's own decoder) and fails on the first one
+     * that differs from the map the compiler recorded.
+     */
+    public void verify(int table) {
+        SafepointMapDecoder decoder = new SafepointMapDecoder();
+        decoder.reserve(table);
+        for (int i = 0; i < addresses.size(); i++) {
+            int[] want = maps.get(i);
+            int site = addresses.get(i);
+            int k = 0;
+            int word;
+            do {
+                word = decoder.word(table, site, k);
+                int expected = k < want.length ? want[k] : 0;
+                if ((word & SafepointMapDecoder.MAP_BITS) != expected) {
+                    throw new IllegalStateException("safepoint map of " + SimulatedMemory.hex(site) + " decodes word "
+                            + k + " as " + SimulatedMemory.hex(word & SafepointMapDecoder.MAP_BITS) + ", recorded "
+                            + SimulatedMemory.hex(expected));
+                }
+                k++;
+            } while (word < 0);
+            if (k < want.length) {
+                throw new IllegalStateException("safepoint map of " + SimulatedMemory.hex(site) + " decodes "
+                        + k + " words, recorded " + want.length);
+            }
+        }
     }
 
     /** Counts of the last table written, for the builder's report. */
