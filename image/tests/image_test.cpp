@@ -7,56 +7,12 @@
 #include <set>
 #include <string>
 
+#include "image/tests/image_view.h"
 #include "image_layout.h"
-
-extern "C" {
-extern const std::uint32_t torv_image[];
-extern const std::uint32_t torv_image_end[];
-extern const std::uint32_t torv_image_method_names[];
-extern std::uint32_t torv_statics[];
-extern std::uint32_t torv_statics_mirror[];
-}
 
 namespace {
 
-namespace L = torv::layout;
-using Address = std::uint32_t;
-
-std::uint32_t word(Address a) { return *reinterpret_cast<const std::uint32_t*>(a); }
-std::uint16_t half(Address a) { return *reinterpret_cast<const std::uint16_t*>(a); }
-Address addr(const void* p) { return static_cast<Address>(reinterpret_cast<std::uintptr_t>(p)); }
-std::uint32_t headerWord(int n) { return torv_image[n]; }
-
-bool inImage(Address a) { return a >= addr(torv_image) && a < addr(torv_image_end); }
-
-// An image String's text (characters in the pool, offset = their address).
-std::u16string text(Address string) {
-  EXPECT_EQ(0u, word(string + L::kStringValue));
-  Address chars = word(string + L::kStringOffset);
-  std::u16string s;
-  for (std::uint32_t i = 0; i < word(string + L::kStringCount); i++) s += char16_t(half(chars + 2 * i));
-  return s;
-}
-
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::int32_t javaHash(const std::u16string& s) {
-  std::uint32_t h = 0;
-  for (char16_t c : s) h = 31 * h + c;
-  return static_cast<std::int32_t>(h);
-}
-
-Address classList() { return headerWord(L::kImageHeaderClassList); }
-std::uint32_t classCount() { return word(classList() + L::kArrayLength); }
-Address classAt(std::uint32_t p) { return word(classList() + L::kArrayElements + 4 * p); }
-
-Address findClass(const std::string& name) {
-  for (std::uint32_t p = 0; p < classCount(); p++) {
-    Address cls = classAt(p);
-    if (word(cls + L::kClassName) != 0 && text(word(cls + L::kClassName)) == u16(name)) return cls;
-  }
-  return 0;
-}
+using namespace torv::image_view;
 
 // The canonical image String with these characters, through the intern table.
 Address findInterned(const std::u16string& s) {
@@ -83,21 +39,6 @@ std::u16string property(const std::string& key) {
   return kAbsent;
 }
 
-// A symbol's bytes: bucket id >> 3, entry id & 7 (1-based), 7-bit length groups.
-std::string symbol(const std::uint32_t* table, std::uint32_t id) {
-  const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(table[1 + (id >> 3)]);
-  for (std::uint32_t k = 1;; k++) {
-    if (*p == 0) return "<absent>";
-    std::uint32_t length = 0;
-    while (true) {
-      std::uint8_t b = *p++;
-      length = (length << 7) | (b & 0x7F);
-      if (b & 0x80) break;
-    }
-    if (k == (id & 7)) return std::string(reinterpret_cast<const char*>(p), length);
-    p += length;
-  }
-}
 
 TEST(ImageHeader, WordsDescribeTheImageAndItsStatics) {
   EXPECT_EQ(addr(torv_image), headerWord(L::kImageHeaderImageBase));
@@ -217,12 +158,8 @@ TEST(ImageStrings, InternTableFindsEveryClassNameOnce) {
 
 TEST(ImageSymbols, MethodIdsMapBackToTheirNames) {
   Address object = findClass("java.lang.Object");
-  std::uint32_t methods = word(object + L::kClassEntryCounts) & 0xFFFF;
   std::set<std::string> names;
-  for (std::uint32_t i = 0; i < methods; i++) {
-    std::uint32_t key = word(object + L::kClassRows + L::kRowSize * i + 4);
-    names.insert(symbol(torv_image_method_names, key & 0xFFFF));
-  }
+  for (std::uint32_t i = 0; i < methodCount(object); i++) names.insert(methodName(methodRow(object, i)));
   for (const char* expected : {"<init>", "equals", "hashCode", "getClass", "toString"}) {
     EXPECT_TRUE(names.count(expected)) << expected;
   }

@@ -143,7 +143,12 @@ final class BuilderSink extends CodeSink {
 
     @Override
     public void writeStaticAddress(int address, int staticAddress) {
-        memory.storeReference(address, staticAddress);
+        // A runtime word of native code (the thread-switch request) is known by its symbol.
+        if (NativeSymbols.isHandle(staticAddress)) {
+            memory.storeNativeSymbol(address, natives.symbol(staticAddress));
+        } else {
+            memory.storeReference(address, staticAddress);
+        }
     }
 
     @Override
