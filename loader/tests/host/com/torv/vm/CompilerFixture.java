@@ -316,6 +316,11 @@ final class CompilerFixture {
         setLong(m, Double.doubleToRawLongBits(value));
     }
 
+    /** fcmp and dcmp: -1, 0 or 1, and the given value when either operand is NaN. */
+    private static int compare(double a, double b, int unordered) {
+        return a < b ? -1 : a > b ? 1 : a == b ? 0 : unordered;
+    }
+
     private void bindEntries() {
         on(RuntimeEntries.IDIV, m -> {
             if (m.r[1] == 0) {
@@ -342,11 +347,46 @@ final class CompilerFixture {
         on(RuntimeEntries.LSHR, m -> setLong(m, pair(m.r[0], m.r[1]) >> m.r[2]));
         on(RuntimeEntries.LUSHR, m -> setLong(m, pair(m.r[0], m.r[1]) >>> m.r[2]));
         on(RuntimeEntries.LCMP, m -> m.r[0] = Long.compare(pair(m.r[0], m.r[1]), pair(m.r[2], m.r[3])));
+        on(RuntimeEntries.LDIV, m -> {
+            if (m.r[2] == 0 && m.r[3] == 0) {
+                throwBuiltin(m, "RuntimeSupport.trapArithmetic");
+            } else {
+                setLong(m, pair(m.r[0], m.r[1]) / pair(m.r[2], m.r[3]));
+            }
+        });
+        on(RuntimeEntries.LREM, m -> {
+            if (m.r[2] == 0 && m.r[3] == 0) {
+                throwBuiltin(m, "RuntimeSupport.trapArithmetic");
+            } else {
+                setLong(m, pair(m.r[0], m.r[1]) % pair(m.r[2], m.r[3]));
+            }
+        });
         on(RuntimeEntries.FADD, m -> m.r[0] = bits(f(m.r[0]) + f(m.r[1])));
+        on(RuntimeEntries.FSUB, m -> m.r[0] = bits(f(m.r[0]) - f(m.r[1])));
         on(RuntimeEntries.FMUL, m -> m.r[0] = bits(f(m.r[0]) * f(m.r[1])));
+        on(RuntimeEntries.FDIV, m -> m.r[0] = bits(f(m.r[0]) / f(m.r[1])));
+        on(RuntimeEntries.FREM, m -> m.r[0] = bits(f(m.r[0]) % f(m.r[1])));
+        on(RuntimeEntries.FNEG, m -> m.r[0] = bits(-f(m.r[0])));
         on(RuntimeEntries.I2F, m -> m.r[0] = bits(m.r[0]));
+        on(RuntimeEntries.L2F, m -> m.r[0] = bits(pair(m.r[0], m.r[1])));
+        on(RuntimeEntries.F2I, m -> m.r[0] = (int) f(m.r[0]));
+        on(RuntimeEntries.F2L, m -> setLong(m, (long) f(m.r[0])));
+        on(RuntimeEntries.F2D, m -> setDouble(m, f(m.r[0])));
+        on(RuntimeEntries.FCMPL, m -> m.r[0] = compare(f(m.r[0]), f(m.r[1]), -1));
+        on(RuntimeEntries.FCMPG, m -> m.r[0] = compare(f(m.r[0]), f(m.r[1]), 1));
         on(RuntimeEntries.I2D, m -> setDouble(m, m.r[0]));
+        on(RuntimeEntries.L2D, m -> setDouble(m, pair(m.r[0], m.r[1])));
+        on(RuntimeEntries.D2I, m -> m.r[0] = (int) d(m.r[0], m.r[1]));
+        on(RuntimeEntries.D2L, m -> setLong(m, (long) d(m.r[0], m.r[1])));
+        on(RuntimeEntries.D2F, m -> m.r[0] = bits((float) d(m.r[0], m.r[1])));
+        on(RuntimeEntries.DADD, m -> setDouble(m, d(m.r[0], m.r[1]) + d(m.r[2], m.r[3])));
+        on(RuntimeEntries.DSUB, m -> setDouble(m, d(m.r[0], m.r[1]) - d(m.r[2], m.r[3])));
+        on(RuntimeEntries.DMUL, m -> setDouble(m, d(m.r[0], m.r[1]) * d(m.r[2], m.r[3])));
         on(RuntimeEntries.DDIV, m -> setDouble(m, d(m.r[0], m.r[1]) / d(m.r[2], m.r[3])));
+        on(RuntimeEntries.DREM, m -> setDouble(m, d(m.r[0], m.r[1]) % d(m.r[2], m.r[3])));
+        on(RuntimeEntries.DNEG, m -> setDouble(m, -d(m.r[0], m.r[1])));
+        on(RuntimeEntries.DCMPL, m -> m.r[0] = compare(d(m.r[0], m.r[1]), d(m.r[2], m.r[3]), -1));
+        on(RuntimeEntries.DCMPG, m -> m.r[0] = compare(d(m.r[0], m.r[1]), d(m.r[2], m.r[3]), 1));
         on(RuntimeEntries.ALLOC_OBJECT, m -> m.r[0] = newObject(m.r[0]));
         on(RuntimeEntries.ALLOC_ARRAY, m -> m.r[0] = newArray(m.r[1], m.r[0]));
         on(RuntimeEntries.ALLOC_MULTI_ARRAY, m -> {
