@@ -116,6 +116,9 @@ final class CompilerFixture {
         return Reading.read(name, bytes);
     }
 
+    /** Makes the sink refuse data (allocData answers 0) once the classes are read and linked. */
+    boolean refuseDataWhileCompiling;
+
     int[] linkAndCompile(int... classes) {
         for (int cls : classes) {
             String superName = (String) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
@@ -132,6 +135,7 @@ final class CompilerFixture {
         for (int cls : classes) {
             Linker.prepare(cls);
         }
+        sink.refuseData = refuseDataWhileCompiling;
         for (int cls : classes) {
             compiler.compileClass(cls);
             Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, ClassRegistry.flagsOf(cls) | ObjectLayout.CLASS_LINKED);
