@@ -36,8 +36,11 @@ public final class String {
 
     /** The image's intern table. */
     private static String[] imageTable;
-    /** Strings interned at run time; replaced as a whole when the class loader resets it. */
-    private static String[] runtimeTable;
+    /**
+     * Strings interned at run time; replaced as a whole when the class loader
+     * resets it. Package access for tests of the insert race only.
+     */
+    static String[] runtimeTable;
     /** The default encoding is ISO-8859-1: one byte per character. */
     private static boolean latin1;
 
