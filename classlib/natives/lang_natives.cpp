@@ -1,29 +1,112 @@
 // Native methods of java.lang. They are bound to the image by the table in
 // image/natives.txt and called directly by compiled code with the arguments
-// in r0-r3 (r0 = this for instance methods).
+// in r0-r3 (r0 = this for instance methods; a long takes r2:r3). Object
+// arguments arrive as their addresses.
 //
-// The runtime core they need (identity hashes, the intern table, array
-// checks that raise Java exceptions) does not exist yet: until it does, each
-// ends the process with a message instead of answering wrongly.
+// Most of them need the runtime core (identity hashes, monitors and the
+// scheduler, the heap, recorded stack traces, array checks that raise Java
+// exceptions), which does not exist yet: until it does, each of those ends
+// the process with a message instead of answering wrongly. The ones that
+// only read the image or write the console are real. They cannot raise a
+// Java exception yet either, so an argument that their Java callers should
+// never pass ends the process as well.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "image_layout.h"
+
+extern "C" {
+extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_end[];
+}
+
 namespace {
+
+namespace L = torv::layout;
+using Address = std::uint32_t;
 
 [[noreturn]] void unavailable(const char* what) {
   std::fprintf(stderr, "torv: %s needs the runtime core, which this build does not have\n", what);
   std::exit(70);
 }
 
+[[noreturn]] void refuse(const char* what) {
+  std::fprintf(stderr, "torv: %s: invalid arguments\n", what);
+  std::exit(70);
+}
+
+Address addressOf(const void* p) { return static_cast<Address>(reinterpret_cast<std::uintptr_t>(p)); }
+std::uint32_t loadWord(Address a) { return *reinterpret_cast<const std::uint32_t*>(a); }
+
+bool inImage(Address a, std::uint32_t size) {
+  Address begin = addressOf(torv_image);
+  Address end = addressOf(torv_image_end);
+  return a >= begin && a <= end && size <= end - a;
+}
+
+// The element count of a byte[] at address, or -1 when the address is not one.
+std::int32_t byteArrayLength(Address array) {
+  if (array == 0 || array % 4 != 0) return -1;
+  Address typeBlock = loadWord(array + L::kTypeBlock);
+  if (typeBlock == 0 || typeBlock % 4 != 0) return -1;
+  // Word -1 of an array's type block: the array mark and log2 of the element width.
+  std::uint32_t shape = loadWord(typeBlock + L::kTbInstanceSize);
+  if (shape != static_cast<std::uint32_t>(L::kTbArray)) return -1;
+  return static_cast<std::int32_t>(loadWord(array + L::kArrayLength));
+}
+
 }  // namespace
 
 extern "C" {
 
-std::int32_t Torv_Object_hashCode(std::uint32_t) { unavailable("Object.hashCode"); }
-std::uint32_t Torv_Object_getClass(std::uint32_t) { unavailable("Object.getClass"); }
-std::uint32_t Torv_String_intern(std::uint32_t) { unavailable("String.intern"); }
-void Torv_System_arraycopy(std::uint32_t, std::int32_t, std::uint32_t, std::int32_t, std::int32_t) {
+std::int32_t Torv_Object_hashCode(Address) { unavailable("Object.hashCode"); }
+Address Torv_Object_getClass(Address) { unavailable("Object.getClass"); }
+std::int32_t Torv_Object_holdsMonitor(Address) { unavailable("Object.holdsMonitor"); }
+Address Torv_Object_monitorRecord(Address, std::int32_t) { unavailable("Object.monitorRecord"); }
+void Torv_Object_wakeWaiters(Address, std::int32_t) { unavailable("Object.wakeWaiters"); }
+void Torv_Object_waitOnMonitor(Address, std::int64_t) { unavailable("Object.waitOnMonitor"); }
+std::int32_t Torv_Object_takeInterrupt() { unavailable("Object.takeInterrupt"); }
+
+std::int32_t Torv_Throwable_stackTraceEntry(Address, std::int32_t) { unavailable("Throwable.stackTraceEntry"); }
+Address Torv_Throwable_frameName(std::int32_t) { unavailable("Throwable.frameName"); }
+
+// The image's intern table, from its header.
+Address Torv_String_imageInternTable() { return torv_image[L::kImageHeaderInternTable]; }
+
+// A character of a string without an array. Only the image's strings have
+// none, so the address must be an even address inside the image.
+std::uint32_t Torv_String_loadChar(Address address) {
+  if (address % 2 != 0 || !inImage(address, 2)) refuse("String.loadChar");
+  return *reinterpret_cast<const std::uint16_t*>(address);
+}
+
+std::int32_t Torv_String_isMovable(Address) { unavailable("String.isMovable"); }
+void Torv_String_pinNextAllocation() { unavailable("String.pinNextAllocation"); }
+
+void Torv_StringBuffer_shrinkArray(Address, std::int32_t) { unavailable("StringBuffer.shrinkArray"); }
+
+// Writes length bytes of a byte[] from offset to standard output, as they are.
+void Torv_Console_writeBytes(Address array, std::int32_t offset, std::int32_t length) {
+  std::int32_t size = byteArrayLength(array);
+  if (size < 0 || offset < 0 || length < 0 || offset > size - length) refuse("console write");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(array + L::kArrayElements + offset);
+  std::size_t left = static_cast<std::size_t>(length);
+  while (left > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // The console has nowhere to report its own failure.
+    }
+    bytes += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+void Torv_System_arraycopy(Address, std::int32_t, Address, std::int32_t, std::int32_t) {
   unavailable("System.arraycopy");
 }
 

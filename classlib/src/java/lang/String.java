@@ -13,11 +13,17 @@ package java.lang;
  * array, offset is the byte distance of the first character from the start of
  * the array object (16 + 2 x its index); a string of the prebuilt image has no
  * array and offset is the absolute address of its characters. Strings never
- * change, so several of them may share one array.
+ * change, so several of them may share one array. Every character is read
+ * through read(), which knows both forms; code that needs an array copies.
+ *
+ * Canonical instances live in two intern tables: the image's (fixed, built
+ * with the image) and the runtime's, a String[64] whose chains grow at their
+ * head. Both are found by hashCode AND (length - 1).
  */
 public final class String {
     /** Byte offset of element 0 in an array object. */
     private static final int ARRAY_BASE = 16;
+    private static final int RUNTIME_BUCKETS = 64;
 
     private char[] value;
     private int offset;
@@ -27,6 +33,16 @@ public final class String {
     private boolean interned;
     /** Set by the image builder on every image string; never read here. */
     private byte imageMark;
+
+    /** The image's intern table. */
+    private static String[] imageTable;
+    /**
+     * Strings interned at run time; replaced as a whole when the class loader
+     * resets it. Package access for tests of the insert race only.
+     */
+    static String[] runtimeTable;
+    /** The default encoding is ISO-8859-1: one byte per character. */
+    private static boolean latin1;
 
     public String() {
         value = new char[0];
@@ -56,6 +72,29 @@ public final class String {
         this.count = count;
     }
 
+    /** Decodes length bytes from offset in the default encoding. */
+    public String(byte[] bytes, int offset, int length) {
+        if (offset < 0 || length < 0 || offset > bytes.length - length) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        char[] chars = new char[length];
+        for (int i = 0; i < length; i++) {
+            chars[i] = (char) (bytes[offset + i] & 0xFF);
+        }
+        this.value = chars;
+        this.offset = ARRAY_BASE;
+        this.count = length;
+    }
+
+    public String(byte[] bytes) {
+        this(bytes, 0, bytes.length);
+    }
+
+    /** Shares the buffer's characters; the buffer copies before it changes them. */
+    public String(StringBuffer buffer) {
+        this(buffer.toString());
+    }
+
     /**
      * A string over count characters of value from index start, without
      * copying: the caller hands the array over and never changes that part.
@@ -75,15 +114,26 @@ public final class String {
         this.count = count;
     }
 
-    /**
-     * Character index without a bounds check. Every character read goes
-     * through here, and for now it reads strings over an array only. An
-     * image string (value null) must be read from raw memory at offset + 2 x
-     * index; that needs the runtime core's memory access, and only this
-     * method changes when it arrives.
-     */
+    /** Boot: takes the image's intern table and creates the runtime's. */
+    static void initialize() {
+        imageTable = imageInternTable();
+        createInternTable();
+        // ISO-8859-1 is the only default encoding until character converters exist.
+        latin1 = true;
+    }
+
+    /** A fresh, empty runtime intern table; earlier run-time canonical instances drop out of it. */
+    static void createInternTable() {
+        runtimeTable = new String[RUNTIME_BUCKETS];
+    }
+
+    /** Character index without a bounds check. */
     private char read(int index) {
-        return value[((offset - ARRAY_BASE) >> 1) + index];
+        char[] chars = value;
+        if (chars != null) {
+            return chars[((offset - ARRAY_BASE) >> 1) + index];
+        }
+        return loadChar(offset + 2 * index);
     }
 
     public int length() {
@@ -106,6 +156,10 @@ public final class String {
         if (dstBegin > dst.length - length) {
             throw new ArrayIndexOutOfBoundsException();
         }
+        if (value != null) {
+            System.arraycopy(value, ((offset - ARRAY_BASE) >> 1) + srcBegin, dst, dstBegin, length);
+            return;
+        }
         for (int i = 0; i < length; i++) {
             dst[dstBegin + i] = read(srcBegin + i);
         }
@@ -117,6 +171,16 @@ public final class String {
         return chars;
     }
 
+    /** The characters in the default encoding; under ISO-8859-1 anything above U+00FF becomes '?'. */
+    public byte[] getBytes() {
+        byte[] bytes = new byte[count];
+        for (int i = 0; i < count; i++) {
+            char c = read(i);
+            bytes[i] = (byte) (c < 0x100 ? c : '?');
+        }
+        return bytes;
+    }
+
     /** True for a string with the same characters. */
     public boolean equals(Object anObject) {
         if (this == anObject) {
@@ -126,9 +190,11 @@ public final class String {
             return false;
         }
         String other = (String) anObject;
-        if (other.count != count) {
-            return false;
-        }
+        return other.count == count && sameChars(other);
+    }
+
+    /** Character-wise equality with another string of the same count. */
+    private boolean sameChars(String other) {
         for (int i = 0; i < count; i++) {
             if (read(i) != other.read(i)) {
                 return false;
@@ -144,6 +210,54 @@ public final class String {
             h = 31 * h + read(i);
         }
         return h;
+    }
+
+    /** The difference of the first differing characters, else of the lengths. */
+    public int compareTo(String anotherString) {
+        if (this == anotherString) {
+            return 0;
+        }
+        int shorter = count < anotherString.count ? count : anotherString.count;
+        for (int i = 0; i < shorter; i++) {
+            int difference = read(i) - anotherString.read(i);
+            if (difference != 0) {
+                return difference;
+            }
+        }
+        return count - anotherString.count;
+    }
+
+    public boolean equalsIgnoreCase(String anotherString) {
+        if (anotherString == null || anotherString.count != count) {
+            return false;
+        }
+        return regionMatches(true, 0, anotherString, 0, count);
+    }
+
+    public boolean regionMatches(int toffset, String other, int ooffset, int len) {
+        return regionMatches(false, toffset, other, ooffset, len);
+    }
+
+    /**
+     * True when len characters from toffset match those of other from
+     * ooffset; an empty or negative length always matches. Ignoring case,
+     * two characters match when equal or equal in upper case.
+     */
+    public boolean regionMatches(boolean ignoreCase, int toffset, String other, int ooffset, int len) {
+        if (len <= 0) {
+            return true;
+        }
+        if (toffset < 0 || ooffset < 0 || toffset > count - len || ooffset > other.count - len) {
+            return false;
+        }
+        for (int i = 0; i < len; i++) {
+            char a = read(toffset + i);
+            char b = other.read(ooffset + i);
+            if (a != b && (!ignoreCase || Character.toUpperCase(a) != Character.toUpperCase(b))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     public boolean startsWith(String prefix, int toffset) {
@@ -244,6 +358,17 @@ public final class String {
         return substring(beginIndex, count);
     }
 
+    /** This string when str is empty, else both in a new array. */
+    public String concat(String str) {
+        if (str.count == 0) {
+            return this;
+        }
+        char[] chars = new char[count + str.count];
+        getChars(0, count, chars, 0);
+        str.getChars(0, str.count, chars, count);
+        return new String(0, chars.length, chars);
+    }
+
     /** This string when oldChar does not occur, else a copy with every oldChar replaced. */
     public String replace(char oldChar, char newChar) {
         int first = indexOf(oldChar, 0);
@@ -259,15 +384,159 @@ public final class String {
         return new String(0, count, chars);
     }
 
+    /** Without the characters up to U+0020 at both ends; this string when there are none. */
+    public String trim() {
+        int begin = 0;
+        int end = count;
+        while (begin < end && read(begin) <= ' ') {
+            begin++;
+        }
+        while (end > begin && read(end - 1) <= ' ') {
+            end--;
+        }
+        return substring(begin, end);
+    }
+
+    /** This string when no character is lower case or uncased, else a mapped copy. */
+    public String toUpperCase() {
+        return convertCase(true);
+    }
+
+    /** This string when no character is upper case or uncased, else a mapped copy. */
+    public String toLowerCase() {
+        return convertCase(false);
+    }
+
+    /**
+     * Keeps this string when every character already has the target case;
+     * otherwise copies the part before the first other character as a block
+     * and maps the rest. Digits and blanks have neither case, so they force
+     * a copy.
+     */
+    private String convertCase(boolean upper) {
+        int first = 0;
+        while (first < count) {
+            char c = read(first);
+            if (upper ? !Character.isUpperCase(c) : !Character.isLowerCase(c)) {
+                break;
+            }
+            first++;
+        }
+        if (first == count) {
+            return this;
+        }
+        char[] chars = new char[count];
+        getChars(0, first, chars, 0);
+        for (int i = first; i < count; i++) {
+            char c = read(i);
+            chars[i] = upper ? Character.toUpperCase(c) : Character.toLowerCase(c);
+        }
+        return new String(0, count, chars);
+    }
+
     public String toString() {
         return this;
     }
 
     /** The canonical instance with these characters, from the image's or the runtime's intern table. */
-    public native String intern();
+    public String intern() {
+        return intern(true);
+    }
+
+    /**
+     * The canonical instance with these characters. When there is none yet,
+     * create makes one and links it into the runtime table; without create
+     * the answer is null.
+     *
+     * Green threads can switch at every loop and call below, so the scan of
+     * the runtime chain and the insert are joined by link(), which inserts
+     * only when the chain's head is still the one the scan started from;
+     * otherwise another thread changed the chain and the scan runs again.
+     */
+    String intern(boolean create) {
+        if (interned) {
+            return this;
+        }
+        int h = hashCode();
+        String[] image = imageTable;
+        String found = find(image[h & (image.length - 1)]);
+        if (found != null) {
+            return found;
+        }
+        String canonical = null;
+        while (true) {
+            String[] table = runtimeTable;
+            int bucket = h & (table.length - 1);
+            String head = table[bucket];
+            found = find(head);
+            if (found != null || !create) {
+                return found;
+            }
+            if (canonical == null) {
+                canonical = canonicalInstance();
+            }
+            if (link(table, bucket, head, canonical)) {
+                return canonical;
+            }
+        }
+    }
+
+    /** The string with these characters on the chain from head, or null. */
+    private String find(String head) {
+        for (String s = head; s != null; s = s.next) {
+            if (s.count == count && sameChars(s)) {
+                return s;
+            }
+        }
+        return null;
+    }
+
+    /**
+     * This string when it can never move, else a pinned copy sharing its
+     * characters: code and natives keep the addresses of canonical strings.
+     * Nothing between the pin request and the allocation can switch threads
+     * or allocate, so the request applies to this copy.
+     */
+    private String canonicalInstance() {
+        if (!isMovable(this)) {
+            return this;
+        }
+        pinNextAllocation();
+        return new String(this);
+    }
+
+    /**
+     * Links canonical at the head of table[bucket] when that table is still
+     * the runtime table and the bucket still starts with expectedHead; false
+     * otherwise. The body has no call and no backward branch, so no other
+     * green thread runs between the test and the stores: two threads can
+     * never both insert the same text.
+     */
+    static boolean link(String[] table, int bucket, String expectedHead, String canonical) {
+        if (table != runtimeTable || table[bucket] != expectedHead) {
+            return false;
+        }
+        canonical.next = expectedHead;
+        canonical.interned = true;
+        table[bucket] = canonical;
+        return true;
+    }
+
+    /** String.valueOf(a) followed by String.valueOf(b). */
+    static String concatObjects(Object a, Object b) {
+        return new StringBuffer().append(a).append(b).toString();
+    }
 
     public static String valueOf(Object obj) {
         return obj == null ? "null" : obj.toString();
+    }
+
+    public static String valueOf(char[] data) {
+        return new String(data);
+    }
+
+    public static String valueOf(char[] data, int offset, int count) {
+        return new String(data, offset, count);
     }
 
     public static String valueOf(boolean b) {
@@ -283,4 +552,16 @@ public final class String {
     public static String valueOf(int i) {
         return Integer.toString(i, 10);
     }
+
+    /** The image's intern table (a String[] whose length is a power of two). */
+    private static native String[] imageInternTable();
+
+    /** The character at an absolute, even address inside the image's character pool. */
+    private static native char loadChar(int address);
+
+    /** False for image objects and pinned objects, which never move. */
+    private static native boolean isMovable(Object object);
+
+    /** Makes the heap's next allocation a pinned object. */
+    private static native void pinNextAllocation();
 }

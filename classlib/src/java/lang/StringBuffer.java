@@ -36,11 +36,32 @@ public final class StringBuffer {
         return value.length;
     }
 
+    public void ensureCapacity(int minimumCapacity) {
+        if (minimumCapacity > value.length) {
+            grow(minimumCapacity);
+        }
+    }
+
     public char charAt(int index) {
-        if (index < 0 || index >= count) {
+        checkIndex(index);
+        return value[index];
+    }
+
+    public void setCharAt(int index, char ch) {
+        checkIndex(index);
+        if (index < shared) {
+            unshare();
+        }
+        value[index] = ch;
+    }
+
+    /** Copies the characters srcBegin (inclusive) to srcEnd (exclusive) into dst from dstBegin. */
+    public void getChars(int srcBegin, int srcEnd, char[] dst, int dstBegin) {
+        if (srcBegin < 0 || srcBegin > srcEnd || srcEnd > count || dstBegin < 0
+                || dstBegin > dst.length - (srcEnd - srcBegin)) {
             throw new StringIndexOutOfBoundsException();
         }
-        return value[index];
+        System.arraycopy(value, srcBegin, dst, dstBegin, srcEnd - srcBegin);
     }
 
     /** Truncates, or extends with U+0000 characters. */
@@ -78,6 +99,19 @@ public final class StringBuffer {
         return this;
     }
 
+    public StringBuffer append(char[] str) {
+        return append(str, 0, str.length);
+    }
+
+    public StringBuffer append(char[] str, int offset, int len) {
+        if (count + len > value.length) {
+            grow(count + len);
+        }
+        System.arraycopy(str, offset, value, count, len);
+        count += len;
+        return this;
+    }
+
     public StringBuffer append(char c) {
         if (count >= value.length) {
             grow(count + 1);
@@ -98,12 +132,113 @@ public final class StringBuffer {
         return append(String.valueOf(i));
     }
 
+    /** Inserts "null" for null. */
+    public StringBuffer insert(int offset, String str) {
+        if (str == null) {
+            str = "null";
+        }
+        int length = str.length();
+        openGap(offset, length);
+        str.getChars(0, length, value, offset);
+        return this;
+    }
+
+    public StringBuffer insert(int offset, char[] str) {
+        int length = str.length;
+        openGap(offset, length);
+        System.arraycopy(str, 0, value, offset, length);
+        return this;
+    }
+
+    public StringBuffer insert(int offset, char c) {
+        openGap(offset, 1);
+        value[offset] = c;
+        return this;
+    }
+
+    public StringBuffer insert(int offset, Object obj) {
+        return insert(offset, String.valueOf(obj));
+    }
+
+    public StringBuffer insert(int offset, boolean b) {
+        return insert(offset, String.valueOf(b));
+    }
+
+    public StringBuffer insert(int offset, int i) {
+        return insert(offset, String.valueOf(i));
+    }
+
+    /** Removes start (inclusive) to end (exclusive); end is clamped to the length. */
+    public StringBuffer delete(int start, int end) {
+        if (end > count) {
+            end = count;
+        }
+        if (start < 0 || start > end) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        if (start == end) {
+            return this;
+        }
+        int tail = count - end;
+        prepareChange(start, count - (end - start));
+        System.arraycopy(value, end, value, start, tail);
+        return this;
+    }
+
+    public StringBuffer deleteCharAt(int index) {
+        checkIndex(index);
+        int tail = count - index - 1;
+        prepareChange(index, count - 1);
+        System.arraycopy(value, index + 1, value, index, tail);
+        return this;
+    }
+
+    public StringBuffer reverse() {
+        prepareChange(0, count);
+        for (int i = 0, j = count - 1; i < j; i++, j--) {
+            char c = value[i];
+            value[i] = value[j];
+            value[j] = c;
+        }
+        return this;
+    }
+
     /** A string over this buffer's characters; later changes to the buffer do not show in it. */
     public String toString() {
         if (count > shared) {
             shared = count;
         }
         return new String(0, count, value);
+    }
+
+    private void checkIndex(int index) {
+        if (index < 0 || index >= count) {
+            throw new StringIndexOutOfBoundsException();
+        }
+    }
+
+    /** Makes room for length characters at offset (0..count), moving the tail up. */
+    private void openGap(int offset, int length) {
+        if (offset < 0 || offset > count) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        int tail = count - offset;
+        prepareChange(offset, count + length);
+        System.arraycopy(value, offset, value, offset + length, tail);
+    }
+
+    /**
+     * Before a change from index onward that leaves newCount characters:
+     * grows when the array is too small, else moves off an array that
+     * strings see at index or later; then sets the count.
+     */
+    private void prepareChange(int index, int newCount) {
+        if (newCount > value.length) {
+            grow(newCount);
+        } else if (shared > index) {
+            unshare();
+        }
+        count = newCount;
     }
 
     /**
@@ -119,9 +254,18 @@ public final class StringBuffer {
         moveTo(new char[capacity]);
     }
 
-    /** Moves to a fresh array of the same capacity before a change inside the shared part. */
+    /**
+     * Moves to a fresh array of the same capacity before a change inside the
+     * shared part. The strings over the old array see only its first shared
+     * characters, so the rest of it goes back to the heap.
+     */
     private void unshare() {
-        moveTo(new char[value.length]);
+        char[] old = value;
+        int visible = shared;
+        moveTo(new char[old.length]);
+        if (visible < old.length) {
+            shrinkArray(old, visible);
+        }
     }
 
     private void moveTo(char[] chars) {
@@ -129,4 +273,7 @@ public final class StringBuffer {
         value = chars;
         shared = 0;
     }
+
+    /** Shortens array in place to length elements and gives its tail back to the heap. */
+    private static native void shrinkArray(char[] array, int length);
 }

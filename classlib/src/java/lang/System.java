@@ -1,7 +1,20 @@
 package java.lang;
 
+import java.io.PrintStream;
+
 /** Access to the runtime's services. */
 public final class System {
+    /** The console; the same stream as err. */
+    public static final PrintStream out;
+    /** The console; the same stream as out. */
+    public static final PrintStream err;
+
+    static {
+        PrintStream console = new PrintStream(new ConsoleOutputStream());
+        out = console;
+        err = console;
+    }
+
     private System() {
     }
 

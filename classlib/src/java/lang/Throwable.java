@@ -1,8 +1,14 @@
 package java.lang;
 
+import java.io.PrintStream;
+
 /**
  * Root of everything that can be thrown. The runtime records the stack trace
- * into the first field; constructors capture nothing themselves.
+ * into the first field when the object is thrown; constructors capture
+ * nothing themselves.
+ *
+ * The methods added to Object's slots are declared in slot order: getMessage,
+ * printStackTrace.
  */
 public class Throwable {
     /** First chunk of the recorded trace (a chain of code addresses), or null. */
@@ -20,6 +26,31 @@ public class Throwable {
         return message;
     }
 
+    /**
+     * On System.err, under its lock: toString(), then one line "\tat " and
+     * the frame's class and method name for each recorded frame, innermost
+     * first; "unknown" for a frame in no compiled method.
+     */
+    public void printStackTrace() {
+        PrintStream err = System.err;
+        if (err == null) {
+            return;
+        }
+        synchronized (err) {
+            err.println(toString());
+            for (int n = 0;; n++) {
+                int address = stackTraceEntry(this, n);
+                if (address == 0) {
+                    break;
+                }
+                String name = frameName(address);
+                err.print("\tat ");
+                err.print(name == null ? "unknown" : name);
+                err.println();
+            }
+        }
+    }
+
     /** The class name, followed by ": " and the message when there is one. */
     public String toString() {
         String text = getMessage();
@@ -29,4 +60,10 @@ public class Throwable {
         }
         return className + ": " + text;
     }
+
+    /** Code address of recorded frame n of t (0 innermost), or 0 past the last. */
+    private static native int stackTraceEntry(Throwable t, int n);
+
+    /** "class.method" (or "class." for a method without a name) of the compiled method holding address, or null. */
+    private static native String frameName(int address);
 }
