@@ -32,24 +32,36 @@ public final class VM {
 
     // --- type tests ------------------------------------------------------------
 
-    /** The instanceof test: false for null. */
+    /**
+     * The instanceof test: false for null. The common answers (the object's
+     * own class, an ancestor in the display) come without a call, since
+     * compiled code inlines nothing.
+     */
     public static boolean instanceOf(Object object, int cls) {
         if (object == null) {
             return false;
         }
-        int typeBlock = typeBlockOf(object);
+        int typeBlock = Memory.loadWord(Memory.addressOf(object) + ObjectLayout.TYPE_BLOCK);
         if (typeBlock == Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK)) {
             return true;
         }
-        int depth = Linker.depthOf(cls);
+        int depth = (short) Memory.loadWord(cls + ObjectLayout.CLASS_VTABLE_INFO);
+        if (depth >= 1 && depth <= DISPLAY_DEPTH && Memory.loadWord(typeBlock - 4 - 4 * depth) == cls) {
+            return true;
+        }
+        return isInstanceBeyondDisplay(typeBlock, cls, depth);
+    }
+
+    /**
+     * The rest of the instanceof test: classes deeper than the display and
+     * arrays against array classes by the assignability rule, interfaces by
+     * the interface-table nodes.
+     */
+    private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) {
         if (depth > DISPLAY_DEPTH) {
             return Linker.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
         }
-        if (depth >= 1) {
-            if (Memory.loadWord(displayWord(typeBlock, depth)) == cls) {
-                return true;
-            }
-        } else if (isObjectClass(cls)) {
+        if (depth < 1 && isObjectClass(cls)) {
             return true;
         }
         if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.ACC_INTERFACE) != 0) {
@@ -82,7 +94,8 @@ public final class VM {
         }
         int address = Memory.addressOf(array);
         if (value != null) {
-            int element = Memory.loadWord(classOf(array) + ObjectLayout.CLASS_SUPERCLASS);
+            int arrayClass = Memory.loadWord(Memory.loadWord(address + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
+            int element = Memory.loadWord(arrayClass + ObjectLayout.CLASS_SUPERCLASS);
             if (!instanceOf(value, element)) {
                 BuiltinThrows.arrayStore();
                 return;
@@ -112,7 +125,7 @@ public final class VM {
             return depth == 0;
         }
         if (depth <= DISPLAY_DEPTH) {
-            return Memory.loadWord(displayWord(typeBlock, depth)) == catchClass;
+            return Memory.loadWord(typeBlock - 4 - 4 * depth) == catchClass;
         }
         while (Linker.depthOf(cls) > depth) {
             cls = Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS);
@@ -209,11 +222,6 @@ public final class VM {
     /** The class record of an object. */
     static int classOf(Object object) {
         return Memory.loadWord(typeBlockOf(object) + ObjectLayout.TB_CLASS);
-    }
-
-    /** The display word naming the ancestor at depth 1..4: type-block word -1 - depth. */
-    private static int displayWord(int typeBlock, int depth) {
-        return typeBlock - 4 - 4 * depth;
     }
 
     /** java.lang.Object: the one class at depth 0 without a superclass that is not primitive. */
