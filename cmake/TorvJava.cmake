@@ -3,10 +3,11 @@
 # torv_host_tool(<name> SOURCE_DIR <dir>... [SOURCES <file>...] [MAIN <class>])
 #   Compiles a host tool with the JDK into <name>.jar (runs on the build machine).
 #
-# torv_host_test(<name> SOURCE_DIR <dir>... LIBRARIES <host tool>...
+# torv_host_test(<name> SOURCE_DIR <dir>... [SOURCES <file>...] LIBRARIES <host tool>...
 #                [JAVA_PROPERTIES <key=value>...] [DEPENDS <target>...])
 #   JUnit 4 tests on the JDK: every class named *Test under the directories,
-#   compiled against the given host tools, run by CTest with the given system
+#   compiled together with the extra SOURCES (runtime classes under test)
+#   against the given host tools, run by CTest with the given system
 #   properties (fixtures the tests read, built by the DEPENDS targets).
 #
 # torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...])
@@ -48,7 +49,7 @@ function(torv_host_tool name)
 endfunction()
 
 function(torv_host_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES;JAVA_PROPERTIES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;SOURCES;LIBRARIES;JAVA_PROPERTIES;DEPENDS")
   _torv_java_sources(sources ${arg_SOURCE_DIR})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(classpath ${TORV_JUNIT_JARS})
@@ -71,6 +72,7 @@ function(torv_host_test name)
       endforeach()
     endif()
   endforeach()
+  list(APPEND sources ${arg_SOURCES})
   add_custom_command(
     OUTPUT "${dir}.stamp"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${dir}"
