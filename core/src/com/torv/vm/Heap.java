@@ -1,0 +1,923 @@
+package com.torv.vm;
+
+/**
+ * The Java heap: chunks of memory from the port layer, one address-ordered
+ * free list of 32-byte granular blocks (see {@link HeapBlocks}), object and
+ * array creation for compiled code, escalation to the collector and the
+ * compactor when memory runs short, pinned allocation, the finalization list
+ * and the services with which the port layer takes chunks back.
+ *
+ * Runs on the VM thread only, between preemption points; nothing here takes a
+ * lock. Raw addresses held below are valid until the next allocation or
+ * collection; values that must survive one are kept as Object references.
+ * Class records are immovable (image objects or pinned), so they travel as
+ * ints.
+ *
+ * Compiled code calls {@link #allocObject}, {@link #allocArray} and
+ * {@link #allocMultiArray} with their arguments in r0-r2 in parameter order.
+ */
+public final class Heap {
+    static final int PIN_OFF = 0;
+    static final int PIN_NEXT = 1;
+    static final int PIN_PERSISTENT = -1;
+    /** Threshold value meaning "no successful ordinary request to continue from". */
+    static final int UNKNOWN = 0x7FFFFFFF;
+    /** Arrays of this many bytes or more (before the header) are refused outright. */
+    static final int ARRAY_BYTE_LIMIT = 0x7FFF0000;
+    /** The sentinel block is image header words 32-35. */
+    static final int SENTINEL_OFFSET = 128;
+
+    private static final int PIN_COUNT_ONE = 0x10;
+    private static final int PIN_COUNT_MASK = 0xF0;
+    private static final int MARK_BITS = 3;
+    private static final int MARK_IMMOVABLE_BIT = 2;
+    private static final int CANNOT_INSTANTIATE = ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT;
+
+    // Heap globals. Chunk records and blocks are addresses; the collector and
+    // the compactor reach them directly.
+    static int chunks;
+    static int freeHead;
+    static int sentinel;
+    /** The free block whose link the last ordinary search stopped at; 0 = the list head. */
+    static int rover;
+    static int threshold;
+    static int pinMode;
+    static int used;
+    static int total;
+    static int lastFailedSize;
+    /** Newest finalizable object; a weak link, so an address and no root. */
+    static int finalizationHead;
+    static int lowestStart;
+    static int highestEnd;
+    static boolean chunkAdded;
+    static HeapService collector;
+    static HeapService compactor;
+    static OutOfMemoryError outOfMemory;
+    /** Set while the preallocated error is made: its stack trace stays empty. */
+    private static boolean preallocating;
+
+    // State of a free-list rebuild (sweep or compaction).
+    private static int rebuildLast;
+    private static int rebuildFree;
+
+    /**
+     * Starts the heap before any Java object exists: an empty chunk list and
+     * free list, the initial chunk from the port layer, designated for pinned
+     * allocation, and the preallocated OutOfMemoryError. False when the port
+     * layer handed over no usable memory.
+     */
+    static boolean start(int imageHeader) {
+        chunks = 0;
+        lowestStart = 0xFFFFFFFF;
+        highestEnd = 0;
+        sentinel = imageHeader + SENTINEL_OFFSET;
+        freeHead = sentinel;
+        rover = 0;
+        threshold = UNKNOWN;
+        pinMode = PIN_OFF;
+        used = 0;
+        total = 0;
+        lastFailedSize = 0;
+        finalizationHead = 0;
+        chunkAdded = false;
+        collector = null;
+        compactor = null;
+        outOfMemory = null;
+        if (!growHeap(0)) {
+            return false;
+        }
+        makePinnable(0);
+        preallocating = true;
+        outOfMemory = new OutOfMemoryError();
+        preallocating = false;
+        return true;
+    }
+
+    // --- the free-list search -------------------------------------------------
+
+    /**
+     * Takes a block of at least size bytes from the free list, or answers 0.
+     * The block is zeroed except word 0, which the caller sets.
+     */
+    static int allocate(int size) {
+        if (size > HeapBlocks.MAX_BLOCK) {
+            return searchFailed(HeapBlocks.MAX_BLOCK);
+        }
+        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : HeapBlocks.round(size);
+        // Every block before the rover is smaller than the threshold.
+        int link = n < threshold ? 0 : rover;
+        int block = link == 0 ? freeHead : HeapBlocks.next(link);
+        int taken;
+        if (pinMode == PIN_OFF) {
+            while (!HeapBlocks.isSentinel(block) && HeapBlocks.freeSize(block) < n) {
+                link = block;
+                block = HeapBlocks.next(block);
+            }
+            if (HeapBlocks.isSentinel(block)) {
+                return searchFailed(n);
+            }
+            threshold = n;
+            taken = takeLowEnd(link, block, n);
+        } else {
+            int bestLink = 0;
+            int best = 0;
+            for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+                if (isPinnedCandidate(block, n)) {
+                    bestLink = link;
+                    best = block;
+                }
+                link = block;
+            }
+            threshold = UNKNOWN;
+            if (best == 0) {
+                return searchFailed(n);
+            }
+            taken = takeHighEnd(bestLink, best, n);
+        }
+        used += n;
+        for (int word = taken + 4; word < taken + n; word += 4) {
+            Memory.storeWord(word, 0);
+        }
+        if (pinMode == PIN_NEXT) {
+            pinMode = PIN_OFF;
+            Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
+        }
+        return taken;
+    }
+
+    private static int searchFailed(int n) {
+        threshold = UNKNOWN;
+        lastFailedSize = n;
+        return 0;
+    }
+
+    /** A pinned request may use a block of a pinned chunk that ends at the chunk's end or against a pinned object. */
+    private static boolean isPinnedCandidate(int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        if (size < n) {
+            return false;
+        }
+        int chunk = chunkContaining(block);
+        if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
+            return false;
+        }
+        int after = block + size;
+        return after == HeapChunk.end(chunk)
+                || (Memory.loadWord(after + ObjectLayout.HEADER_WORD) & PIN_COUNT_MASK) != 0;
+    }
+
+    /** Ordinary placement: the low end; the rest stays linked where the block was. */
+    private static int takeLowEnd(int link, int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        int next = HeapBlocks.next(block);
+        if (size == n) {
+            setLink(link, next);
+        } else {
+            HeapBlocks.makeFree(block + n, size - n, next);
+            setLink(link, block + n);
+        }
+        rover = link;
+        return block;
+    }
+
+    /** Pinned placement: the high end, so pinned objects pack toward the chunk's end. */
+    private static int takeHighEnd(int link, int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        if (size == n) {
+            setLink(link, HeapBlocks.next(block));
+            rover = link;
+            return block;
+        }
+        HeapBlocks.setFreeSize(block, size - n);
+        return block + size - n;
+    }
+
+    /** Sets a link cell: the list head for 0, else the free block's next word. */
+    private static void setLink(int link, int block) {
+        if (link == 0) {
+            freeHead = block;
+        } else {
+            HeapBlocks.setNext(link, block);
+        }
+    }
+
+    /**
+     * Escalation for the last failed request: collect, compact, designate
+     * another pinned chunk, grow; each step runs with pinned allocation off
+     * and is followed by a retry. Answers the block, or 0 with the pin mode
+     * off (the caller throws the preallocated error).
+     */
+    static int allocSlowPath() {
+        borrowStackReserve();
+        int mode = pinMode;
+        int failed = lastFailedSize;
+        int block = 0;
+        int state = 0;
+        while (block == 0 && state != 4) {
+            pinMode = PIN_OFF;
+            if (state == 0) {
+                state = 1;
+                if (collector != null) {
+                    collect();
+                    block = retry(mode, failed);
+                }
+            } else if (state == 1) {
+                state = mode != PIN_OFF ? 2 : 3;
+                if (compactor != null && failed < total - used) {
+                    compact();
+                    block = retry(mode, failed);
+                }
+            } else if (state == 2) {
+                state = 3;
+                if (makePinnable(failed)) {
+                    block = retry(mode, failed);
+                }
+            } else {
+                state = 4;
+                if (growHeap(failed) && (mode == PIN_OFF || makePinnable(failed))) {
+                    block = retry(mode, failed);
+                }
+            }
+        }
+        if (block == 0) {
+            pinMode = PIN_OFF;
+        }
+        returnStackReserve();
+        return block;
+    }
+
+    private static int retry(int mode, int failed) {
+        pinMode = mode;
+        if (failed >= total - used) {
+            return 0;
+        }
+        return allocate(failed);
+    }
+
+    /** allocate, then the slow path; the preallocated error when both fail. */
+    private static int allocateOrThrow(int size) {
+        int block = allocate(size);
+        if (block == 0) {
+            block = allocSlowPath();
+            if (block == 0) {
+                throw outOfMemory;
+            }
+        }
+        return block;
+    }
+
+    /** allocate, then the slow path; 0 when both fail. */
+    private static int allocateOrZero(int size) {
+        int block = allocate(size);
+        return block != 0 ? block : allocSlowPath();
+    }
+
+    // --- objects and arrays ---------------------------------------------------
+
+    /** new: an instance of a class (r0 = its class record). */
+    public static Object allocObject(int cls) {
+        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        if ((flags & CANNOT_INSTANTIATE) != 0) {
+            pinMode = PIN_OFF;
+            throw new Error();
+        }
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if (size < ObjectLayout.HEADER_SIZE) {
+            // A loaded class that is not usable carries a negative size.
+            pinMode = PIN_OFF;
+            throw new NoClassDefFoundError();
+        }
+        int block = allocateOrThrow(size);
+        initObject(block, cls, flags);
+        Object object = Memory.objectAt(block);
+        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
+            fillStackTrace(object);
+        }
+        return object;
+    }
+
+    /** newarray and anewarray: r0 = length, r1 = the array class. */
+    public static Object allocArray(int length, int cls) {
+        if (length < 0) {
+            pinMode = PIN_OFF;
+            throw new NegativeArraySizeException();
+        }
+        int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        int shift = HeapBlocks.elementShift(typeBlock);
+        if (length >= ARRAY_BYTE_LIMIT >> shift) {
+            pinMode = PIN_OFF;
+            throw new OutOfMemoryError();
+        }
+        int block = allocateOrThrow(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        Memory.storeWord(block, typeBlock);
+        Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
+        return Memory.objectAt(block);
+    }
+
+    /**
+     * multianewarray, one outer dimension: r0 = count, r1 = the prototype
+     * sub-array (built first, innermost dimension first), r2 = the array
+     * class. Element 0 is the prototype, the others copies of its shape.
+     */
+    public static Object allocMultiArray(int count, Object prototype, int cls) {
+        Object outer = allocArray(count, cls);
+        for (int i = 1; i < count; i++) {
+            Object element = allocArrayLike(prototype);
+            setElement(outer, i, element);
+        }
+        if (count > 0) {
+            setElement(outer, 0, prototype);
+        }
+        return outer;
+    }
+
+    /**
+     * A new array of the same class and length; for an array of references
+     * whose element 0 is set, every element is a fresh copy of element 0's
+     * shape.
+     */
+    public static Object allocArrayLike(Object array) {
+        int address = Memory.addressOf(array);
+        int typeBlock = Memory.loadWord(address);
+        int length = Memory.loadWord(address + ObjectLayout.ARRAY_LENGTH);
+        Object first = null;
+        if (length > 0 && (Memory.loadWord(typeBlock + ObjectLayout.TB_INSTANCE_SIZE) & ObjectLayout.TB_ARRAY_OF_REFERENCES) != 0) {
+            first = Memory.objectAt(Memory.loadWord(address + ObjectLayout.ARRAY_ELEMENTS));
+        }
+        Object copy = allocArray(length, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+        if (first != null) {
+            for (int i = 0; i < length; i++) {
+                Object element = allocArrayLike(first);
+                setElement(copy, i, element);
+            }
+        }
+        return copy;
+    }
+
+    private static void setElement(Object array, int index, Object element) {
+        Memory.storeWord(Memory.addressOf(array) + ObjectLayout.ARRAY_ELEMENTS + 4 * index, Memory.addressOf(element));
+    }
+
+    /** An instance for the native services: word 0 set, the rest zero (an array class gives an empty array); null when memory is exhausted. */
+    public static Object allocNoThrow(int cls) {
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if (size < ObjectLayout.HEADER_SIZE) {
+            return null;
+        }
+        int block = allocateOrZero(size);
+        if (block == 0) {
+            return null;
+        }
+        initObject(block, cls, Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS));
+        return Memory.objectAt(block);
+    }
+
+    /** allocArray that answers null for a negative or oversize length, a size beyond the whole heap, or no memory. */
+    public static Object allocArrayNoThrow(int length, int cls) {
+        if (length < 0) {
+            return null;
+        }
+        int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        int shift = HeapBlocks.elementShift(typeBlock);
+        if (length >= ARRAY_BYTE_LIMIT >> shift) {
+            return null;
+        }
+        int size = ObjectLayout.ARRAY_ELEMENTS + (length << shift);
+        if (size > total) {
+            return null;
+        }
+        int block = allocateOrZero(size);
+        if (block == 0) {
+            return null;
+        }
+        Memory.storeWord(block, typeBlock);
+        Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
+        return Memory.objectAt(block);
+    }
+
+    /**
+     * Shortens an array in place when the new length needs no more granules,
+     * leaving the freed granules as a dead array of the same class for the
+     * next collection; otherwise answers a fresh array of the new length
+     * (contents not copied). Null and non-arrays come back unchanged.
+     */
+    public static Object shrinkArray(Object array, int length) {
+        if (array == null) {
+            return null;
+        }
+        int address = Memory.addressOf(array);
+        int typeBlock = Memory.loadWord(address);
+        if (!HeapBlocks.isArrayType(typeBlock)) {
+            return array;
+        }
+        int shift = HeapBlocks.elementShift(typeBlock);
+        int oldBytes = HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (Memory.loadWord(address + ObjectLayout.ARRAY_LENGTH) << shift));
+        if (length < 0 || length >= ARRAY_BYTE_LIMIT >> shift
+                || HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (length << shift)) > oldBytes) {
+            return allocArray(length, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+        }
+        int newBytes = HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        Memory.storeWord(address + ObjectLayout.ARRAY_LENGTH, length);
+        int freed = oldBytes - newBytes;
+        if (freed > 0) {
+            int filler = address + newBytes;
+            Memory.storeWord(filler, typeBlock);
+            Memory.storeWord(filler + ObjectLayout.HEADER_WORD, 0);
+            Memory.storeWord(filler + ObjectLayout.LOCK_WORD, 0);
+            Memory.storeWord(filler + ObjectLayout.ARRAY_LENGTH, (freed - ObjectLayout.ARRAY_ELEMENTS) >> shift);
+        }
+        return array;
+    }
+
+    /** Word 0, and the finalization link of a finalizable class. */
+    private static void initObject(int block, int cls, int flags) {
+        Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+        if ((flags & ObjectLayout.CLASS_FINALIZABLE) != 0) {
+            Memory.storeWord(block + linkOffset(cls), finalizationHead);
+            finalizationHead = block;
+        }
+    }
+
+    // --- the finalization list ------------------------------------------------
+
+    /** The hidden link is the last word of the topmost ancestor that is still finalizable. */
+    private static int linkOffset(int cls) {
+        int top = cls;
+        int parent = Memory.loadWord(top + ObjectLayout.CLASS_SUPERCLASS);
+        while (parent != 0 && (Memory.loadWord(parent + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_FINALIZABLE) != 0) {
+            top = parent;
+            parent = Memory.loadWord(top + ObjectLayout.CLASS_SUPERCLASS);
+        }
+        return Memory.loadWord(top + ObjectLayout.CLASS_INSTANCE_SIZE) - 4;
+    }
+
+    /** The byte offset of the object's finalization link; -1 when its class is not finalizable. */
+    public static int finalizationLink(Object object) {
+        int cls = classOf(Memory.addressOf(object));
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_FINALIZABLE) == 0) {
+            return -1;
+        }
+        return linkOffset(cls);
+    }
+
+    /** The next object on the finalization list after this one; null at the end or for a class that is not finalizable. */
+    public static Object nextFinalized(Object object) {
+        int offset = finalizationLink(object);
+        if (offset < 0) {
+            return null;
+        }
+        return Memory.objectAt(Memory.loadWord(Memory.addressOf(object) + offset));
+    }
+
+    // --- pinning --------------------------------------------------------------
+
+    /** Persistent pinned placement on or off; answers whether it was on. */
+    public static boolean setPinnedAllocation(boolean on) {
+        boolean was = pinMode == PIN_PERSISTENT;
+        pinMode = on ? PIN_PERSISTENT : PIN_OFF;
+        return was;
+    }
+
+    /** The next allocation is placed in a pinned chunk and carries pin count 1. */
+    public static void pinNextAllocation() {
+        pinMode = PIN_NEXT;
+    }
+
+    /** Raises an object's pin count; only objects in pinned chunks may be pinned. Pins are never released. */
+    public static void pin(Object object) {
+        if (object == null) {
+            return;
+        }
+        int address = Memory.addressOf(object);
+        int header = Memory.loadWord(address + ObjectLayout.HEADER_WORD);
+        if ((header & MARK_BITS) == ObjectLayout.MARK_IMAGE) {
+            return;
+        }
+        int chunk = chunkContaining(address);
+        if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
+            throw new RuntimeException("Strict locking rule broken");
+        }
+        if ((header & PIN_COUNT_MASK) == PIN_COUNT_MASK) {
+            throw new RuntimeException("Object lock count exceeded");
+        }
+        Memory.storeWord(address + ObjectLayout.HEADER_WORD, header + PIN_COUNT_ONE);
+    }
+
+    /** Pinned, or an image object: never moved. */
+    public static boolean isImmovable(Object object) {
+        if (object == null) {
+            return false;
+        }
+        int header = Memory.loadWord(Memory.addressOf(object) + ObjectLayout.HEADER_WORD);
+        return (header & (PIN_COUNT_MASK | MARK_IMMOVABLE_BIT)) != 0;
+    }
+
+    public static boolean isImageObject(Object object) {
+        if (object == null) {
+            return false;
+        }
+        return (Memory.loadWord(Memory.addressOf(object) + ObjectLayout.HEADER_WORD) & MARK_BITS) == ObjectLayout.MARK_IMAGE;
+    }
+
+    // --- collector and compactor ------------------------------------------------
+
+    /** Runs the registered collector, if any. */
+    public static void collect() {
+        if (collector != null) {
+            collector.perform();
+        }
+    }
+
+    /** Runs the registered compactor, if any. */
+    private static void compact() {
+        if (compactor != null) {
+            compactor.perform();
+        }
+    }
+
+    /** Collects and compacts unless more than percent of the heap is free (100 or more: always). */
+    public static void collectIfFreeBelow(int percent) {
+        if (percent < 100 && total > 0 && (long) (total - used) * 100 / total > percent) {
+            return;
+        }
+        collect();
+        compact();
+    }
+
+    /** A second collector is accepted only when it is an instance of the registered one's class. */
+    public static void registerCollector(HeapService service) {
+        checkRegistration(service, collector, "Collector already registered");
+        collector = service;
+    }
+
+    /** A second compactor is accepted only when it is an instance of the registered one's class. */
+    public static void registerCompactor(HeapService service) {
+        checkRegistration(service, compactor, "Compactor already registered");
+        compactor = service;
+    }
+
+    private static void checkRegistration(HeapService service, HeapService registered, String refusal) {
+        if (service == null) {
+            throw new NullPointerException();
+        }
+        if (registered != null && !isInstanceOfClassOf(service, registered)) {
+            throw new RuntimeException(refusal);
+        }
+    }
+
+    /** Whether candidate's class is model's class or a subclass of it. */
+    private static boolean isInstanceOfClassOf(Object candidate, Object model) {
+        int target = classOf(Memory.addressOf(model));
+        for (int cls = classOf(Memory.addressOf(candidate)); cls != 0; cls = Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS)) {
+            if (cls == target) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private static int classOf(int object) {
+        return Memory.loadWord(Memory.loadWord(object + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
+    }
+
+    public static int freeMemory() {
+        return total - used;
+    }
+
+    public static int totalMemory() {
+        return total;
+    }
+
+    // --- free-list rebuild (the sweep and the compactor) -------------------------
+
+    /** Starts a new free list; blocks follow in chunk order and, within a chunk, in address order. */
+    static void beginFreeList() {
+        freeHead = sentinel;
+        rebuildLast = 0;
+        rebuildFree = 0;
+    }
+
+    /** Appends a free area, merged into the previous block when the two touch. */
+    static void appendFree(int block, int size) {
+        if (rebuildLast != 0 && rebuildLast + HeapBlocks.freeSize(rebuildLast) == block) {
+            HeapBlocks.setFreeSize(rebuildLast, HeapBlocks.freeSize(rebuildLast) + size);
+        } else {
+            HeapBlocks.makeFree(block, size, sentinel);
+            setLink(rebuildLast, block);
+            rebuildLast = block;
+        }
+        rebuildFree += size;
+    }
+
+    /** Ends the rebuild: what is not free is in use, and the next search starts at the head. */
+    static void endFreeList() {
+        used = total - rebuildFree;
+        rover = 0;
+        threshold = UNKNOWN;
+    }
+
+    // --- chunks ---------------------------------------------------------------
+
+    /** The chunk whose usable area holds the address, or 0. */
+    static int chunkContaining(int address) {
+        for (int chunk = chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+            if (HeapChunk.contains(chunk, address)) {
+                return chunk;
+            }
+        }
+        return 0;
+    }
+
+    private static int chunkWithMemory(int memory) {
+        for (int chunk = chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+            if (HeapChunk.memory(chunk) == memory) {
+                return chunk;
+            }
+        }
+        return 0;
+    }
+
+    /** Asks the port layer for a chunk able to hold size bytes (0: the initial heap) and adds it. */
+    public static boolean growHeap(int size) {
+        int request = 0;
+        if (size != 0) {
+            if (size < 0 || size > HeapBlocks.MAX_BLOCK - HeapChunk.RECORD_SIZE - HeapBlocks.GRANULE) {
+                return false;
+            }
+            request = size + HeapChunk.RECORD_SIZE + HeapBlocks.GRANULE;
+        }
+        if (!ChunkPort.request(request)) {
+            return false;
+        }
+        int memory = ChunkPort.grantedMemory();
+        if (addChunk(memory, ChunkPort.grantedSize(), true)) {
+            return true;
+        }
+        ChunkPort.giveBack(memory);
+        return false;
+    }
+
+    /** Adds memory as a chunk whose whole area becomes one free block at the head of the list; false when it is too small. */
+    static boolean addChunk(int memory, int size, boolean pinCapable) {
+        if (memory <= 0 || size <= 0) {
+            return false;
+        }
+        int first = (memory + HeapChunk.RECORD_SIZE + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
+        int usable = (memory + size - first) & -HeapBlocks.GRANULE;
+        if (usable < HeapBlocks.GRANULE) {
+            return false;
+        }
+        int record = (memory + 3) & -4;
+        HeapChunk.build(record, memory, first, usable, pinCapable);
+        HeapChunk.setNext(record, chunks);
+        chunks = record;
+        if (unsignedLess(first, lowestStart)) {
+            lowestStart = first;
+        }
+        if (unsignedLess(highestEnd, first + usable)) {
+            highestEnd = first + usable;
+        }
+        total += usable;
+        HeapBlocks.makeFree(first, usable, freeHead);
+        freeHead = first;
+        threshold = UNKNOWN;
+        chunkAdded = true;
+        return true;
+    }
+
+    private static boolean unsignedLess(int a, int b) {
+        return (a ^ 0x80000000) < (b ^ 0x80000000);
+    }
+
+    /** Designates the chunk of the first free block of at least size bytes, pin-capable and not yet pinned, for pinned allocation. */
+    static boolean makePinnable(int size) {
+        for (int block = freeHead; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+            if (HeapBlocks.freeSize(block) >= size) {
+                int chunk = chunkContaining(block);
+                if (chunk != 0 && HeapChunk.isPinCapable(chunk) && !HeapChunk.isPinned(chunk)) {
+                    HeapChunk.setPinned(chunk);
+                    moveChunkLast(chunk);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /** Moves a chunk to the end of the chunk list and its free blocks to the end of the free list. */
+    static void moveChunkLast(int chunk) {
+        unlinkChunk(chunk);
+        HeapChunk.setNext(chunk, 0);
+        if (chunks == 0) {
+            chunks = chunk;
+        } else {
+            int last = chunks;
+            while (HeapChunk.next(last) != 0) {
+                last = HeapChunk.next(last);
+            }
+            HeapChunk.setNext(last, chunk);
+        }
+        int link = 0;
+        int runFirst = 0;
+        int runLast = 0;
+        for (int block = freeHead; !HeapBlocks.isSentinel(block); ) {
+            int next = HeapBlocks.next(block);
+            if (HeapChunk.contains(chunk, block)) {
+                setLink(link, next);
+                if (runLast == 0) {
+                    runFirst = block;
+                } else {
+                    HeapBlocks.setNext(runLast, block);
+                }
+                runLast = block;
+            } else {
+                link = block;
+            }
+            block = next;
+        }
+        if (runLast != 0) {
+            HeapBlocks.setNext(runLast, sentinel);
+            setLink(link, runFirst);
+        }
+        threshold = UNKNOWN;
+    }
+
+    private static void unlinkChunk(int chunk) {
+        if (chunks == chunk) {
+            chunks = HeapChunk.next(chunk);
+            return;
+        }
+        for (int c = chunks; c != 0; c = HeapChunk.next(c)) {
+            if (HeapChunk.next(c) == chunk) {
+                HeapChunk.setNext(c, HeapChunk.next(chunk));
+                return;
+            }
+        }
+    }
+
+    /** Stable reordering: chunks whose pinned flag equals the given one come first. */
+    static void orderChunks(boolean pinnedFirst) {
+        int firstHead = 0;
+        int firstTail = 0;
+        int restHead = 0;
+        int restTail = 0;
+        for (int chunk = chunks; chunk != 0; ) {
+            int next = HeapChunk.next(chunk);
+            HeapChunk.setNext(chunk, 0);
+            if (HeapChunk.isPinned(chunk) == pinnedFirst) {
+                if (firstTail == 0) {
+                    firstHead = chunk;
+                } else {
+                    HeapChunk.setNext(firstTail, chunk);
+                }
+                firstTail = chunk;
+            } else {
+                if (restTail == 0) {
+                    restHead = chunk;
+                } else {
+                    HeapChunk.setNext(restTail, chunk);
+                }
+                restTail = chunk;
+            }
+            chunk = next;
+        }
+        if (firstTail == 0) {
+            chunks = restHead;
+        } else {
+            HeapChunk.setNext(firstTail, restHead);
+            chunks = firstHead;
+        }
+    }
+
+    /**
+     * Gives a chunk back to the port layer. A pinned chunk never goes; a
+     * chunk with objects in it only when forced, after collection and
+     * compaction (with a fresh chunk for its objects if needed) emptied it.
+     */
+    static boolean releaseChunk(int chunk, boolean force) {
+        if (HeapChunk.isPinned(chunk)) {
+            return false;
+        }
+        if (!HeapChunk.isEmpty(chunk)) {
+            if (!force) {
+                return false;
+            }
+            moveChunkLast(chunk);
+            collect();
+            compact();
+            if (!HeapChunk.isEmpty(chunk)) {
+                growHeap(HeapChunk.usedBytes(chunk));
+                collect();
+                compact();
+                if (!HeapChunk.isEmpty(chunk)) {
+                    orderChunks(false);
+                    return false;
+                }
+            }
+        }
+        int memory = HeapChunk.memory(chunk);
+        dropChunk(chunk);
+        ChunkPort.giveBack(memory);
+        return true;
+    }
+
+    /** Takes an empty chunk out of the heap: its free block, its bytes, its record. */
+    private static void dropChunk(int chunk) {
+        int link = 0;
+        int block = freeHead;
+        while (!HeapBlocks.isSentinel(block) && block != HeapChunk.start(chunk)) {
+            link = block;
+            block = HeapBlocks.next(block);
+        }
+        if (!HeapBlocks.isSentinel(block)) {
+            setLink(link, HeapBlocks.next(block));
+        }
+        total -= HeapChunk.size(chunk);
+        unlinkChunk(chunk);
+        lowestStart = 0xFFFFFFFF;
+        highestEnd = 0;
+        for (int c = chunks; c != 0; c = HeapChunk.next(c)) {
+            if (unsignedLess(HeapChunk.start(c), lowestStart)) {
+                lowestStart = HeapChunk.start(c);
+            }
+            if (unsignedLess(highestEnd, HeapChunk.end(c))) {
+                highestEnd = HeapChunk.end(c);
+            }
+        }
+        rover = 0;
+        threshold = UNKNOWN;
+    }
+
+    /** A full collection with compaction that gives every empty chunk back. */
+    public static void releaseEmptyChunks() {
+        orderChunks(true);
+        collect();
+        compact();
+        for (int chunk = chunks; chunk != 0; ) {
+            int next = HeapChunk.next(chunk);
+            releaseChunk(chunk, false);
+            chunk = next;
+        }
+        orderChunks(false);
+    }
+
+    /** Gives back the chunk with that memory address, collecting first if it holds objects. */
+    public static boolean releaseChunkAt(int memory) {
+        int chunk = chunkWithMemory(memory);
+        return chunk != 0 && releaseChunk(chunk, true);
+    }
+
+    /**
+     * Moves the heap out of one chunk into new memory of at least its size.
+     * False when there is no such chunk, the new memory is too small, or the
+     * old chunk could not be emptied; the new memory is then left out of the
+     * heap unless objects already moved into it.
+     */
+    public static boolean replaceChunk(int oldMemory, int newMemory, int newSize, boolean pinCapable) {
+        int old = chunkWithMemory(oldMemory);
+        if (old == 0 || !addChunk(newMemory, newSize, pinCapable)) {
+            return false;
+        }
+        int fresh = chunks;
+        if (HeapChunk.size(fresh) >= HeapChunk.size(old) && releaseChunk(old, true)) {
+            return true;
+        }
+        if (HeapChunk.isEmpty(fresh)) {
+            dropChunk(fresh);
+        }
+        return false;
+    }
+
+    /** Gives every chunk's memory back to the port layer at VM stop. */
+    public static void shutdown() {
+        for (int chunk = chunks; chunk != 0; ) {
+            int next = HeapChunk.next(chunk);
+            ChunkPort.giveBack(HeapChunk.memory(chunk));
+            chunk = next;
+        }
+        chunks = 0;
+        freeHead = sentinel;
+        rover = 0;
+        threshold = UNKNOWN;
+        used = 0;
+        total = 0;
+        lowestStart = 0xFFFFFFFF;
+        highestEnd = 0;
+    }
+
+    // --- hooks for the parts of the runtime still to come ----------------------------
+
+    /** The slow path and the collector run on the stack reserve; the stack mover lends it. */
+    private static void borrowStackReserve() {
+    }
+
+    private static void returnStackReserve() {
+    }
+
+    /** A new Throwable records the allocating call site; the unwinder's trace recorder fills it. */
+    private static void fillStackTrace(Object throwable) {
+    }
+
+    private Heap() {
+    }
+}
