@@ -1,5 +1,6 @@
 #include "port/os_services.h"
 
+#include <atomic>
 #include <string>
 
 #include "platform/output.h"
@@ -11,29 +12,34 @@
 namespace torv::port {
 
 namespace {
-// Set while a VM run is in progress; other threads only call the services
-// that the run outlives (wake-up and events stop before the loop ends).
-MainLoop* activeLoop = nullptr;
-HeapChunk* activeHeap = nullptr;
+// Set while a VM run is in progress. Other threads (UI, timers, media) may
+// wake the loop or post events at any time, so the pointer is published
+// with release and read with acquire; before and after a run they find
+// nothing and do nothing.
+std::atomic<MainLoop*> activeLoop{nullptr};
+std::atomic<HeapChunk*> activeHeap{nullptr};
+
+MainLoop* loop() { return activeLoop.load(std::memory_order_acquire); }
+HeapChunk* heap() { return activeHeap.load(std::memory_order_acquire); }
 
 constexpr int kFatalErrorStatus = 70;
 constexpr std::size_t kFatalMessageChars = 1005;
 }  // namespace
 
 ActiveRun::ActiveRun(MainLoop& loop, HeapChunk& heap) {
-  activeLoop = &loop;
-  activeHeap = &heap;
+  activeHeap.store(&heap, std::memory_order_release);
+  activeLoop.store(&loop, std::memory_order_release);
 }
 
 ActiveRun::~ActiveRun() {
-  activeLoop = nullptr;
-  activeHeap = nullptr;
+  activeLoop.store(nullptr, std::memory_order_release);
+  activeHeap.store(nullptr, std::memory_order_release);
 }
 
 }  // namespace torv::port
 
-using torv::port::activeHeap;
-using torv::port::activeLoop;
+using torv::port::heap;
+using torv::port::loop;
 
 extern "C" {
 
@@ -47,31 +53,31 @@ const char* KRX_os_getProperty(const char* key) {
 }
 
 void KRX_os_registerEventSink(std::uint32_t eventQueue) {
-  if (activeLoop) activeLoop->registerEventSink(eventQueue);
+  if (torv::port::MainLoop* l = loop()) l->registerEventSink(eventQueue);
 }
 
 void KRX_os_unregisterEventSink() {
-  if (activeLoop) activeLoop->unregisterEventSink();
+  if (torv::port::MainLoop* l = loop()) l->unregisterEventSink();
 }
 
 void KRX_os_wakeUp() {
-  if (activeLoop) activeLoop->wakeUp();
+  if (torv::port::MainLoop* l = loop()) l->wakeUp();
 }
 
 void KRX_os_postEvent(std::int32_t code) {
-  if (activeLoop) activeLoop->postEvent(code);
+  if (torv::port::MainLoop* l = loop()) l->postEvent(code);
 }
 
 void KRX_os_waitForWakeUp(std::int32_t millis) {
-  if (activeLoop) activeLoop->waitForWakeUp(millis);
+  if (torv::port::MainLoop* l = loop()) l->waitForWakeUp(millis);
 }
 
 void KRX_os_setTickPeriod(std::int32_t micros) {
-  if (activeLoop) activeLoop->setTickPeriodMicros(micros);
+  if (torv::port::MainLoop* l = loop()) l->setTickPeriodMicros(micros);
 }
 
 void KRX_os_armTick() {
-  if (activeLoop) activeLoop->armTick();
+  if (torv::port::MainLoop* l = loop()) l->armTick();
 }
 
 std::int64_t KRX_os_currentTimeMillis() { return torv::port::systemClock().nowMillis(); }
@@ -79,13 +85,14 @@ std::int64_t KRX_os_currentTimeMicros() { return KRX_os_currentTimeMillis() * 10
 std::int64_t Torv_CurrentTimeMillis() { return KRX_os_currentTimeMillis(); }
 
 void KRX_os_getHeapChunk(std::uint32_t* base, std::uint32_t* size) {
-  torv::port::HeapChunk::Grant grant = activeHeap ? activeHeap->take() : torv::port::HeapChunk::Grant{0, 0};
+  torv::port::HeapChunk* chunk = heap();
+  torv::port::HeapChunk::Grant grant = chunk ? chunk->take() : torv::port::HeapChunk::Grant{0, 0};
   if (base) *base = grant.base;
   if (size) *size = grant.size;
 }
 
 void KRX_os_releaseHeapChunk(std::uint32_t base) {
-  if (activeHeap) activeHeap->release(base);
+  if (torv::port::HeapChunk* chunk = heap()) chunk->release(base);
 }
 
 std::int32_t KRX_os_nativeStackReserve() { return torv::port::kNativeStackReserve; }
