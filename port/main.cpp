@@ -1,10 +1,16 @@
-// Process entry of torv. The runtime cannot boot Java yet: this entry answers
-// -version (with the identity of the linked image) and says so for
-// everything else, with a non-zero status.
+// Process entry of torv. "-version" prints the version and the identity of
+// the linked image; every other command line starts the runtime.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "image_layout.h"
+#include "platform/device_root.h"
+#include "platform/memory.h"
+#include "port/process_start.h"
+#include "port/property_store.h"
+#include "port/virtual_machine.h"
 
 extern "C" const std::uint32_t torv_image[];
 
@@ -14,8 +20,25 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(torv_image[torv::layout::kImageHeaderIdentityStamp]));
     return 0;
   }
-  std::fprintf(stderr,
-               "torv: this build cannot run Java yet (the image has no compiled code)\n"
-               "usage: torv -version\n");
-  return 1;
+  std::string error;
+  std::optional<torv::platform::DeviceRoot> root = torv::platform::DeviceRoot::fromEnvironment(error);
+  if (!root) {
+    std::fprintf(stderr, "torv: %s\n", error.c_str());
+    return torv::port::kStartFailedStatus;
+  }
+  torv::port::ProcessServices services{
+      .root = *root,
+      .properties = torv::port::systemProperties(),
+      .vm = torv::port::javaUnavailable(),
+      .availableMemory = torv::platform::availablePhysicalMemory,
+      // Until the UI thread and the application manager exist, a later
+      // instance's install request can only be reported.
+      .requestReceived =
+          [](std::optional<std::string> url) {
+            if (url) std::fprintf(stderr, "torv: install request for %s; nothing here can install yet\n", url->c_str());
+          },
+      .rotateDisplay = {},
+      .loopHooks = {},
+  };
+  return torv::port::runProcess(std::vector<std::string>(argv, argv + argc), services);
 }

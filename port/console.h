@@ -1,0 +1,45 @@
+// Console output of System.out and System.err: Java hands over one byte at
+// a time (sign-extended), encoded in Java's default encoding. Lines go to
+// standard output as UTF-8, each prefixed "[JAVA]"; a line longer than the
+// buffer is cut into several lines.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace torv::port {
+
+class Console {
+ public:
+  enum class Encoding { Latin1, Utf8 };
+  using Writer = std::function<void(std::string_view line)>;
+
+  static constexpr std::string_view kPrefix = "[JAVA]";
+  static constexpr std::size_t kLineUnits = 511;  // prefix included
+
+  explicit Console(Writer writer) : writer_(std::move(writer)) {}
+
+  // The encoding that "microedition.encoding" names: UTF-8 is written as it
+  // is; any other is taken as ISO-8859-1, Java's default.
+  void setEncoding(std::string_view encodingName);
+  void putChar(std::int32_t c);
+  // Writes a pending partial line (at the end of the run).
+  void flush();
+
+ private:
+  void writeLine(bool cut);
+
+  Writer writer_;
+  Encoding encoding_ = Encoding::Latin1;
+  std::array<std::uint8_t, kLineUnits - kPrefix.size()> bytes_{};
+  std::size_t count_ = 0;
+};
+
+// The console of this process, writing to standard output.
+Console& systemConsole();
+
+}  // namespace torv::port

@@ -1,0 +1,94 @@
+#include "port/main_loop.h"
+
+#include <algorithm>
+
+namespace torv::port {
+
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kRunLevelRunning = 3;
+constexpr int kRunLevelStopped = 0;
+
+void call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+}  // namespace
+
+MainLoop::MainLoop(VirtualMachine& vm, MainLoopHooks hooks)
+    : vm_(vm), hooks_(std::move(hooks)), tick_([this] {
+        if (vmRunning_.load(kRelaxed)) vm_.requestThreadSwitch();
+      }) {}
+
+int MainLoop::run(std::span<const std::string> arguments) {
+  vmRunning_.store(false, kRelaxed);
+  exitRequested_.store(false, kRelaxed);
+  loopFinished_.store(false, kRelaxed);
+  call(hooks_.initFilePort);
+  call(hooks_.startUiThread);
+  call(hooks_.loadPushRegistry);
+  call(hooks_.initGraphics3d);
+  for (;;) {
+    call(hooks_.listenPushEntries);
+    vm_.initRunLevels(arguments, *this);
+    vm_.requestHostRunLevel(kRunLevelRunning);
+    while (!loopFinished_.load(kRelaxed)) {
+      if (paused_.load(kRelaxed) && !exitRequested_.load(kRelaxed)) {
+        wakeUp_.wait(platform::kWaitForever);
+        continue;
+      }
+      std::int32_t wait = vm_.step(kStepBudgetMillis);
+      if (wait > 0) wakeUp_.wait(wait);  // kWaitUntilWoken has no limit
+    }
+    loopFinished_.store(false, kRelaxed);
+    call(hooks_.tidyPushRegistry);
+    call(hooks_.closeMessagingPorts);
+    if (exitRequested_.load(kRelaxed) || !restart_.load(kRelaxed)) break;
+    arguments = {};  // a restarted VM gets no arguments
+  }
+  tick_.cancel();
+  vmRunning_.store(false, kRelaxed);
+  call(hooks_.freePushRegistry);
+  call(hooks_.stopUiThread);
+  call(hooks_.shutdownMediaPlayers);
+  call(hooks_.shutdownGraphics3d);
+  call(hooks_.closeFilePort);
+  return exitCode_;
+}
+
+int MainLoop::runLevelReported(bool commit, int, int newLevel, int argument) {
+  if (!commit || newLevel != kRunLevelStopped) return 0;
+  exitCode_ = argument;
+  restart_.store(isRestartCode(argument), kRelaxed);
+  loopFinished_.store(true, kRelaxed);
+  wakeUp_.set();
+  return 1;
+}
+
+void MainLoop::postEvent(std::int32_t code) {
+  std::uint32_t sink = eventSink_.load(kRelaxed);
+  if (sink == 0) return;
+  if (code == -1) {
+    requestExit();
+    return;
+  }
+  vm_.postNativeEvent(sink, code);
+  wakeUp_.set();
+}
+
+void MainLoop::requestExit() {
+  vm_.requestHostRunLevel(kRunLevelStopped);
+  exitRequested_.store(true, kRelaxed);
+  wakeUp_.set();
+}
+
+void MainLoop::setPaused(bool paused) {
+  paused_.store(paused, kRelaxed);
+  wakeUp_.set();
+}
+
+void MainLoop::setTickPeriodMicros(std::int32_t micros) {
+  tickPeriodMillis_ = std::max<std::int32_t>(1, micros / 1000);
+  vmRunning_.store(true, kRelaxed);
+}
+
+}  // namespace torv::port

@@ -1,0 +1,65 @@
+// Console lines: what Java wrote, as UTF-8, prefixed "[JAVA]".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/console.h"
+
+namespace {
+
+using torv::port::Console;
+
+struct Lines {
+  std::vector<std::string> lines;
+  Console console{[this](std::string_view line) { lines.emplace_back(line); }};
+  // Bytes as Java's console stream hands them over: sign-extended.
+  void put(std::string_view bytes) {
+    for (char b : bytes) console.putChar(static_cast<std::int8_t>(b));
+  }
+};
+
+TEST(Console, Latin1BytesBecomeUtf8) {
+  Lines out;
+  out.put("caf\xE9 \xA3" "5\n");  // Latin-1 é and £
+  ASSERT_EQ(1u, out.lines.size());
+  EXPECT_EQ("[JAVA]caf\xC3\xA9 \xC2\xA3" "5\n", out.lines[0]);
+}
+
+TEST(Console, Utf8IsWrittenAsItIs) {
+  Lines out;
+  out.console.setEncoding("utf-8");
+  out.put("\xE2\x82\xAC 1\n\xC3\xA9");
+  out.console.flush();
+  ASSERT_EQ(2u, out.lines.size());
+  EXPECT_EQ("[JAVA]\xE2\x82\xAC 1\n", out.lines[0]);
+  EXPECT_EQ("[JAVA]\xC3\xA9\n", out.lines[1]);
+}
+
+TEST(Console, LongLinesAreCutWithoutSplittingACharacter) {
+  constexpr std::size_t room = Console::kLineUnits - Console::kPrefix.size();
+  Lines latin;
+  latin.put(std::string(room, 'x') + "y\n");
+  ASSERT_EQ(2u, latin.lines.size());
+  EXPECT_EQ("[JAVA]" + std::string(room, 'x') + "\n", latin.lines[0]);
+  EXPECT_EQ("[JAVA]y\n", latin.lines[1]);
+
+  Lines utf8;
+  utf8.console.setEncoding("UTF8");
+  utf8.put(std::string(room - 1, 'x') + "\xE2\x82\xAC\n");  // the euro sign straddles the cut
+  ASSERT_EQ(2u, utf8.lines.size());
+  EXPECT_EQ("[JAVA]" + std::string(room - 1, 'x') + "\n", utf8.lines[0]);
+  EXPECT_EQ("[JAVA]\xE2\x82\xAC\n", utf8.lines[1]);
+}
+
+TEST(Console, OtherEncodingsAreTakenAsLatin1) {
+  Lines out;
+  out.console.setEncoding("ISO_8859_1");
+  out.put("\xFF\n");
+  out.console.setEncoding("windows-1252");
+  out.put("\xE9\n");
+  EXPECT_EQ("[JAVA]\xC3\xBF\n", out.lines[0]);
+  EXPECT_EQ("[JAVA]\xC3\xA9\n", out.lines[1]);
+}
+
+}  // namespace
