@@ -13,7 +13,7 @@ class JavaUnavailable final : public VirtualMachine {
 
   std::int32_t step(std::int32_t) override {
     if (hostLevel_ <= 0 || !host_) return kWaitUntilWoken;
-    platform::writeStandardError("torv: this build cannot run Java yet (the image has no compiled code)\n");
+    platform::writeStandardError("torv: this build cannot run Java yet (the runtime core does not exist)\n");
     hostLevel_ = 0;
     host_->runLevelReported(false, 0, 0, kJavaUnavailableExitCode);
     host_->runLevelReported(true, 0, 0, kJavaUnavailableExitCode);
