@@ -27,9 +27,8 @@ final class Disassembly {
         for (int i = 0; i < lines.size(); i++) {
             int word = (code[4 * i] & 0xFF) | (code[4 * i + 1] & 0xFF) << 8 | (code[4 * i + 2] & 0xFF) << 16
                     | code[4 * i + 3] << 24;
-            if ((word & 0x0E000000) == 0x0A000000 && (word >>> 28) != 15) {
-                int site = address + 4 * i;
-                String name = names.get(site + 8 + (word << 8 >> 6));
+            if (Objdump.isBranch(word)) {
+                String name = names.get(Objdump.branchTarget(address + 4 * i, word));
                 if (name != null) {
                     lines.set(i, lines.get(i).split(" ")[0] + " " + name);
                 }

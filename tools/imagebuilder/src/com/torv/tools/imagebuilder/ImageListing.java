@@ -92,10 +92,10 @@ final class ImageListing {
 
     /** The name of a branch's target: an image method, or the runtime entry behind a veneer. */
     private String branchTarget(int address, int word) {
-        if ((word & 0x0E000000) != 0x0A000000 || (word >>> 28) == 15) {
+        if (!Objdump.isBranch(word)) {
             return null;
         }
-        int target = address + 8 + (word << 8 >> 6);
+        int target = Objdump.branchTarget(address, word);
         String name = names.get(target);
         if (name == null && memory.kindAt(target + 4) == SimulatedMemory.Kind.NATIVE_SYMBOL
                 && memory.loadWord(target) == 0xE51FF004) {

@@ -22,6 +22,16 @@ public final class Objdump {
     private Objdump() {
     }
 
+    /** True for b and bl with any condition (not the unconditional-space blx). */
+    public static boolean isBranch(int word) {
+        return (word & 0x0E000000) == 0x0A000000 && (word >>> 28) != 15;
+    }
+
+    /** The target of the branch word at address. */
+    public static int branchTarget(int address, int word) {
+        return address + 8 + (word << 8 >> 6);
+    }
+
     /** objdump's text for each word of the code. */
     public static List<String> of(byte[] code) {
         try {
