@@ -28,7 +28,7 @@ public class ImageBuilderTest {
     }
 
     private static List<byte[]> runtimeClasses() throws IOException {
-        return Main.readClasses(List.of(property("torv.classlib.jar"), property("torv.runtime.jar")));
+        return Main.readClasses(List.of(property("torv.classlib.jar")));
     }
 
     /** The class library plus the named fixture classes. */
