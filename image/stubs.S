@@ -40,13 +40,13 @@
         placeholder RuntimeSupport.lookupInterfaceTable, "RuntimeSupport.lookupInterfaceTable reached"
         placeholder RuntimeSupport.saveNativeRegisters, "RuntimeSupport.saveNativeRegisters reached"
         placeholder ThreadContext.preemptionEntry, "ThreadContext.preemptionEntry reached"
-        placeholder Heap.allocObject, "Heap.allocObject reached"
-        placeholder Heap.allocArray, "Heap.allocArray reached"
-        placeholder Heap.allocMultiArray, "Heap.allocMultiArray reached"
-        placeholder VM.checkCast, "VM.checkCast reached"
-        placeholder VM.instanceOf, "VM.instanceOf reached"
-        placeholder VM.arrayStoreCheck, "VM.arrayStoreCheck reached"
-        placeholder VM.initializeClass, "VM.initializeClass reached"
+        placeholder ThreadContext.switchThread, "ThreadContext.switchThread reached"
+        placeholder ThreadContext.resume, "ThreadContext.resume reached"
+        placeholder ThreadContext.newThreadContext, "ThreadContext.newThreadContext reached"
+        placeholder ThreadContext.switchRequestAddress, "ThreadContext.switchRequestAddress reached"
+        placeholder RuntimeSupport.stackLimit, "RuntimeSupport.stackLimit reached"
+        placeholder RuntimeSupport.setStackLimit, "RuntimeSupport.setStackLimit reached"
+        placeholder RuntimeSupport.framePointer, "RuntimeSupport.framePointer reached"
 
 /* The thread-switch request that compiled code polls: never set until the scheduler exists. */
         .data

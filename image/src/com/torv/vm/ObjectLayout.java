@@ -109,6 +109,8 @@ public final class ObjectLayout {
     // Method row and record flags.
     public static final int METHOD_DISPATCHED = 0x00200000;
     public static final int METHOD_HAS_HANDLERS = 0x00010000;
+    /** The method contains a call: its prologue checks the stack limit, its epilogue is a preemption point. */
+    public static final int METHOD_CALLS = 0x00100000;
     public static final int METHOD_HAS_EXCEPTIONS = 0x00400000;
     public static final int METHOD_CONSTRUCTOR = 0x04000000;
     public static final int METHOD_STATIC_INITIALIZER = 0x10000000;

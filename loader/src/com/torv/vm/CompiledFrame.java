@@ -26,7 +26,7 @@ package com.torv.vm;
  */
 final class CompiledFrame {
     /** Method flag: the method calls others, so it checks the stack limit. */
-    static final int NEEDS_STACK_CHECK = 0x100000;
+    static final int NEEDS_STACK_CHECK = ObjectLayout.METHOD_CALLS;
     /** Frames up to this many bytes below the saved registers skip the stack check in leaf methods. */
     private static final int SMALL_FRAME = 100;
     private static final int FIRST_HOME = BackEnd.R4;

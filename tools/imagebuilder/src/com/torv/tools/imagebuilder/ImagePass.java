@@ -4,6 +4,7 @@ import com.torv.vm.ClassFileReader;
 import com.torv.vm.ClassFileStream;
 import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
+import com.torv.vm.Bytecodes;
 import com.torv.vm.Compiler;
 import com.torv.vm.FieldInfo;
 import com.torv.vm.HostMemory;
@@ -240,6 +241,7 @@ final class ImagePass {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
                     bindNatives(input.name, cls);
+                    markCalls(input.name, cls);
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                     for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -254,6 +256,39 @@ final class ImagePass {
             throw new IllegalStateException(sink.failures.size() + " image methods could not be compiled:\n  "
                     + String.join("\n  ", sink.failures));
         }
+        exportJavaEntries();
+    }
+
+    /** Labels at the compiled code of the Java methods that native code calls. */
+    private final Map<String, Integer> javaEntries = new LinkedHashMap<>();
+
+    private void exportJavaEntries() {
+        Map<String, String> wanted = bindings.exports();
+        Map<String, Integer> code = new java.util.HashMap<>();
+        java.util.Set<String> names = new java.util.HashSet<>(wanted.values());
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            for (MethodInfo m = methods(records.get(input.name)); m != null; m = m.next) {
+                String method = methodKey(input.name, m);
+                if (names.contains(method)) {
+                    if (m.code == 0 || NativeSymbols.isHandle(m.code) || (m.flags & ObjectLayout.ACC_ABSTRACT) != 0) {
+                        throw new IllegalStateException("exported method has no compiled code: " + method);
+                    }
+                    code.put(method, m.code);
+                }
+            }
+        }
+        for (Map.Entry<String, String> export : wanted.entrySet()) {
+            Integer address = code.get(export.getValue());
+            if (address == null) {
+                throw new IllegalStateException("exported method not in the image: " + export.getValue());
+            }
+            javaEntries.put(export.getKey(), address);
+        }
+    }
+
+    private static String methodKey(String className, MethodInfo m) {
+        return className + "." + SymbolTable.methodNames().getString(m.nameId)
+                + com.torv.vm.SignatureCodec.text(m.signatureId);
     }
 
     /**
@@ -296,6 +331,31 @@ final class ImagePass {
         return bytes;
     }
 
+    /**
+     * The call flag, which the verifier sets for loaded classes: a method
+     * with an invoke checks the stack limit in its prologue and is a
+     * preemption point at its exit. The allocator, the monitors and class
+     * initialisation never get it: the stack must not move under them and
+     * no other thread may run in the middle of them.
+     */
+    private void markCalls(String className, int cls) {
+        boolean exempt = ATOMIC_CLASSES.contains(className);
+        for (MethodInfo m = methods(cls); m != null; m = m.next) {
+            String name = SymbolTable.methodNames().getString(m.nameId);
+            boolean atomic = exempt || (className.equals("com.torv.vm.VM") && ATOMIC_VM_METHODS.contains(name));
+            if (m.bytecode != null && !atomic && Bytecodes.containsInvoke(m.bytecode)) {
+                m.flags |= ObjectLayout.METHOD_CALLS;
+            }
+        }
+    }
+
+    private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
+            "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
+            "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer");
+    private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
+            "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
+            "releaseMonitorOnUnwind");
+
     /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
     private void bindNatives(String className, int cls) {
         for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -306,8 +366,7 @@ final class ImagePass {
     }
 
     private String nativeSymbol(String className, MethodInfo m) {
-        String method = className + "." + SymbolTable.methodNames().getString(m.nameId)
-                + com.torv.vm.SignatureCodec.text(m.signatureId);
+        String method = methodKey(className, m);
         String symbol = bindings.symbolFor(method);
         if (symbol == null) {
             throw new IllegalStateException("native method without a C function: " + method);
@@ -539,6 +598,7 @@ final class ImagePass {
         labels.put("torv_image_signatures", symbols.signatureTable);
         labels.put("torv_image_initializers", initializerList);
         labels.put("torv_statics_mirror", statics.mirror());
+        labels.putAll(javaEntries);
         return labels;
     }
 

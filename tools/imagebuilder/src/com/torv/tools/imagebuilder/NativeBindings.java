@@ -18,9 +18,15 @@ import java.util.Map;
  * The builder refuses a native method without a line and a line without a
  * native method; the image names each function by its symbol, so the native
  * build's link fails for a function that does not exist.
+ *
+ * The other direction, Java methods that native code calls, takes lines
+ * "export label class.method(descriptor)": the image defines the label as a
+ * global symbol at the method's compiled code. A label naming a runtime
+ * entry (Heap.allocObject) binds that entry to the Java method.
  */
 final class NativeBindings {
     private final Map<String, String> symbols = new LinkedHashMap<>();
+    private final Map<String, String> exports = new LinkedHashMap<>();
     private final Map<String, Boolean> used = new LinkedHashMap<>();
 
     static NativeBindings read(Path file) throws IOException {
@@ -34,6 +40,15 @@ final class NativeBindings {
                 continue;
             }
             String[] parts = text.split("\\s+");
+            if (parts[0].equals("export")) {
+                if (parts.length != 3 || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
+                    throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'export label class.method(descriptor)'");
+                }
+                if (bindings.exports.put(parts[1], parts[2]) != null) {
+                    throw new IOException(file.getFileName() + ":" + lineNumber + ": label " + parts[1] + " exported twice");
+                }
+                continue;
+            }
             if (parts.length != 2 || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
                 throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'class.method(descriptor) symbol'");
             }
@@ -48,7 +63,13 @@ final class NativeBindings {
     NativeBindings fresh() {
         NativeBindings copy = new NativeBindings();
         copy.symbols.putAll(symbols);
+        copy.exports.putAll(exports);
         return copy;
+    }
+
+    /** Exported labels and the Java methods ("class.method(descriptor)") they name, in file order. */
+    Map<String, String> exports() {
+        return exports;
     }
 
     /** The C symbol of a native method named "class.method(descriptor)", or null. */

@@ -1,0 +1,41 @@
+package com.torv.vm;
+
+/**
+ * The machine side of green threads: saving and resuming a thread's
+ * registers on its own stack, and the first context of a new thread. The
+ * saved block holds, lowest address first, r4, r5, r6, r7, r8, r9, the
+ * stack-limit register, the frame pointer, ip and the resume address.
+ */
+final class ThreadContext {
+    /** Words in a saved block. */
+    static final int BLOCK_WORDS = 10;
+    /** Byte offset of the saved stack-limit register in a block. */
+    static final int SAVED_SL = 24;
+    /** Byte offset of the saved frame pointer in a block. */
+    static final int SAVED_FP = 28;
+    /** Byte offset of the resume address in a block. */
+    static final int SAVED_PC = 36;
+
+    /**
+     * Saves the running thread's context on its stack and calls
+     * Scheduler.contextSaved with the block's address, which never returns;
+     * returns when the thread is resumed.
+     */
+    static native void switchThread();
+
+    /** Resumes the thread whose block is at savedContext; never returns. */
+    static native void resume(int savedContext);
+
+    /**
+     * Writes the first block of a new thread below stackTop: registers 0,
+     * the stack limit javaLimit, frame pointer 0, resuming at the start
+     * routine, which calls ThreadRecord.threadEntry. Returns the block's address.
+     */
+    static native int newThreadContext(int stackTop, int javaLimit);
+
+    /** The address of the thread-switch request word that preemption points read. */
+    static native int switchRequestAddress();
+
+    private ThreadContext() {
+    }
+}
