@@ -89,6 +89,9 @@ final class BranchTranslator {
      * forgotten, as after a call: another thread may run.
      */
     private void threadSwitchCheck() {
+        if (!compiler.preemptionChecks) {
+            return;
+        }
         int live = Math.max(stack.liveTop, stack.depth);
         for (int s = 0; s < live; s++) {
             if (stack.kind[s] == OperandStack.REGISTER) {

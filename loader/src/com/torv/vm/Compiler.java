@@ -109,6 +109,17 @@ public final class Compiler implements BackEndClient {
         options = headerOptions;
     }
 
+    /**
+     * Whether backward branches test the thread-switch request (on by
+     * default). The runtime's scheduler, monitors and allocator turn it off:
+     * no other thread may run in the middle of them.
+     */
+    public void setPreemptionChecks(boolean on) {
+        preemptionChecks = on;
+    }
+
+    boolean preemptionChecks = true;
+
     /** The driver's mode word (bit 2: code may be split into fragments). */
     public void setMode(int compilerMode) {
         mode = compilerMode;

@@ -242,6 +242,7 @@ final class ImagePass {
                     int cls = records.get(input.name);
                     bindNatives(input.name, cls);
                     markCalls(input.name, cls);
+                    compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name));
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                     for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -334,9 +335,10 @@ final class ImagePass {
     /**
      * The call flag, which the verifier sets for loaded classes: a method
      * with an invoke checks the stack limit in its prologue and is a
-     * preemption point at its exit. The allocator, the monitors and class
-     * initialisation never get it: the stack must not move under them and
-     * no other thread may run in the middle of them.
+     * preemption point at its exit. The allocator, the monitors, the
+     * scheduler and class initialisation never get it, and their loops test
+     * no switch request: the stack must not move under them and no other
+     * thread may run in the middle of them.
      */
     private void markCalls(String className, int cls) {
         boolean exempt = ATOMIC_CLASSES.contains(className);
@@ -351,7 +353,8 @@ final class ImagePass {
 
     private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
             "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
-            "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer");
+            "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
+            "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext");
     private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
             "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
             "releaseMonitorOnUnwind");
