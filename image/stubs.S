@@ -26,33 +26,10 @@
 .endm
 
         placeholder torv_image_missing_code, "a method without compiled code was called"
-        placeholder RuntimeSupport.trapError, "RuntimeSupport.trapError reached"
-        placeholder RuntimeSupport.trapNoClassDef, "RuntimeSupport.trapNoClassDef reached"
-        placeholder RuntimeSupport.trapNullPointer, "RuntimeSupport.trapNullPointer reached"
-        placeholder RuntimeSupport.trapArrayIndex, "RuntimeSupport.trapArrayIndex reached"
-        placeholder RuntimeSupport.trapClassCast, "RuntimeSupport.trapClassCast reached"
-        placeholder RuntimeSupport.trapArithmetic, "RuntimeSupport.trapArithmetic reached"
-        placeholder RuntimeSupport.checkStackLimit, "RuntimeSupport.checkStackLimit reached"
-        placeholder RuntimeSupport.checkFrameStackLimit, "RuntimeSupport.checkFrameStackLimit reached"
         placeholder RuntimeSupport.monitorEnter, "RuntimeSupport.monitorEnter reached"
         placeholder RuntimeSupport.monitorExit, "RuntimeSupport.monitorExit reached"
-        placeholder RuntimeSupport.throwException, "RuntimeSupport.throwException reached"
-        placeholder RuntimeSupport.lookupInterfaceTable, "RuntimeSupport.lookupInterfaceTable reached"
-        placeholder RuntimeSupport.saveNativeRegisters, "RuntimeSupport.saveNativeRegisters reached"
-        placeholder ThreadContext.preemptionEntry, "ThreadContext.preemptionEntry reached"
-        placeholder ThreadContext.switchThread, "ThreadContext.switchThread reached"
-        placeholder ThreadContext.resume, "ThreadContext.resume reached"
-        placeholder ThreadContext.newThreadContext, "ThreadContext.newThreadContext reached"
-        placeholder ThreadContext.switchRequestAddress, "ThreadContext.switchRequestAddress reached"
-        placeholder RuntimeSupport.stackLimit, "RuntimeSupport.stackLimit reached"
-        placeholder RuntimeSupport.setStackLimit, "RuntimeSupport.setStackLimit reached"
-        placeholder RuntimeSupport.framePointer, "RuntimeSupport.framePointer reached"
-
-/* The thread-switch request that compiled code polls: never set until the scheduler exists. */
-        .data
-        .balign 4
-        .global Scheduler.switchRequest
-Scheduler.switchRequest:
-        .word   0
+        placeholder Scheduler.contextSaved, "Scheduler.contextSaved reached"
+        placeholder Scheduler.preempted, "Scheduler.preempted reached"
+        placeholder ThreadRecord.threadEntry, "ThreadRecord.threadEntry reached"
 
         .section .note.GNU-stack, "", %progbits

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/java_machine.h"
 #include "image_layout.h"
 #include "platform/device_root.h"
 #include "platform/memory.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   torv::port::ProcessServices services{
       .root = *root,
       .properties = torv::port::systemProperties(),
-      .vm = torv::port::javaUnavailable(),
+      .vm = torv::runtime::javaMachine(),
       .availableMemory = torv::platform::availablePhysicalMemory,
       // Until the UI thread and the application manager exist, a later
       // instance's install request can only be reported.

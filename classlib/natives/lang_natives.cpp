@@ -63,16 +63,12 @@ std::int32_t byteArrayLength(Address array) {
 
 extern "C" {
 
-std::int32_t Torv_Object_hashCode(Address) { unavailable("Object.hashCode"); }
-Address Torv_Object_getClass(Address) { unavailable("Object.getClass"); }
 std::int32_t Torv_Object_holdsMonitor(Address) { unavailable("Object.holdsMonitor"); }
 Address Torv_Object_monitorRecord(Address, std::int32_t) { unavailable("Object.monitorRecord"); }
 void Torv_Object_wakeWaiters(Address, std::int32_t) { unavailable("Object.wakeWaiters"); }
 void Torv_Object_waitOnMonitor(Address, std::int64_t) { unavailable("Object.waitOnMonitor"); }
 std::int32_t Torv_Object_takeInterrupt() { unavailable("Object.takeInterrupt"); }
 
-std::int32_t Torv_Throwable_stackTraceEntry(Address, std::int32_t) { unavailable("Throwable.stackTraceEntry"); }
-Address Torv_Throwable_frameName(std::int32_t) { unavailable("Throwable.frameName"); }
 
 // The image's intern table, from its header.
 Address Torv_String_imageInternTable() { return torv_image[L::kImageHeaderInternTable]; }
@@ -104,10 +100,6 @@ void Torv_Console_writeBytes(Address array, std::int32_t offset, std::int32_t le
     bytes += written;
     left -= static_cast<std::size_t>(written);
   }
-}
-
-void Torv_System_arraycopy(Address, std::int32_t, Address, std::int32_t, std::int32_t) {
-  unavailable("System.arraycopy");
 }
 
 }  // extern "C"

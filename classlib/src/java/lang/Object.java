@@ -14,7 +14,9 @@ public class Object {
     public Object() {
     }
 
-    public native int hashCode();
+    public int hashCode() {
+        return com.torv.vm.VM.identityHashCode(this);
+    }
 
     public boolean equals(Object obj) {
         return this == obj;
@@ -25,7 +27,9 @@ public class Object {
         return getClass().getName() + "@" + Integer.toHexString(hashCode());
     }
 
-    public final native Class getClass();
+    public final Class getClass() {
+        return (Class) com.torv.vm.VM.classObject(this);
+    }
 
     /** Wakes one thread waiting on this object's monitor, which the caller must own. */
     public final void notify() {

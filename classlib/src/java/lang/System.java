@@ -25,5 +25,20 @@ public final class System {
      * that are not arrays or whose elements do not fit, and
      * ArrayIndexOutOfBoundsException for a range outside either array.
      */
-    public static native void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length);
+    public static void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length) {
+        com.torv.vm.ArrayCopy.arraycopy(src, srcPos, dst, dstPos, length);
+    }
+
+    /** The time in milliseconds since 1970-01-01 00:00 UTC. */
+    public static native long currentTimeMillis();
+
+    /** The hash code Object.hashCode would give, whatever the class's own hashCode does; 0 for null. */
+    public static int identityHashCode(Object object) {
+        return object == null ? 0 : com.torv.vm.VM.identityHashCode(object);
+    }
+
+    /** Ends the VM with the status code. */
+    public static void exit(int status) {
+        com.torv.vm.VMControl.exit(status);
+    }
 }

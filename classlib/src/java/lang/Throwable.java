@@ -39,11 +39,11 @@ public class Throwable {
         synchronized (err) {
             err.println(toString());
             for (int n = 0;; n++) {
-                int address = stackTraceEntry(this, n);
+                int address = com.torv.vm.StackTrace.entry(this, n);
                 if (address == 0) {
                     break;
                 }
-                String name = frameName(address);
+                String name = com.torv.vm.CodeNames.nameForAddress(address);
                 err.print("\tat ");
                 err.print(name == null ? "unknown" : name);
                 err.println();
@@ -61,9 +61,5 @@ public class Throwable {
         return className + ": " + text;
     }
 
-    /** Code address of recorded frame n of t (0 innermost), or 0 past the last. */
-    private static native int stackTraceEntry(Throwable t, int n);
 
-    /** "class.method" (or "class." for a method without a name) of the compiled method holding address, or null. */
-    private static native String frameName(int address);
 }

@@ -8,25 +8,32 @@ package com.torv.vm;
  * class changes when those parts arrive; host tests put their own version of
  * it on the class path.
  *
- * Until the heap and the call-in entry exist, allocation and calls raise
- * java.lang.Error. Until object monitors exist there is only one thread, so
- * entering a class's monitor never has to wait.
+ * Until object monitors exist there is only one thread, so entering a
+ * class's monitor never has to wait.
  */
 final class CoreServices {
     /** A new zeroed instance of a class, its type block set (the heap's allocObject). */
     static Object allocObject(int cls) {
-        throw new Error();
+        return Heap.allocObject(cls);
     }
 
     /** A new zeroed array of an array class, its type block and length set (the heap's allocArray). */
     static Object allocArray(int length, int arrayClass) {
-        throw new Error();
+        return Heap.allocArray(length, arrayClass);
+    }
+
+    /**
+     * Records a new Throwable's stack trace from the call site of its
+     * allocation: seen from here, Heap.fillStackTrace's caller is the
+     * allocator, whose caller allocated.
+     */
+    static void fillStackTrace(Object throwable) {
+        int heapFrame = Memory.loadWord(RuntimeSupport.framePointer() - 12);
+        StackTrace.fillAtAllocation(throwable, Memory.loadWord(heapFrame - 12));
     }
 
     /** Runs compiled code with the argument in r0 (RuntimeSupport.callCode). */
-    static void callCode(int code, int argument) {
-        throw new Error();
-    }
+    static native void callCode(int code, int argument);
 
     /**
      * Enters the monitor of a class record. This is where a thread waits

@@ -915,7 +915,9 @@ public final class Heap {
     }
 
     /** A new Throwable records the allocating call site; the unwinder's trace recorder fills it. */
+    /** The trace of a new Throwable starts at the allocation's call site, in the caller of allocObject. */
     private static void fillStackTrace(Object throwable) {
+        CoreServices.fillStackTrace(throwable);
     }
 
     private Heap() {

@@ -16,6 +16,26 @@ public final class RuntimeSupport {
     /** The caller's frame pointer. */
     static native int framePointer();
 
+    /** The shared machine-level state block (see NativeCallState). */
+    static native int stateAddress();
+
+    /**
+     * The unwinder's landing in a catching frame: r4-r9 from the six words
+     * at registers, the frame's fp and sp, r0 = the exception, at the handler.
+     */
+    static native void resumeAtHandler(int registers, int fp, int sp, int handler, Throwable e);
+
+    /**
+     * The unwinder's landing for a synchronized frame without a handler: as
+     * if the frame's caller (callerFp) had called VM.unlockAndRethrow(e,
+     * monitor) at returnAddress, with sp = the frame's fp.
+     */
+    static native void resumeAtUnlock(int registers, int callerFp, int sp, int returnAddress, Throwable e,
+            Object monitor);
+
+    /** Throws e again from the caller's call site: no throw hook, no new trace. */
+    static native void rethrow(Throwable e);
+
     private RuntimeSupport() {
     }
 }

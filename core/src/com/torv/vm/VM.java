@@ -215,6 +215,11 @@ public final class VM {
 
     // --- layout helpers --------------------------------------------------------------
 
+    /** The class record of an object, which is its java.lang.Class. */
+    public static Object classObject(Object object) {
+        return Memory.objectAt(classOf(object));
+    }
+
     static int typeBlockOf(Object object) {
         return Memory.loadWord(Memory.addressOf(object) + ObjectLayout.TYPE_BLOCK);
     }

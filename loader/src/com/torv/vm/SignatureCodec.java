@@ -376,6 +376,10 @@ public final class SignatureCodec {
      * (the image builder, or a test, that sets up another image).
      */
     public static void resetClassNumbers() {
+        // At boot this runs before the static initialisers: the table may not exist yet.
+        if (codedNumbers == null) {
+            return;
+        }
         for (int i = 0; i < codedNumbers.length; i++) {
             codedNumbers[i] = 0;
         }

@@ -65,6 +65,10 @@ final class CoreServices {
         return object;
     }
 
+    /** Host tests record no stack traces. */
+    static void fillStackTrace(Object throwable) {
+    }
+
     static void callCode(int address, int argument) {
         Runnable action = code.get(address);
         if (action == null) {

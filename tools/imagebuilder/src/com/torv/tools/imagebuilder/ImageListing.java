@@ -37,6 +37,19 @@ final class ImageListing {
         names.putIfAbsent(m.code, c.name);
     }
 
+    /** One line per compiled method, by address: "address size name", for reading crash addresses. */
+    String map() {
+        List<Compiled> sorted = new ArrayList<>(methods);
+        sorted.sort((a, b) -> Integer.compareUnsigned(a.code(), b.code()));
+        StringBuilder text = new StringBuilder();
+        for (Compiled c : sorted) {
+            if (c.size() > 0) {
+                text.append(String.format("%08x %6d %s%n", c.code(), c.size(), c.name()));
+            }
+        }
+        return text.toString();
+    }
+
     /** Every method whose qualified name starts with the text ("pkg.Class.name" lists all overloads). */
     String list(String wanted, List<SafepointMapWriter> maps) {
         StringBuilder out = new StringBuilder();

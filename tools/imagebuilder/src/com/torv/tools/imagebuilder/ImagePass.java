@@ -235,12 +235,16 @@ final class ImagePass {
         compiler.setOptions(COMPILER_OPTION_BITS);
         compiler.setImageClasses(true);
         compiler.reset();
+        // Every native is bound first: callers compiled earlier than the
+        // native's own class must already see its C function.
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            bindNatives(input.name, records.get(input.name));
+        }
         for (String region : new String[] {"code1", "code2"}) {
             sink.beginCodeRegion(areas.get(region));
             for (ImageClasses.Input input : classes.inputs.values()) {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
-                    bindNatives(input.name, cls);
                     markCalls(input.name, cls);
                     compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name));
                     compiler.compileClass(cls);
@@ -354,7 +358,8 @@ final class ImagePass {
     private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
             "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
             "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
-            "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext");
+            "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
+            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState");
     private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
             "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
             "releaseMonitorOnUnwind");

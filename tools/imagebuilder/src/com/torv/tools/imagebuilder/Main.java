@@ -23,7 +23,8 @@ import java.util.zip.ZipFile;
  * builds the image and writes it for the native build, then reports the
  * compiled code per package. Any fault in the input fails the build with a
  * message naming the class. --list prints the code of the named methods
- * (every overload) with their reference maps and handler tables.
+ * (every overload) with their reference maps and handler tables; --out-map
+ * writes the address, size and name of every compiled method.
  */
 public final class Main {
     public static void main(String[] args) throws IOException {
@@ -31,6 +32,7 @@ public final class Main {
         Path asm = null;
         Path bin = null;
         Path layout = null;
+        Path map = null;
         int imageBase = 0;
         int staticsBase = 0;
         List<Path> jars = new ArrayList<>();
@@ -44,6 +46,7 @@ public final class Main {
                 case "--out-bin" -> bin = Paths.get(args[++i]);
                 case "--out-layout" -> layout = Paths.get(args[++i]);
                 case "--list" -> listings.add(args[++i]);
+                case "--out-map" -> map = Paths.get(args[++i]);
                 default -> jars.add(Paths.get(args[i]));
             }
         }
@@ -60,6 +63,9 @@ public final class Main {
             long millis = (System.nanoTime() - start) / 1_000_000;
             ImageBuilder.write(image, asm, bin, layout);
             report(image, millis);
+            if (map != null) {
+                java.nio.file.Files.writeString(map, image.listing.map());
+            }
             for (String method : listings) {
                 System.out.print(image.listing(method));
             }

@@ -1,0 +1,40 @@
+// Natives of the runtime core's own Java classes.
+#include <cstdint>
+#include <string>
+
+#include "platform/output.h"
+#include "port/console.h"
+#include "port/os_services.h"
+
+namespace {
+
+using Address = std::uint32_t;
+
+// Array layout: length at byte 12, elements from byte 16.
+constexpr Address kArrayLength = 12;
+constexpr Address kArrayElements = 16;
+
+std::uint32_t loadWord(Address a) { return *reinterpret_cast<const std::uint32_t*>(a); }
+
+}  // namespace
+
+extern "C" {
+
+// VMControl.fatal(byte[]): the NUL-terminated message in a byte array.
+[[noreturn]] void Torv_VMControl_fatal(Address message) {
+  std::string text;
+  if (message != 0 && message % 4 == 0) {
+    std::uint32_t length = loadWord(message + kArrayLength);
+    const char* bytes = reinterpret_cast<const char*>(message + kArrayElements);
+    for (std::uint32_t i = 0; i < length && bytes[i] != 0; i++) text += bytes[i];
+  }
+  KRX_os_fatalError(text.c_str());
+}
+
+// Ends the process with the VM's exit code (until the scheduler can hand control back).
+[[noreturn]] void Torv_Scheduler_halt(std::int32_t code) {
+  torv::port::systemConsole().flush();
+  torv::platform::endProcess(code);
+}
+
+}  // extern "C"

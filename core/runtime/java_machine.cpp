@@ -1,0 +1,124 @@
+// The virtual machine the port layer's main loop drives: VM start from the
+// image, the Java side's run, and its end with the exit code.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/runtime/call_in.h"
+#include "core/runtime/crash_report.h"
+#include "core/runtime/java_machine.h"
+#include "core/runtime/runtime_state.h"
+#include "platform/output.h"
+#include "port/os_services.h"
+
+extern "C" {
+extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_initializers[];
+extern const std::uint32_t torv_image_method_names[];
+extern const std::uint32_t torv_image_field_names[];
+extern const std::uint32_t torv_image_signatures[];
+extern char torv_java_Bootstrap_start[];
+extern char torv_java_Bootstrap_runMain[];
+extern std::uint8_t torv_call_state_area[];
+extern std::uint8_t torv_call_state_area_end[];
+}
+
+namespace torv::runtime {
+
+namespace {
+
+std::uint32_t addressOf(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// What Bootstrap.start reads, word by word.
+struct StartBlock {
+  std::uint32_t heapBase;
+  std::uint32_t heapSize;
+  std::uint32_t argumentCount;
+  std::uint32_t argumentVector;
+  std::uint32_t imageHeader;
+  std::uint32_t initializerList;
+  std::uint32_t methodNames;
+  std::uint32_t fieldNames;
+  std::uint32_t signatures;
+};
+
+// Run levels the Java side reports.
+constexpr int kLevelStopped = 0;
+constexpr int kLevelStarted = 1;
+// Exit code of a VM whose heap could not start.
+constexpr int kStartFailedExitCode = 4;
+
+class JavaMachine final : public port::VirtualMachine {
+ public:
+  void initRunLevels(std::span<const std::string> arguments, port::RunLevelHost& host) override {
+    arguments_.assign(arguments.begin(), arguments.end());
+    host_ = &host;
+  }
+
+  void requestHostRunLevel(int level) override { hostLevel_ = level; }
+
+  std::int32_t step(std::int32_t) override {
+    if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
+    host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
+    int exitCode = run();
+    hostLevel_ = 0;
+    host_->runLevelReported(false, kLevelStarted, kLevelStopped, exitCode);
+    host_->runLevelReported(true, kLevelStarted, kLevelStopped, exitCode);
+    return port::kWaitUntilWoken;
+  }
+
+  void requestThreadSwitch() override {}
+  void postNativeEvent(std::uint32_t, std::int32_t) override {}
+
+ private:
+  int run() {
+    installCrashReport();
+    resetRuntimeState();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    StartBlock block{};
+    KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
+    block.argumentCount = static_cast<std::uint32_t>(arguments_.size());
+    block.argumentVector = addressOf(argv.data());
+    block.imageHeader = addressOf(torv_image);
+    block.initializerList = addressOf(torv_image_initializers);
+    block.methodNames = addressOf(torv_image_method_names);
+    block.fieldNames = addressOf(torv_image_field_names);
+    block.signatures = addressOf(torv_image_signatures);
+    if (block.heapSize == 0 || torv_call_java(torv_java_Bootstrap_start, addressOf(&block), 0, 0, 0) != 0) {
+      platform::writeStandardError("torv: the Java heap could not be set up\n");
+      return kStartFailedExitCode;
+    }
+    return static_cast<std::int32_t>(torv_call_java(torv_java_Bootstrap_runMain, 0, 0, 0, 0));
+  }
+
+  std::vector<std::string> arguments_;
+  port::RunLevelHost* host_ = nullptr;
+  int hostLevel_ = 0;
+};
+
+}  // namespace
+
+void resetRuntimeState() {
+  std::memset(torv_call_state_area, 0, static_cast<std::size_t>(torv_call_state_area_end - torv_call_state_area));
+  std::uint32_t base = addressOf(torv_call_state_area);
+  torv_runtime_state.callStateBase = base;
+  torv_runtime_state.callStateLimit = addressOf(torv_call_state_area_end);
+  // The bottom pseudo-record's registers start one word in; the top is past them.
+  torv_runtime_state.callStateCurrent = base + 4;
+  torv_runtime_state.callStateTop = base + 4 + 9 * 4;
+  torv_runtime_state.fullLimit = 0;
+  torv_runtime_state.javaLimit = 0;
+  torv_runtime_state.reserveCount = 0;
+  torv_runtime_state.nativeArgs = 0;
+  torv_runtime_state.hostStackTop = 0;
+}
+
+port::VirtualMachine& javaMachine() {
+  static JavaMachine machine;
+  return machine;
+}
+
+}  // namespace torv::runtime

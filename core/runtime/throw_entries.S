@@ -1,0 +1,158 @@
+/*
+ * The entries through which exceptions leave compiled code: the traps of
+ * the inline checks, athrow, the stack checks of the prologues, the
+ * interface lookup's failure, and the two landings of the unwinder.
+ *
+ * Every throwing entry saves r4-r9 as they were at the throw on the stack
+ * (the unwinder starts its register tracking at those six slots) and calls
+ * the Java unwinder with the call site (return address - 4), the thrower's
+ * frame and the slots' address; the stack pointer of the throwing frame at
+ * the call is the slots' address + 24. Java code lives in the image, beyond
+ * the reach of bl, so calls go through a register.
+ */
+        .syntax unified
+        .arm
+        .arch   armv5te
+        .text
+
+.macro  entry name
+        .global \name
+        .type   \name, %function
+        .balign 4
+\name:
+.endm
+
+/* A trap: built-in exception code, thrown at the faulting call site in frame fp; never returns. */
+.macro  trap name, code
+entry \name
+        stmdb   sp!, {r4-r9}
+        mov     r0, #\code
+        sub     r1, lr, #4
+        mov     r2, fp
+        mov     r3, sp
+        ldr     ip, =Unwinder.throwBuiltin
+        blx     ip
+        b       torv_runtime_unreachable
+        .ltorg
+        .size   \name, . - \name
+.endm
+
+        trap    RuntimeSupport.trapNullPointer, 0
+        trap    RuntimeSupport.trapArithmetic, 1
+        trap    RuntimeSupport.trapArrayIndex, 2
+        trap    RuntimeSupport.trapError, 5
+        trap    RuntimeSupport.trapClassCast, 6
+        trap    RuntimeSupport.trapNoClassDef, 7
+
+/* athrow: r0 = the exception (null throws a NullPointerException there). */
+entry RuntimeSupport.throwException
+        stmdb   sp!, {r4-r9}
+        sub     r1, lr, #4
+        mov     r2, fp
+        mov     r3, sp
+        ldr     ip, =Unwinder.throwAt
+        blx     ip
+        b       torv_runtime_unreachable
+        .ltorg
+        .size   RuntimeSupport.throwException, . - RuntimeSupport.throwException
+
+/* Rethrow from runtime Java code (r0 = exception): no throw hook, no new trace. */
+entry RuntimeSupport.rethrow
+        stmdb   sp!, {r4-r9}
+        sub     r1, lr, #4
+        mov     r2, fp
+        mov     r3, sp
+        ldr     ip, =Unwinder.rethrowAt
+        blx     ip
+        b       torv_runtime_unreachable
+        .ltorg
+        .size   RuntimeSupport.rethrow, . - RuntimeSupport.rethrow
+
+/*
+ * Prologue checks, entered by blhi with fp = the new frame: the stack
+ * pointer needed is sp (checkStackLimit) or r0 (checkFrameStackLimit).
+ * Unwinder.stackOverflow returns 0 when it could not make room and throws;
+ * otherwise the stack moved, and it answers the distance by which sp and fp
+ * moved, which this entry applies before returning (r0-r3 kept).
+ */
+entry RuntimeSupport.checkStackLimit
+        stmdb   sp!, {r0-r3}
+        add     r0, sp, #16
+        b       1f
+entry RuntimeSupport.checkFrameStackLimit
+        stmdb   sp!, {r0-r3}
+1:      stmdb   sp!, {r4-r9}
+        mov     r3, sp
+        sub     r1, lr, #4
+        mov     r2, fp
+        str     lr, [sp, #-4]!
+        ldr     ip, =Unwinder.stackOverflow
+        blx     ip
+        ldr     lr, [sp], #4
+        add     sp, sp, #24
+        add     sp, sp, r0
+        add     fp, fp, r0
+        ldmia   sp!, {r0-r3}
+        bx      lr
+        .ltorg
+        .size   RuntimeSupport.checkFrameStackLimit, . - RuntimeSupport.checkFrameStackLimit
+
+/*
+ * r0 = receiver (non-null), ip = interface class record: answers ip = the
+ * receiver's interface-table node for it (type block word 1 starts the
+ * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept.
+ * No node: built-in code 5 at the call site.
+ */
+entry RuntimeSupport.lookupInterfaceTable
+        push    {r1, r2}
+        ldr     r1, [r0]
+        ldr     r1, [r1, #4]
+1:      cmp     r1, #0
+        beq     9f
+        ldr     r2, [r1]
+        cmp     r2, ip
+        ldrne   r1, [r1, #4]
+        bne     1b
+        mov     ip, r1
+        pop     {r1, r2}
+        bx      lr
+9:      pop     {r1, r2}
+        b       RuntimeSupport.trapError
+        .size   RuntimeSupport.lookupInterfaceTable, . - RuntimeSupport.lookupInterfaceTable
+
+/*
+ * resumeAtHandler(int registers, int fp, int sp, int target, Object exception):
+ * r4-r9 from the six words at registers, fp and sp of the catching frame,
+ * r0 = the exception, continue at the handler.
+ */
+entry RuntimeSupport.resumeAtHandler
+        ldr     ip, [sp]
+        ldmia   r0, {r4-r9}
+        mov     fp, r1
+        mov     sp, r2
+        mov     r0, ip
+        bx      r3
+        .size   RuntimeSupport.resumeAtHandler, . - RuntimeSupport.resumeAtHandler
+
+/*
+ * resumeAtUnlock(int registers, int callerFp, int sp, int returnAddress,
+ *                Object exception, Object monitor):
+ * leaves a synchronized frame that has no handler for the exception as if
+ * its caller had called VM.unlockAndRethrow(exception, monitor) at the
+ * frame's return address.
+ */
+entry RuntimeSupport.resumeAtUnlock
+        ldr     ip, [sp]
+        ldr     lr, [sp, #4]
+        push    {ip, lr}
+        ldmia   r0, {r4-r9}
+        mov     fp, r1
+        mov     lr, r3
+        pop     {r0, r1}
+        mov     sp, r2
+        ldr     ip, =VM.unlockAndRethrow
+        bx      ip
+        .ltorg
+        .size   RuntimeSupport.resumeAtUnlock, . - RuntimeSupport.resumeAtUnlock
+
+        .section .note.GNU-stack, "", %progbits

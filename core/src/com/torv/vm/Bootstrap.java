@@ -1,0 +1,82 @@
+package com.torv.vm;
+
+/**
+ * VM start from the port layer, and the main thread's boot: the image's
+ * static initialisers in list order, then the start-up class.
+ */
+public final class Bootstrap implements Runnable {
+    /** The start-up class, whose static main(String[]) runs once the image's initialisers have. */
+    static final String STARTUP_CLASS = "com.torv.ams.Main";
+
+    // Words of the start block the port layer hands to start.
+    private static final int HEAP_BASE = 0;
+    private static final int HEAP_SIZE = 4;
+    private static final int ARGUMENT_COUNT = 8;
+    private static final int ARGUMENT_VECTOR = 12;
+    private static final int IMAGE_HEADER = 16;
+    private static final int INITIALIZER_LIST = 20;
+    private static final int METHOD_NAMES = 24;
+    private static final int FIELD_NAMES = 28;
+    private static final int SIGNATURES = 32;
+    /** Header word of the image's class list. */
+    private static final int HEADER_CLASS_LIST = 13 * 4;
+
+    private static Bootstrap current;
+
+    private final String[] arguments;
+    private final int initializers;
+
+    private Bootstrap(String[] arguments, int initializers) {
+        this.arguments = arguments;
+        this.initializers = initializers;
+    }
+
+    /**
+     * VM start: the heap over the port layer's area, the runtime core's
+     * state, the class library's tables, then the main thread. Answers 0,
+     * or -1 when the heap cannot start.
+     */
+    static int start(int block) {
+        ChunkPort.offerInitialHeap(Memory.loadWord(block + HEAP_BASE), Memory.loadWord(block + HEAP_SIZE));
+        if (!Heap.start(Memory.loadWord(block + IMAGE_HEADER))) {
+            return -1;
+        }
+        int header = Memory.loadWord(block + IMAGE_HEADER);
+        ClassRegistry.initClassTable(Memory.loadWord(header + HEADER_CLASS_LIST));
+        SymbolTable.initTables(Memory.loadWord(block + METHOD_NAMES), Memory.loadWord(block + FIELD_NAMES),
+                Memory.loadWord(block + SIGNATURES));
+        VM.startIdentityHash();
+        Unwinder.preallocate();
+        if (!Launcher.runStatic("java.lang.String", "initialize")) {
+            return -1;
+        }
+        String[] arguments = Utf8.newStringArray(Memory.loadWord(block + ARGUMENT_COUNT),
+                Memory.loadWord(block + ARGUMENT_VECTOR));
+        current = new Bootstrap(arguments, Memory.loadWord(block + INITIALIZER_LIST));
+        return 0;
+    }
+
+    /** The VM's work until threads exist: the main thread's body, run by the host. */
+    static int runMain() {
+        current.run();
+        return VMControl.exitCode();
+    }
+
+    public void run() {
+        try {
+            for (int p = initializers; Memory.loadWord(p) != 0; p += 4) {
+                CoreServices.callCode(Memory.loadWord(p), 0);
+            }
+        } catch (Throwable t) {
+            t.printStackTrace();
+            VMControl.exit(-1);
+            return;
+        }
+        for (int i = 0; i < arguments.length; i++) {
+            if (arguments[i].equals("-Xexcept")) {
+                Unwinder.traceThrows = true;
+            }
+        }
+        Launcher.runMain(STARTUP_CLASS, arguments);
+    }
+}

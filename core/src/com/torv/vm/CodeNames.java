@@ -1,0 +1,29 @@
+package com.torv.vm;
+
+/** The method that holds a code address, named "class.method", for stack traces. */
+public final class CodeNames {
+    /** The declaring class's name, ".", the method's name; null when no image method holds the address. */
+    public static String nameForAddress(int address) {
+        int count = ClassRegistry.imageClassCount();
+        for (int i = 0; i < count; i++) {
+            int cls = ClassRegistry.imageClass(i);
+            if ((ClassRegistry.flagsOf(cls) & (ObjectLayout.CLASS_PRIMITIVE | ObjectLayout.CLASS_ARRAY)) != 0) {
+                continue;
+            }
+            int rows = MemberLookup.methodRows(cls);
+            for (int r = 0; r < rows; r++) {
+                int row = MemberLookup.methodRow(cls, r);
+                int code = Memory.loadWord(row + 8);
+                int size = Memory.loadWord(row + 12) >>> 16;
+                if (code != 0 && size != 0 && code <= address && address - code < size) {
+                    int nameId = Memory.loadWord(row + 4) & 0xFFFF;
+                    return ClassRegistry.nameOf(cls) + "." + SymbolTable.methodNames().getString(nameId);
+                }
+            }
+        }
+        return null;
+    }
+
+    private CodeNames() {
+    }
+}

@@ -1,0 +1,50 @@
+package com.torv.vm;
+
+/**
+ * The controls that Java code and the port layer share: the exit request
+ * with its code, and the fatal-error path that ends the process.
+ */
+public final class VMControl {
+    private static int exitCode;
+    private static boolean stopRequested;
+
+    /** Stores the code and asks the scheduler to hand control back to the port layer. */
+    public static void exit(int code) {
+        exitCode = code;
+        stopRequested = true;
+        Scheduler.returnToHost();
+    }
+
+    public static int exitCode() {
+        return exitCode;
+    }
+
+    static boolean stopRequested() {
+        return stopRequested;
+    }
+
+    /** Ends the process with the message; an exception is printed first. Never returns. */
+    public static void fatalError(String message, Object object) {
+        NativeCallState.setWord(NativeCallState.RESERVE_COUNT, 1);
+        if (object instanceof Throwable) {
+            try {
+                ((Throwable) object).printStackTrace();
+            } catch (Throwable ignored) {
+                // Nothing more can be said.
+            }
+        }
+        int length = message.length();
+        byte[] text = new byte[length + 1];
+        for (int i = 0; i < length; i++) {
+            char c = message.charAt(i);
+            text[i] = (byte) (c < 256 ? c : '?');
+        }
+        fatal(text);
+    }
+
+    /** Reports a NUL-terminated message and ends the process. */
+    private static native void fatal(byte[] message);
+
+    private VMControl() {
+    }
+}
