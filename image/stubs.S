@@ -34,8 +34,6 @@
         placeholder RuntimeSupport.trapArithmetic, "RuntimeSupport.trapArithmetic reached"
         placeholder RuntimeSupport.checkStackLimit, "RuntimeSupport.checkStackLimit reached"
         placeholder RuntimeSupport.checkFrameStackLimit, "RuntimeSupport.checkFrameStackLimit reached"
-        placeholder RuntimeSupport.monitorEnter, "RuntimeSupport.monitorEnter reached"
-        placeholder RuntimeSupport.monitorExit, "RuntimeSupport.monitorExit reached"
         placeholder RuntimeSupport.throwException, "RuntimeSupport.throwException reached"
         placeholder RuntimeSupport.lookupInterfaceTable, "RuntimeSupport.lookupInterfaceTable reached"
         placeholder RuntimeSupport.saveNativeRegisters, "RuntimeSupport.saveNativeRegisters reached"

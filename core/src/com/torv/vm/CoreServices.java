@@ -9,8 +9,7 @@ package com.torv.vm;
  * it on the class path.
  *
  * Until the heap and the call-in entry exist, allocation and calls raise
- * java.lang.Error. Until object monitors exist there is only one thread, so
- * entering a class's monitor never has to wait.
+ * java.lang.Error.
  */
 final class CoreServices {
     /** A new zeroed instance of a class, its type block set (the heap's allocObject). */
@@ -34,9 +33,11 @@ final class CoreServices {
      * thread itself enters again at once.
      */
     static void enterClassMonitor(int cls) {
+        VM.monitorEnter(Memory.objectAt(cls));
     }
 
     static void exitClassMonitor(int cls) {
+        VM.monitorExit(Memory.objectAt(cls));
     }
 
     private CoreServices() {
