@@ -238,8 +238,15 @@ public final class Scheduler {
 
     // --- switching ------------------------------------------------------------------------
 
-    /** Switches away from the running thread, which stays runnable. */
+    /**
+     * Switches away from the running thread, which stays runnable. Before
+     * init (boot code releasing an inflated monitor) only the host exists,
+     * so there is nothing to switch to.
+     */
     static void reschedule() {
+        if (anchor == null) {
+            return;
+        }
         ThreadRecord cur = current;
         if (cur.state == ThreadRecord.RUNNING) {
             cur.state = ThreadRecord.READY;
