@@ -85,7 +85,9 @@ public final class Scheduler {
         adoptHost(ThreadRecord.createHostRecord(outermostFrame(), SchedulerPort.hostStackSize(), null));
     }
 
+    /** The host record current, and no queues until init (a restart drops the old ones). */
     static void adoptHost(ThreadRecord host) {
+        anchor = null;
         hostThread = host;
         current = host;
         hostStackPointer = 0;
