@@ -26,10 +26,5 @@
 .endm
 
         placeholder torv_image_missing_code, "a method without compiled code was called"
-        placeholder RuntimeSupport.monitorEnter, "RuntimeSupport.monitorEnter reached"
-        placeholder RuntimeSupport.monitorExit, "RuntimeSupport.monitorExit reached"
-        placeholder Scheduler.contextSaved, "Scheduler.contextSaved reached"
-        placeholder Scheduler.preempted, "Scheduler.preempted reached"
-        placeholder ThreadRecord.threadEntry, "ThreadRecord.threadEntry reached"
 
         .section .note.GNU-stack, "", %progbits

@@ -3,10 +3,10 @@
 // in r0-r3 (r0 = this for instance methods; a long takes r2:r3). Object
 // arguments arrive as their addresses.
 //
-// Most of them need the runtime core (identity hashes, monitors and the
-// scheduler, the heap, recorded stack traces, array checks that raise Java
-// exceptions), which does not exist yet: until it does, each of those ends
-// the process with a message instead of answering wrongly. The ones that
+// Most of them need the runtime core (identity hashes, the heap, recorded
+// stack traces, array checks that raise Java exceptions), which does not
+// exist yet: until it does, each of those ends the process with a message
+// instead of answering wrongly. The ones that
 // only read the image or write the console are real. They cannot raise a
 // Java exception yet either, so an argument that their Java callers should
 // never pass ends the process as well.
@@ -63,11 +63,6 @@ std::int32_t byteArrayLength(Address array) {
 
 extern "C" {
 
-std::int32_t Torv_Object_holdsMonitor(Address) { unavailable("Object.holdsMonitor"); }
-Address Torv_Object_monitorRecord(Address, std::int32_t) { unavailable("Object.monitorRecord"); }
-void Torv_Object_wakeWaiters(Address, std::int32_t) { unavailable("Object.wakeWaiters"); }
-void Torv_Object_waitOnMonitor(Address, std::int64_t) { unavailable("Object.waitOnMonitor"); }
-std::int32_t Torv_Object_takeInterrupt() { unavailable("Object.takeInterrupt"); }
 
 
 // The image's intern table, from its header.

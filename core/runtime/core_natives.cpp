@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/output.h"
-#include "port/console.h"
 #include "port/os_services.h"
 
 namespace {
@@ -31,10 +29,5 @@ extern "C" {
   KRX_os_fatalError(text.c_str());
 }
 
-// Ends the process with the VM's exit code (until the scheduler can hand control back).
-[[noreturn]] void Torv_Scheduler_halt(std::int32_t code) {
-  torv::port::systemConsole().flush();
-  torv::platform::endProcess(code);
-}
 
 }  // extern "C"

@@ -1,5 +1,8 @@
 package java.lang;
 
+import com.torv.vm.ThreadRecord;
+import com.torv.vm.VM;
+
 /**
  * Root of the class hierarchy. An object is its three header words alone; its
  * identity hash lives in the header and its class is reached through the type
@@ -8,9 +11,6 @@ package java.lang;
  * The dispatched methods are declared in slot order: hashCode, equals, toString.
  */
 public class Object {
-    /** The longest wait in milliseconds whose time-out still fits a long in microseconds. */
-    private static final long MAX_WAIT_MILLIS = 9223372036854775L;
-
     public Object() {
     }
 
@@ -65,25 +65,13 @@ public class Object {
         suspend(waitMicros(millis, nanos));
     }
 
-    /**
-     * The scheduler's time-out in microseconds, where 0 means no limit.
-     * Waits too long for a long in microseconds are cut to the longest that
-     * fits; a wait of 1..999 nanoseconds alone becomes 1 microsecond, since
-     * truncating it to 0 would wait for ever.
-     */
+    /** The scheduler's time-out in microseconds for a wait, 0 meaning no limit. */
     static long waitMicros(long millis, int nanos) {
-        if (millis >= MAX_WAIT_MILLIS) {
-            return MAX_WAIT_MILLIS * 1000;
-        }
-        long micros = millis * 1000 + nanos / 1000;
-        if (micros == 0 && nanos != 0) {
-            return 1;
-        }
-        return micros;
+        return ThreadRecord.timeoutMicros(millis, nanos);
     }
 
     private void checkOwner() {
-        if (!holdsMonitor(this)) {
+        if (!VM.ownsMonitor(this)) {
             throw new IllegalMonitorStateException();
         }
     }
@@ -91,9 +79,9 @@ public class Object {
     private void wake(boolean all) {
         checkOwner();
         // Without an inflated monitor nobody can be waiting.
-        Object record = monitorRecord(this, false);
+        Object record = VM.getMonitorRecord(this, false);
         if (record != null) {
-            wakeWaiters(record, all);
+            VM.notifyMonitor(record, all);
         }
     }
 
@@ -103,27 +91,9 @@ public class Object {
      * during the wait; the interrupt is consumed either way.
      */
     private void suspend(long micros) throws InterruptedException {
-        waitOnMonitor(monitorRecord(this, true), micros);
-        if (takeInterrupt()) {
+        VM.waitOnMonitor(VM.getMonitorRecord(this, true), micros);
+        if (ThreadRecord.interrupted()) {
             throw new InterruptedException();
         }
     }
-
-    /** True when the calling thread owns the monitor of object. */
-    private static native boolean holdsMonitor(Object object);
-
-    /** The inflated monitor record of object; with create false, null when it has none. */
-    private static native Object monitorRecord(Object object, boolean create);
-
-    /** Wakes one or all threads waiting on a monitor record. */
-    private static native void wakeWaiters(Object record, boolean all);
-
-    /**
-     * Releases the monitor, waits interruptibly on it for at most micros
-     * (0: no limit) and reacquires it. An interrupted thread does not wait.
-     */
-    private static native void waitOnMonitor(Object record, long micros);
-
-    /** Tests and clears the calling thread's interrupted flag. */
-    private static native boolean takeInterrupt();
 }

@@ -1,6 +1,6 @@
 package java.lang;
 
-/** Code that a thread runs. */
+/** Code a thread runs. */
 public interface Runnable {
     void run();
 }

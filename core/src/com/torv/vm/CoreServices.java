@@ -7,9 +7,6 @@ package com.torv.vm;
  * a class record while it is initialised (the object monitors). Only this
  * class changes when those parts arrive; host tests put their own version of
  * it on the class path.
- *
- * Until object monitors exist there is only one thread, so entering a
- * class's monitor never has to wait.
  */
 final class CoreServices {
     /** A new zeroed instance of a class, its type block set (the heap's allocObject). */
@@ -41,9 +38,11 @@ final class CoreServices {
      * thread itself enters again at once.
      */
     static void enterClassMonitor(int cls) {
+        VM.monitorEnter(Memory.objectAt(cls));
     }
 
     static void exitClassMonitor(int cls) {
+        VM.monitorExit(Memory.objectAt(cls));
     }
 
     private CoreServices() {

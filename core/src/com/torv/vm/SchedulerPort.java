@@ -1,0 +1,30 @@
+package com.torv.vm;
+
+/**
+ * What the scheduler needs from the port layer: the microsecond clock, the
+ * preemption tick, the host stack size, the image header, and the end of
+ * the process when the scheduler step fails. Thin natives over the port
+ * layer's services (core/natives/scheduler_natives.cpp).
+ */
+final class SchedulerPort {
+    /** The scheduler clock in microseconds. */
+    static native long currentTimeMicros();
+
+    /** Hands the tick period in microseconds to the port layer's tick timer. */
+    static native void setTickPeriod(int micros);
+
+    /** Arms the one-shot tick again after a preemption was taken. */
+    static native void armTick();
+
+    /** Bytes of the VM thread's operating-system stack that Java may use. */
+    static native int hostStackSize();
+
+    /** The address of the image header. */
+    static native int imageHeader();
+
+    /** Ends the process with the fatal error "xIterate"; never returns. */
+    static native void fatalError();
+
+    private SchedulerPort() {
+    }
+}

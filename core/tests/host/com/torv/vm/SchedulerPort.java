@@ -1,0 +1,35 @@
+package com.torv.vm;
+
+/** Host version of the scheduler's port services: a clock the tests set, a tick that counts. */
+final class SchedulerPort {
+    static long time;
+    static int tickPeriod;
+    static int ticksArmed;
+
+    static long currentTimeMicros() {
+        return time;
+    }
+
+    static void setTickPeriod(int micros) {
+        tickPeriod = micros;
+    }
+
+    static void armTick() {
+        ticksArmed++;
+    }
+
+    static int hostStackSize() {
+        return 4096;
+    }
+
+    static int imageHeader() {
+        return SchedulerFixture.HEADER;
+    }
+
+    static void fatalError() {
+        throw new IllegalStateException("fatal error xIterate");
+    }
+
+    private SchedulerPort() {
+    }
+}
