@@ -21,6 +21,7 @@ extern char torv_java_NativeServices_newStringFromChars[];
 extern char torv_java_NativeServices_newStringUTF[];
 extern char torv_java_NativeServices_newStringUTFLength[];
 extern char torv_java_NativeServices_newEmptyString[];
+extern char torv_java_NativeServices_findField[];
 }
 
 namespace {
@@ -38,8 +39,9 @@ enum ArrayType : std::uint32_t {
   kLongArray = 11,
 };
 
-std::uint32_t call(const char* label, std::uint32_t a0 = 0, std::uint32_t a1 = 0, std::uint32_t a2 = 0) {
-  return torv_call_java(label, a0, a1, a2, 0);
+std::uint32_t call(const char* label, std::uint32_t a0 = 0, std::uint32_t a1 = 0, std::uint32_t a2 = 0,
+                   std::uint32_t a3 = 0) {
+  return torv_call_java(label, a0, a1, a2, a3);
 }
 
 std::uint32_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -148,6 +150,10 @@ std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, 
                                      std::int32_t size) {
   torv::natives::StringChars text = checkedRegion(string, offset, count);
   return torv::natives::utf16ToUtf8(text.chars, text.count, buffer, size);
+}
+
+std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags) {
+  return call(torv_java_NativeServices_findField, cls, addressOf(name), addressOf(signature), word(flags));
 }
 
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count) {

@@ -73,6 +73,14 @@ std::int32_t Torv_StringToUtf8(std::uint32_t string, char* buffer, std::int32_t 
 std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, std::int32_t count, char* buffer,
                                      std::int32_t size);
 
+// The field ID of a field named by its name and signature ('/' or '.'
+// between package names): the byte offset of an instance field, found in the
+// class or a superclass, or with TORV_STATIC_FIELD in flags the address of a
+// static field's slot, found in the class itself. 0 when there is no such
+// field or the signature names a class that is not loaded.
+enum : std::int32_t { TORV_STATIC_FIELD = 8 };
+std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags);
+
 // Copies count bytes; overlapping ranges are copied as if through a buffer.
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count);
 

@@ -10,6 +10,19 @@ public final class NativeServicesTests {
     private static int passed;
     private static int failed;
 
+    /** What fieldValue answers when the service finds no field. */
+    private static final int NO_FIELD = 0x80000000;
+    private static final int STATIC = 8;
+
+    static class Base {
+        static int total = 99;
+        int count = 1234;
+    }
+
+    static final class Derived extends Base {
+        int own = 55;
+    }
+
     /** Constructor sets the field, so an instance made without it shows 0. */
     static final class Point {
         int x = 7;
@@ -25,6 +38,7 @@ public final class NativeServicesTests {
         stringsToNativeText();
         throwsByCode();
         throwsByName();
+        fields();
         System.out.println("natives: " + passed + " passed, " + failed + " failed");
         return failed;
     }
@@ -146,6 +160,17 @@ public final class NativeServicesTests {
         check(thrown(new Attempt((Throwable) null)) instanceof NullPointerException, "Torv_Throw of null");
     }
 
+    private static void fields() {
+        Derived d = new Derived();
+        equal(1234, fieldValue(d, "count", "I", 0), "instance field declared in a superclass");
+        equal(55, fieldValue(d, "own", "I", 0), "instance field of the class");
+        equal(99, fieldValue(new Base(), "total", "I", STATIC), "static field slot");
+        equal(NO_FIELD, fieldValue(d, "total", "I", STATIC), "static fields are not searched in superclasses");
+        equal(NO_FIELD, fieldValue(d, "total", "I", 0), "a static field is no instance field");
+        equal(NO_FIELD, fieldValue(d, "own", "J", 0), "the signature must match");
+        equal(NO_FIELD, fieldValue(d, "noSuchFieldAnywhere", "I", 0), "unknown field name");
+    }
+
     // --- natives (test_natives.cpp) -----------------------------------------------
 
     private static native Object newLike(Object model);
@@ -169,6 +194,9 @@ public final class NativeServicesTests {
     private static native int regionToUtf8(String s, int offset, int count, byte[] buffer, int size);
 
     private static native void throwByCode(int code);
+
+    /** The int at the field ID Torv_FindField gives for the class of object, or NO_FIELD for ID 0. */
+    private static native int fieldValue(Object object, String name, String signature, int flags);
 
     /** How 0..3: Torv_ThrowByName, Torv_ThrowNew, Torv_ThrowNewMessage, Torv_Throw (of thrown). */
     private static native void throwBy(int how, String className, String message, Throwable thrown);

@@ -6,6 +6,7 @@
 //
 // No native here holds a C++ resource across a service call: a service that
 // throws abandons these frames.
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -126,6 +127,18 @@ std::int32_t TorvTest_Natives_toUtf8(Address string, Address buffer, std::int32_
 std::int32_t TorvTest_Natives_regionToUtf8(Address string, std::int32_t offset, std::int32_t count, Address buffer,
                                            std::int32_t size) {
   return Torv_StringRegionToUtf8(string, offset, count, byteBuffer(buffer, size), size);
+}
+
+std::int32_t TorvTest_Natives_fieldValue(Address object, Address name, Address signature, std::int32_t flags) {
+  constexpr std::int32_t kNoField = INT32_MIN;
+  if (object == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  char nameText[kTextBytes];
+  char signatureText[kTextBytes];
+  Address cls = loadWord(loadWord(object + L::kTypeBlock) + L::kTbClass);
+  std::uint32_t id = Torv_FindField(cls, utf8Text(name, nameText), utf8Text(signature, signatureText), flags);
+  if (id == 0) return kNoField;
+  Address field = (flags & TORV_STATIC_FIELD) != 0 ? id : object + id;
+  return static_cast<std::int32_t>(loadWord(field));
 }
 
 void TorvTest_Natives_throwByCode(std::int32_t code) { Torv_ThrowByCode(code); }

@@ -129,6 +129,83 @@ public final class NativeServices {
         return arrayClasses[type];
     }
 
+    // --- fields -------------------------------------------------------------------------
+
+    /**
+     * The field ID of a field named by NUL-terminated texts: the byte offset
+     * of an instance field, searched in the class and then its superclasses,
+     * or with ACC_STATIC in flags the address of a static field's slot in the
+     * class itself (for an image class's inline constant, the constant's
+     * address in its row). 0 when the name is no known field name, the type
+     * names no loaded class, or there is no such field.
+     */
+    public static int findField(int cls, int name, int signature, int flags) {
+        if (cls == 0 || name == 0 || signature == 0) {
+            return 0;
+        }
+        int nameId = fieldNameId(name);
+        int typeId = nameId == 0 ? 0 : fieldTypeId(signature);
+        if (typeId == 0) {
+            return 0;
+        }
+        boolean isStatic = (flags & ObjectLayout.ACC_STATIC) != 0;
+        for (int c = cls; c != 0; c = MemberLookup.superclassOf(c)) {
+            int slot = declaredFieldSlot(c, nameId, typeId, isStatic);
+            if (slot != -1) {
+                return slot;
+            }
+            if (isStatic) {
+                break;
+            }
+        }
+        return 0;
+    }
+
+    private static int fieldNameId(int name) {
+        int length = 0;
+        while (Memory.loadUnsignedByte(name + length) != 0) {
+            length++;
+        }
+        byte[] bytes = new byte[length];
+        for (int i = 0; i < length; i++) {
+            bytes[i] = (byte) Memory.loadUnsignedByte(name + i);
+        }
+        return SymbolTable.fieldNames().lookup(bytes, length, false);
+    }
+
+    /** A primitive type code, or the class number of a loaded class; 0 for anything else. */
+    private static int fieldTypeId(int signature) {
+        char[] chars = new char[Utf8.count(signature, Utf8.TERMINATED)];
+        Utf8.decode(signature, Utf8.TERMINATED, true, chars);
+        if (chars.length == 1) {
+            return FieldInfo.primitiveCode(chars[0]);
+        }
+        String descriptor = new String(chars);
+        String className;
+        if (chars.length > 2 && chars[0] == 'L' && chars[chars.length - 1] == ';') {
+            className = descriptor.substring(1, chars.length - 1);
+        } else if (chars.length > 1 && chars[0] == '[') {
+            className = descriptor;
+        } else {
+            return 0;
+        }
+        int cls = ClassRegistry.findLoadedClass(className, true);
+        return cls == 0 ? 0 : ClassRegistry.numberOf(cls);
+    }
+
+    /** The slot of a field the class itself declares; -1 when it has none. */
+    private static int declaredFieldSlot(int cls, int nameId, int typeId, boolean isStatic) {
+        if (MemberLookup.isImageClass(cls)) {
+            return MemberLookup.nativeFieldSlot(cls, nameId, typeId, isStatic);
+        }
+        FieldInfo field = MemberLookup.declaredField(cls, nameId, typeId);
+        if (field == null || ((field.flags & ObjectLayout.ACC_STATIC) != 0) != isStatic
+                || (field.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
+            return -1;
+        }
+        return field.offset;
+    }
+
     // --- Strings ----------------------------------------------------------------------
 
     /**
