@@ -142,6 +142,10 @@ public final class ObjectLayout {
     public static final int STRING_IMAGE_MARK = 29;
     public static final int STRING_INSTANCE_SIZE = 30;
 
+    // Throwables (the runtime sets the detail message of exceptions it makes without a constructor).
+    public static final int THROWABLE_STACK_TRACE = 12;
+    public static final int THROWABLE_MESSAGE = 16;
+
     private ObjectLayout() {
     }
 }

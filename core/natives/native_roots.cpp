@@ -1,0 +1,34 @@
+#include "core/natives/native_roots.h"
+
+#include <cstdint>
+
+#include "core/natives/addresses.h"
+#include "core/natives/port_fatal.h"
+
+namespace torv::natives {
+
+namespace {
+
+constexpr std::uint32_t kWord = 4;
+constexpr std::uint32_t kInteriorMark = 0xFFFFFFFFu;
+
+void pushWord(std::uint32_t value) {
+  std::uint32_t top = Torv_nativeCallStateAdr;
+  if (top + kWord >= Torv_nativeCallStateLimit) {
+    KRX_os_fatalError("(Torv_nativeCallStateAdr + 1) < Torv_nativeCallStateLimit");
+  }
+  *pointerAt<std::uint32_t>(top) = value;
+  Torv_nativeCallStateAdr = top + kWord;
+}
+
+}  // namespace
+
+void pushRoot(std::uint32_t* local) { pushWord(addressOf(local)); }
+
+void pushInteriorRoot(std::uint32_t* pointer, std::uint32_t object) {
+  pushWord(kInteriorMark);
+  pushWord(addressOf(pointer));
+  pushWord(object);
+}
+
+}  // namespace torv::natives

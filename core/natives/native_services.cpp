@@ -1,0 +1,163 @@
+#include "core/natives/native_services.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/natives/addresses.h"
+#include "core/runtime/call_in.h"
+#include "core/natives/java_string.h"
+#include "core/natives/port_fatal.h"
+#include "core/natives/string_conversions.h"
+
+// The Java side (com.torv.vm.NativeServices), at the labels the image exports.
+extern "C" {
+extern char torv_java_NativeServices_throwByCode[];
+extern char torv_java_NativeServices_throwByName[];
+extern char torv_java_NativeServices_throwNewMessage[];
+extern char torv_java_NativeServices_throwObject[];
+extern char torv_java_NativeServices_newObject[];
+extern char torv_java_NativeServices_newArray[];
+extern char torv_java_NativeServices_newStringFromChars[];
+extern char torv_java_NativeServices_newStringUTF[];
+extern char torv_java_NativeServices_newStringUTFLength[];
+extern char torv_java_NativeServices_newEmptyString[];
+extern char torv_java_NativeServices_findField[];
+}
+
+namespace {
+
+using torv::natives::addressOf;
+
+// Type codes of the array service (the Java newarray codes).
+enum ArrayType : std::uint32_t {
+  kReferenceArray = 2,
+  kBooleanArray = 4,
+  kCharArray = 5,
+  kByteArray = 8,
+  kShortArray = 9,
+  kIntArray = 10,
+  kLongArray = 11,
+};
+
+std::uint32_t call(const char* label, std::uint32_t a0 = 0, std::uint32_t a1 = 0, std::uint32_t a2 = 0,
+                   std::uint32_t a3 = 0) {
+  return torv_call_java(label, a0, a1, a2, a3);
+}
+
+std::uint32_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+// For the Java routines that always throw.
+[[noreturn]] void callThrowing(const char* label, std::uint32_t a0, std::uint32_t a1 = 0) {
+  call(label, a0, a1);
+  KRX_os_fatalError("a throwing native service returned");
+}
+
+std::uint32_t newArray(ArrayType type, std::int32_t length) {
+  return call(torv_java_NativeServices_newArray, type, word(length));
+}
+
+std::uint32_t newStringFromChars(const std::uint16_t* chars, std::int32_t length, bool orNull) {
+  return call(torv_java_NativeServices_newStringFromChars, addressOf(chars), word(length), orNull);
+}
+
+std::uint32_t newStringUtf(const char* utf, bool orNull) {
+  return call(torv_java_NativeServices_newStringUTF, addressOf(utf), orNull);
+}
+
+std::uint32_t newStringUtfLength(const char* bytes, std::int32_t length, bool orNull) {
+  return call(torv_java_NativeServices_newStringUTFLength, addressOf(bytes), word(length), orNull);
+}
+
+std::uint32_t newEmptyString(std::int32_t length, bool orNull) {
+  return call(torv_java_NativeServices_newEmptyString, word(length), orNull);
+}
+
+// The characters of a String a native passed in; throws for null.
+torv::natives::StringChars checkedString(std::uint32_t string) {
+  if (string == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  return torv::natives::stringChars(string);
+}
+
+torv::natives::StringChars checkedRegion(std::uint32_t string, std::int32_t offset, std::int32_t count) {
+  torv::natives::StringChars text = checkedString(string);
+  if (!torv::natives::selectRegion(text, offset, count)) Torv_ThrowByCode(TORV_STRING_INDEX_OUT_OF_BOUNDS);
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+void Torv_ThrowByCode(std::int32_t code) { callThrowing(torv_java_NativeServices_throwByCode, word(code)); }
+
+void Torv_ThrowByName(const char* className, std::uint32_t message) {
+  callThrowing(torv_java_NativeServices_throwByName, addressOf(className), message);
+}
+
+void Torv_ThrowNew(const char* className) { Torv_ThrowByName(className, 0); }
+
+void Torv_ThrowNewMessage(const char* className, const char* message) {
+  callThrowing(torv_java_NativeServices_throwNewMessage, addressOf(className), addressOf(message));
+}
+
+void Torv_Throw(std::uint32_t throwable) { callThrowing(torv_java_NativeServices_throwObject, throwable); }
+
+std::uint32_t Torv_NewObject(std::uint32_t cls) { return call(torv_java_NativeServices_newObject, cls); }
+
+std::uint32_t Torv_NewBooleanArray(std::int32_t length) { return newArray(kBooleanArray, length); }
+std::uint32_t Torv_NewByteArray(std::int32_t length) { return newArray(kByteArray, length); }
+std::uint32_t Torv_NewCharArray(std::int32_t length) { return newArray(kCharArray, length); }
+std::uint32_t Torv_NewShortArray(std::int32_t length) { return newArray(kShortArray, length); }
+std::uint32_t Torv_NewIntArray(std::int32_t length) { return newArray(kIntArray, length); }
+std::uint32_t Torv_NewLongArray(std::int32_t length) { return newArray(kLongArray, length); }
+std::uint32_t Torv_NewObjectArray(std::int32_t length) { return newArray(kReferenceArray, length); }
+
+std::uint32_t Torv_NewStringFromChars(const std::uint16_t* chars, std::int32_t length) {
+  return newStringFromChars(chars, length, false);
+}
+std::uint32_t Torv_NewStringUTF(const char* utf) { return newStringUtf(utf, false); }
+std::uint32_t Torv_NewStringUTFLength(const char* bytes, std::int32_t length) {
+  return newStringUtfLength(bytes, length, false);
+}
+std::uint32_t Torv_NewEmptyString(std::int32_t length) { return newEmptyString(length, false); }
+
+std::uint32_t Torv_NewStringFromCharsOrNull(const std::uint16_t* chars, std::int32_t length) {
+  return newStringFromChars(chars, length, true);
+}
+std::uint32_t Torv_NewStringUTFOrNull(const char* utf) { return newStringUtf(utf, true); }
+std::uint32_t Torv_NewStringUTFLengthOrNull(const char* bytes, std::int32_t length) {
+  return newStringUtfLength(bytes, length, true);
+}
+std::uint32_t Torv_NewEmptyStringOrNull(std::int32_t length) { return newEmptyString(length, true); }
+
+std::int32_t Torv_StringToCString(std::uint32_t string, char* buffer, std::int32_t size) {
+  torv::natives::StringChars text = checkedString(string);
+  return torv::natives::utf16ToLatin1(text.chars, text.count, buffer, size);
+}
+
+std::int32_t Torv_StringRegionToCString(std::uint32_t string, std::int32_t offset, std::int32_t count, char* buffer,
+                                        std::int32_t size) {
+  torv::natives::StringChars text = checkedRegion(string, offset, count);
+  return torv::natives::utf16ToLatin1(text.chars, text.count, buffer, size);
+}
+
+std::int32_t Torv_StringToUtf8(std::uint32_t string, char* buffer, std::int32_t size) {
+  torv::natives::StringChars text = checkedString(string);
+  return torv::natives::utf16ToUtf8(text.chars, text.count, buffer, size);
+}
+
+std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, std::int32_t count, char* buffer,
+                                     std::int32_t size) {
+  torv::natives::StringChars text = checkedRegion(string, offset, count);
+  return torv::natives::utf16ToUtf8(text.chars, text.count, buffer, size);
+}
+
+std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags) {
+  return call(torv_java_NativeServices_findField, cls, addressOf(name), addressOf(signature), word(flags));
+}
+
+void Torv_CopyMemory(const void* source, void* destination, std::int32_t count) {
+  if (count > 0) std::memmove(destination, source, static_cast<std::size_t>(count));
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// The runtime's services for native code: raising Java exceptions, making
+// objects, arrays and Strings, and copying Strings out. They run on the VM
+// thread inside a native that Java called. Java references are 32-bit
+// addresses; strings passed in are NUL-terminated modified UTF-8 unless a
+// length is given.
+//
+// The throwing services never return: the exception continues in the Java
+// code that called the native, whose frames are abandoned. The other
+// services that make something may throw too (NullPointerException,
+// NegativeArraySizeException, OutOfMemoryError, ...) except the ...OrNull
+// forms and the array services, which answer 0 instead.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Native error codes of Torv_ThrowByCode; each raises its exception without a message.
+enum : std::int32_t {
+  TORV_NULL_POINTER = 0,
+  TORV_ARRAY_INDEX_OUT_OF_BOUNDS = 1,
+  TORV_STRING_INDEX_OUT_OF_BOUNDS = 16,
+  TORV_ILLEGAL_ARGUMENT = 17,
+  TORV_OUT_OF_MEMORY = 18,  // the preallocated error
+  TORV_IO_EXCEPTION = 19,
+  TORV_INDEX_OUT_OF_BOUNDS = 20,
+};
+
+[[noreturn]] void Torv_ThrowByCode(std::int32_t code);
+// A new instance of the named class ('/' or '.' between package names), its
+// detail message set, constructor not run. NoClassDefFoundError naming the
+// class when no such class is loaded; ClassCastException when it is no Throwable.
+[[noreturn]] void Torv_ThrowByName(const char* className, std::uint32_t message);
+[[noreturn]] void Torv_ThrowNew(const char* className);
+[[noreturn]] void Torv_ThrowNewMessage(const char* className, const char* message);
+// NullPointerException for 0.
+[[noreturn]] void Torv_Throw(std::uint32_t throwable);
+
+// A new instance of a class record, constructor not run.
+std::uint32_t Torv_NewObject(std::uint32_t cls);
+
+// 0 for a negative length or when memory is exhausted.
+std::uint32_t Torv_NewBooleanArray(std::int32_t length);
+std::uint32_t Torv_NewByteArray(std::int32_t length);
+std::uint32_t Torv_NewCharArray(std::int32_t length);
+std::uint32_t Torv_NewShortArray(std::int32_t length);
+std::uint32_t Torv_NewIntArray(std::int32_t length);
+std::uint32_t Torv_NewLongArray(std::int32_t length);
+std::uint32_t Torv_NewObjectArray(std::int32_t length);
+
+// A copy of length UTF-16 chars: NullPointerException for a null pointer,
+// NegativeArraySizeException for a negative length.
+std::uint32_t Torv_NewStringFromChars(const std::uint16_t* chars, std::int32_t length);
+// 0 for a null pointer.
+std::uint32_t Torv_NewStringUTF(const char* utf);
+// length bytes; a sequence cut off by the end is dropped. 0 for a null
+// pointer, NegativeArraySizeException for a negative length.
+std::uint32_t Torv_NewStringUTFLength(const char* bytes, std::int32_t length);
+// length NUL chars.
+std::uint32_t Torv_NewEmptyString(std::int32_t length);
+std::uint32_t Torv_NewStringFromCharsOrNull(const std::uint16_t* chars, std::int32_t length);
+std::uint32_t Torv_NewStringUTFOrNull(const char* utf);
+std::uint32_t Torv_NewStringUTFLengthOrNull(const char* bytes, std::int32_t length);
+std::uint32_t Torv_NewEmptyStringOrNull(std::int32_t length);
+
+// The 8-bit and modified UTF-8 copies of string_conversions.h over a String
+// or a region of it. NullPointerException for a null String,
+// StringIndexOutOfBoundsException for a region outside it.
+std::int32_t Torv_StringToCString(std::uint32_t string, char* buffer, std::int32_t size);
+std::int32_t Torv_StringRegionToCString(std::uint32_t string, std::int32_t offset, std::int32_t count, char* buffer,
+                                        std::int32_t size);
+std::int32_t Torv_StringToUtf8(std::uint32_t string, char* buffer, std::int32_t size);
+std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, std::int32_t count, char* buffer,
+                                     std::int32_t size);
+
+// The field ID of a field named by its name and signature ('/' or '.'
+// between package names): the byte offset of an instance field, found in the
+// class or a superclass, or with TORV_STATIC_FIELD in flags the address of a
+// static field's slot, found in the class itself. 0 when there is no such
+// field or the signature names a class that is not loaded.
+enum : std::int32_t { TORV_STATIC_FIELD = 8 };
+std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags);
+
+// Copies count bytes; overlapping ranges are copied as if through a buffer.
+void Torv_CopyMemory(const void* source, void* destination, std::int32_t count);
+
+}  // extern "C"
