@@ -10,6 +10,7 @@ package torvtest;
 public final class InitTests {
     static final StringBuffer LOG = new StringBuffer();
     static final OutOfMemoryError RAISED = new OutOfMemoryError("from an initialiser");
+    static int sink;
 
     /** True, but not as a constant: an initialiser that always throws does not compile. */
     static boolean always() {
@@ -116,12 +117,12 @@ public final class InitTests {
 
         c.check(Checks.thrown(new Checks.Attempt() {
             void run() {
-                TrapTests.sink = FailsWithError.value;
+                sink = FailsWithError.value;
             }
         }) == RAISED, "an Error from an initialiser arrives unchanged");
         noClassDef(c, new Checks.Attempt() {
             void run() {
-                TrapTests.sink = FailsWithError.value;
+                sink = FailsWithError.value;
             }
         }, "a read after an Error");
 
@@ -137,7 +138,7 @@ public final class InitTests {
         }, "the child after its superclass failed");
         noClassDef(c, new Checks.Attempt() {
             void run() {
-                TrapTests.sink = FailingParent.value;
+                sink = FailingParent.value;
             }
         }, "the failed superclass itself");
     }

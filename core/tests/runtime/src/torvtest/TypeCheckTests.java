@@ -248,6 +248,8 @@ public final class TypeCheckTests {
         return result == o;
     }
 
+    static Object garbage;
+
     public static int run() {
         Checks c = new Checks("type checks");
         instances(c);
@@ -321,7 +323,7 @@ public final class TypeCheckTests {
         }
         // Garbage in between, so that anything that moves objects gets the chance.
         for (int i = 0; i < 200; i++) {
-            TrapTests.sinkObject = new int[64];
+            garbage = new int[64];
         }
         int changed = 0;
         int duplicates = 0;
