@@ -19,7 +19,10 @@ ecj -source 1.3 -target 1.3 -inlineJSR -encoding UTF-8 -nowarn \
 jar --create --no-manifest --file "$work/raw.jar" -C "$work/classes" .
 proguard_libs=()
 for lib in "${libs[@]}"; do proguard_libs+=(-libraryjars "$lib"); done
+# Library members that are not public are read too: tests that live in a
+# library's package (java.lang) call its package-private methods.
 if ! proguard -microedition -dontshrink -dontoptimize -dontobfuscate -dontnote \
+      -dontskipnonpubliclibraryclassmembers \
       -injars "$work/raw.jar" -outjars "$work/preverified.jar" "${proguard_libs[@]}" > "$work/proguard.log" 2>&1; then
   cat "$work/proguard.log" >&2
   exit 1

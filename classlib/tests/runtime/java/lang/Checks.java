@@ -2,13 +2,17 @@ package java.lang;
 
 /**
  * Pass and fail counts of one test area, for tests that run inside the
- * runtime (no reflection, no JDK). finish prints "N passed, N failed".
+ * runtime (no reflection, no JDK). finish prints "N passed, N failed"; the
+ * counts of every area are also kept for the closing line of a test run.
  */
-final class Checks {
+public final class Checks {
     /** A piece of code expected to throw. */
     abstract static class Attempt {
         abstract void run();
     }
+
+    private static int allPassed;
+    private static int allFailed;
 
     private final String area;
     private int passed;
@@ -21,8 +25,10 @@ final class Checks {
     void check(boolean ok, String what) {
         if (ok) {
             passed++;
+            allPassed++;
         } else {
             failed++;
+            allFailed++;
             System.out.println(area + ": FAILED " + what);
         }
     }
@@ -53,5 +59,15 @@ final class Checks {
     int finish() {
         System.out.println(area + ": " + passed + " passed, " + failed + " failed");
         return failed;
+    }
+
+    /** Checks passed so far in every area. */
+    public static int allPassed() {
+        return allPassed;
+    }
+
+    /** Checks failed so far in every area. */
+    public static int allFailed() {
+        return allFailed;
     }
 }

@@ -1,0 +1,85 @@
+package torvtest;
+
+/**
+ * Pass and fail counts of one test area, for tests that run inside the
+ * runtime (no reflection, no JDK). finish prints "area: N passed, N failed";
+ * the counts of every area are also kept for the closing line of the run.
+ */
+final class Checks {
+    /** A piece of code expected to throw. */
+    abstract static class Attempt {
+        abstract void run() throws Throwable;
+    }
+
+    private static int allPassed;
+    private static int allFailed;
+
+    private final String area;
+    private int passed;
+    private int failed;
+
+    Checks(String area) {
+        this.area = area;
+    }
+
+    void check(boolean ok, String what) {
+        if (ok) {
+            passed++;
+            allPassed++;
+        } else {
+            failed++;
+            allFailed++;
+            System.out.println(area + ": FAILED " + what);
+        }
+    }
+
+    void equal(String expected, String actual, String what) {
+        check(expected.equals(actual), what + ": expected \"" + expected + "\", got \"" + actual + "\"");
+    }
+
+    void equal(int expected, int actual, String what) {
+        check(expected == actual, what + ": expected " + expected + ", got " + actual);
+    }
+
+    /** What attempt throws, or null when it returns. */
+    static Throwable thrown(Attempt attempt) {
+        try {
+            attempt.run();
+        } catch (Throwable t) {
+            return t;
+        }
+        return null;
+    }
+
+    /** The class name of t, or "nothing" for null. */
+    static String nameOf(Throwable t) {
+        return t == null ? "nothing" : t.getClass().getName();
+    }
+
+    /** Checks that attempt throws an instance of exactly the named class. */
+    void throwsExactly(String className, Attempt attempt, String what) {
+        String got = nameOf(thrown(attempt));
+        check(className.equals(got), what + " throws " + className + ", got " + got);
+    }
+
+    /** A time span checked as "at least min, well under max" milliseconds; never tighter. */
+    void took(long elapsed, int min, int max, String what) {
+        // The clock counts whole milliseconds, so a span can read one short.
+        check(elapsed >= min - 1 && elapsed < max, what + " took " + (int) elapsed + " ms, expected " + min
+                + " to " + max);
+    }
+
+    /** Prints the closing line and returns the number of failures. */
+    int finish() {
+        System.out.println(area + ": " + passed + " passed, " + failed + " failed");
+        return failed;
+    }
+
+    static int allPassed() {
+        return allPassed;
+    }
+
+    static int allFailed() {
+        return allFailed;
+    }
+}

@@ -1,0 +1,76 @@
+package torvtest;
+
+/**
+ * Start-up class of the test image: runs every in-runtime test area, the
+ * class library's and the runtime's, prints the closing line
+ * "N passed, N failed" and exits with 0 when nothing failed, else 1.
+ * Each area's name is printed before it starts, so a crash shows where.
+ */
+public final class TestMain {
+    private static final String[] AREAS = {
+        "strings", "string buffers", "characters", "throwables",
+        "type checks", "traps", "exceptions", "initialisers",
+        "threads", "monitors", "priorities", "stacks",
+    };
+
+    private static void runArea(int area) {
+        switch (area) {
+            case 0:
+                java.lang.StringTests.run();
+                break;
+            case 1:
+                java.lang.StringBufferTests.run();
+                break;
+            case 2:
+                java.lang.CharacterTests.run();
+                break;
+            case 3:
+                java.lang.ThrowableTests.run();
+                break;
+            case 4:
+                TypeCheckTests.run();
+                break;
+            case 5:
+                TrapTests.run();
+                break;
+            case 6:
+                ExceptionTests.run();
+                break;
+            case 7:
+                InitTests.run();
+                break;
+            case 8:
+                ThreadTests.run();
+                break;
+            case 9:
+                MonitorTests.run();
+                break;
+            case 10:
+                PriorityTests.run();
+                break;
+            default:
+                StackTests.run();
+                break;
+        }
+    }
+
+    public static void main(String[] args) {
+        int aborted = 0;
+        for (int i = 0; i < AREAS.length; i++) {
+            System.out.println("running " + AREAS[i]);
+            try {
+                runArea(i);
+            } catch (Throwable t) {
+                aborted++;
+                System.out.println(AREAS[i] + ": FAILED, stopped by " + t);
+            }
+        }
+        int passed = Checks.allPassed() + java.lang.Checks.allPassed();
+        int failed = Checks.allFailed() + java.lang.Checks.allFailed() + aborted;
+        System.out.println(passed + " passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 1);
+    }
+
+    private TestMain() {
+    }
+}
