@@ -5,6 +5,7 @@
 // an image; there its services are absent (the weak references below are
 // null) and a native that needs one ends the process with a message, as the
 // image's placeholder entries do.
+#include "core/runtime/runtime_state.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,8 @@ void Torv_Scheduler_setTickPeriod(std::int32_t micros) {
 
 void Torv_Scheduler_armTick() { service(&KRX_os_armTick, "KRX_os_armTick")(); }
 
-std::int32_t Torv_Scheduler_hostStackSize() {
-  return service(&KRX_os_nativeStackReserve, "KRX_os_nativeStackReserve")();
-}
+// The stack the host thread's Java code may use, as the call-in entry reckons it.
+std::int32_t Torv_Scheduler_hostStackSize() { return static_cast<std::int32_t>(torv_runtime_state.hostStackSize); }
 
 std::uint32_t Torv_Scheduler_imageHeader() {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(torv_image));

@@ -19,7 +19,9 @@ extern const std::uint32_t torv_image_method_names[];
 extern const std::uint32_t torv_image_field_names[];
 extern const std::uint32_t torv_image_signatures[];
 extern char torv_java_Bootstrap_start[];
-extern char torv_java_Bootstrap_runMain[];
+extern char torv_java_VMControl_exitCode[];
+extern char torv_java_Scheduler_xIterate[];
+extern std::uint32_t Scheduler_switchRequest __asm__("Scheduler.switchRequest");
 extern std::uint8_t torv_call_state_area[];
 extern std::uint8_t torv_call_state_area_end[];
 }
@@ -48,6 +50,8 @@ constexpr int kLevelStopped = 0;
 constexpr int kLevelStarted = 1;
 // Exit code of a VM whose heap could not start.
 constexpr int kStartFailedExitCode = 4;
+// The scheduler step's result when the VM has ended.
+constexpr std::int32_t kVmEnded = -3;
 
 class JavaMachine final : public port::VirtualMachine {
  public:
@@ -58,30 +62,50 @@ class JavaMachine final : public port::VirtualMachine {
 
   void requestHostRunLevel(int level) override { hostLevel_ = level; }
 
-  std::int32_t step(std::int32_t) override {
-    if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
-    host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
-    int exitCode = run();
-    hostLevel_ = 0;
-    host_->runLevelReported(false, kLevelStarted, kLevelStopped, exitCode);
-    host_->runLevelReported(true, kLevelStarted, kLevelStopped, exitCode);
+  std::int32_t step(std::int32_t budgetMillis) override {
+    if (!running_) {
+      if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
+      host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
+      if (!start()) {
+        stop(kStartFailedExitCode);
+        return port::kWaitUntilWoken;
+      }
+      running_ = true;
+      host_->runLevelReported(true, kLevelStopped, kLevelStarted, 0);
+    }
+    auto result = static_cast<std::int32_t>(
+        torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
+    if (result != kVmEnded) return result;
+    running_ = false;
+    stop(static_cast<std::int32_t>(torv_call_java(torv_java_VMControl_exitCode, 0, 0, 0, 0)));
     return port::kWaitUntilWoken;
   }
 
-  void requestThreadSwitch() override {}
+  // The tick's thread: only the switch-request word is touched.
+  void requestThreadSwitch() override { __atomic_store_n(&Scheduler_switchRequest, 1u, __ATOMIC_RELAXED); }
   void postNativeEvent(std::uint32_t, std::int32_t) override {}
 
  private:
-  int run() {
+  void stop(int exitCode) {
+    // The heap goes back to the port layer, ready for a restart.
+    if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
+    heapBase_ = 0;
+    hostLevel_ = 0;
+    host_->runLevelReported(false, kLevelStarted, kLevelStopped, exitCode);
+    host_->runLevelReported(true, kLevelStarted, kLevelStopped, exitCode);
+  }
+
+  bool start() {
     installCrashReport();
     resetRuntimeState();
-    std::vector<char*> argv;
-    for (std::string& argument : arguments_) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    argv_.clear();
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
     StartBlock block{};
     KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
+    heapBase_ = block.heapBase;
     block.argumentCount = static_cast<std::uint32_t>(arguments_.size());
-    block.argumentVector = addressOf(argv.data());
+    block.argumentVector = addressOf(argv_.data());
     block.imageHeader = addressOf(torv_image);
     block.initializerList = addressOf(torv_image_initializers);
     block.methodNames = addressOf(torv_image_method_names);
@@ -89,12 +113,16 @@ class JavaMachine final : public port::VirtualMachine {
     block.signatures = addressOf(torv_image_signatures);
     if (block.heapSize == 0 || torv_call_java(torv_java_Bootstrap_start, addressOf(&block), 0, 0, 0) != 0) {
       platform::writeStandardError("torv: the Java heap could not be set up\n");
-      return kStartFailedExitCode;
+      return false;
     }
-    return static_cast<std::int32_t>(torv_call_java(torv_java_Bootstrap_runMain, 0, 0, 0, 0));
+    return true;
   }
 
+  // The arguments' storage lives as long as the VM runs: Java reads them at start.
   std::vector<std::string> arguments_;
+  std::vector<char*> argv_;
+  bool running_ = false;
+  std::uint32_t heapBase_ = 0;
   port::RunLevelHost* host_ = nullptr;
   int hostLevel_ = 0;
 };

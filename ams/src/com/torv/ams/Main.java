@@ -8,9 +8,13 @@ import com.torv.vm.VMControl;
  * Java program: the first argument that is not a runtime option ("-X...")
  * names a class of the image, whose static main(String[]) gets the
  * arguments after it. An exception escaping main is printed and ends the
- * VM with status 1; a missing class or method ends it with status 2.
+ * VM with status 6; a missing class or method ends it with status 3 (the
+ * port layer restarts the VM for 1, 2 and 5, so those are not used here).
  */
 public final class Main {
+    private static final int EXIT_NOT_RUNNABLE = 3;
+    private static final int EXIT_UNCAUGHT = 6;
+
     public static void main(String[] args) {
         int first = 0;
         while (first < args.length && args[first].startsWith("-X")) {
@@ -18,18 +22,18 @@ public final class Main {
         }
         if (first == args.length) {
             System.err.println("torv: name the class whose main to run");
-            VMControl.exit(2);
+            VMControl.exit(EXIT_NOT_RUNNABLE);
             return;
         }
         String[] programArguments = new String[args.length - first - 1];
         System.arraycopy(args, first + 1, programArguments, 0, programArguments.length);
         try {
             if (!Launcher.runMain(args[first], programArguments)) {
-                VMControl.exit(2);
+                VMControl.exit(EXIT_NOT_RUNNABLE);
             }
         } catch (Throwable t) {
             t.printStackTrace();
-            VMControl.exit(1);
+            VMControl.exit(EXIT_UNCAUGHT);
         }
     }
 

@@ -45,21 +45,21 @@ public final class Bootstrap implements Runnable {
         ClassRegistry.initClassTable(Memory.loadWord(header + HEADER_CLASS_LIST));
         SymbolTable.initTables(Memory.loadWord(block + METHOD_NAMES), Memory.loadWord(block + FIELD_NAMES),
                 Memory.loadWord(block + SIGNATURES));
+        VM.startMonitors();
         VM.startIdentityHash();
         Unwinder.preallocate();
+        Scheduler.start();
+        String[] arguments = Utf8.newStringArray(Memory.loadWord(block + ARGUMENT_COUNT),
+                Memory.loadWord(block + ARGUMENT_VECTOR));
         if (!Launcher.runStatic("java.lang.String", "initialize")) {
             return -1;
         }
-        String[] arguments = Utf8.newStringArray(Memory.loadWord(block + ARGUMENT_COUNT),
-                Memory.loadWord(block + ARGUMENT_VECTOR));
+        Scheduler.init();
         current = new Bootstrap(arguments, Memory.loadWord(block + INITIALIZER_LIST));
+        Thread main = new Thread(current);
+        Scheduler.setThreadPriority(main, Thread.NORM_PRIORITY);
+        ThreadRecord.start(Scheduler.recordOf(main), false);
         return 0;
-    }
-
-    /** The VM's work until threads exist: the main thread's body, run by the host. */
-    static int runMain() {
-        current.run();
-        return VMControl.exitCode();
     }
 
     public void run() {

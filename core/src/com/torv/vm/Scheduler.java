@@ -200,7 +200,7 @@ public final class Scheduler {
             removeSleeper(host);
             result = waitTime();
         }
-        if (liveCount == 0) {
+        if (liveCount == 0 || VMControl.stopRequested()) {
             vmEnd = true;
         }
         return result;
@@ -358,6 +358,7 @@ public final class Scheduler {
             if (next == host) {
                 hostStackPointer = 0;
             }
+            SchedulerPort.installStackLimits(next.stackLimitBase, next.stackArray != null ? next.stackLimitBase + stackHeadroom : 0);
         }
         ThreadContext.resume(next.savedContext);
     }

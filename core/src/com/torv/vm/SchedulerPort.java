@@ -25,6 +25,11 @@ final class SchedulerPort {
     /** Ends the process with the fatal error "xIterate"; never returns. */
     static native void fatalError();
 
+    /** At a thread switch: the stack limits of the thread about to run. */
+    static void installStackLimits(int fullLimit, int javaLimit) {
+        Stacks.install(fullLimit, javaLimit);
+    }
+
     private SchedulerPort() {
     }
 }

@@ -51,10 +51,9 @@ final class Stacks {
     }
 
     /** At a thread switch: the limits of the thread about to run (javaLimit 0 for the host thread). */
-    static void install(int fullLimit, int javaLimit, int reserveCount) {
+    static void install(int fullLimit, int javaLimit) {
         NativeCallState.setWord(NativeCallState.FULL_LIMIT, fullLimit);
         NativeCallState.setWord(NativeCallState.JAVA_LIMIT, javaLimit);
-        NativeCallState.setWord(NativeCallState.RESERVE_COUNT, reserveCount);
     }
 
     private Stacks() {

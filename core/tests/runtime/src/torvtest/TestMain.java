@@ -3,15 +3,20 @@ package torvtest;
 /**
  * Start-up class of the test image: runs every in-runtime test area, the
  * class library's and the runtime's, prints the closing line
- * "N passed, N failed" and exits with 0 when nothing failed, else 1.
- * Each area's name is printed before it starts, so a crash shows where.
+ * "N passed, N failed" and exits with 0 when nothing failed, else 6 (the
+ * port layer restarts the VM for 1, 2 and 5). Arguments, when given, name
+ * the areas to run. Each area's name is printed before it starts, so a
+ * crash shows where.
  */
 public final class TestMain {
     private static final String[] AREAS = {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks",
+        "threads", "monitors", "priorities", "stacks", "natives",
     };
+
+    /** Failures of the areas that count only their failures. */
+    private static int otherFailures;
 
     private static void runArea(int area) {
         switch (area) {
@@ -48,8 +53,11 @@ public final class TestMain {
             case 10:
                 PriorityTests.run();
                 break;
-            default:
+            case 11:
                 StackTests.run();
+                break;
+            default:
+                otherFailures += torvtest.natives.NativeServicesTests.run();
                 break;
         }
     }
@@ -57,6 +65,9 @@ public final class TestMain {
     public static void main(String[] args) {
         int aborted = 0;
         for (int i = 0; i < AREAS.length; i++) {
+            if (!selected(AREAS[i], args)) {
+                continue;
+            }
             System.out.println("running " + AREAS[i]);
             try {
                 runArea(i);
@@ -66,9 +77,21 @@ public final class TestMain {
             }
         }
         int passed = Checks.allPassed() + java.lang.Checks.allPassed();
-        int failed = Checks.allFailed() + java.lang.Checks.allFailed() + aborted;
+        int failed = Checks.allFailed() + java.lang.Checks.allFailed() + aborted + otherFailures;
         System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        System.exit(failed == 0 ? 0 : 6);
+    }
+
+    private static boolean selected(String area, String[] args) {
+        if (args.length == 0) {
+            return true;
+        }
+        for (int i = 0; i < args.length; i++) {
+            if (args[i].equals(area)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     private TestMain() {

@@ -32,4 +32,7 @@ final class SchedulerPort {
 
     private SchedulerPort() {
     }
+
+    static void installStackLimits(int fullLimit, int javaLimit) {
+    }
 }

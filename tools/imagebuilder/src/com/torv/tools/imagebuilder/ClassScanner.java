@@ -89,7 +89,14 @@ final class ClassScanner {
                 int attributes = in.readUnsignedShort();
                 for (int a = 0; a < attributes; a++) {
                     String attribute = utf8At(utf8, in.readUnsignedShort());
-                    in.skipBytes(in.readInt());
+                    int length = in.readInt();
+                    if (kind == 1 && "Code".equals(attribute)) {
+                        byte[] body = new byte[length];
+                        in.readFully(body);
+                        addNewArrayClasses(body, utf8, classNameAt, names);
+                    } else {
+                        in.skipBytes(length);
+                    }
                     // A non-final static with a ConstantValue needs a static initialiser to set it.
                     initialValues |= kind == 0 && (access & 0x18) == 0x08 && "ConstantValue".equals(attribute);
                 }
@@ -97,6 +104,39 @@ final class ClassScanner {
         }
         int rowCount = rows + (initialValues && !hasInitializer ? 1 : 0);
         return new ClassScanner(utf8[classNameAt[self]].replace('/', '.'), rowCount);
+    }
+
+    /**
+     * The array classes that anewarray instructions make: their element is
+     * the Class constant, the array class appears nowhere in the pool.
+     */
+    private static void addNewArrayClasses(byte[] codeAttribute, String[] utf8, int[] classNameAt, Set<String> names)
+            throws IOException {
+        if (codeAttribute.length < 8) {
+            throw new IOException("bad Code attribute");
+        }
+        int codeLength = com.torv.vm.Bytecodes.word(codeAttribute, 4);
+        if (codeLength < 0 || codeLength > codeAttribute.length - 8) {
+            throw new IOException("bad Code attribute");
+        }
+        byte[] code = java.util.Arrays.copyOfRange(codeAttribute, 8, 8 + codeLength);
+        int pc = 0;
+        while (pc < code.length) {
+            int op = code[pc] & 0xFF;
+            int n = com.torv.vm.Bytecodes.length(code, pc);
+            if (n <= 0 || pc + n > code.length) {
+                throw new IOException("bad bytecode");
+            }
+            if (op == 0xbd) {
+                int index = com.torv.vm.Bytecodes.half(code, pc + 1) & 0xFFFF;
+                String element = index < classNameAt.length && classNameAt[index] > 0
+                        ? utf8At(utf8, classNameAt[index]) : null;
+                if (element != null) {
+                    addDescriptor(element.startsWith("[") ? "[" + element : "[L" + element + ";", names);
+                }
+            }
+            pc += n;
+        }
     }
 
     /** A Class constant: a plain name or an array descriptor. */

@@ -81,7 +81,7 @@ final class ImagePass {
             createRecords();
             readClasses();
             prepareClasses();
-            initializerClasses = InitializerOrder.order(classes, records, memory);
+            initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
             compileCode();
             writeTypeBlocks();
             writeRows();
@@ -319,6 +319,38 @@ final class ImagePass {
         return mapTables;
     }
 
+    /**
+     * The system's own classes have their static initialisers run at boot,
+     * in list order. Other classes of an image (test classes, a program
+     * built into an image) are initialised on first use, as loaded classes
+     * are, so that an initialiser's failure reaches the code that used it.
+     */
+    static boolean isSystemClass(String name) {
+        return name.startsWith("java.") || name.startsWith("javax.") || name.startsWith("com.torv.")
+                || name.startsWith("com.nokia.");
+    }
+
+    private List<Integer> eagerOnly(List<Integer> order) {
+        java.util.Set<Integer> system = new java.util.HashSet<>();
+        for (Map.Entry<String, Integer> record : records.entrySet()) {
+            if (isSystemClass(record.getKey())) {
+                system.add(record.getValue());
+            }
+        }
+        List<Integer> eager = new java.util.ArrayList<>();
+        for (int cls : order) {
+            if (system.contains(cls)) {
+                eager.add(cls);
+            } else {
+                lazyClasses.add(cls);
+            }
+        }
+        return eager;
+    }
+
+    /** Classes with a static initialiser that runs on first use. */
+    private final java.util.Set<Integer> lazyClasses = new java.util.HashSet<>();
+
     static boolean isLibraryClass(String name) {
         return name.startsWith("java.") || name.startsWith("javax.");
     }
@@ -435,6 +467,10 @@ final class ImagePass {
             int flags = ClassRegistry.flagsOf(cls) & ~(ObjectLayout.CLASS_APPLICATION | ObjectLayout.CLASS_PREPARING);
             flags |= ObjectLayout.CLASS_IMAGE_STATES | ObjectLayout.CLASS_IMAGE | ObjectLayout.CLASS_TYPE_BLOCK_BUILT
                     | constructorFlags | (api ? ObjectLayout.CLASS_API : 0);
+            if (lazyClasses.contains(cls)) {
+                // Initialised on first use, like a loaded class.
+                flags &= ~(ObjectLayout.CLASS_INIT_STARTED | ObjectLayout.CLASS_INITIALIZED);
+            }
             memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags);
         }
         for (String name : classes.classList) {

@@ -28,7 +28,7 @@ import java.util.zip.ZipFile;
  */
 public final class Main {
     public static void main(String[] args) throws IOException {
-        Path natives = null;
+        List<Path> natives = new ArrayList<>();
         Path asm = null;
         Path bin = null;
         Path layout = null;
@@ -41,7 +41,7 @@ public final class Main {
             switch (args[i]) {
                 case "--image-base" -> imageBase = Integer.decode(args[++i]);
                 case "--statics-base" -> staticsBase = Integer.decode(args[++i]);
-                case "--natives" -> natives = Paths.get(args[++i]);
+                case "--natives" -> natives.add(Paths.get(args[++i]));
                 case "--out-asm" -> asm = Paths.get(args[++i]);
                 case "--out-bin" -> bin = Paths.get(args[++i]);
                 case "--out-layout" -> layout = Paths.get(args[++i]);
@@ -50,7 +50,7 @@ public final class Main {
                 default -> jars.add(Paths.get(args[i]));
             }
         }
-        if (imageBase == 0 || staticsBase == 0 || natives == null || asm == null || bin == null || layout == null
+        if (imageBase == 0 || staticsBase == 0 || natives.isEmpty() || asm == null || bin == null || layout == null
                 || jars.isEmpty()) {
             System.err.println("usage: imagebuilder --image-base ADDR --statics-base ADDR --natives FILE"
                     + " --out-asm FILE --out-bin FILE --out-layout FILE jar...");

@@ -29,8 +29,21 @@ final class NativeBindings {
     private final Map<String, String> exports = new LinkedHashMap<>();
     private final Map<String, Boolean> used = new LinkedHashMap<>();
 
-    static NativeBindings read(Path file) throws IOException {
+    /** The tables of several files as one (an image with test classes adds their natives' table). */
+    static NativeBindings read(java.util.List<Path> files) throws IOException {
         NativeBindings bindings = new NativeBindings();
+        for (Path file : files) {
+            bindings.readFile(file);
+        }
+        return bindings;
+    }
+
+    static NativeBindings read(Path file) throws IOException {
+        return read(java.util.List.of(file));
+    }
+
+    private void readFile(Path file) throws IOException {
+        NativeBindings bindings = this;
         int lineNumber = 0;
         for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
             lineNumber++;
@@ -56,7 +69,6 @@ final class NativeBindings {
                 throw new IOException(file.getFileName() + ":" + lineNumber + ": " + parts[0] + " bound twice");
             }
         }
-        return bindings;
     }
 
     /** The same table with nothing marked used yet, for another pass. */
