@@ -42,7 +42,7 @@ int MainLoop::run(std::span<const std::string> arguments) {
     loopFinished_.store(false, kRelaxed);
     call(hooks_.tidyPushRegistry);
     call(hooks_.closeMessagingPorts);
-    if (exitRequested_.load(kRelaxed) || !restart_.load(kRelaxed)) break;
+    if (exitRequested_.load(kRelaxed) || !restart_.load(kRelaxed) || namesProgram(arguments)) break;
     arguments = {};  // a restarted VM gets no arguments
   }
   tick_.cancel();
@@ -53,6 +53,16 @@ int MainLoop::run(std::span<const std::string> arguments) {
   call(hooks_.shutdownGraphics3d);
   call(hooks_.closeFilePort);
   return exitCode_;
+}
+
+// A command line that names a program class runs that plain program instead
+// of the application manager; its exit code is the program's own, never a
+// manager's request for a restart (which would run without the arguments).
+bool MainLoop::namesProgram(std::span<const std::string> arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || argument[0] != '-') return true;
+  }
+  return false;
 }
 
 int MainLoop::runLevelReported(bool commit, int, int newLevel, int argument) {

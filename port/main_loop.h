@@ -37,6 +37,7 @@ class MainLoop final : public RunLevelHost {
  public:
   // The exit codes with which Java asks to be started again.
   static bool isRestartCode(int exitCode) { return exitCode == 1 || exitCode == 2 || exitCode == 5; }
+  static bool namesProgram(std::span<const std::string> arguments);
 
   explicit MainLoop(VirtualMachine& vm, MainLoopHooks hooks = {});
 

@@ -29,11 +29,6 @@ namespace {
 namespace L = torv::layout;
 using Address = std::uint32_t;
 
-[[noreturn]] void unavailable(const char* what) {
-  std::fprintf(stderr, "torv: %s needs the runtime core, which this build does not have\n", what);
-  std::exit(70);
-}
-
 [[noreturn]] void refuse(const char* what) {
   std::fprintf(stderr, "torv: %s: invalid arguments\n", what);
   std::exit(70);
@@ -75,10 +70,7 @@ std::uint32_t Torv_String_loadChar(Address address) {
   return *reinterpret_cast<const std::uint16_t*>(address);
 }
 
-std::int32_t Torv_String_isMovable(Address) { unavailable("String.isMovable"); }
-void Torv_String_pinNextAllocation() { unavailable("String.pinNextAllocation"); }
 
-void Torv_StringBuffer_shrinkArray(Address, std::int32_t) { unavailable("StringBuffer.shrinkArray"); }
 
 // Writes length bytes of a byte[] from offset to standard output, as they are.
 void Torv_Console_writeBytes(Address array, std::int32_t offset, std::int32_t length) {

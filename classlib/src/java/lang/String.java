@@ -498,10 +498,10 @@ public final class String {
      * or allocate, so the request applies to this copy.
      */
     private String canonicalInstance() {
-        if (!isMovable(this)) {
+        if (com.torv.vm.Heap.isImmovable(this)) {
             return this;
         }
-        pinNextAllocation();
+        com.torv.vm.Heap.pinNextAllocation();
         return new String(this);
     }
 
@@ -559,9 +559,5 @@ public final class String {
     /** The character at an absolute, even address inside the image's character pool. */
     private static native char loadChar(int address);
 
-    /** False for image objects and pinned objects, which never move. */
-    private static native boolean isMovable(Object object);
 
-    /** Makes the heap's next allocation a pinned object. */
-    private static native void pinNextAllocation();
 }

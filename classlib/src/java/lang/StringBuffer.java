@@ -264,7 +264,7 @@ public final class StringBuffer {
         int visible = shared;
         moveTo(new char[old.length]);
         if (visible < old.length) {
-            shrinkArray(old, visible);
+            com.torv.vm.Heap.shrinkArray(old, visible);
         }
     }
 
@@ -274,6 +274,4 @@ public final class StringBuffer {
         shared = 0;
     }
 
-    /** Shortens array in place to length elements and gives its tail back to the heap. */
-    private static native void shrinkArray(char[] array, int length);
 }

@@ -211,7 +211,7 @@ final class Unwinder {
      */
     static void unlockAndRethrow(Throwable e, Object monitor) {
         if (monitor != null) {
-            e = Monitors.releaseOnUnwind(e, monitor);
+            e = VM.releaseMonitorOnUnwind(e, monitor);
         }
         RuntimeSupport.rethrow(e);
     }
