@@ -93,12 +93,16 @@ public class Thread implements Runnable {
         }
     }
 
-    /** The priority last set; it changes what is reported, not how the thread is scheduled. */
+    /**
+     * The priority reported from now on, and the thread's scheduling
+     * priority: a thread of higher priority runs first.
+     */
     public final void setPriority(int newPriority) {
         if (newPriority < MIN_PRIORITY || newPriority > MAX_PRIORITY) {
             throw new IllegalArgumentException();
         }
         ThreadRecord.setRequestedPriority(record, newPriority);
+        ThreadRecord.changePriority(record, newPriority);
     }
 
     public final int getPriority() {

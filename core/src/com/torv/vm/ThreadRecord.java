@@ -245,7 +245,7 @@ public final class ThreadRecord {
     }
 
     /** A new base priority: when it differs, all three change and a queued thread moves to its new place. */
-    static void changePriority(ThreadRecord r, int p) {
+    public static void changePriority(ThreadRecord r, int p) {
         if (p == r.basePriority) {
             return;
         }

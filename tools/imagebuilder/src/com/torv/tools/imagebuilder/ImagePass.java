@@ -401,6 +401,8 @@ final class ImagePass {
         for (MethodInfo m = methods(cls); m != null; m = m.next) {
             if ((m.flags & ObjectLayout.ACC_NATIVE) != 0 && !INTRINSIC_CLASSES.contains(className)) {
                 m.code = natives.handle(nativeSymbol(className, m));
+                // Callers save their registers for the native (see saveNativeRegisters).
+                m.flags |= ObjectLayout.METHOD_DIRECT_NATIVE;
             }
         }
     }
