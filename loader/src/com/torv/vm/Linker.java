@@ -90,6 +90,9 @@ public final class Linker {
                 flags |= ClassRegistry.flagsOf(superclass)
                         & (ObjectLayout.CLASS_THROWABLE | ObjectLayout.CLASS_FINALIZABLE);
             }
+            if ("java.lang.Throwable".equals(ClassRegistry.nameOf(cls))) {
+                flags |= ObjectLayout.CLASS_THROWABLE; // the root of the family its subclasses inherit
+            }
             int interfaces = Memory.loadWord(cls + ObjectLayout.CLASS_INTERFACES);
             int count = interfaces == 0 ? 0 : Memory.loadWord(interfaces + ObjectLayout.ARRAY_LENGTH);
             for (int i = count - 1; i >= 0; i--) {
