@@ -159,15 +159,8 @@ final class Unwinder {
                             frame, bound, handler, e);
                 }
             }
-            if ((descriptor & 2) != 0) {
-                Object monitor = Memory.objectAt(Memory.loadWord(slots[0]));
-                if (e == stackOverflow) {
-                    Stacks.releaseReserve();
-                }
-                loadRegisters();
-                RuntimeSupport.resumeAtUnlock(Memory.addressOf(registers) + ObjectLayout.ARRAY_ELEMENTS,
-                        Memory.loadWord(frame - 12), frame, Memory.loadWord(frame - 4), e, monitor);
-            }
+            // The monitor of a synchronized frame is its r4, as this frame has it.
+            Object monitor = (descriptor & 2) != 0 ? Memory.objectAt(Memory.loadWord(slots[0])) : null;
             // No handler here: the caller's registers are those this frame
             // saved (r4 upward, below the caller's fp), the rest as tracked.
             int low = Math.max(frame - 36, bound);
@@ -177,6 +170,16 @@ final class Unwinder {
             }
             for (int i = 0; i < saved; i++) {
                 slots[i] = frame - 12 - 4 * saved + 4 * i;
+            }
+            if ((descriptor & 2) != 0) {
+                // Leave the frame as if its caller called the unlock stub:
+                // with the caller's registers, at the frame's return address.
+                if (e == stackOverflow) {
+                    Stacks.releaseReserve();
+                }
+                loadRegisters();
+                RuntimeSupport.resumeAtUnlock(Memory.addressOf(registers) + ObjectLayout.ARRAY_ELEMENTS,
+                        Memory.loadWord(frame - 12), frame, Memory.loadWord(frame - 4), e, monitor);
             }
             address = Memory.loadWord(frame - 4) - 4;
             bound = frame;
