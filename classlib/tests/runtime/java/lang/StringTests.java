@@ -30,6 +30,14 @@ public final class StringTests {
         return new String(text.toCharArray());
     }
 
+    /**
+     * A text made at run time, never a literal: the literals of classes
+     * built into an image are interned in the image's own table.
+     */
+    static String runTimeText(String first, String second) {
+        return new StringBuffer(first).append(second).toString();
+    }
+
     private static void representations(Checks c) {
         String image = "hello world";
         String copy = heap(image);
@@ -152,18 +160,18 @@ public final class StringTests {
         c.check(heap(literal).intern() == literal, "interning a heap string yields the image instance");
         c.check(literal.intern() == literal, "an image string is its own canonical instance");
 
-        String first = heap("torv intern heap");
+        String first = heap(runTimeText("torv intern ", "heap"));
         String canonical = first.intern();
         c.check(canonical != first && canonical.equals(first), "a heap string interns to a copy");
         c.check(canonical.intern() == canonical, "the copy is its own canonical instance");
-        c.check(heap("torv intern heap").intern() == canonical, "equal heap strings intern to one instance");
-        c.check(first.intern(false) == canonical && heap("torv never interned").intern(false) == null,
+        c.check(heap(runTimeText("torv intern ", "heap")).intern() == canonical, "equal heap strings intern to one instance");
+        c.check(first.intern(false) == canonical && heap(runTimeText("torv never ", "interned")).intern(false) == null,
                 "lookup without create");
 
         // The insert race: a thread scans the bucket, another inserts the same
         // text before the first links its copy. The stale link must fail and
         // the first thread must then find the other's instance.
-        String text = "torv intern race";
+        String text = runTimeText("torv intern ", "race");
         String[] table = String.runtimeTable;
         int bucket = text.hashCode() & (table.length - 1);
         String headSeenByScan = table[bucket];

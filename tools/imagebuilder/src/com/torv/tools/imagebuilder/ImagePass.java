@@ -392,9 +392,12 @@ final class ImagePass {
             "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
             "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
             "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState");
+    /** VM's monitor methods and the type tests and lookups they use. */
     private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
             "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
-            "releaseMonitorOnUnwind");
+            "releaseMonitorOnUnwind", "getMonitorRecord", "ownsMonitor", "waitOnMonitor", "notifyMonitor",
+            "lockState", "instanceOf", "isInstanceBeyondDisplay", "hasInterfaceNode", "isObjectClass",
+            "typeBlockOf", "classOf", "checkCast", "arrayStoreCheck");
 
     /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
     private void bindNatives(String className, int cls) {
