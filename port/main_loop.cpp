@@ -55,12 +55,14 @@ int MainLoop::run(std::span<const std::string> arguments) {
   return exitCode_;
 }
 
-// A command line that names a program class runs that plain program instead
-// of the application manager; its exit code is the program's own, never a
-// manager's request for a restart (which would run without the arguments).
+// A command line whose first argument after the runtime's "-X" options is a
+// class name runs that plain program instead of the application manager;
+// its exit code is the program's own, never a manager's request for a
+// restart (which would run without the arguments).
 bool MainLoop::namesProgram(std::span<const std::string> arguments) {
   for (const std::string& argument : arguments) {
-    if (argument.empty() || argument[0] != '-') return true;
+    if (argument.rfind("-X", 0) == 0) continue;
+    return !argument.empty() && argument[0] != '-';
   }
   return false;
 }

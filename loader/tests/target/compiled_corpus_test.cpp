@@ -135,19 +135,8 @@ TEST(CompiledCorpus, EverySwitchKeyReachesTheJdksCase) { runClass("fixture.compi
 
 TEST(CompiledCorpus, FloatDoubleAndConversionsMatchTheJdkBitForBit) { runClass("fixture.compiler.Conversions"); }
 
-// Division by zero, int and long: the JDK throws, compiled code must reach
-// the arithmetic trap from its helper (in this image the trap ends the run).
-TEST(CompiledCorpusDeathTest, DivisionByZeroReachesTheArithmeticTrap) {
-  // Forking only: under user-mode emulation the test cannot re-execute itself.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  int checked = 0;
-  for (const Vector& v : vectors()) {
-    if (v.kind != "T") continue;
-    ASSERT_EQ("java.lang.ArithmeticException", v.thrown) << v.line;
-    if (checked++ >= 2 && v.method != "ldiv") continue;  // a few of each kind is enough: each forks
-    EXPECT_EXIT(call(v), testing::ExitedWithCode(70), "RuntimeSupport.trapArithmetic reached") << v.line;
-  }
-  EXPECT_GT(checked, 0);
-}
+// Division by zero raises ArithmeticException through the runtime's trap
+// and unwinder, which need a booted runtime: the in-runtime trap tests
+// (core/tests/runtime, TrapTests) check it for int and long.
 
 }  // namespace

@@ -71,7 +71,7 @@ public class ImageBuilderTest {
         assertTrue(first.statics.end() - first.statics.start() <= StaticsLayout.REACH);
         // Only native code is relocated: every native word names a bound function or an entry stub.
         List<String> symbols = new ArrayList<>(first.natives.all());
-        assertTrue(symbols.toString(), symbols.contains("Torv_Object_hashCode"));
+        assertTrue(symbols.toString(), symbols.contains("Torv_Console_writeBytes"));
         assertTrue(symbols.contains("RuntimeSupport.throwException"));
         // Both code regions have call sites, so the directory lists two map tables.
         assertEquals(2, first.mapTables().size());
