@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/natives/addresses.h"
-#include "core/natives/port_fatal.h"
+#include "platform/assertion.h"
 
 namespace torv::natives {
 
@@ -14,9 +14,7 @@ constexpr std::uint32_t kInteriorMark = 0xFFFFFFFFu;
 
 void pushWord(std::uint32_t value) {
   std::uint32_t top = Torv_nativeCallStateAdr;
-  if (top + kWord >= Torv_nativeCallStateLimit) {
-    KRX_os_fatalError("(Torv_nativeCallStateAdr + 1) < Torv_nativeCallStateLimit");
-  }
+  TORV_ASSERT_TEXT(top + kWord < Torv_nativeCallStateLimit, "(Torv_nativeCallStateAdr + 1) < Torv_nativeCallStateLimit");
   *pointerAt<std::uint32_t>(top) = value;
   Torv_nativeCallStateAdr = top + kWord;
 }

@@ -9,15 +9,10 @@
 
 #include "core/natives/addresses.h"
 
-// The globals and the fatal exit that the runtime and the port layer provide.
+// The globals that the runtime provides.
 extern "C" {
 std::uint32_t Torv_nativeCallStateAdr;
 std::uint32_t Torv_nativeCallStateLimit;
-
-[[noreturn]] void KRX_os_fatalError(const char* message) {
-  std::fprintf(stderr, "fatal: %s\n", message);
-  _exit(70);
-}
 }
 
 namespace {
@@ -57,7 +52,8 @@ TEST_F(NativeRootsTest, OneRootMoreThanTheAreaHoldsIsFatal) {
   for (int i = 0; i < kAreaWords - 1; i++) torv::natives::pushRoot(&local);
   EXPECT_EQ(addressOf(area_ + kAreaWords - 1), Torv_nativeCallStateAdr);
   EXPECT_EXIT(torv::natives::pushRoot(&local), ::testing::ExitedWithCode(70),
-              "fatal: \\(Torv_nativeCallStateAdr \\+ 1\\) < Torv_nativeCallStateLimit");
+              "\\*\\*\\* ASSERTION FAILED in native_roots.cpp\\([0-9]+\\):\n"
+              "\\(Torv_nativeCallStateAdr \\+ 1\\) < Torv_nativeCallStateLimit");
 }
 
 }  // namespace

@@ -37,6 +37,20 @@ public final class System {
         return object == null ? 0 : com.torv.vm.VM.identityHashCode(object);
     }
 
+    /**
+     * A system property: the port layer's (registry values, "-D" options
+     * and its own settings, later ones first), else the image's built-in one.
+     */
+    public static String getProperty(String key) {
+        if (key.length() == 0) {
+            throw new IllegalArgumentException();
+        }
+        String value = portProperty(key);
+        return value != null ? value : com.torv.vm.RomImage.getProperty(key);
+    }
+
+    private static native String portProperty(String key);
+
     /** Ends the VM with the status code. */
     public static void exit(int status) {
         com.torv.vm.VMControl.exit(status);

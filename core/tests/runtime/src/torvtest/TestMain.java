@@ -12,7 +12,7 @@ public final class TestMain {
     private static final String[] AREAS = {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks", "natives",
+        "threads", "monitors", "priorities", "stacks", "natives", "properties",
     };
 
     /** Failures of the areas that count only their failures. */
@@ -56,8 +56,11 @@ public final class TestMain {
             case 11:
                 StackTests.run();
                 break;
-            default:
+            case 12:
                 otherFailures += torvtest.natives.NativeServicesTests.run();
+                break;
+            default:
+                PropertyTests.run();
                 break;
         }
     }
