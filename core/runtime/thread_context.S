@@ -27,6 +27,16 @@ entry ThreadContext.switchThread
         .ltorg
         .size   ThreadContext.switchThread, . - ThreadContext.switchThread
 
+/* Saves the running thread and hands the block to StackGrowth.moveSaved, which resumes its copy. */
+entry ThreadContext.moveStack
+        push    {r4-r11, ip, lr}
+        mov     r0, sp
+        ldr     ip, =StackGrowth.moveSaved
+        blx     ip
+        b       torv_runtime_unreachable
+        .ltorg
+        .size   ThreadContext.moveStack, . - ThreadContext.moveStack
+
 /* r0 = a saved context: continues that thread. */
 entry ThreadContext.resume
         mov     sp, r0

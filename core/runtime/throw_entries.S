@@ -71,28 +71,37 @@ entry RuntimeSupport.rethrow
 /*
  * Prologue checks, entered by blhi with fp = the new frame: the stack
  * pointer needed is sp (checkStackLimit) or r0 (checkFrameStackLimit).
- * Unwinder.stackOverflow returns 0 when it could not make room and throws;
- * otherwise the stack moved, and it answers the distance by which sp and fp
- * moved, which this entry applies before returning (r0-r3 kept).
+ * Unwinder.stackOverflow throws when it cannot make room; otherwise every
+ * frame, this entry's included, has moved into a larger stack and it
+ * returns there (sp and fp already relocated) with the distance moved,
+ * which relocates the stack pointer that checkFrameStackLimit was given.
  */
 entry RuntimeSupport.checkStackLimit
         stmdb   sp!, {r0-r3}
         add     r0, sp, #16
+        mov     r1, #0
         b       1f
 entry RuntimeSupport.checkFrameStackLimit
         stmdb   sp!, {r0-r3}
-1:      stmdb   sp!, {r4-r9}
-        mov     r3, sp
+        mov     r1, #1
+1:      stmdb   sp!, {r1, r4-r9}
+        add     r3, sp, #4
         sub     r1, lr, #4
         mov     r2, fp
         str     lr, [sp, #-4]!
         ldr     ip, =Unwinder.stackOverflow
         blx     ip
         ldr     lr, [sp], #4
+        ldr     r1, [sp], #4            @ 1: r0 is a stack pointer to relocate
         add     sp, sp, #24
-        add     sp, sp, r0
-        add     fp, fp, r0
-        ldmia   sp!, {r0-r3}
+        cmp     r1, #0
+        ldr     r1, [sp, #4]
+        ldr     r2, [sp, #8]
+        ldr     r3, [sp, #12]
+        ldrne   ip, [sp]
+        addne   r0, ip, r0
+        ldreq   r0, [sp]
+        add     sp, sp, #16
         bx      lr
         .ltorg
         .size   RuntimeSupport.checkFrameStackLimit, . - RuntimeSupport.checkFrameStackLimit

@@ -37,13 +37,13 @@ public final class ArrayCopy {
         int from = s + ObjectLayout.ARRAY_ELEMENTS + (srcPos << shift);
         int to = d + ObjectLayout.ARRAY_ELEMENTS + (dstPos << shift);
         if (primitive || sourceElement == destElement || Linker.depthOf(destElement) == 0) {
-            copy(from, to, length << shift);
+            RuntimeSupport.copyMemory(from, to, length << shift);
             return;
         }
         Object[] source = (Object[]) src;
         Object[] dest = (Object[]) dst;
         if (source == dest) {
-            copy(from, to, length << shift);
+            RuntimeSupport.copyMemory(from, to, length << shift);
             return;
         }
         for (int i = 0; i < length; i++) {
@@ -62,9 +62,6 @@ public final class ArrayCopy {
     private static boolean isPrimitive(int cls) {
         return (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_PRIMITIVE) != 0;
     }
-
-    /** Overlapping moves are safe. */
-    private static native void copy(int from, int to, int bytes);
 
     private ArrayCopy() {
     }

@@ -16,6 +16,9 @@ public final class RuntimeSupport {
     /** The caller's frame pointer. */
     static native int framePointer();
 
+    /** Copies bytes; overlapping moves are safe. */
+    static native void copyMemory(int source, int destination, int bytes);
+
     /** The shared machine-level state block (see NativeCallState). */
     static native int stateAddress();
 

@@ -33,6 +33,13 @@ final class ThreadContext {
      */
     static native int newThreadContext(int stackTop, int javaLimit);
 
+    /**
+     * Saves the running thread's context on its stack and calls
+     * StackGrowth.moveSaved with the block's address, which copies the
+     * stack and resumes the copy: returns on the new stack.
+     */
+    static native void moveStack();
+
     /** The address of the thread-switch request word that preemption points read. */
     static native int switchRequestAddress();
 

@@ -62,13 +62,18 @@ final class Unwinder {
 
     /**
      * A prologue found the stack below the limit. Answers the distance the
-     * stack moved when it could grow; otherwise the frame whose prologue
+     * stack moved when it could grow (this call returns on the new stack);
+     * otherwise the frame whose prologue
      * failed loses its descriptor (none of its handlers or its monitor
      * apply) and the stack-overflow error is raised at its check, with the
      * reserve borrowed.
      */
     static int stackOverflow(int neededStackPointer, int address, int frame, int savedRegisters) {
         Stacks.borrowReserve();
+        int moved = StackGrowth.grow(neededStackPointer);
+        if (moved != 0) {
+            return moved;
+        }
         Memory.storeWord(frame - 8, 0);
         raise(stackOverflow, address, frame, savedRegisters + 40, savedRegisters, false);
         return 0;

@@ -22,6 +22,7 @@ public final class StackTests {
         int sum;
         int expectedSum;
         boolean afterwards;
+        int traced;
     }
 
     /** The sum of level .. limit - 1, recursing once per level and keeping keep in every frame. */
@@ -32,6 +33,19 @@ public final class StackTests {
         reached = level;
         int below = climb(level + 1, limit, keep);
         return keep == MARK ? below + level : Integer.MIN_VALUE;
+    }
+
+    /** The number of frames a Throwable made at the bottom of a recursion of the given depth records. */
+    private static int traceDepth(int level, int limit) {
+        if (level == limit) {
+            Throwable t = new Throwable();
+            int n = 0;
+            while (com.torv.vm.StackTrace.entry(t, n) != 0) {
+                n++;
+            }
+            return n;
+        }
+        return traceDepth(level + 1, limit);
     }
 
     /** Recursion until the stack runs out; what it throws, with the depth reached. */
@@ -81,6 +95,7 @@ public final class StackTests {
                 grown.overflow = overflow(grown);
                 grown.secondOverflow = overflow(grown);
                 grown.afterwards = climb(0, 100, MARK) == 4950;
+                grown.traced = traceDepth(0, limit);
             }
         }), "the growing thread ends");
         c.check(limit > 100, "overflow depth " + measured.depth + " leaves room for a deep recursion");
@@ -88,6 +103,7 @@ public final class StackTests {
         checkOverflow(c, grown.overflow, "overflow after the stack grew");
         checkOverflow(c, grown.secondOverflow, "a second overflow on the same thread");
         c.check(grown.afterwards, "the thread recurses normally after two overflows");
+        c.check(grown.traced > limit, "a trace made on a grown stack lists every frame: " + grown.traced);
 
         Outcome main = new Outcome();
         checkOverflow(c, overflow(main), "unbounded recursion on the running thread");

@@ -391,7 +391,7 @@ final class ImagePass {
             "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
             "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
             "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
-            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState");
+            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth");
     /** VM's monitor methods and the type tests and lookups they use. */
     private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
             "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
