@@ -4,6 +4,24 @@ package com.torv.vm;
 public final class CodeNames {
     /** The declaring class's name, ".", the method's name; null when no image method holds the address. */
     public static String nameForAddress(int address) {
+        int row = methodRowFor(address);
+        if (row == 0) {
+            return null;
+        }
+        int nameId = Memory.loadWord(row + 4) & 0xFFFF;
+        return ClassRegistry.nameOf(foundClass) + "." + SymbolTable.methodNames().getString(nameId);
+    }
+
+    /** The image class whose method holds the address, or 0. */
+    static int classForAddress(int address) {
+        return methodRowFor(address) == 0 ? 0 : foundClass;
+    }
+
+    /** The class of the last row found. */
+    private static int foundClass;
+
+    /** The method row whose code holds the address (its class in foundClass), or 0. */
+    private static int methodRowFor(int address) {
         int count = ClassRegistry.imageClassCount();
         for (int i = 0; i < count; i++) {
             int cls = ClassRegistry.imageClass(i);
@@ -16,12 +34,12 @@ public final class CodeNames {
                 int code = Memory.loadWord(row + 8);
                 int size = Memory.loadWord(row + 12) >>> 16;
                 if (code != 0 && size != 0 && code <= address && address - code < size) {
-                    int nameId = Memory.loadWord(row + 4) & 0xFFFF;
-                    return ClassRegistry.nameOf(cls) + "." + SymbolTable.methodNames().getString(nameId);
+                    foundClass = cls;
+                    return row;
                 }
             }
         }
-        return null;
+        return 0;
     }
 
     private CodeNames() {

@@ -29,6 +29,11 @@ final class CoreServices {
         StackTrace.fillAtAllocation(throwable, Memory.loadWord(heapFrame - 12));
     }
 
+    /** Starts an exception's trace in the code that called the object services. */
+    static Throwable atServiceCaller(Throwable t) {
+        return StackTrace.atServiceCaller(t);
+    }
+
     /** Runs compiled code with the argument in r0 (RuntimeSupport.callCode). */
     static native void callCode(int code, int argument);
 

@@ -54,6 +54,45 @@ public final class StackTrace {
         fill(throwable, Memory.loadWord(allocatorFrame - 4) - 4, Memory.loadWord(allocatorFrame - 12));
     }
 
+    /**
+     * Fills the trace of an exception that the object services raise (type
+     * checks, monitors, class initialisation) from the first frame outside
+     * them: the compiled code whose operation failed. Leaves the trace
+     * alone when no such frame exists.
+     */
+    static Throwable atServiceCaller(Throwable throwable) {
+        if (serviceClasses == null) {
+            serviceClasses = new int[] {ClassRegistry.findClass("com.torv.vm.BuiltinThrows", true),
+                ClassRegistry.findClass("com.torv.vm.VM", true), ClassRegistry.findClass("com.torv.vm.ClassInitializer", true),
+                ClassRegistry.findClass("com.torv.vm.StackTrace", true),
+                ClassRegistry.findClass("com.torv.vm.CoreServices", true)};
+        }
+        int frame = RuntimeSupport.framePointer();
+        int address = 0;
+        while (frame != 0) {
+            address = Memory.loadWord(frame - 4) - 4;
+            frame = Memory.loadWord(frame - 12);
+            if (!isService(CodeNames.classForAddress(address))) {
+                break;
+            }
+        }
+        if (frame != 0) {
+            fill(throwable, address, frame);
+        }
+        return throwable;
+    }
+
+    private static int[] serviceClasses;
+
+    private static boolean isService(int cls) {
+        for (int i = 0; i < serviceClasses.length; i++) {
+            if (serviceClasses[i] == cls) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** Entry n of a Throwable's trace, or 0 past its end. */
     public static int entry(Throwable throwable, int n) {
         if (throwable == null || n < 0) {

@@ -53,7 +53,83 @@ public final class TrapTests {
         arithmetic(c);
         arrayStores(c);
         negativeSizes(c);
+        places(c);
         return c.finish();
+    }
+
+    // Each fails in its own method, so that the trace shows where.
+    static void failNull() {
+        sink = nullHolder.field;
+    }
+
+    static void failIndex() {
+        int[] two = new int[2];
+        sink = two[minusOne];
+    }
+
+    static void failCast() {
+        sinkObject = (Holder) (Object) "text";
+    }
+
+    static void failDivide() {
+        sink = 1 / zero;
+    }
+
+    static void failLongDivide() {
+        sinkLong = 1L / zeroLong;
+    }
+
+    static void failStore() {
+        Object[] strings = new String[1];
+        strings[0] = new Integer(1);
+    }
+
+    private static final String[] PLACES = {"failNull", "failIndex", "failCast", "failDivide", "failLongDivide",
+        "failStore"};
+
+    private static void fail(int which) {
+        switch (which) {
+        case 0:
+            failNull();
+            break;
+        case 1:
+            failIndex();
+            break;
+        case 2:
+            failCast();
+            break;
+        case 3:
+            failDivide();
+            break;
+        case 4:
+            failLongDivide();
+            break;
+        default:
+            failStore();
+            break;
+        }
+    }
+
+    /** A trap's trace starts in the method that failed (after a native helper's frame), then its caller. */
+    private static void places(Checks c) {
+        for (int i = 0; i < PLACES.length; i++) {
+            final int which = i;
+            Throwable t = Checks.thrown(new Checks.Attempt() {
+                void run() {
+                    fail(which);
+                }
+            });
+            // The long division helper is native code with a frame of its own: skip what names no method.
+            int n = 0;
+            while (t != null && com.torv.vm.StackTrace.entry(t, n) != 0
+                    && com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n)) == null) {
+                n++;
+            }
+            String first = t == null ? null : com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n));
+            String second = t == null ? null : com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n + 1));
+            c.equal("torvtest.TrapTests." + PLACES[i], String.valueOf(first), PLACES[i] + ": innermost frame");
+            c.equal("torvtest.TrapTests.fail", String.valueOf(second), PLACES[i] + ": its caller");
+        }
     }
 
     /** Checks the class of what attempt throws, and that it carries no message. */

@@ -65,6 +65,10 @@ final class CoreServices {
         return object;
     }
 
+    static Throwable atServiceCaller(Throwable t) {
+        return t;
+    }
+
     /** Host tests record no stack traces. */
     static void fillStackTrace(Object throwable) {
     }
