@@ -127,9 +127,36 @@ function(torv_java_classes name)
     OUTPUT "${jar}"
     COMMAND "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" "${work}" "${jar}" "${listfile}"
             "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libjars}
-    DEPENDS ${sources} "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" classcheck
+    DEPENDS ${sources} "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" "${TORV_SOURCE_ROOT}/cmake/preverify-cldc.sh" classcheck
             "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libdeps}
     COMMENT "Compiling and preverifying ${name}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS "${jar}")
+  set_target_properties(${name} PROPERTIES TORV_JAR "${jar}")
+endfunction()
+
+# torv_java_class_files(<name> CLASS_DIR <dir> LIBRARIES <java targets...>)
+#   Class files compiled elsewhere (at most major version 48), preverified
+#   and checked like our own into <name>.jar.
+function(torv_java_class_files name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CLASS_DIR" "LIBRARIES")
+  file(GLOB_RECURSE classes CONFIGURE_DEPENDS "${arg_CLASS_DIR}/*.class")
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
+  set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
+  set(libjars "")
+  set(libdeps "")
+  foreach(lib IN LISTS arg_LIBRARIES)
+    set(libjar "$<TARGET_PROPERTY:${lib},TORV_JAR>")
+    list(APPEND libjars "${libjar}")
+    list(APPEND libdeps ${lib} "${libjar}")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${jar}"
+    COMMAND "${TORV_SOURCE_ROOT}/cmake/preverify-cldc.sh" "${work}" "${jar}" "${arg_CLASS_DIR}"
+            "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libjars}
+    DEPENDS ${classes} "${TORV_SOURCE_ROOT}/cmake/preverify-cldc.sh" classcheck
+            "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libdeps}
+    COMMENT "Preverifying ${name}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${jar}")
   set_target_properties(${name} PROPERTIES TORV_JAR "${jar}")

@@ -9,11 +9,13 @@
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
+#include "platform/assertion.h"
 #include "platform/output.h"
 #include "port/os_services.h"
 
 extern "C" {
 extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_end[];
 extern const std::uint32_t torv_image_initializers[];
 extern const std::uint32_t torv_image_method_names[];
 extern const std::uint32_t torv_image_field_names[];
@@ -97,6 +99,8 @@ class JavaMachine final : public port::VirtualMachine {
 
   bool start() {
     installCrashReport();
+    // Handler tables are matched with signed compares: all code and data stay below 2 GB.
+    TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
     resetRuntimeState();
     argv_.clear();
     for (std::string& argument : arguments_) argv_.push_back(argument.data());
@@ -104,6 +108,7 @@ class JavaMachine final : public port::VirtualMachine {
     StartBlock block{};
     KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
     heapBase_ = block.heapBase;
+    TORV_ASSERT(block.heapSize <= 0x80000000u - block.heapBase);
     block.argumentCount = static_cast<std::uint32_t>(arguments_.size());
     block.argumentVector = addressOf(argv_.data());
     block.imageHeader = addressOf(torv_image);

@@ -267,6 +267,7 @@ public final class Scheduler {
     /** Called by ThreadContext.switchThread with the running thread's saved block; never returns. */
     public static void contextSaved(int savedContext) {
         current.savedContext = savedContext;
+        current.savedNativeArgs = SchedulerPort.nativeArgs();
         pickNext();
     }
 
@@ -278,6 +279,7 @@ public final class Scheduler {
     public static void preempted(int savedContext) {
         ThreadRecord cur = current;
         cur.savedContext = savedContext;
+        cur.savedNativeArgs = SchedulerPort.nativeArgs();
         if (cur.state == ThreadRecord.RUNNING) {
             cur.state = ThreadRecord.READY;
         }
@@ -360,6 +362,7 @@ public final class Scheduler {
             }
             SchedulerPort.installStackLimits(next.stackLimitBase, next.stackArray != null ? next.stackLimitBase + stackHeadroom : 0);
         }
+        SchedulerPort.setNativeArgs(next.savedNativeArgs);
         ThreadContext.resume(next.savedContext);
     }
 

@@ -25,6 +25,15 @@ final class SchedulerPort {
     /** Ends the process with the fatal error "xIterate"; never returns. */
     static native void fatalError();
 
+    /** The argument-block pointer of a generated native frame, saved and restored per thread. */
+    static int nativeArgs() {
+        return NativeCallState.word(NativeCallState.NATIVE_ARGS);
+    }
+
+    static void setNativeArgs(int block) {
+        NativeCallState.setWord(NativeCallState.NATIVE_ARGS, block);
+    }
+
     /** At a thread switch: the stack limits of the thread about to run. */
     static void installStackLimits(int fullLimit, int javaLimit) {
         Stacks.install(fullLimit, javaLimit);

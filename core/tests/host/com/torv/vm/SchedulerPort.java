@@ -35,4 +35,11 @@ final class SchedulerPort {
 
     static void installStackLimits(int fullLimit, int javaLimit) {
     }
+
+    static int nativeArgs() {
+        return 0;
+    }
+
+    static void setNativeArgs(int block) {
+    }
 }
