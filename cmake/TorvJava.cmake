@@ -11,11 +11,15 @@
 #   properties (fixtures the tests read, built by the DEPENDS targets).
 #
 # torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...])
+# torv_java_classes(<name> SOURCE_LIST <file> DEPENDS <target>... [LIBRARIES <target>...])
 #   Compiles runtime-side Java (CLDC language level) with ecj against our own
 #   class library, preverifies it with ProGuard for CLDC and checks every class
 #   file (major version at most 48, a StackMap wherever a method branches).
 #   Produces <name>.jar; the property TORV_JAR of target <name> holds its path.
 #   A library without LIBRARIES is compiled against itself (the class library).
+#   Generated sources come as SOURCE_LIST, a file naming them one a line that
+#   the DEPENDS targets write at build time (their number is not known when
+#   CMake runs).
 
 find_program(TORV_JAVAC javac REQUIRED)
 find_program(TORV_JAVA java REQUIRED)
@@ -107,13 +111,18 @@ function(_torv_java_sources out)
 endfunction()
 
 function(torv_java_classes name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCE_DIR;LIBRARIES")
-  _torv_java_sources(sources ${arg_SOURCE_DIR})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_LIST" "SOURCE_DIR;LIBRARIES;DEPENDS")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
-  set(listfile "${work}/sources.txt")
-  string(REPLACE ";" "\n" source_lines "${sources}")
-  file(GENERATE OUTPUT "${listfile}" CONTENT "${source_lines}\n")
+  if(arg_SOURCE_LIST)
+    set(listfile "${arg_SOURCE_LIST}")
+    set(sources "${listfile}" ${arg_DEPENDS})
+  else()
+    _torv_java_sources(sources ${arg_SOURCE_DIR})
+    set(listfile "${work}/sources.txt")
+    string(REPLACE ";" "\n" source_lines "${sources}")
+    file(GENERATE OUTPUT "${listfile}" CONTENT "${source_lines}\n")
+  endif()
 
   set(libjars "")
   set(libdeps "")
