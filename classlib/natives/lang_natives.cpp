@@ -3,13 +3,9 @@
 // in r0-r3 (r0 = this for instance methods; a long takes r2:r3). Object
 // arguments arrive as their addresses.
 //
-// Most of them need the runtime core (identity hashes, the heap, recorded
-// stack traces, array checks that raise Java exceptions), which does not
-// exist yet: until it does, each of those ends the process with a message
-// instead of answering wrongly. The ones that
-// only read the image or write the console are real. They cannot raise a
-// Java exception yet either, so an argument that their Java callers should
-// never pass ends the process as well.
+// The few left only read the image or write the console; everything else of
+// java.lang calls the runtime core in Java. They raise no Java exception: an
+// argument that their Java callers never pass ends the process.
 #include <unistd.h>
 
 #include <cerrno>
