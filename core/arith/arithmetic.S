@@ -30,23 +30,8 @@
  * Symbols carry the dotted names that compiled code and the image refer to.
  */
 
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
         .text
-
-/* Opens a global entry point: a function symbol, word-aligned. */
-.macro  entry name
-        .global \name
-        .type   \name, %function
-        .p2align 2
-\name:
-.endm
-
-/* Closes it: the symbol's size covers its code. */
-.macro  endentry name
-        .size   \name, . - \name
-.endm
 
 /* (hi:lo) = |hi:lo| as an unsigned 64-bit number (2^63 for Long.MIN_VALUE);
  * mask = 0 for a non-negative value, -1 for a negative one. */

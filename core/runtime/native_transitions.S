@@ -7,9 +7,7 @@
  * fp, sp and the return address), then the roots that natives register. The
  * current-record pointer names the first register word.
  */
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
         .text
 
 /*

@@ -3,51 +3,42 @@
  * limit, the frame pointer, and the shared state block's address. Leaf
  * routines: no frame, no stack.
  */
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
         .text
-
-.macro  entry name
-        .global \name
-        .type   \name, %function
-        .balign 4
-\name:
-.endm
 
 entry RuntimeSupport.stackLimit
         mov     r0, sl
         bx      lr
-        .size   RuntimeSupport.stackLimit, . - RuntimeSupport.stackLimit
+endentry RuntimeSupport.stackLimit
 
 entry RuntimeSupport.setStackLimit
         mov     sl, r0
         bx      lr
-        .size   RuntimeSupport.setStackLimit, . - RuntimeSupport.setStackLimit
+endentry RuntimeSupport.setStackLimit
 
 entry RuntimeSupport.framePointer
         mov     r0, fp
         bx      lr
-        .size   RuntimeSupport.framePointer, . - RuntimeSupport.framePointer
+endentry RuntimeSupport.framePointer
 
 entry RuntimeSupport.stateAddress
         ldr     r0, =torv_runtime_state
         bx      lr
         .ltorg
-        .size   RuntimeSupport.stateAddress, . - RuntimeSupport.stateAddress
+endentry RuntimeSupport.stateAddress
 
 entry ThreadContext.switchRequestAddress
         ldr     r0, =Scheduler.switchRequest
         bx      lr
         .ltorg
-        .size   ThreadContext.switchRequestAddress, . - ThreadContext.switchRequestAddress
+endentry ThreadContext.switchRequestAddress
 
 /* r0 = code address, r1 = argument: jumps to the code with r0 = the argument; it returns to our caller. */
 entry RuntimeSupport.callCode
         mov     ip, r0
         mov     r0, r1
         bx      ip
-        .size   RuntimeSupport.callCode, . - RuntimeSupport.callCode
+endentry RuntimeSupport.callCode
 
 /* r0 = source, r1 = destination, r2 = byte count. */
 entry RuntimeSupport.copyMemory
@@ -55,20 +46,20 @@ entry RuntimeSupport.copyMemory
         mov     r0, r1
         mov     r1, ip
         b       memmove
-        .size   RuntimeSupport.copyMemory, . - RuntimeSupport.copyMemory
+endentry RuntimeSupport.copyMemory
 
 entry RuntimeSupport.copyMemoryBackward
         mov     ip, r0
         mov     r0, r1
         mov     r1, ip
         b       memmove
-        .size   RuntimeSupport.copyMemoryBackward, . - RuntimeSupport.copyMemoryBackward
+endentry RuntimeSupport.copyMemoryBackward
 
 /* r0 = word-aligned destination, r1 = byte count (a multiple of 4). */
 entry RuntimeSupport.clearMemory
         mov     r2, r1
         mov     r1, #0
         b       memset
-        .size   RuntimeSupport.clearMemory, . - RuntimeSupport.clearMemory
+endentry RuntimeSupport.clearMemory
 
         .section .note.GNU-stack, "", %progbits

@@ -5,9 +5,7 @@
  * Everything runs on the VM thread except the tick, which only stores 1 into
  * the switch request.
  */
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
 
         .data
         .balign 8

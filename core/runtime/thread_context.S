@@ -5,44 +5,35 @@
  * context. Resuming pops the block, so the thread continues with its own
  * stack limit and frame chain.
  */
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
         .text
 
-.macro  entry name
-        .global \name
-        .type   \name, %function
-        .balign 4
-\name:
+/* Pushes the running thread's block and hands its address to the Java routine, which never returns. */
+.macro  save_context_to target
+        push    {r4-r11, ip, lr}
+        mov     r0, sp
+        ldr     ip, =\target
+        blx     ip
+        b       torv_runtime_unreachable
+        .ltorg
 .endm
 
 /* Saves the running thread and hands the block to Scheduler.contextSaved, which never returns. */
 entry ThreadContext.switchThread
-        push    {r4-r11, ip, lr}
-        mov     r0, sp
-        ldr     ip, =Scheduler.contextSaved
-        blx     ip
-        b       torv_runtime_unreachable
-        .ltorg
-        .size   ThreadContext.switchThread, . - ThreadContext.switchThread
+        save_context_to Scheduler.contextSaved
+endentry ThreadContext.switchThread
 
 /* Saves the running thread and hands the block to StackGrowth.moveSaved, which resumes its copy. */
 entry ThreadContext.moveStack
-        push    {r4-r11, ip, lr}
-        mov     r0, sp
-        ldr     ip, =StackGrowth.moveSaved
-        blx     ip
-        b       torv_runtime_unreachable
-        .ltorg
-        .size   ThreadContext.moveStack, . - ThreadContext.moveStack
+        save_context_to StackGrowth.moveSaved
+endentry ThreadContext.moveStack
 
 /* r0 = a saved context: continues that thread. */
 entry ThreadContext.resume
         mov     sp, r0
         mov     r0, #1
         pop     {r4-r11, ip, pc}
-        .size   ThreadContext.resume, . - ThreadContext.resume
+endentry ThreadContext.resume
 
 /* r0 = stack top, r1 = the Java stack limit: writes a new thread's first block, answers its address. */
 entry ThreadContext.newThreadContext
@@ -62,7 +53,7 @@ entry ThreadContext.newThreadContext
         str     r2, [r0, #36]
         bx      lr
         .ltorg
-        .size   ThreadContext.newThreadContext, . - ThreadContext.newThreadContext
+endentry ThreadContext.newThreadContext
 
 /* Where a new thread starts: the Java entry routine, which ends the thread and never returns. */
         .type   torv_thread_start, %function
@@ -73,7 +64,7 @@ torv_thread_start:
         blx     ip
         b       torv_runtime_unreachable
         .ltorg
-        .size   torv_thread_start, . - torv_thread_start
+endentry torv_thread_start
 
 /*
  * A preemption point found the switch request set (blne from compiled
@@ -86,14 +77,10 @@ entry ThreadContext.preemptionEntry
         mov     r0, #0
         str     r0, [ip]
         adr     lr, 1f
-        push    {r4-r11, ip, lr}
-        mov     r0, sp
-        ldr     ip, =Scheduler.preempted
-        blx     ip
-        b       torv_runtime_unreachable
+        save_context_to Scheduler.preempted
 1:      pop     {r0-r3, ip, lr}
         bx      lr
         .ltorg
-        .size   ThreadContext.preemptionEntry, . - ThreadContext.preemptionEntry
+endentry ThreadContext.preemptionEntry
 
         .section .note.GNU-stack, "", %progbits

@@ -10,31 +10,31 @@
  * the call is the slots' address + 24. Java code lives in the image, beyond
  * the reach of bl, so calls go through a register.
  */
-        .syntax unified
-        .arm
-        .arch   armv5te
+#include "core/asm_entry.h"
         .text
 
-.macro  entry name
-        .global \name
-        .type   \name, %function
-        .balign 4
-\name:
-.endm
-
-/* A trap: built-in exception code, thrown at the faulting call site in frame fp; never returns. */
-.macro  trap name, code
-entry \name
+/*
+ * Saves r4-r9 as they were at the throw and calls the Java routine with
+ * r0 as it is, r1 = the call site (lr - 4), r2 = the thrower's frame and
+ * r3 = the six saved registers; the routine never returns.
+ */
+.macro  unwind_from target
         stmdb   sp!, {r4-r9}
-        mov     r0, #\code
         sub     r1, lr, #4
         mov     r2, fp
         mov     r3, sp
-        ldr     ip, =Unwinder.throwBuiltin
+        ldr     ip, =\target
         blx     ip
         b       torv_runtime_unreachable
         .ltorg
-        .size   \name, . - \name
+.endm
+
+/* A trap: built-in exception code, thrown at the faulting call site in frame fp. */
+.macro  trap name, code
+entry \name
+        mov     r0, #\code
+        unwind_from Unwinder.throwBuiltin
+endentry \name
 .endm
 
         trap    RuntimeSupport.trapNullPointer, 0
@@ -46,27 +46,13 @@ entry \name
 
 /* athrow: r0 = the exception (null throws a NullPointerException there). */
 entry RuntimeSupport.throwException
-        stmdb   sp!, {r4-r9}
-        sub     r1, lr, #4
-        mov     r2, fp
-        mov     r3, sp
-        ldr     ip, =Unwinder.throwAt
-        blx     ip
-        b       torv_runtime_unreachable
-        .ltorg
-        .size   RuntimeSupport.throwException, . - RuntimeSupport.throwException
+        unwind_from Unwinder.throwAt
+endentry RuntimeSupport.throwException
 
 /* Rethrow from runtime Java code (r0 = exception): no throw hook, no new trace. */
 entry RuntimeSupport.rethrow
-        stmdb   sp!, {r4-r9}
-        sub     r1, lr, #4
-        mov     r2, fp
-        mov     r3, sp
-        ldr     ip, =Unwinder.rethrowAt
-        blx     ip
-        b       torv_runtime_unreachable
-        .ltorg
-        .size   RuntimeSupport.rethrow, . - RuntimeSupport.rethrow
+        unwind_from Unwinder.rethrowAt
+endentry RuntimeSupport.rethrow
 
 /*
  * Prologue checks, entered by blhi with fp = the new frame: the stack
@@ -104,7 +90,7 @@ entry RuntimeSupport.checkFrameStackLimit
         add     sp, sp, #16
         bx      lr
         .ltorg
-        .size   RuntimeSupport.checkFrameStackLimit, . - RuntimeSupport.checkFrameStackLimit
+endentry RuntimeSupport.checkFrameStackLimit
 
 /*
  * r0 = receiver (non-null), ip = interface class record: answers ip = the
@@ -127,7 +113,7 @@ entry RuntimeSupport.lookupInterfaceTable
         bx      lr
 9:      pop     {r1, r2}
         b       RuntimeSupport.trapError
-        .size   RuntimeSupport.lookupInterfaceTable, . - RuntimeSupport.lookupInterfaceTable
+endentry RuntimeSupport.lookupInterfaceTable
 
 /*
  * resumeAtHandler(int registers, int fp, int sp, int target, Object exception):
@@ -141,7 +127,7 @@ entry RuntimeSupport.resumeAtHandler
         mov     sp, r2
         mov     r0, ip
         bx      r3
-        .size   RuntimeSupport.resumeAtHandler, . - RuntimeSupport.resumeAtHandler
+endentry RuntimeSupport.resumeAtHandler
 
 /*
  * resumeAtUnlock(int registers, int callerFp, int sp, int returnAddress,
@@ -162,6 +148,6 @@ entry RuntimeSupport.resumeAtUnlock
         ldr     ip, =VM.unlockAndRethrow
         bx      ip
         .ltorg
-        .size   RuntimeSupport.resumeAtUnlock, . - RuntimeSupport.resumeAtUnlock
+endentry RuntimeSupport.resumeAtUnlock
 
         .section .note.GNU-stack, "", %progbits

@@ -2,13 +2,14 @@ package java.lang;
 
 /**
  * Pass and fail counts of one test area, for tests that run inside the
- * runtime (no reflection, no JDK). finish prints "N passed, N failed"; the
- * counts of every area are also kept for the closing line of a test run.
+ * runtime (no reflection, no JDK), shared by the class library's areas and
+ * the runtime's. finish prints "area: N passed, N failed"; the counts of
+ * every area are also kept for the closing line of a test run.
  */
 public final class Checks {
     /** A piece of code expected to throw. */
-    abstract static class Attempt {
-        abstract void run();
+    public abstract static class Attempt {
+        public abstract void run() throws Throwable;
     }
 
     private static int allPassed;
@@ -18,11 +19,11 @@ public final class Checks {
     private int passed;
     private int failed;
 
-    Checks(String area) {
+    public Checks(String area) {
         this.area = area;
     }
 
-    void check(boolean ok, String what) {
+    public void check(boolean ok, String what) {
         if (ok) {
             passed++;
             allPassed++;
@@ -33,16 +34,16 @@ public final class Checks {
         }
     }
 
-    void equal(String expected, String actual, String what) {
+    public void equal(String expected, String actual, String what) {
         check(expected.equals(actual), what + ": expected \"" + expected + "\", got \"" + actual + "\"");
     }
 
-    void equal(int expected, int actual, String what) {
+    public void equal(int expected, int actual, String what) {
         check(expected == actual, what + ": expected " + expected + ", got " + actual);
     }
 
     /** What attempt throws, or null when it returns. */
-    static Throwable thrown(Attempt attempt) {
+    public static Throwable thrown(Attempt attempt) {
         try {
             attempt.run();
         } catch (Throwable t) {
@@ -51,12 +52,30 @@ public final class Checks {
         return null;
     }
 
-    void throwsStringIndex(Attempt attempt, String what) {
+    /** The class name of t, or "nothing" for null. */
+    public static String nameOf(Throwable t) {
+        return t == null ? "nothing" : t.getClass().getName();
+    }
+
+    /** Checks that attempt throws an instance of exactly the named class. */
+    public void throwsExactly(String className, Attempt attempt, String what) {
+        String got = nameOf(thrown(attempt));
+        check(className.equals(got), what + " throws " + className + ", got " + got);
+    }
+
+    public void throwsStringIndex(Attempt attempt, String what) {
         check(thrown(attempt) instanceof StringIndexOutOfBoundsException, what + " throws StringIndexOutOfBoundsException");
     }
 
+    /** A time span checked as "at least min, well under max" milliseconds; never tighter. */
+    public void took(long elapsed, int min, int max, String what) {
+        // The clock counts whole milliseconds, so a span can read one short.
+        check(elapsed >= min - 1 && elapsed < max, what + " took " + (int) elapsed + " ms, expected " + min
+                + " to " + max);
+    }
+
     /** Prints the closing line and returns the number of failures. */
-    int finish() {
+    public int finish() {
         System.out.println(area + ": " + passed + " passed, " + failed + " failed");
         return failed;
     }

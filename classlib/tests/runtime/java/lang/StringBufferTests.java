@@ -40,7 +40,7 @@ public final class StringBufferTests {
         c.equal(16, new StringBuffer().capacity(), "default capacity");
         c.equal(19, new StringBuffer("abc").capacity(), "capacity of StringBuffer(String)");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer(-1);
             }
         }) instanceof NegativeArraySizeException, "a negative capacity");
@@ -106,47 +106,47 @@ public final class StringBufferTests {
 
     private static void bounds(Checks c) {
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("ab").insert(-1, "x");
             }
         }, "insert(-1)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("ab").insert(3, "x");
             }
         }, "insert past the end");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").delete(2, 1);
             }
         }, "delete with start after end");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").delete(-1, 2);
             }
         }, "delete(-1, 2)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").charAt(3);
             }
         }, "charAt(length)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").setCharAt(-1, 'x');
             }
         }, "setCharAt(-1)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").deleteCharAt(3);
             }
         }, "deleteCharAt(length)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").setLength(-1);
             }
         }, "setLength(-1)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new StringBuffer("abc").getChars(0, 3, new char[2], 0);
             }
         }, "getChars into a short array");

@@ -66,7 +66,7 @@ public final class StringTests {
         c.check("abc".endsWith("bc") && !"abc".endsWith("abcd") && "abc".endsWith(""), "endsWith");
         c.check(!"abc".startsWith("a", -1) && "abc".startsWith("c", 2), "startsWith with an offset");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".indexOf(null, 0);
             }
         }) instanceof NullPointerException, "indexOf(null) throws NullPointerException");
@@ -83,7 +83,7 @@ public final class StringTests {
         c.equal(-1, "ab".compareTo("abc"), "compareTo by length");
         c.equal(0, heap("abc").compareTo("abc"), "compareTo equal");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".compareTo(null);
             }
         }) instanceof NullPointerException, "compareTo(null) throws NullPointerException");
@@ -110,32 +110,32 @@ public final class StringTests {
 
     private static void bounds(Checks c) {
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".charAt(3);
             }
         }, "charAt(length)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".charAt(-1);
             }
         }, "charAt(-1)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".substring(2, 1);
             }
         }, "substring with begin after end");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".substring(0, 4);
             }
         }, "substring past the end");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new String(new char[3], 2, 2);
             }
         }, "String(char[], 2, 2) of three chars");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 "abc".getChars(0, 3, new char[2], 0);
             }
         }) instanceof ArrayIndexOutOfBoundsException, "getChars into a short array throws ArrayIndexOutOfBoundsException");
@@ -149,7 +149,7 @@ public final class StringTests {
         c.equal("x\u00e9\u00ff", new String(input), "String(byte[]) under ISO-8859-1");
         c.equal("\u00e9", new String(input, 1, 1), "String(byte[], 1, 1)");
         c.throwsStringIndex(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 new String(new byte[2], 1, 2);
             }
         }, "String(byte[], 1, 2) of two bytes");

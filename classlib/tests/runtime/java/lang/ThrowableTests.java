@@ -72,7 +72,7 @@ public final class ThrowableTests {
         }
         final Object lock = new Object();
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     lock.wait(-1);
                 } catch (InterruptedException e) {
@@ -80,7 +80,7 @@ public final class ThrowableTests {
             }
         }) instanceof IllegalArgumentException, "wait(-1) without the monitor throws IllegalArgumentException");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     synchronized (lock) {
                         lock.wait(0, 1000000);
@@ -90,7 +90,7 @@ public final class ThrowableTests {
             }
         }) instanceof IllegalArgumentException, "wait(0, 1000000) throws IllegalArgumentException");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     lock.wait();
                 } catch (InterruptedException e) {
@@ -98,12 +98,12 @@ public final class ThrowableTests {
             }
         }) instanceof IllegalMonitorStateException, "wait without the monitor");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 lock.notify();
             }
         }) instanceof IllegalMonitorStateException, "notify without the monitor");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 synchronized (lock) {
                     lock.notifyAll();
                     lock.notify();
@@ -112,7 +112,7 @@ public final class ThrowableTests {
         }) == null, "notify with the monitor and nobody waiting");
         // Would never return if sub-microsecond waits meant "no limit".
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     synchronized (lock) {
                         lock.wait(0, 500);

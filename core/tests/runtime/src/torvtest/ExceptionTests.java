@@ -127,7 +127,7 @@ public final class ExceptionTests {
         c.equal("1c2", nested(), "nested try: inner finally, catch, outer finally");
         c.equal("cf", throwFromCatch(), "finally after an exception thrown by a catch block");
         Throwable t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     throw new Level5();
                 } finally {
@@ -313,7 +313,7 @@ public final class ExceptionTests {
                     + " against handlers for Level6 (inner) and Level7, RuntimeException (outer)");
         }
         Throwable t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     raise(5);
                 } catch (Level6 e) {
@@ -335,7 +335,7 @@ public final class ExceptionTests {
         final Level5 first = new Level5();
         final StringBuffer log = new StringBuffer();
         Throwable t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     throw first;
                 } catch (Level5 e) {
@@ -346,7 +346,7 @@ public final class ExceptionTests {
         });
         c.check(t == first && log.toString().equals("caught"), "a rethrow passes on the same object");
         t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 try {
                     try {
                         throw first;
@@ -364,7 +364,7 @@ public final class ExceptionTests {
     private static void synchronizedFrames(Checks c) {
         final Guarded guarded = new Guarded();
         Throwable t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 guarded.failAfter(3);
             }
         });
@@ -373,7 +373,7 @@ public final class ExceptionTests {
         c.check(Monitors.takenByAnother(guarded), "another thread takes the monitor after the exception");
 
         t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 guarded.failInBlock();
             }
         });
@@ -392,7 +392,7 @@ public final class ExceptionTests {
         c.check(!Monitors.owns(guarded), "the outer hold ends with its block");
 
         t = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Guarded.failStatic();
             }
         });

@@ -98,46 +98,46 @@ public final class InitTests {
 
     private static void failures(Checks c) {
         Throwable first = Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 FailsWithException.value();
             }
         });
         c.equal("java.lang.Error", Checks.nameOf(first), "a RuntimeException in an initialiser");
         c.check(first == null || first.getMessage() == null, "the Error carries no message");
         noClassDef(c, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 FailsWithException.value();
             }
         }, "a call after the failure");
         noClassDef(c, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 FailsWithException.value = 3;
             }
         }, "a field write after the failure");
 
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = FailsWithError.value;
             }
         }) == RAISED, "an Error from an initialiser arrives unchanged");
         noClassDef(c, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = FailsWithError.value;
             }
         }, "a read after an Error");
 
         c.equal("java.lang.Error", Checks.nameOf(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 ChildOfFailing.own();
             }
         })), "the superclass's failure on the child's first use");
         noClassDef(c, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 ChildOfFailing.own();
             }
         }, "the child after its superclass failed");
         noClassDef(c, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = FailingParent.value;
             }
         }, "the failed superclass itself");

@@ -281,7 +281,7 @@ public final class MonitorTests {
         boolean owned;
         synchronized (lock) {
             t = Checks.thrown(new Checks.Attempt() {
-                void run() throws InterruptedException {
+                public void run() throws InterruptedException {
                     lock.wait(1000);
                 }
             });
@@ -296,22 +296,22 @@ public final class MonitorTests {
         final Object other = new Object();
         String imse = "java.lang.IllegalMonitorStateException";
         c.throwsExactly(imse, new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 lock.wait();
             }
         }, "wait()");
         c.throwsExactly(imse, new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 lock.wait(10);
             }
         }, "wait(10)");
         c.throwsExactly(imse, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 lock.notifyAll();
             }
         }, "notifyAll()");
         c.throwsExactly(imse, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 synchronized (other) {
                     lock.notify();
                 }
@@ -335,7 +335,7 @@ public final class MonitorTests {
             }
         }, 2000), "another thread holds the monitor");
         c.throwsExactly(imse, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 lock.notify();
             }
         }, "notify() while another thread holds the monitor");

@@ -79,8 +79,8 @@ public final class TestMain {
                 System.out.println(AREAS[i] + ": FAILED, stopped by " + t);
             }
         }
-        int passed = Checks.allPassed() + java.lang.Checks.allPassed();
-        int failed = Checks.allFailed() + java.lang.Checks.allFailed() + aborted + otherFailures;
+        int passed = Checks.allPassed();
+        int failed = Checks.allFailed() + aborted + otherFailures;
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 6);
     }

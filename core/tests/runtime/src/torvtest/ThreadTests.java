@@ -94,7 +94,7 @@ public final class ThreadTests {
 
     private static Checks.Attempt startOf(final Thread thread) {
         return new Checks.Attempt() {
-            void run() {
+            public void run() {
                 thread.start();
             }
         };
@@ -125,12 +125,12 @@ public final class ThreadTests {
         c.equal(5, Thread.NORM_PRIORITY, "NORM_PRIORITY");
         final Thread t = thread;
         c.throwsExactly("java.lang.IllegalArgumentException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 t.setPriority(11);
             }
         }, "priority 11");
         c.throwsExactly("java.lang.IllegalArgumentException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 t.setPriority(0);
             }
         }, "priority 0");
@@ -148,12 +148,12 @@ public final class ThreadTests {
         c.took(Waits.since(start), 50, 2000, "sleep(50)");
         c.check(!interrupted, "sleep(50) is not interrupted");
         c.throwsExactly("java.lang.IllegalArgumentException", new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 Thread.sleep(-1);
             }
         }, "sleep(-1)");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 Thread.sleep(0);
             }
         }) == null, "sleep(0) returns");
@@ -258,13 +258,13 @@ public final class ThreadTests {
 
         Thread.currentThread().interrupt();
         c.throwsExactly("java.lang.InterruptedException", new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 Thread.sleep(0);
             }
         }, "sleep(0) of an interrupted thread");
         long start = System.currentTimeMillis();
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 Thread.sleep(10);
             }
         }) == null, "the interrupt was consumed");
@@ -273,7 +273,7 @@ public final class ThreadTests {
         Thread.currentThread().interrupt();
         start = System.currentTimeMillis();
         c.throwsExactly("java.lang.InterruptedException", new Checks.Attempt() {
-            void run() throws InterruptedException {
+            public void run() throws InterruptedException {
                 Thread.sleep(1000);
             }
         }, "an interrupt set before a long sleep");

@@ -115,7 +115,7 @@ public final class TrapTests {
         for (int i = 0; i < PLACES.length; i++) {
             final int which = i;
             Throwable t = Checks.thrown(new Checks.Attempt() {
-                void run() {
+                public void run() {
                     fail(which);
                 }
             });
@@ -144,67 +144,67 @@ public final class TrapTests {
     private static void nullPointers(Checks c) {
         String npe = "java.lang.NullPointerException";
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullHolder.field;
             }
         }, "field read");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 nullHolder.field = 1;
             }
         }, "field write");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullHolder.method();
             }
         }, "virtual call");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullHolder.finalMethod();
             }
         }, "final method call");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullShape.corners();
             }
         }, "interface call");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullString.length();
             }
         }, "library method call");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullInts.length;
             }
         }, "array length");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = nullInts[0];
             }
         }, "int array read");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 nullInts[0] = 1;
             }
         }, "int array write");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkLong = nullLongs[0];
             }
         }, "long array read");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 nullObjects[0] = "x";
             }
         }, "reference array write");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 throw nullException;
             }
         }, "throw null");
         traps(c, npe, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 synchronized (nullObject) {
                     sink = 1;
                 }
@@ -252,14 +252,14 @@ public final class TrapTests {
                 final int k = kind;
                 final int index = BAD_INDEXES[i];
                 traps(c, "java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
-                    void run() {
+                    public void run() {
                         access(k, index);
                     }
                 }, KINDS[kind] + " at " + index + " of 3");
             }
             final int k = kind;
             c.check(Checks.thrown(new Checks.Attempt() {
-                void run() {
+                public void run() {
                     access(k, 0);
                     access(k, 2);
                 }
@@ -267,18 +267,18 @@ public final class TrapTests {
         }
         final int[] empty = new int[0];
         traps(c, "java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = empty[0];
             }
         }, "read of an empty array");
         final int[] kept = {7, 8, 9};
         Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 kept[3] = 1;
             }
         });
         Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 kept[minusOne] = 1;
             }
         });
@@ -288,37 +288,37 @@ public final class TrapTests {
     private static void casts(Checks c) {
         String cce = "java.lang.ClassCastException";
         traps(c, cce, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Object o = new Integer(1);
                 sinkObject = (String) o;
             }
         }, "Integer to String");
         traps(c, cce, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Object o = new Object();
                 sinkObject = (Shape) o;
             }
         }, "Object to an interface");
         traps(c, cce, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Object o = new long[1];
                 sinkObject = (int[]) o;
             }
         }, "long[] to int[]");
         traps(c, cce, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Object o = new int[1];
                 sinkObject = (Object[]) o;
             }
         }, "int[] to Object[]");
         traps(c, cce, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 Object o = new Object[1];
                 sinkObject = (String[]) o;
             }
         }, "Object[] to String[]");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = (String) nullObject;
                 sinkObject = (Shape) nullObject;
                 sinkObject = (int[]) nullObject;
@@ -329,22 +329,22 @@ public final class TrapTests {
     private static void arithmetic(Checks c) {
         String ae = "java.lang.ArithmeticException";
         traps(c, ae, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = 7 / zero;
             }
         }, "int division by zero");
         traps(c, ae, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = 7 % zero;
             }
         }, "int remainder by zero");
         traps(c, ae, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkLong = 7L / zeroLong;
             }
         }, "long division by zero");
         traps(c, ae, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkLong = 7L % zeroLong;
             }
         }, "long remainder by zero");
@@ -353,7 +353,7 @@ public final class TrapTests {
         c.check(min / minusOne == min && min % minusOne == 0, "int MIN_VALUE / -1 overflows without a trap");
         c.check(minLong / minusOne == minLong && minLong % minusOne == 0, "long MIN_VALUE / -1 overflows without a trap");
         c.equal("java.lang.ArithmeticException", Checks.nameOf(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sink = 1 / zero;
             }
         })), "the trap's exception prints as its class name alone");
@@ -362,24 +362,24 @@ public final class TrapTests {
     private static void arrayStores(Checks c) {
         final Object[] strings = new String[2];
         traps(c, "java.lang.ArrayStoreException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 strings[0] = new Integer(1);
             }
         }, "Integer into String[]");
         traps(c, "java.lang.ArrayStoreException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 strings[5] = new Integer(1);
             }
         }, "Integer into String[] out of range (the type is checked first)");
         c.check(strings[0] == null, "a refused store leaves the element");
         final Object[] arrays = new int[2][];
         traps(c, "java.lang.ArrayStoreException", new Checks.Attempt() {
-            void run() {
+            public void run() {
                 arrays[1] = new long[1];
             }
         }, "long[] into int[][]");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 arrays[0] = new int[3];
                 arrays[1] = null;
                 strings[1] = "fits";
@@ -390,27 +390,27 @@ public final class TrapTests {
     private static void negativeSizes(Checks c) {
         String nase = "java.lang.NegativeArraySizeException";
         traps(c, nase, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = new int[minusOne];
             }
         }, "int[-1]");
         traps(c, nase, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = new Object[Integer.MIN_VALUE];
             }
         }, "Object[MIN_VALUE]");
         traps(c, nase, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = new long[minusOne][2];
             }
         }, "long[-1][2]");
         traps(c, nase, new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = new byte[2][minusOne];
             }
         }, "byte[2][-1]");
         c.check(Checks.thrown(new Checks.Attempt() {
-            void run() {
+            public void run() {
                 sinkObject = new int[0];
                 sinkObject = new Object[0][0];
             }

@@ -283,7 +283,7 @@ public final class TypeCheckTests {
                 final Object stored = newValue(value);
                 boolean fits = STORES[array].charAt(value) == '1';
                 Throwable t = Checks.thrown(new Checks.Attempt() {
-                    void run() {
+                    public void run() {
                         target[0] = stored;
                     }
                 });
