@@ -110,6 +110,19 @@ function(_torv_java_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# The jars of Java targets, and what a command using them depends on.
+function(_torv_library_jars jars_out deps_out)
+  set(jars "")
+  set(deps "")
+  foreach(lib IN LISTS ARGN)
+    set(libjar "$<TARGET_PROPERTY:${lib},TORV_JAR>")
+    list(APPEND jars "${libjar}")
+    list(APPEND deps ${lib} "${libjar}")
+  endforeach()
+  set(${jars_out} ${jars} PARENT_SCOPE)
+  set(${deps_out} ${deps} PARENT_SCOPE)
+endfunction()
+
 function(torv_java_classes name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_LIST" "SOURCE_DIR;LIBRARIES;DEPENDS")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
@@ -124,13 +137,7 @@ function(torv_java_classes name)
     file(GENERATE OUTPUT "${listfile}" CONTENT "${source_lines}\n")
   endif()
 
-  set(libjars "")
-  set(libdeps "")
-  foreach(lib IN LISTS arg_LIBRARIES)
-    set(libjar "$<TARGET_PROPERTY:${lib},TORV_JAR>")
-    list(APPEND libjars "${libjar}")
-    list(APPEND libdeps ${lib} "${libjar}")
-  endforeach()
+  _torv_library_jars(libjars libdeps ${arg_LIBRARIES})
 
   add_custom_command(
     OUTPUT "${jar}"
@@ -152,13 +159,7 @@ function(torv_java_class_files name)
   file(GLOB_RECURSE classes CONFIGURE_DEPENDS "${arg_CLASS_DIR}/*.class")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
-  set(libjars "")
-  set(libdeps "")
-  foreach(lib IN LISTS arg_LIBRARIES)
-    set(libjar "$<TARGET_PROPERTY:${lib},TORV_JAR>")
-    list(APPEND libjars "${libjar}")
-    list(APPEND libdeps ${lib} "${libjar}")
-  endforeach()
+  _torv_library_jars(libjars libdeps ${arg_LIBRARIES})
   add_custom_command(
     OUTPUT "${jar}"
     COMMAND "${TORV_SOURCE_ROOT}/cmake/preverify-cldc.sh" "${work}" "${jar}" "${arg_CLASS_DIR}"
