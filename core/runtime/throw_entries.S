@@ -14,6 +14,8 @@
         .arm
         .arch   armv5te
         .text
+        .global torv_throw_entries_start
+torv_throw_entries_start:
 
 .macro  entry name
         .global \name
@@ -163,5 +165,8 @@ entry RuntimeSupport.resumeAtUnlock
         bx      ip
         .ltorg
         .size   RuntimeSupport.resumeAtUnlock, . - RuntimeSupport.resumeAtUnlock
+
+        .global torv_throw_entries_end
+torv_throw_entries_end:
 
         .section .note.GNU-stack, "", %progbits
