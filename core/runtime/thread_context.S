@@ -28,6 +28,16 @@ entry ThreadContext.moveStack
         save_context_to StackGrowth.moveSaved
 endentry ThreadContext.moveStack
 
+/* Saves the running thread and hands the block to StackRoots.markSaved; returns into the saved context. */
+entry ThreadContext.markStacks
+        push    {r4-r11, ip, lr}
+        mov     r0, sp
+        ldr     ip, =StackRoots.markSaved
+        blx     ip
+        pop     {r4-r11, ip, pc}
+        .ltorg
+endentry ThreadContext.markStacks
+
 /* r0 = a saved context: continues that thread. */
 entry ThreadContext.resume
         mov     sp, r0
@@ -76,11 +86,35 @@ entry ThreadContext.preemptionEntry
         ldr     ip, =Scheduler.switchRequest
         mov     r0, #0
         str     r0, [ip]
-        adr     lr, 1f
+        adr     lr, torv_preemption_resume
         save_context_to Scheduler.preempted
-1:      pop     {r0-r3, ip, lr}
+torv_preemption_resume:
+        pop     {r0-r3, ip, lr}
         bx      lr
         .ltorg
 endentry ThreadContext.preemptionEntry
+
+/*
+ * The addresses a stack walk must tell apart from call sites of compiled
+ * code: the resume address of a preempted context, and the bounds of the
+ * throw entries' code. Leaf routines; r0 = the address.
+ */
+entry ThreadContext.preemptionResumeAddress
+        ldr     r0, =torv_preemption_resume
+        bx      lr
+        .ltorg
+endentry ThreadContext.preemptionResumeAddress
+
+entry ThreadContext.entryCodeStart
+        ldr     r0, =torv_throw_entries_start
+        bx      lr
+        .ltorg
+endentry ThreadContext.entryCodeStart
+
+entry ThreadContext.entryCodeEnd
+        ldr     r0, =torv_throw_entries_end
+        bx      lr
+        .ltorg
+endentry ThreadContext.entryCodeEnd
 
         .section .note.GNU-stack, "", %progbits

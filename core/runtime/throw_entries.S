@@ -12,6 +12,8 @@
  */
 #include "core/asm_entry.h"
         .text
+        .global torv_throw_entries_start
+torv_throw_entries_start:
 
 /*
  * Saves r4-r9 as they were at the throw and calls the Java routine with
@@ -149,5 +151,8 @@ entry RuntimeSupport.resumeAtUnlock
         bx      ip
         .ltorg
 endentry RuntimeSupport.resumeAtUnlock
+
+        .global torv_throw_entries_end
+torv_throw_entries_end:
 
         .section .note.GNU-stack, "", %progbits

@@ -93,6 +93,11 @@ public final class Heap {
         return true;
     }
 
+    /** The image header, whose words 32-35 are the free list's sentinel. */
+    static int imageHeader() {
+        return sentinel - SENTINEL_OFFSET;
+    }
+
     // --- the free-list search -------------------------------------------------
 
     /**
@@ -441,7 +446,7 @@ public final class Heap {
     // --- the finalization list ------------------------------------------------
 
     /** The hidden link is the last word of the topmost ancestor that is still finalizable. */
-    private static int linkOffset(int cls) {
+    static int linkOffset(int cls) {
         int top = cls;
         int parent = Memory.loadWord(top + ObjectLayout.CLASS_SUPERCLASS);
         while (parent != 0 && (Memory.loadWord(parent + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_FINALIZABLE) != 0) {
@@ -908,10 +913,10 @@ public final class Heap {
     // --- hooks for the parts of the runtime still to come ----------------------------
 
     /** The slow path and the collector run on the stack reserve; the stack mover lends it. */
-    private static void borrowStackReserve() {
+    static void borrowStackReserve() {
     }
 
-    private static void returnStackReserve() {
+    static void returnStackReserve() {
     }
 
     /** A new Throwable records the allocating call site; the unwinder's trace recorder fills it. */

@@ -72,6 +72,10 @@ final class HeapChunk {
         Memory.storeByte(chunk + PINNED, 1);
     }
 
+    static void clearPinned(int chunk) {
+        Memory.storeByte(chunk + PINNED, 0);
+    }
+
     static boolean isPinCapable(int chunk) {
         return Memory.loadUnsignedByte(chunk + PIN_CAPABLE) != 0;
     }

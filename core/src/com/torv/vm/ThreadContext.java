@@ -40,6 +40,25 @@ final class ThreadContext {
      */
     static native void moveStack();
 
+    /**
+     * Saves the running thread's context on its stack as at a switch and
+     * calls StackRoots.markSaved with the block's address; returns into the
+     * context when the marking is done.
+     */
+    static native void markStacks();
+
+    /** The resume address of a context saved by preemptionEntry (not a call site of compiled code). */
+    static native int preemptionResumeAddress();
+
+    /**
+     * The code of the throw entries and stack checks, which call Java
+     * methods that return into it: the first address, and the address just
+     * after the last.
+     */
+    static native int entryCodeStart();
+
+    static native int entryCodeEnd();
+
     /** The address of the thread-switch request word that preemption points read. */
     static native int switchRequestAddress();
 

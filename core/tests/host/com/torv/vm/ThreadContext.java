@@ -17,6 +17,10 @@ final class ThreadContext {
     /** The saved-context value every switched-out thread gets. */
     static final int SAVED = 0x00C0FFEE & ~3;
     private static final int MAX_STEPS = 10000;
+    /** The saved block's shape, as the real thread switch writes it. */
+    static final int BLOCK_WORDS = 10;
+    static final int SAVED_FP = 28;
+    static final int SAVED_PC = 36;
 
     /** What each thread does when it is dispatched. */
     static final Map<ThreadRecord, Runnable> behaviour = new HashMap<>();
@@ -26,6 +30,7 @@ final class ThreadContext {
 
     static void reset() {
         behaviour.clear();
+        runningBlock = 0;
         switches = 0;
         playing = false;
     }
@@ -60,6 +65,31 @@ final class ThreadContext {
 
     static int newThreadContext(int stackTop, int javaLimit) {
         return stackTop - 40;
+    }
+
+    /** Assembler addresses the stack walk tells apart from compiled call sites. */
+    static final int PREEMPTION_RESUME = 0x00E00010;
+    static final int ENTRY_CODE_START = 0x00E00100;
+    static final int ENTRY_CODE_END = 0x00E00200;
+    /** The block markStacks "saves" for the running thread; 0 marks no stacks. */
+    static int runningBlock;
+
+    static void markStacks() {
+        if (runningBlock != 0) {
+            StackRoots.markSaved(runningBlock);
+        }
+    }
+
+    static int preemptionResumeAddress() {
+        return PREEMPTION_RESUME;
+    }
+
+    static int entryCodeStart() {
+        return ENTRY_CODE_START;
+    }
+
+    static int entryCodeEnd() {
+        return ENTRY_CODE_END;
     }
 
     static int switchRequestAddress() {

@@ -1,0 +1,182 @@
+package com.torv.vm;
+
+/**
+ * The collector's roots on the thread stacks. Every thread that has run is
+ * suspended at a saved context (ThreadContext: r4-r9, sl, fp, ip and the
+ * resume address, lowest first); the running one saves its own first
+ * (ThreadContext.markStacks), so all are walked alike. A compiled frame:
+ *
+ * <pre>
+ * fp - 4            return address into the caller
+ * fp - 8            frame descriptor
+ * fp - 12           the caller's fp (0 ends the chain)
+ * fp - 12 - 4(k-i)  the caller's r(4+i), for the k registers the frame saved
+ * b ..              the stack words of the reference map, b being the
+ *                   callee's fp (the frame's stack pointer at the call)
+ * </pre>
+ *
+ * The walk tracks where each of r4-r9 of the frame being scanned is
+ * stored (in the saved block, a callee's save area or a native call-state
+ * record), asks the code map for the call site's reference map and marks
+ * the live registers and stack words.
+ *
+ * Two kinds of return address are not call sites of compiled code:
+ * a thread preempted at a preemption point resumes inside
+ * ThreadContext.preemptionEntry, whose own push of r0-r3, ip and lr lies
+ * just above the block, so the frame's call site is that lr (block + 60)
+ * and its stack words start at block + 64; and a Java method entered from
+ * a throw entry or a stack check returns into the assembler, whose caller
+ * frame's live references at its trap are not recorded: such a frame is
+ * passed over without references and the chain continues.
+ *
+ * The running thread's chain ends (fp 0) where native code called Java;
+ * the walk then continues in the Java code that called that native, from
+ * the registers saved in the older native call-state record, and marks the
+ * native locals registered in that record.
+ */
+final class StackRoots {
+    /** Saved-block words of a context that ThreadContext.preemptionEntry made. */
+    private static final int PREEMPTED_RETURN = ThreadContext.BLOCK_WORDS * 4 + 20;
+    private static final int PREEMPTED_FRAME_END = ThreadContext.BLOCK_WORDS * 4 + 24;
+    private static final int SAVED_REGISTERS = 6;
+    /** A native root entry -1 is followed by an interior-pointer variable's address and the base object. */
+    private static final int INTERIOR_POINTER = -1;
+
+    /** Where r4-r9 of the frame being scanned are stored. */
+    private static int[] registerSlots;
+    private static int preemptionResume;
+    private static int entryCodeStart;
+    private static int entryCodeEnd;
+
+    /** Makes the register scratch and learns the assembler's return addresses; at collector install. */
+    static void install() {
+        registerSlots = new int[8];
+        preemptionResume = ThreadContext.preemptionResumeAddress();
+        entryCodeStart = ThreadContext.entryCodeStart();
+        entryCodeEnd = ThreadContext.entryCodeEnd();
+    }
+
+    /**
+     * Entered by ThreadContext.markStacks with the running thread's saved
+     * block: marks from every thread of the thread table and the host
+     * thread. Threads that have not started or have ended have no frames.
+     */
+    static void markSaved(int runningBlock) {
+        ThreadRecord running = Scheduler.current;
+        ThreadRecord[] table = Scheduler.threadTable;
+        int threads = table == null ? 0 : table.length;
+        for (int i = 0; i < threads; i++) {
+            markThread(table[i], running, runningBlock);
+        }
+        markThread(Scheduler.hostThread, running, runningBlock);
+    }
+
+    private static void markThread(ThreadRecord r, ThreadRecord running, int runningBlock) {
+        if (r == null || r.state == ThreadRecord.NEW || r.state == ThreadRecord.STARTED
+                || r.state == ThreadRecord.TERMINATED) {
+            return;
+        }
+        if (r == running) {
+            markFrames(runningBlock, true);
+        } else {
+            markFrames(r.savedContext, false);
+        }
+    }
+
+    /** Walks one thread's frames from its saved block. */
+    static void markFrames(int block, boolean running) {
+        int[] slots = registerSlots;
+        for (int i = 0; i < SAVED_REGISTERS; i++) {
+            slots[i] = block + 4 * i;
+        }
+        int fp = Memory.loadWord(block + ThreadContext.SAVED_FP);
+        int returnAddress = Memory.loadWord(block + ThreadContext.SAVED_PC);
+        int bound = block + ThreadContext.BLOCK_WORDS * 4;
+        if (returnAddress == preemptionResume) {
+            returnAddress = Memory.loadWord(block + PREEMPTED_RETURN);
+            bound = block + PREEMPTED_FRAME_END;
+        }
+        int record = running ? NativeCallState.word(NativeCallState.CURRENT) : 0;
+        while (true) {
+            while (fp != 0) {
+                int k = Math.max(0, Math.min(SAVED_REGISTERS, (fp - 12 - bound) >> 2));
+                if (!isEntryCode(returnAddress)) {
+                    markFrame(returnAddress, bound, k);
+                }
+                for (int i = 0; i < k; i++) {
+                    slots[i] = fp - 12 - 4 * (k - i);
+                }
+                returnAddress = Memory.loadWord(fp - 4);
+                bound = fp;
+                fp = Memory.loadWord(fp - 12);
+            }
+            int newer = record;
+            record = running ? NativeCallState.olderRecord(record) : 0;
+            if (record == 0) {
+                return;
+            }
+            fp = Memory.loadWord(record + NativeCallState.SAVED_FP);
+            returnAddress = Memory.loadWord(record + NativeCallState.SAVED_LR);
+            bound = Memory.loadWord(record + NativeCallState.SAVED_SP);
+            if (fp != 0) {
+                for (int i = 0; i < SAVED_REGISTERS; i++) {
+                    slots[i] = record + NativeCallState.SAVED_R4 + 4 * i;
+                }
+            }
+            markNativeRoots(record + 4 * NativeCallState.RECORD_WORDS, newer - 8);
+        }
+    }
+
+    private static boolean isEntryCode(int address) {
+        return address - entryCodeStart >= 0 && address - entryCodeEnd < 0;
+    }
+
+    /** Marks the live registers and stack words of one frame from its call site's reference map. */
+    private static void markFrame(int returnAddress, int bound, int savedCount) {
+        int[] slots = registerSlots;
+        for (int j = 0; ; j++) {
+            int word = CodeMapBlock.lookup(returnAddress, j);
+            int first = 0;
+            if (j == 0) {
+                for (int i = 0; i < SAVED_REGISTERS; i++) {
+                    if ((word & (1 << i)) != 0) {
+                        if (i >= savedCount) {
+                            VMControl.fatalError("MarkStack", null);
+                        }
+                        MarkSweepCollector.markIfUnmarked(Memory.loadWord(slots[i]));
+                    }
+                }
+                first = SAVED_REGISTERS;
+            }
+            for (int bit = first; bit < 31; bit++) {
+                if ((word & (1 << bit)) != 0) {
+                    MarkSweepCollector.markIfUnmarked(Memory.loadWord(bound + 4 * (31 * j + bit - SAVED_REGISTERS)));
+                }
+            }
+            if (word >= 0) {
+                return;
+            }
+        }
+    }
+
+    /**
+     * The roots native code registered in a record, from after its saved
+     * registers up to the next newer record's link word: the address of a
+     * native local holding a reference, or -1, the address of a variable
+     * holding an interior pointer, and the base object.
+     */
+    private static void markNativeRoots(int from, int to) {
+        for (int at = from; at < to; at += 4) {
+            int entry = Memory.loadWord(at);
+            if (entry == INTERIOR_POINTER) {
+                at += 8;
+                MarkSweepCollector.markIfUnmarked(Memory.loadWord(at));
+            } else {
+                MarkSweepCollector.markIfUnmarked(Memory.loadWord(entry));
+            }
+        }
+    }
+
+    private StackRoots() {
+    }
+}
