@@ -174,6 +174,9 @@ endentry Arithmetic.lxor
 
 sign    .req    r4              @ 0 or -1: the sign to give the answer
 
+/* The helpers that build a frame of their own (a stack walk finds no references in it). */
+        .global torv_helper_frames_start
+torv_helper_frames_start:
 entry Arithmetic.ldiv
         mov     ip, sp
         push    {r4, fp, ip, lr}
@@ -205,6 +208,8 @@ entry Arithmetic.lrem
         mov     ip, #1                  @ ldivmod flag 1: the remainder
         b       ldiv_common
 endentry Arithmetic.lrem
+        .global torv_helper_frames_end
+torv_helper_frames_end:
 
         .unreq  sign
 

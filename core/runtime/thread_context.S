@@ -111,6 +111,18 @@ entry ThreadContext.entryCodeStart
         .ltorg
 endentry ThreadContext.entryCodeStart
 
+entry ThreadContext.helperFramesStart
+        ldr     r0, =torv_helper_frames_start
+        bx      lr
+        .ltorg
+endentry ThreadContext.helperFramesStart
+
+entry ThreadContext.helperFramesEnd
+        ldr     r0, =torv_helper_frames_end
+        bx      lr
+        .ltorg
+endentry ThreadContext.helperFramesEnd
+
 entry ThreadContext.entryCodeEnd
         ldr     r0, =torv_throw_entries_end
         bx      lr

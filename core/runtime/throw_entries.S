@@ -16,15 +16,25 @@
 torv_throw_entries_start:
 
 /*
- * Saves r4-r9 as they were at the throw and calls the Java routine with
- * r0 as it is, r1 = the call site (lr - 4), r2 = the thrower's frame and
- * r3 = the six saved registers; the routine never returns.
+ * Every entry that hands over to the Java unwinder first pushes a stub
+ * record, lowest word first: its own size in bytes, the return address into
+ * the throwing code, that code's r4-r9, then what else the entry saved; the
+ * throwing frame's stack pointer at the call is the record's address plus
+ * its size. The unwinder starts its register tracking at the six words, and
+ * a stack walk that meets a return address inside these entries continues
+ * exactly through the record.
+ *
+ * unwind_from calls the Java routine with r0 as it is, r1 = the call site
+ * (lr - 4), r2 = the thrower's frame and r3 = the six saved registers; the
+ * routine never returns.
  */
 .macro  unwind_from target
         stmdb   sp!, {r4-r9}
+        mov     ip, #32
+        stmdb   sp!, {ip, lr}
         sub     r1, lr, #4
         mov     r2, fp
-        mov     r3, sp
+        add     r3, sp, #8
         ldr     ip, =\target
         blx     ip
         b       torv_runtime_unreachable
@@ -72,16 +82,18 @@ entry RuntimeSupport.checkStackLimit
 entry RuntimeSupport.checkFrameStackLimit
         stmdb   sp!, {r0-r3}
         mov     r1, #1
-1:      stmdb   sp!, {r1, r4-r9}
-        add     r3, sp, #4
+1:      str     r1, [sp, #-4]!          @ 1: r0 is a stack pointer to relocate
+        stmdb   sp!, {r4-r9}
+        mov     ip, #52
+        stmdb   sp!, {ip, lr}           @ the stub record: 52 bytes in all
+        add     r3, sp, #8
         sub     r1, lr, #4
         mov     r2, fp
-        str     lr, [sp, #-4]!
         ldr     ip, =Unwinder.stackOverflow
         blx     ip
-        ldr     lr, [sp], #4
-        ldr     r1, [sp], #4            @ 1: r0 is a stack pointer to relocate
-        add     sp, sp, #24
+        ldr     lr, [sp, #4]
+        ldr     r1, [sp, #32]
+        add     sp, sp, #36
         cmp     r1, #0
         ldr     r1, [sp, #4]
         ldr     r2, [sp, #8]

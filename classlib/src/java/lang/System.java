@@ -51,6 +51,11 @@ public final class System {
 
     private static native String portProperty(String key);
 
+    /** Runs the garbage collector. */
+    public static void gc() {
+        com.torv.vm.Heap.collect();
+    }
+
     /** Ends the VM with the status code. */
     public static void exit(int status) {
         com.torv.vm.VMControl.exit(status);

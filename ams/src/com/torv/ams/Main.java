@@ -32,7 +32,12 @@ public final class Main {
                 VMControl.exit(EXIT_NOT_RUNNABLE);
             }
         } catch (Throwable t) {
-            t.printStackTrace();
+            try {
+                t.printStackTrace();
+            } catch (Throwable printing) {
+                // Printing needs memory, which an OutOfMemoryError may have left none of.
+                System.err.println("torv: uncaught " + t.getClass().getName());
+            }
             VMControl.exit(EXIT_UNCAUGHT);
         }
     }

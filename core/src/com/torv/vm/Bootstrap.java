@@ -48,6 +48,7 @@ public final class Bootstrap implements Runnable {
         VM.startMonitors();
         VM.startIdentityHash();
         Unwinder.preallocate();
+        StackGrowth.prepare();
         Scheduler.start();
         String[] arguments = Utf8.newStringArray(Memory.loadWord(block + ARGUMENT_COUNT),
                 Memory.loadWord(block + ARGUMENT_VECTOR));
@@ -68,8 +69,11 @@ public final class Bootstrap implements Runnable {
                 CoreServices.callCode(Memory.loadWord(p), 0);
             }
         } catch (Throwable t) {
-            t.printStackTrace();
-            VMControl.exit(-1);
+            try {
+                t.printStackTrace();
+            } finally {
+                VMControl.exit(-1);
+            }
             return;
         }
         for (int i = 0; i < arguments.length; i++) {

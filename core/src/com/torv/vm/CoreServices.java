@@ -29,6 +29,15 @@ final class CoreServices {
         StackTrace.fillAtAllocation(throwable, Memory.loadWord(heapFrame - 12));
     }
 
+    /** The runtime's own paths borrow the 512 bytes below the stack limit (stack limits). */
+    static void borrowStackReserve() {
+        Stacks.borrowReserve();
+    }
+
+    static void returnStackReserve() {
+        Stacks.releaseReserve();
+    }
+
     /** Starts an exception's trace in the code that called the object services. */
     static Throwable atServiceCaller(Throwable t) {
         return StackTrace.atServiceCaller(t);

@@ -910,16 +910,17 @@ public final class Heap {
         highestEnd = 0;
     }
 
-    // --- hooks for the parts of the runtime still to come ----------------------------
+    // --- hooks into the rest of the runtime ------------------------------------------
 
-    /** The slow path and the collector run on the stack reserve; the stack mover lends it. */
+    /** The slow path and the collector run on the stack reserve. */
     static void borrowStackReserve() {
+        CoreServices.borrowStackReserve();
     }
 
     static void returnStackReserve() {
+        CoreServices.returnStackReserve();
     }
 
-    /** A new Throwable records the allocating call site; the unwinder's trace recorder fills it. */
     /** The trace of a new Throwable starts at the allocation's call site, in the caller of allocObject. */
     private static void fillStackTrace(Object throwable) {
         CoreServices.fillStackTrace(throwable);

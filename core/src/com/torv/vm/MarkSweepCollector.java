@@ -60,6 +60,10 @@ public final class MarkSweepCollector implements HeapService {
      * java.lang.ref.Reference and registers with the heap; an exception on
      * the way still ends in the registration.
      */
+    static {
+        install();
+    }
+
     public static void install() {
         MarkSweepCollector collector = new MarkSweepCollector();
         instance = collector;
@@ -79,6 +83,14 @@ public final class MarkSweepCollector implements HeapService {
     /** Takes the field offsets of java.lang.ref.Reference from its map: the referent, then next. */
     static void useReferenceClass(int cls) {
         int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        if (typeBlock == 0) {
+            // An abstract class has no type block of its own: a subclass's map starts with the same fields.
+            int weak = ClassRegistry.findClass("java.lang.ref.WeakReference", true);
+            typeBlock = weak == 0 ? 0 : Memory.loadWord(weak + ObjectLayout.CLASS_TYPE_BLOCK);
+            if (typeBlock == 0) {
+                return;
+            }
+        }
         referenceClass = cls;
         referenceDepth = Memory.loadWord(cls + ObjectLayout.CLASS_VTABLE_INFO) << 16 >> 16;
         referentOffset = Memory.loadShort(typeBlock + ObjectLayout.TB_REFERENCE_MAP);

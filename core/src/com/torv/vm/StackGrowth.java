@@ -13,6 +13,13 @@ final class StackGrowth {
     /** The newarray code of byte. */
     private static final int BYTE_CODE = 8;
 
+    /** byte[]'s class, found at boot: the growth path may call nothing that checks the stack. */
+    private static int byteArrayClass;
+
+    static void prepare() {
+        byteArrayClass = ConstantPool.primitiveArrayClass(BYTE_CODE);
+    }
+
     // The move in progress, for moveSaved.
     private static ThreadRecord moving;
     private static byte[] newStack;
@@ -25,7 +32,7 @@ final class StackGrowth {
     static int grow(int neededStackPointer) {
         ThreadRecord r = Scheduler.current;
         byte[] old = r.stackArray;
-        if (old == null || upcallActive()) {
+        if (old == null || byteArrayClass == 0 || upcallActive()) {
             return 0;
         }
         int maximum = Memory.loadWord(SchedulerPort.imageHeader() + HEADER_MAXIMUM_STACK);
@@ -35,8 +42,7 @@ final class StackGrowth {
             return 0;
         }
         Heap.pinNextAllocation();
-        Object grown = Heap.allocArrayNoThrow(nextStackSize(old.length, required, maximum),
-                ConstantPool.primitiveArrayClass(BYTE_CODE));
+        Object grown = Heap.allocArrayNoThrow(nextStackSize(old.length, required, maximum), byteArrayClass);
         if (grown == null) {
             return 0;
         }

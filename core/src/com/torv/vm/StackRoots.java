@@ -20,14 +20,15 @@ package com.torv.vm;
  * record), asks the code map for the call site's reference map and marks
  * the live registers and stack words.
  *
- * Two kinds of return address are not call sites of compiled code:
- * a thread preempted at a preemption point resumes inside
+ * Three kinds of return address are not call sites of compiled code: a
+ * thread preempted at a preemption point resumes inside
  * ThreadContext.preemptionEntry, whose own push of r0-r3, ip and lr lies
  * just above the block, so the frame's call site is that lr (block + 60)
- * and its stack words start at block + 64; and a Java method entered from
- * a throw entry or a stack check returns into the assembler, whose caller
- * frame's live references at its trap are not recorded: such a frame is
- * passed over without references and the chain continues.
+ * and its stack words start at block + 64; a Java method entered from a
+ * throw entry or a stack check returns into the assembler, whose stub
+ * record (at the Java method's frame base) gives the throwing frame's call
+ * site, registers and stack bound; and the long-division helpers build
+ * frames of their own that hold no references.
  *
  * The running thread's chain ends (fp 0) where native code called Java;
  * the walk then continues in the Java code that called that native, from
@@ -47,6 +48,12 @@ final class StackRoots {
     private static int preemptionResume;
     private static int entryCodeStart;
     private static int entryCodeEnd;
+    private static int helperFramesStart;
+    private static int helperFramesEnd;
+    /** Stub record words (core/runtime/throw_entries.S): size, return address, then r4-r9. */
+    private static final int STUB_RECORD_SIZE = 0;
+    private static final int STUB_RECORD_RETURN = 4;
+    private static final int STUB_RECORD_REGISTERS = 8;
 
     /** Makes the register scratch and learns the assembler's return addresses; at collector install. */
     static void install() {
@@ -54,6 +61,8 @@ final class StackRoots {
         preemptionResume = ThreadContext.preemptionResumeAddress();
         entryCodeStart = ThreadContext.entryCodeStart();
         entryCodeEnd = ThreadContext.entryCodeEnd();
+        helperFramesStart = ThreadContext.helperFramesStart();
+        helperFramesEnd = ThreadContext.helperFramesEnd();
     }
 
     /**
@@ -99,8 +108,19 @@ final class StackRoots {
         int record = running ? NativeCallState.word(NativeCallState.CURRENT) : 0;
         while (true) {
             while (fp != 0) {
+                if (isEntryCode(returnAddress)) {
+                    // A runtime entry called Java code: its stub record, at the
+                    // callee's frame base, holds the throwing code's return
+                    // address, registers and stack bound.
+                    int stub = bound;
+                    returnAddress = Memory.loadWord(stub + STUB_RECORD_RETURN);
+                    for (int i = 0; i < SAVED_REGISTERS; i++) {
+                        slots[i] = stub + STUB_RECORD_REGISTERS + 4 * i;
+                    }
+                    bound = stub + Memory.loadWord(stub + STUB_RECORD_SIZE);
+                }
                 int k = Math.max(0, Math.min(SAVED_REGISTERS, (fp - 12 - bound) >> 2));
-                if (!isEntryCode(returnAddress)) {
+                if (!isHelperFrame(returnAddress)) {
                     markFrame(returnAddress, bound, k);
                 }
                 for (int i = 0; i < k; i++) {
@@ -129,6 +149,10 @@ final class StackRoots {
 
     private static boolean isEntryCode(int address) {
         return address - entryCodeStart >= 0 && address - entryCodeEnd < 0;
+    }
+
+    private static boolean isHelperFrame(int address) {
+        return address - helperFramesStart >= 0 && address - helperFramesEnd < 0;
     }
 
     /** Marks the live registers and stack words of one frame from its call site's reference map. */

@@ -59,6 +59,11 @@ final class ThreadContext {
 
     static native int entryCodeEnd();
 
+    /** The bounds of the arithmetic helpers that build frames of their own (no references in them). */
+    static native int helperFramesStart();
+
+    static native int helperFramesEnd();
+
     /** The address of the thread-switch request word that preemption points read. */
     static native int switchRequestAddress();
 

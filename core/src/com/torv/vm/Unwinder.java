@@ -75,7 +75,7 @@ final class Unwinder {
             return moved;
         }
         Memory.storeWord(frame - 8, 0);
-        raise(stackOverflow, address, frame, savedRegisters + 40, savedRegisters, false);
+        raise(stackOverflow, address, frame, savedRegisters + 44, savedRegisters, false);
         return 0;
     }
 

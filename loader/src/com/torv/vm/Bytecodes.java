@@ -17,20 +17,6 @@ public final class Bytecodes {
     public static final int GOTO_W = 0xc8;
     public static final int JSR_W = 0xc9;
 
-    /** Whether the code holds an invoke instruction (what sets a method's call flag). */
-    public static boolean containsInvoke(byte[] code) {
-        int pc = 0;
-        while (pc < code.length) {
-            int op = code[pc] & 0xFF;
-            int n = length(code, pc);
-            if ((op >= 0xb6 && op <= 0xb9) || n <= 0) {
-                return true; // code that cannot be walked gets the safe answer
-            }
-            pc += n;
-        }
-        return false;
-    }
-
     /** Length of each instruction, by opcode; 0 for the variable-length ones. */
     private static final byte[] LENGTH = new byte[256];
 

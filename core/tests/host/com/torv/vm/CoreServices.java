@@ -65,6 +65,12 @@ final class CoreServices {
         return object;
     }
 
+    static void borrowStackReserve() {
+    }
+
+    static void returnStackReserve() {
+    }
+
     static Throwable atServiceCaller(Throwable t) {
         return t;
     }

@@ -88,6 +88,14 @@ final class ThreadContext {
         return ENTRY_CODE_START;
     }
 
+    static int helperFramesStart() {
+        return 0;
+    }
+
+    static int helperFramesEnd() {
+        return 0;
+    }
+
     static int entryCodeEnd() {
         return ENTRY_CODE_END;
     }

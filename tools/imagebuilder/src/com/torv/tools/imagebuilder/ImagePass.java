@@ -246,7 +246,8 @@ final class ImagePass {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
                     markCalls(input.name, cls);
-                    compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name));
+                    compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name)
+                            && !input.name.equals("com.torv.vm.VM"));
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                     for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -381,23 +382,61 @@ final class ImagePass {
         for (MethodInfo m = methods(cls); m != null; m = m.next) {
             String name = SymbolTable.methodNames().getString(m.nameId);
             boolean atomic = exempt || (className.equals("com.torv.vm.VM") && ATOMIC_VM_METHODS.contains(name));
-            if (m.bytecode != null && !atomic && Bytecodes.containsInvoke(m.bytecode)) {
+            if (m.bytecode != null && !atomic && callsOthers(cls, m.bytecode)) {
                 m.flags |= ObjectLayout.METHOD_CALLS;
             }
         }
+    }
+
+    /**
+     * Whether the code invokes a method that is really called: the raw-memory
+     * facade's are expanded into single instructions. A call that cannot be
+     * resolved counts (it becomes a call of the linker's trap).
+     */
+    private boolean callsOthers(int cls, byte[] code) {
+        com.torv.vm.ConstantPool pool = (com.torv.vm.ConstantPool) memory.objectAt(
+                memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
+        int pc = 0;
+        while (pc < code.length) {
+            int op = code[pc] & 0xFF;
+            int n = Bytecodes.length(code, pc);
+            if (n <= 0) {
+                return true;
+            }
+            if (op >= 0xb6 && op <= 0xb9) {
+                int kind = op == 0xb8 ? Linker.INVOKE_STATIC : op == 0xb7 ? Linker.INVOKE_SPECIAL
+                        : op == 0xb9 ? Linker.INVOKE_INTERFACE : 0;
+                try {
+                    MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
+                    if (!INTRINSIC_CLASSES.contains(ClassRegistry.nameOf(target.cls))) {
+                        return true;
+                    }
+                } catch (RuntimeException | Error e) {
+                    return true;
+                }
+            }
+            pc += n;
+        }
+        return false;
     }
 
     private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
             "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
             "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
             "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
-            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth");
-    /** VM's monitor methods and the type tests and lookups they use. */
+            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth",
+            "com.torv.vm.MarkSweepCollector", "com.torv.vm.StackRoots", "com.torv.vm.CodeMapBlock",
+            "com.torv.vm.SafepointMapDecoder");
+    /**
+     * VM's monitor methods and the type tests and lookups they and the
+     * unwinder use. VM's loops test no switch request either: the monitor
+     * and unwinding paths run through them.
+     */
     private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
             "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
             "releaseMonitorOnUnwind", "getMonitorRecord", "ownsMonitor", "waitOnMonitor", "notifyMonitor",
             "lockState", "instanceOf", "isInstanceBeyondDisplay", "hasInterfaceNode", "isObjectClass",
-            "typeBlockOf", "classOf", "checkCast", "arrayStoreCheck");
+            "typeBlockOf", "classOf", "checkCast", "arrayStoreCheck", "isCatchMatch");
 
     /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
     private void bindNatives(String className, int cls) {
