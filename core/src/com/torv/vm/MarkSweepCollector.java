@@ -109,7 +109,7 @@ public final class MarkSweepCollector implements HeapService {
         return finalizersRunning;
     }
 
-    static int collections() {
+    public static int collections() {
         return collections;
     }
 

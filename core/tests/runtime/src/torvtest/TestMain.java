@@ -12,7 +12,7 @@ public final class TestMain {
     private static final String[] AREAS = {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks", "natives", "properties",
+        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc",
     };
 
     /** Failures of the areas that count only their failures. */
@@ -59,8 +59,11 @@ public final class TestMain {
             case 12:
                 otherFailures += torvtest.natives.NativeServicesTests.run();
                 break;
-            default:
+            case 13:
                 PropertyTests.run();
+                break;
+            default:
+                GcTests.run();
                 break;
         }
     }
