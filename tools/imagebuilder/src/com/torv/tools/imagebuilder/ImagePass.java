@@ -230,6 +230,7 @@ final class ImagePass {
      * Native methods are bound to their C functions before compilation.
      */
     private void compileCode() {
+        long start = System.nanoTime();
         RuntimeCalls.define(natives);
         Compiler compiler = new Compiler();
         compiler.setOptions(COMPILER_OPTION_BITS);
@@ -246,6 +247,7 @@ final class ImagePass {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
                     markCalls(input.name, cls);
+                    bytecodeBytes += bytecodeBytes(cls);
                     compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name)
                             && !input.name.equals("com.torv.vm.VM"));
                     compiler.compileClass(cls);
@@ -263,6 +265,7 @@ final class ImagePass {
                     + String.join("\n  ", sink.failures));
         }
         exportJavaEntries();
+        compileNanos = System.nanoTime() - start;
     }
 
     /** Labels at the compiled code of the Java methods that native code calls. */
@@ -306,6 +309,9 @@ final class ImagePass {
     /** The compiled methods, for listings. */
     final ImageListing listing = new ImageListing(memory);
     int compiledMethods;
+    /** Bytecode bytes the compiler translated in this pass, and the time compiling took. */
+    int bytecodeBytes;
+    long compileNanos;
 
     /** The listing of the compiled image methods named (see ImageListing.list). */
     String listing(String method) {
@@ -359,6 +365,17 @@ final class ImagePass {
     static String packageOf(String name) {
         int dot = name.lastIndexOf('.');
         return dot < 0 ? "" : name.substring(0, dot);
+    }
+
+    /** Read before compiling: the compiler drops each method's bytecode as it goes. */
+    private int bytecodeBytes(int cls) {
+        int bytes = 0;
+        for (MethodInfo m = methods(cls); m != null; m = m.next) {
+            if (m.bytecode != null) {
+                bytes += m.bytecode.length;
+            }
+        }
+        return bytes;
     }
 
     private int codeBytes(int cls) {

@@ -88,6 +88,10 @@ public final class Main {
         }
         System.out.printf("imagebuilder: %d methods, %d bytes of code, built in %d ms (two passes)%n%s",
                 image.compiledMethods, total, millis, text);
+        long compileMillis = image.compileNanos / 1_000_000;
+        long perSecond = image.compileNanos > 0 ? image.bytecodeBytes * 1_000_000_000L / image.compileNanos : 0;
+        System.out.printf("imagebuilder: compiled %d bytes of bytecode in %d ms (final pass), %d bytes/s%n",
+                image.bytecodeBytes, compileMillis, perSecond);
     }
 
     static List<byte[]> readClasses(List<Path> jars) throws IOException {
