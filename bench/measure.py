@@ -14,8 +14,8 @@ import time
 
 KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls"]
 QEMU = ["qemu-arm", "-cpu", "arm926"]
-# The largest heap the port layer grants; the allocating kernels are sized to fit in it.
-JAVA_OPTIONS = ["-heapsize", "8M"]
+# A heap well below what the allocating kernels allocate, so that they run the collector.
+JAVA_OPTIONS = ["-heapsize", "4M"]
 
 
 class Run:

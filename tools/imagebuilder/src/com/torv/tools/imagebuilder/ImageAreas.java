@@ -16,6 +16,13 @@ final class ImageAreas {
         "classList", "initializers", "characters", "internTable", "mapDirectory",
     };
     private static final int TRIAL_SPACING = 0x01000000;
+    /**
+     * The code regions have pages of their own: the emulator translates a
+     * page's code again after every write into that page, and the header
+     * (the allocator's free-list sentinel) and the objects are written while
+     * Java runs.
+     */
+    private static final int PAGE = 4096;
 
     private final Map<String, SimulatedMemory.Region> regions = new LinkedHashMap<>();
     final int base;
@@ -30,6 +37,13 @@ final class ImageAreas {
                 regions.put(name, memory.map(name, base + i * TRIAL_SPACING, TRIAL_SPACING));
             } else {
                 int size = Math.max(8, (sizes.get(name) + 7) & ~7);
+                if (name.equals("code1") || name.equals("typeBlocks")) {
+                    int aligned = (next + PAGE - 1) & -PAGE;
+                    if (aligned != next) {
+                        memory.map("padding before " + name, next, aligned - next); // zeros
+                    }
+                    next = aligned;
+                }
                 regions.put(name, memory.map(name, next, size));
                 next += size;
             }
