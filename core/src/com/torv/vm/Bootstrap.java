@@ -79,6 +79,8 @@ public final class Bootstrap implements Runnable {
         for (int i = 0; i < arguments.length; i++) {
             if (arguments[i].equals("-Xexcept")) {
                 Unwinder.traceThrows = true;
+            } else if (arguments[i].equals("-Xverifyheap")) {
+                HeapVerifier.enabled = true;
             }
         }
         Launcher.runMain(STARTUP_CLASS, arguments);

@@ -134,6 +134,9 @@ public final class MarkSweepCollector implements HeapService {
         clearReferences();
         runFinalizers(false);
         sweep();
+        if (HeapVerifier.enabled) {
+            HeapVerifier.verify();
+        }
         Heap.returnStackReserve();
     }
 
