@@ -109,6 +109,18 @@ public final class MarkSweepCollector implements HeapService {
         return finalizersRunning;
     }
 
+    /** Time spent collecting, in microseconds: in all and the longest single collection. */
+    private static long totalPauseMicros;
+    private static long longestPauseMicros;
+
+    public static long totalPauseMicros() {
+        return totalPauseMicros;
+    }
+
+    public static long longestPauseMicros() {
+        return longestPauseMicros;
+    }
+
     public static int collections() {
         return collections;
     }
@@ -124,6 +136,7 @@ public final class MarkSweepCollector implements HeapService {
     /** One full collection: roots, stacks, references, finalizers, sweep. */
     public static void collect() {
         Heap.borrowStackReserve();
+        long start = SchedulerPort.currentTimeMicros();
         collections++;
         int header = Heap.imageHeader();
         int end = Memory.loadWord(header + HEADER_REFERENCE_STATICS_END);
@@ -134,6 +147,11 @@ public final class MarkSweepCollector implements HeapService {
         clearReferences();
         runFinalizers(false);
         sweep();
+        long pause = SchedulerPort.currentTimeMicros() - start;
+        totalPauseMicros += pause;
+        if (pause > longestPauseMicros) {
+            longestPauseMicros = pause;
+        }
         if (HeapVerifier.enabled) {
             HeapVerifier.verify();
         }
