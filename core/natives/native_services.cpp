@@ -22,6 +22,7 @@ extern char torv_java_NativeServices_newStringUTF[];
 extern char torv_java_NativeServices_newStringUTFLength[];
 extern char torv_java_NativeServices_newEmptyString[];
 extern char torv_java_NativeServices_findField[];
+extern char torv_java_InternTable_findUtf8[];
 }
 
 namespace {
@@ -154,6 +155,11 @@ std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, 
 
 std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags) {
   return call(torv_java_NativeServices_findField, cls, addressOf(name), addressOf(signature), word(flags));
+}
+
+std::uint32_t Torv_FindInternedString(const char* utf, std::int32_t length, std::int32_t slashToDot) {
+  if (utf == nullptr) return 0;
+  return call(torv_java_InternTable_findUtf8, addressOf(utf), 0, word(length), slashToDot != 0);
 }
 
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count) {

@@ -81,6 +81,11 @@ std::int32_t Torv_StringRegionToUtf8(std::uint32_t string, std::int32_t offset, 
 enum : std::int32_t { TORV_STATIC_FIELD = 8 };
 std::uint32_t Torv_FindField(std::uint32_t cls, const char* name, const char* signature, std::int32_t flags);
 
+// The interned String whose characters are the first length characters of
+// the NUL-terminated modified UTF-8 (all of them when length is negative),
+// '/' read as '.' when slashToDot is non-zero; 0 when none is interned.
+std::uint32_t Torv_FindInternedString(const char* utf, std::int32_t length, std::int32_t slashToDot);
+
 // Copies count bytes; overlapping ranges are copied as if through a buffer.
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count);
 

@@ -125,6 +125,7 @@ public final class String {
     /** A fresh, empty runtime intern table; earlier run-time canonical instances drop out of it. */
     static void createInternTable() {
         runtimeTable = new String[RUNTIME_BUCKETS];
+        com.torv.vm.InternTable.setTables(imageTable, runtimeTable);
     }
 
     /** Character index without a bounds check. */

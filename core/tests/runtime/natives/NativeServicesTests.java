@@ -39,6 +39,7 @@ public final class NativeServicesTests {
         throwsByCode();
         throwsByName();
         fields();
+        internedStrings();
         System.out.println("natives: " + passed + " passed, " + failed + " failed");
         return failed;
     }
@@ -195,6 +196,8 @@ public final class NativeServicesTests {
 
     private static native void throwByCode(int code);
 
+    private static native String interned(String text, int length, boolean slashToDot);
+
     /** The int at the field ID Torv_FindField gives for the class of object, or NO_FIELD for ID 0. */
     private static native int fieldValue(Object object, String name, String signature, int flags);
 
@@ -288,6 +291,21 @@ public final class NativeServicesTests {
             }
         }
         return true;
+    }
+
+    /** Torv_FindInternedString over the image's intern table. */
+    private static void internedStrings() {
+        // Texts made at run time: the literals of a class built into an image are interned there.
+        String slashed = joined("java/lang/", "Thread");
+        String name = "java.lang.Thread";
+        check(interned(slashed, -1, true) == name.intern(), "slashes read as dots find the interned String");
+        check(interned(slashed, -1, false) == null, "without the flag the slashes stay: nothing found");
+        check(interned(joined(name, "ly"), 16, false) == name.intern(), "a length selects the first characters");
+        check(interned(joined("no string ", "by this name"), -1, false) == null, "an unknown text finds nothing");
+    }
+
+    private static String joined(String first, String second) {
+        return new StringBuffer(first).append(second).toString();
     }
 
     private static void fill(byte[] buffer) {

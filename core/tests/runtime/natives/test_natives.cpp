@@ -120,6 +120,11 @@ std::int32_t TorvTest_Natives_regionToCString(Address string, std::int32_t offse
   return Torv_StringRegionToCString(string, offset, count, byteBuffer(buffer, size), size);
 }
 
+Address TorvTest_Natives_interned(Address text, std::int32_t length, std::int32_t slashToDot) {
+  char utf[kTextBytes];
+  return Torv_FindInternedString(utf8Text(text, utf), length, slashToDot);
+}
+
 std::int32_t TorvTest_Natives_toUtf8(Address string, Address buffer, std::int32_t size) {
   return Torv_StringToUtf8(string, byteBuffer(buffer, size), size);
 }
