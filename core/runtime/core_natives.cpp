@@ -18,8 +18,8 @@ std::uint32_t loadWord(Address a) { return *reinterpret_cast<const std::uint32_t
 
 extern "C" {
 
-// VMControl.fatal(byte[]): the NUL-terminated message in a byte array.
-[[noreturn]] void Torv_VMControl_fatal(Address message) {
+// FatalExit.fatal(byte[]): the NUL-terminated message in a byte array.
+[[noreturn]] void Torv_FatalExit_fatal(Address message) {
   std::string text;
   if (message != 0 && message % 4 == 0) {
     std::uint32_t length = loadWord(message + kArrayLength);

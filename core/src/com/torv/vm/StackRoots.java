@@ -39,7 +39,7 @@ final class StackRoots {
     /** Saved-block words of a context that ThreadContext.preemptionEntry made. */
     private static final int PREEMPTED_RETURN = ThreadContext.BLOCK_WORDS * 4 + 20;
     private static final int PREEMPTED_FRAME_END = ThreadContext.BLOCK_WORDS * 4 + 24;
-    private static final int SAVED_REGISTERS = 6;
+    private static final int SAVED_REGISTERS = CompiledFrames.SAVED_REGISTERS;
     /** A native root entry -1 is followed by an interior-pointer variable's address and the base object. */
     private static final int INTERIOR_POINTER = -1;
 
@@ -119,13 +119,11 @@ final class StackRoots {
                     }
                     bound = stub + Memory.loadWord(stub + STUB_RECORD_SIZE);
                 }
-                int k = Math.max(0, Math.min(SAVED_REGISTERS, (fp - 12 - bound) >> 2));
+                int k = CompiledFrames.savedRegisters(fp, bound);
                 if (!isHelperFrame(returnAddress)) {
                     markFrame(returnAddress, bound, k);
                 }
-                for (int i = 0; i < k; i++) {
-                    slots[i] = fp - 12 - 4 * (k - i);
-                }
+                CompiledFrames.trackCallerRegisters(slots, fp, k);
                 returnAddress = Memory.loadWord(fp - 4);
                 bound = fp;
                 fp = Memory.loadWord(fp - 12);

@@ -168,14 +168,7 @@ final class Unwinder {
             Object monitor = (descriptor & 2) != 0 ? Memory.objectAt(Memory.loadWord(slots[0])) : null;
             // No handler here: the caller's registers are those this frame
             // saved (r4 upward, below the caller's fp), the rest as tracked.
-            int low = Math.max(frame - 36, bound);
-            int saved = (frame - 12 - low) >> 2;
-            if (saved > 6) {
-                saved = 6;
-            }
-            for (int i = 0; i < saved; i++) {
-                slots[i] = frame - 12 - 4 * saved + 4 * i;
-            }
+            CompiledFrames.trackCallerRegisters(slots, frame, CompiledFrames.savedRegisters(frame, bound));
             if ((descriptor & 2) != 0) {
                 // Leave the frame as if its caller called the unlock stub:
                 // with the caller's registers, at the frame's return address.

@@ -25,25 +25,8 @@ public final class VMControl {
 
     /** Ends the process with the message; an exception is printed first. Never returns. */
     public static void fatalError(String message, Object object) {
-        NativeCallState.setWord(NativeCallState.RESERVE_COUNT, 1);
-        if (object instanceof Throwable) {
-            try {
-                ((Throwable) object).printStackTrace();
-            } catch (Throwable ignored) {
-                // Nothing more can be said.
-            }
-        }
-        int length = message.length();
-        byte[] text = new byte[length + 1];
-        for (int i = 0; i < length; i++) {
-            char c = message.charAt(i);
-            text[i] = (byte) (c < 256 ? c : '?');
-        }
-        fatal(text);
+        FatalExit.end(message, object);
     }
-
-    /** Reports a NUL-terminated message and ends the process. */
-    private static native void fatal(byte[] message);
 
     private VMControl() {
     }

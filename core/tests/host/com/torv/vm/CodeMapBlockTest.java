@@ -45,7 +45,7 @@ public class CodeMapBlockTest {
         try {
             CodeMapBlock.lookup(returnAddress, 0);
             fail("no fatal error for " + SimulatedMemory.hex(returnAddress));
-        } catch (VMControl.FatalError expected) {
+        } catch (FatalExit.FatalError expected) {
             assertEquals(CodeMapBlock.UNKNOWN_ADDRESS, expected.getMessage());
         }
     }

@@ -19,7 +19,7 @@ public class HeapVerifierTest {
         try {
             MarkSweepCollector.collect();
             return null;
-        } catch (VMControl.FatalError e) {
+        } catch (FatalExit.FatalError e) {
             return e.getMessage();
         }
     }

@@ -214,7 +214,7 @@ public class MarkSweepCollectorTest {
         try {
             MarkSweepCollector.collect();
             throw new AssertionError("no fatal error");
-        } catch (VMControl.FatalError expected) {
+        } catch (FatalExit.FatalError expected) {
             assertEquals("Finalizable object of a class outside the runtime", expected.getMessage());
         }
         assertTrue("its finalizer never ran", log.isEmpty());
