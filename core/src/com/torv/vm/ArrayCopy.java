@@ -21,8 +21,8 @@ public final class ArrayCopy {
         if (!HeapBlocks.isArrayType(sourceType) || !HeapBlocks.isArrayType(destType)) {
             throw new ArrayStoreException();
         }
-        int sourceElement = elementClass(sourceType);
-        int destElement = elementClass(destType);
+        int sourceElement = VM.elementClassOf(sourceType);
+        int destElement = VM.elementClassOf(destType);
         boolean primitive = isPrimitive(sourceElement) || isPrimitive(destElement);
         if (primitive && sourceElement != destElement) {
             throw new ArrayStoreException();
@@ -53,10 +53,6 @@ public final class ArrayCopy {
             }
             dest[dstPos + i] = element;
         }
-    }
-
-    private static int elementClass(int arrayType) {
-        return Memory.loadWord(Memory.loadWord(arrayType + ObjectLayout.TB_CLASS) + ObjectLayout.CLASS_SUPERCLASS);
     }
 
     private static boolean isPrimitive(int cls) {

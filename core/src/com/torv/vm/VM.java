@@ -94,8 +94,7 @@ public final class VM {
         }
         int address = Memory.addressOf(array);
         if (value != null) {
-            int arrayClass = Memory.loadWord(Memory.loadWord(address + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
-            int element = Memory.loadWord(arrayClass + ObjectLayout.CLASS_SUPERCLASS);
+            int element = elementClassOf(Memory.loadWord(address + ObjectLayout.TYPE_BLOCK));
             if (!instanceOf(value, element)) {
                 BuiltinThrows.arrayStore();
                 return;
@@ -393,6 +392,11 @@ public final class VM {
     }
 
     // --- layout helpers --------------------------------------------------------------
+
+    /** The element class of an array type (the array class's superclass word). */
+    static int elementClassOf(int arrayTypeBlock) {
+        return Memory.loadWord(Memory.loadWord(arrayTypeBlock + ObjectLayout.TB_CLASS) + ObjectLayout.CLASS_SUPERCLASS);
+    }
 
     /** The class record of an object, which is its java.lang.Class. */
     public static Object classObject(Object object) {
