@@ -147,6 +147,7 @@ void resetRuntimeState() {
   torv_runtime_state.reserveCount = 0;
   torv_runtime_state.nativeArgs = 0;
   torv_runtime_state.hostStackTop = 0;
+  torv_runtime_state.compactorRootCell = 0;
 }
 
 port::VirtualMachine& javaMachine() {

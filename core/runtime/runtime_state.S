@@ -31,6 +31,8 @@ torv_stack_reserve_count:       .word 0     @ +28 borrows of the 512-byte reserv
 Torv_nativeArgs:                .word 0     @ +32 argument block of a generated native frame
         .global torv_host_stack_top
 torv_host_stack_top:            .word 0     @ +36 outermost frame of the host thread's Java code
+        .global torv_compactor_root_cell
+torv_compactor_root_cell:       .word 0     @ +40 a reference the compactor threads in place of an int variable
 
         .global Scheduler.switchRequest
 Scheduler.switchRequest:        .word 0

@@ -15,6 +15,7 @@ struct RuntimeState {
   std::uint32_t reserveCount;
   std::uint32_t nativeArgs;
   std::uint32_t hostStackTop;
+  std::uint32_t compactorRootCell;
 };
 
 // Empties the native call-state area: only its bottom pseudo-record, whose

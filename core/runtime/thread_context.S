@@ -28,15 +28,29 @@ entry ThreadContext.moveStack
         save_context_to StackGrowth.moveSaved
 endentry ThreadContext.moveStack
 
-/* Saves the running thread and hands the block to StackRoots.markSaved; returns into the saved context. */
-entry ThreadContext.markStacks
+/*
+ * Pushes the running thread's block and hands its address to the Java
+ * routine; when it returns, pops the block again, so r4-r9 come back as the
+ * routine left them in the block (the compactor rewrites the references).
+ */
+.macro  with_saved_context target
         push    {r4-r11, ip, lr}
         mov     r0, sp
-        ldr     ip, =StackRoots.markSaved
+        ldr     ip, =\target
         blx     ip
         pop     {r4-r11, ip, pc}
         .ltorg
+.endm
+
+/* Saves the running thread and hands the block to StackRoots.markSaved; returns into the saved context. */
+entry ThreadContext.markStacks
+        with_saved_context StackRoots.markSaved
 endentry ThreadContext.markStacks
+
+/* Saves the running thread and hands the block to Compactor.compactSaved; returns into the updated context. */
+entry ThreadContext.compactStacks
+        with_saved_context Compactor.compactSaved
+endentry ThreadContext.compactStacks
 
 /* r0 = a saved context: continues that thread. */
 entry ThreadContext.resume

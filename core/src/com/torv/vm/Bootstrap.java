@@ -81,6 +81,8 @@ public final class Bootstrap implements Runnable {
                 Unwinder.traceThrows = true;
             } else if (arguments[i].equals("-Xverifyheap")) {
                 HeapVerifier.enabled = true;
+            } else if (arguments[i].equals("-Xcompactgc")) {
+                Heap.compactEveryCollection = true;
             }
         }
         Launcher.runMain(STARTUP_CLASS, arguments);

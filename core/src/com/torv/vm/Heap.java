@@ -526,8 +526,19 @@ public final class Heap {
 
     // --- collector and compactor ------------------------------------------------
 
-    /** Runs the registered collector, if any. */
+    /** Set by "-Xcompactgc": every collection is followed by a compaction (a test aid that moves objects often). */
+    static boolean compactEveryCollection;
+
+    /** Runs the registered collector, if any (and the compactor after it, under "-Xcompactgc"). */
     public static void collect() {
+        collectOnly();
+        if (compactEveryCollection && collector != null) {
+            compact();
+        }
+    }
+
+    /** For the paths that compact next anyway. */
+    private static void collectOnly() {
         if (collector != null) {
             collector.perform();
         }
@@ -545,7 +556,7 @@ public final class Heap {
         if (percent < 100 && total > 0 && (long) (total - used) * 100 / total > percent) {
             return;
         }
-        collect();
+        collectOnly();
         compact();
     }
 
@@ -616,7 +627,12 @@ public final class Heap {
 
     /** Ends the rebuild: what is not free is in use, and the next search starts at the head. */
     static void endFreeList() {
-        used = total - rebuildFree;
+        compacted(total - rebuildFree);
+    }
+
+    /** The free list was rebuilt (the compactor builds its own): bytes in use, and the next search starts at the head. */
+    static void compacted(int inUse) {
+        used = inUse;
         rover = 0;
         threshold = UNKNOWN;
     }
@@ -808,11 +824,11 @@ public final class Heap {
                 return false;
             }
             moveChunkLast(chunk);
-            collect();
+            collectOnly();
             compact();
             if (!HeapChunk.isEmpty(chunk)) {
                 growHeap(HeapChunk.usedBytes(chunk));
-                collect();
+                collectOnly();
                 compact();
                 if (!HeapChunk.isEmpty(chunk)) {
                     orderChunks(false);
@@ -856,7 +872,7 @@ public final class Heap {
     /** A full collection with compaction that gives every empty chunk back. */
     public static void releaseEmptyChunks() {
         orderChunks(true);
-        collect();
+        collectOnly();
         compact();
         for (int chunk = chunks; chunk != 0; ) {
             int next = HeapChunk.next(chunk);

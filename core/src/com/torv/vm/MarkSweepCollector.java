@@ -29,8 +29,8 @@ package com.torv.vm;
  */
 public final class MarkSweepCollector implements HeapService {
     /** Image header words of the reference statics: start, end (exclusive). */
-    private static final int HEADER_REFERENCE_STATICS = 22 * 4;
-    private static final int HEADER_REFERENCE_STATICS_END = 23 * 4;
+    static final int HEADER_REFERENCE_STATICS = 22 * 4;
+    static final int HEADER_REFERENCE_STATICS_END = 23 * 4;
     /** Image header word of the safepoint-map directory. */
     private static final int HEADER_MAP_DIRECTORY = 33 * 4;
 

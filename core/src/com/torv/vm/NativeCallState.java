@@ -20,6 +20,8 @@ final class NativeCallState {
     static final int RESERVE_COUNT = 28;
     static final int NATIVE_ARGS = 32;
     static final int HOST_STACK_TOP = 36;
+    /** A word the compactor threads while it stands in for a reference kept in an int variable. */
+    static final int COMPACTOR_ROOT_CELL = 40;
 
     /** Record words, from the first register word. */
     static final int SAVED_R4 = 0;

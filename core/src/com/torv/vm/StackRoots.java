@@ -1,7 +1,8 @@
 package com.torv.vm;
 
 /**
- * The collector's roots on the thread stacks. Every thread that has run is
+ * The roots on the thread stacks, for the collector (marked) and for the
+ * compactor (threaded, so that moving an object rewrites them). Every thread that has run is
  * suspended at a saved context (ThreadContext: r4-r9, sl, fp, ip and the
  * resume address, lowest first); the running one saves its own first
  * (ThreadContext.markStacks), so all are walked alike. A compiled frame:
@@ -32,8 +33,10 @@ package com.torv.vm;
  *
  * The running thread's chain ends (fp 0) where native code called Java;
  * the walk then continues in the Java code that called that native, from
- * the registers saved in the older native call-state record, and marks the
- * native locals registered in that record.
+ * the registers saved in the older native call-state record, and visits the
+ * native locals registered in that record. For the compactor, a live
+ * register whose value lies in such a record is not threaded: native code
+ * may hold the same pointer, so its object stays where it is for that run.
  */
 final class StackRoots {
     /** Saved-block words of a context that ThreadContext.preemptionEntry made. */
@@ -45,6 +48,10 @@ final class StackRoots {
 
     /** Where r4-r9 of the frame being scanned are stored. */
     private static int[] registerSlots;
+    /** The native call-state record whose saved registers the walk is using; 0 outside one. */
+    private static int registerRecord;
+    /** Set while the compactor walks: slots are threaded instead of marked. */
+    private static boolean threading;
     private static int preemptionResume;
     private static int entryCodeStart;
     private static int entryCodeEnd;
@@ -71,6 +78,21 @@ final class StackRoots {
      * thread. Threads that have not started or have ended have no frames.
      */
     static void markSaved(int runningBlock) {
+        threading = false;
+        walkAll(runningBlock);
+    }
+
+    /**
+     * Entered by Compactor.compactSaved with the running thread's saved
+     * block: threads the same roots that markSaved marks.
+     */
+    static void threadSaved(int runningBlock) {
+        threading = true;
+        walkAll(runningBlock);
+        threading = false;
+    }
+
+    private static void walkAll(int runningBlock) {
         ThreadRecord running = Scheduler.current;
         ThreadRecord[] table = Scheduler.threadTable;
         int threads = table == null ? 0 : table.length;
@@ -106,6 +128,7 @@ final class StackRoots {
             bound = block + PREEMPTED_FRAME_END;
         }
         int record = running ? NativeCallState.word(NativeCallState.CURRENT) : 0;
+        registerRecord = 0;
         while (true) {
             while (fp != 0) {
                 if (isEntryCode(returnAddress)) {
@@ -117,6 +140,7 @@ final class StackRoots {
                     for (int i = 0; i < SAVED_REGISTERS; i++) {
                         slots[i] = stub + STUB_RECORD_REGISTERS + 4 * i;
                     }
+                    registerRecord = 0;
                     bound = stub + Memory.loadWord(stub + STUB_RECORD_SIZE);
                 }
                 int k = CompiledFrames.savedRegisters(fp, bound);
@@ -140,8 +164,9 @@ final class StackRoots {
                 for (int i = 0; i < SAVED_REGISTERS; i++) {
                     slots[i] = record + NativeCallState.SAVED_R4 + 4 * i;
                 }
+                registerRecord = record;
             }
-            markNativeRoots(record + 4 * NativeCallState.RECORD_WORDS, newer - 8);
+            visitNativeRoots(record + 4 * NativeCallState.RECORD_WORDS, newer - 8);
         }
     }
 
@@ -165,19 +190,38 @@ final class StackRoots {
                         if (i >= savedCount) {
                             VMControl.fatalError("MarkStack", null);
                         }
-                        MarkSweepCollector.markIfUnmarked(Memory.loadWord(slots[i]));
+                        visitRegister(slots[i]);
                     }
                 }
                 first = SAVED_REGISTERS;
             }
             for (int bit = first; bit < 31; bit++) {
                 if ((word & (1 << bit)) != 0) {
-                    MarkSweepCollector.markIfUnmarked(Memory.loadWord(bound + 4 * (31 * j + bit - SAVED_REGISTERS)));
+                    visitSlot(bound + 4 * (31 * j + bit - SAVED_REGISTERS));
                 }
             }
             if (word >= 0) {
                 return;
             }
+        }
+    }
+
+    /** A stack word or a callee's save slot holding a live reference. */
+    private static void visitSlot(int slot) {
+        if (threading) {
+            Compactor.thread(slot);
+        } else {
+            MarkSweepCollector.markIfUnmarked(Memory.loadWord(slot));
+        }
+    }
+
+    /** A live register: held in place when its value lies in a native call-state record. */
+    private static void visitRegister(int slot) {
+        int record = registerRecord;
+        if (threading && record != 0 && slot - record >= 0 && slot - (record + 4 * SAVED_REGISTERS) < 0) {
+            Compactor.holdInPlace(Memory.loadWord(slot));
+        } else {
+            visitSlot(slot);
         }
     }
 
@@ -187,15 +231,40 @@ final class StackRoots {
      * native local holding a reference, or -1, the address of a variable
      * holding an interior pointer, and the base object.
      */
-    private static void markNativeRoots(int from, int to) {
+    private static void visitNativeRoots(int from, int to) {
         for (int at = from; at < to; at += 4) {
             int entry = Memory.loadWord(at);
             if (entry == INTERIOR_POINTER) {
+                int variable = Memory.loadWord(at + 4);
                 at += 8;
-                MarkSweepCollector.markIfUnmarked(Memory.loadWord(at));
+                if (threading) {
+                    // Kept as an offset from its base until the base has its new address.
+                    Memory.storeWord(variable, Memory.loadWord(variable) - Memory.loadWord(at));
+                }
+                visitSlot(at);
             } else {
-                MarkSweepCollector.markIfUnmarked(Memory.loadWord(entry));
+                visitSlot(entry);
             }
+        }
+    }
+
+    /**
+     * After the compactor moved objects: every interior-pointer variable of
+     * the running thread's native records becomes its offset plus its
+     * (updated) base again.
+     */
+    static void rebaseInteriorPointers() {
+        int newer = NativeCallState.word(NativeCallState.CURRENT);
+        for (int record = NativeCallState.olderRecord(newer); record != 0; record = NativeCallState.olderRecord(record)) {
+            int to = newer - 8;
+            for (int at = record + 4 * NativeCallState.RECORD_WORDS; at < to; at += 4) {
+                if (Memory.loadWord(at) == INTERIOR_POINTER) {
+                    int variable = Memory.loadWord(at + 4);
+                    at += 8;
+                    Memory.storeWord(variable, Memory.loadWord(variable) + Memory.loadWord(at));
+                }
+            }
+            newer = record;
         }
     }
 

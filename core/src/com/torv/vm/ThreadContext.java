@@ -47,6 +47,13 @@ final class ThreadContext {
      */
     static native void markStacks();
 
+    /**
+     * Saves the running thread's context on its stack as at a switch and
+     * calls Compactor.compactSaved with the block's address; returns into
+     * the context, whose registers the compaction may have rewritten.
+     */
+    static native void compactStacks();
+
     /** The resume address of a context saved by preemptionEntry (not a call site of compiled code). */
     static native int preemptionResumeAddress();
 

@@ -12,7 +12,7 @@ public final class TestMain {
     private static final String[] AREAS = {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc",
+        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc", "compaction",
     };
 
     /** Failures of the areas that count only their failures. */
@@ -62,8 +62,11 @@ public final class TestMain {
             case 13:
                 PropertyTests.run();
                 break;
-            default:
+            case 14:
                 GcTests.run();
+                break;
+            default:
+                CompactionTests.run();
                 break;
         }
     }

@@ -80,6 +80,11 @@ final class ThreadContext {
         }
     }
 
+    /** The compactor walks the same block; with no threads in the table nothing of it is read. */
+    static void compactStacks() {
+        Compactor.compactSaved(runningBlock);
+    }
+
     static int preemptionResumeAddress() {
         return PREEMPTION_RESUME;
     }

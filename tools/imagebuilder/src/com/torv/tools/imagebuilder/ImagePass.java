@@ -443,7 +443,7 @@ final class ImagePass {
             "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
             "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth",
             "com.torv.vm.MarkSweepCollector", "com.torv.vm.StackRoots", "com.torv.vm.CodeMapBlock",
-            "com.torv.vm.HeapVerifier", "com.torv.vm.CompiledFrames",
+            "com.torv.vm.HeapVerifier", "com.torv.vm.CompiledFrames", "com.torv.vm.Compactor",
             "com.torv.vm.SafepointMapDecoder");
     /**
      * VM's monitor methods and the type tests and lookups they and the
