@@ -22,6 +22,7 @@ extern char torv_java_NativeServices_newStringUTF[];
 extern char torv_java_NativeServices_newStringUTFLength[];
 extern char torv_java_NativeServices_newEmptyString[];
 extern char torv_java_NativeServices_findField[];
+extern char torv_java_NativeServices_collectGarbage[];
 extern char torv_java_InternTable_findUtf8[];
 }
 
@@ -165,5 +166,7 @@ std::uint32_t Torv_FindInternedString(const char* utf, std::int32_t length, std:
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count) {
   if (count > 0) std::memmove(destination, source, static_cast<std::size_t>(count));
 }
+
+void Torv_CollectGarbage(std::int32_t mode) { call(torv_java_NativeServices_collectGarbage, word(mode)); }
 
 }  // extern "C"

@@ -2,7 +2,10 @@
 // objects, arrays and Strings, and copying Strings out. They run on the VM
 // thread inside a native that Java called. Java references are 32-bit
 // addresses; strings passed in are NUL-terminated modified UTF-8 unless a
-// length is given.
+// length is given. Text and chars passed in are read after the service has
+// allocated, when objects may have moved: they must be in native memory, not
+// inside a Java object (copy them out first). A reference a native still uses
+// after a service that calls Java is registered as a root (native_roots.h).
 //
 // The throwing services never return: the exception continues in the Java
 // code that called the native, whose frames are abandoned. The other
@@ -88,5 +91,13 @@ std::uint32_t Torv_FindInternedString(const char* utf, std::int32_t length, std:
 
 // Copies count bytes; overlapping ranges are copied as if through a buffer.
 void Torv_CopyMemory(const void* source, void* destination, std::int32_t count);
+
+// Runs the collector: TORV_GC_COLLECT collects, TORV_GC_COMPACT collects and
+// compacts (objects move: only registered roots and the objects named by the
+// calling Java code's saved registers are safe to keep), TORV_GC_RELEASE_CHUNKS
+// also gives empty heap chunks back. Does nothing while finalizers run, or
+// for any other mode.
+enum : std::int32_t { TORV_GC_COLLECT = 0, TORV_GC_COMPACT = 1, TORV_GC_RELEASE_CHUNKS = 2 };
+void Torv_CollectGarbage(std::int32_t mode);
 
 }  // extern "C"

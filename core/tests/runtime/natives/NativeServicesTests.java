@@ -40,6 +40,9 @@ public final class NativeServicesTests {
         throwsByName();
         fields();
         internedStrings();
+        acrossCollection();
+        rootsAcrossCompaction();
+        heldByTheCallersRegister();
         System.out.println("natives: " + passed + " passed, " + failed + " failed");
         return failed;
     }
@@ -172,6 +175,105 @@ public final class NativeServicesTests {
         equal(NO_FIELD, fieldValue(d, "noSuchFieldAnywhere", "I", 0), "unknown field name");
     }
 
+    /** Reachable only from here, so that a collection inside a service may move them. */
+    private static Derived movable;
+    private static char[] movableChars;
+    /** Live data just above them: a compaction slides it over where they were. */
+    private static int[] above;
+
+    /**
+     * With the heap full, the service's first allocation collects (and in the
+     * compacting run moves objects, garbage having been made just below
+     * them): the native still finds the object it keeps across
+     * Torv_FindField, and hands Torv_NewStringFromChars the array's chars.
+     */
+    private static void acrossCollection() {
+        System.gc();
+        garbage(1024);
+        movable = new Derived();
+        above = new int[1024];
+        fillHeap();
+        equal(1234, fieldValue(movable, "count", "I", 0), "an object kept across a collection in Torv_FindField");
+        movable = null;
+        above = null;
+        System.gc();
+        garbage(1024);
+        movableChars = new char[] {'m', 'o', 'v', 'e', 'd'};
+        above = new int[1024];
+        fillHeap();
+        equal("moved", fromChars(movableChars, 5, false), "chars of an array across a collection in Torv_NewStringFromChars");
+        movableChars = null;
+        above = null;
+        // The garbage goes now, not in whichever test allocates next.
+        System.gc();
+    }
+
+    private static Point keptObject;
+    private static int[] keptData;
+
+    /**
+     * A compaction inside a native: its registered local names the moved
+     * object, its registered interior pointer the same element of the moved
+     * array. The objects are handed over from statics, so the calling code
+     * keeps them in no register across the call.
+     */
+    private static void rootsAcrossCompaction() {
+        // Packed first, so that what follows the garbage slides over it.
+        compact();
+        garbage(2048);
+        keptObject = new Point();
+        keptData = new int[] {10, 20, 30, 40};
+        int objectBefore = addressOf(keptObject);
+        int dataBefore = addressOf(keptData);
+        Object returned = keepAcross(keptObject, keptData, 2, 1);
+        check(addressOf(keptObject) != objectBefore && addressOf(keptData) != dataBefore,
+                "the compaction in the native moved the object and the array");
+        check(returned == keptObject && keptObject.x == 7, "a registered local names its moved object");
+        check(keptData[0] == 10 && keptData[1] == 20 && keptData[2] == 31 && keptData[3] == 40,
+                "a registered interior pointer names the same element of the moved array");
+        keptObject = null;
+        keptData = null;
+    }
+
+    /**
+     * An object the calling Java code keeps in a register at a native call
+     * does not move while that native compacts (native code may hold the
+     * same pointer). The first local of a method without arguments lives in
+     * a callee-saved register.
+     */
+    private static void heldByTheCallersRegister() {
+        Point held = null;
+        compact();
+        garbage(2048);
+        held = new Point();
+        held.x = 8;
+        keptObject = new Point();
+        // A second reference the compactor rewrites if the object moves: the register would not follow.
+        Object[] alias = {held};
+        int before = addressOf(held);
+        int neighbourBefore = addressOf(keptObject);
+        compact();
+        check(addressOf(keptObject) != neighbourBefore, "its neighbour, held by a static only, moved");
+        check(alias[0] == held && addressOf(held) == before && held.x == 8,
+                "an object in the caller's saved register stays where it was");
+        keptObject = null;
+        check(com.torv.vm.Compactor.heldObjects() > 0, "the compaction held objects in place: "
+                + com.torv.vm.Compactor.heldObjects());
+    }
+
+    /** An array of that many bytes that nothing keeps. */
+    private static void garbage(int bytes) {
+        byte[] dropped = new byte[bytes];
+        dropped[0] = 1;
+    }
+
+    /** Takes every free granule with garbage, so that the next allocation collects first. */
+    private static void fillHeap() {
+        while (com.torv.vm.Heap.freeMemory() >= 32) {
+            garbage(16);
+        }
+    }
+
     // --- natives (test_natives.cpp) -----------------------------------------------
 
     private static native Object newLike(Object model);
@@ -195,6 +297,14 @@ public final class NativeServicesTests {
     private static native int regionToUtf8(String s, int offset, int count, byte[] buffer, int size);
 
     private static native void throwByCode(int code);
+
+    private static native int addressOf(Object object);
+
+    /** Torv_CollectGarbage(mode) with object in a registered local and data[index] behind an interior pointer, then data[index] + 1 through it. */
+    private static native Object keepAcross(Object object, int[] data, int index, int mode);
+
+    /** Torv_CollectGarbage(1) from a native. */
+    private static native void compact();
 
     private static native String interned(String text, int length, boolean slashToDot);
 

@@ -5,12 +5,13 @@
 // IllegalArgumentException, as any native's would.
 //
 // No native here holds a C++ resource across a service call: a service that
-// throws abandons these frames.
+// throws abandons these frames (an open NativeRoots scope is harmless then).
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
 #include "core/natives/addresses.h"
+#include "core/natives/native_roots.h"
 #include "core/natives/native_services.h"
 #include "image_layout.h"
 
@@ -81,11 +82,17 @@ Address TorvTest_Natives_newArray(std::int32_t kind, std::int32_t length) {
   }
 }
 
+// The chars go to native memory first: the service allocates before it reads
+// them, and the array may move or go then.
 Address TorvTest_Natives_fromChars(Address chars, std::int32_t length, std::int32_t orNull) {
+  std::uint16_t text[kTextBytes];
   const std::uint16_t* from = nullptr;
   if (chars != 0) {
-    if (length > checkedLength(chars, arrayShape(1))) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-    from = elements<const std::uint16_t>(chars);
+    if (length > checkedLength(chars, arrayShape(1)) || length > kTextBytes) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+    if (length > 0) {
+      std::memcpy(text, elements<const std::uint16_t>(chars), static_cast<std::size_t>(length) * sizeof text[0]);
+    }
+    from = text;
   }
   return orNull != 0 ? Torv_NewStringFromCharsOrNull(from, length) : Torv_NewStringFromChars(from, length);
 }
@@ -140,6 +147,9 @@ std::int32_t TorvTest_Natives_fieldValue(Address object, Address name, Address s
   char nameText[kTextBytes];
   char signatureText[kTextBytes];
   Address cls = loadWord(loadWord(object + L::kTypeBlock) + L::kTbClass);
+  // The service allocates, so the object may move: registered as a root.
+  torv::natives::NativeRoots roots;
+  roots.push(&object);
   std::uint32_t id = Torv_FindField(cls, utf8Text(name, nameText), utf8Text(signature, signatureText), flags);
   if (id == 0) return kNoField;
   Address field = (flags & TORV_STATIC_FIELD) != 0 ? id : object + id;
@@ -147,6 +157,28 @@ std::int32_t TorvTest_Natives_fieldValue(Address object, Address name, Address s
 }
 
 void TorvTest_Natives_throwByCode(std::int32_t code) { Torv_ThrowByCode(code); }
+
+// The address of an object, so that a test can see whether it moved.
+Address TorvTest_Natives_addressOf(Address object) { return object; }
+
+// Keeps object in a registered local and a pointer to data[index] in a
+// registered interior pointer across Torv_CollectGarbage(mode), then adds one
+// to the element through the pointer and answers the local.
+Address TorvTest_Natives_keepAcross(Address object, Address data, std::int32_t index, std::int32_t mode) {
+  std::int32_t length = checkedLength(data, arrayShape(2));
+  if (index < 0 || index >= length) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  Address element = data + L::kArrayElements + 4 * static_cast<Address>(index);
+  torv::natives::NativeRoots roots;
+  roots.push(&object);
+  roots.pushInterior(&element, data);
+  Torv_CollectGarbage(mode);
+  *pointerAt<std::uint32_t>(element) += 1;
+  return object;
+}
+
+// Compacts from inside a native: what the calling Java code keeps in its
+// registers must stay where it is.
+void TorvTest_Natives_compact() { Torv_CollectGarbage(TORV_GC_COMPACT); }
 
 void TorvTest_Natives_throwBy(std::int32_t how, Address className, Address message, Address thrown) {
   char name[kTextBytes];

@@ -256,6 +256,24 @@ public final class NativeServices {
         return stringOver(newChars(length, orNull), length, orNull);
     }
 
+    /**
+     * Torv_CollectGarbage: 0 collects, 1 collects and compacts, 2 collects,
+     * compacts and gives empty chunks back. A collection asked for while
+     * finalizers run (a finalizer's native), or an unknown mode, does nothing.
+     */
+    public static void collectGarbage(int mode) {
+        if (MarkSweepCollector.finalizersRunning()) {
+            return;
+        }
+        if (mode == 0) {
+            Heap.collect();
+        } else if (mode == 1) {
+            Heap.collectIfFreeBelow(100);
+        } else if (mode == 2) {
+            Heap.releaseEmptyChunks();
+        }
+    }
+
     private static String decodeString(int utf, int limit, boolean orNull) {
         if (utf == 0) {
             return null;
