@@ -39,6 +39,7 @@ public class GcBench {
         int maxDepth = args.length > 0 ? digits(args[0]) : 12;
         long start = System.currentTimeMillis();
         int collectionsBefore = com.torv.vm.MarkSweepCollector.collections();
+        int compactionsBefore = com.torv.vm.Compactor.runs();
         Node longLived = tree(maxDepth);
         int checksum = 0;
         for (int depth = 4; depth <= maxDepth; depth += 2) {
@@ -59,6 +60,9 @@ public class GcBench {
         System.out.println("checksum " + checksum);
         System.out.println("collections " + collections + ", pauses " + pausesMs + " ms in all, longest "
                 + longestMs + " ms");
+        int compactions = com.torv.vm.Compactor.runs() - compactionsBefore;
+        int compactingMs = (int) (com.torv.vm.Compactor.totalPauseMicros() / 1000);
+        System.out.println("compactions " + compactions + ", " + compactingMs + " ms in all");
         System.out.println("allocated " + allocatedKb + " KB in " + (int) millis + " ms: "
                 + (int) (allocatedKb * 1000L / millis) + " KB/s");
     }
