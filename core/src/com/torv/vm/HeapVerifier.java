@@ -1,11 +1,12 @@
 package com.torv.vm;
 
 /**
- * The heap-verification mode ("-Xverifyheap"): after every collection, every
- * reference held by a live object, a reference static or a thread's saved
- * context is checked to name an object — an image object or a heap block in
- * use whose type block's class record leads back to that type block. A bad
- * reference is a fatal error naming where it was found. It allocates
+ * The heap-verification mode ("-Xverifyheap"): after every collection and
+ * compaction, every reference held by a live object or a reference static
+ * is checked to name an object — an image object or a heap block in use
+ * whose type block's class record leads back to that type block — and the
+ * free list to hold exactly the free blocks of the chunks, their bytes
+ * being the heap's free bytes. A fault is a fatal error naming it. It allocates
  * nothing and is compiled without stack checks, like the collector.
  */
 final class HeapVerifier {
@@ -18,14 +19,35 @@ final class HeapVerifier {
         for (int slot = Memory.loadWord(header + 4 * 22); slot < end; slot += 4) {
             check(Memory.loadWord(slot), "a reference static");
         }
+        int freeBytes = 0;
         for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             int chunkEnd = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < chunkEnd; block += HeapBlocks.blockSize(block)) {
                 int typeBlock = Memory.loadWord(block);
                 if (typeBlock != block + HeapBlocks.FREE_MARK_OFFSET) {
                     verifyObject(block, typeBlock);
+                } else {
+                    freeBytes += HeapBlocks.freeSize(block);
                 }
             }
+        }
+        verifyFreeList(freeBytes);
+    }
+
+    /** The free list's blocks are free blocks of the chunks, and together all the free bytes. */
+    private static void verifyFreeList(int freeBytes) {
+        int listed = 0;
+        for (int block = Heap.freeHead; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+            if (!inHeap(block) || !HeapBlocks.isFree(block) || Memory.loadWord(block + ObjectLayout.HEADER_WORD) != 0) {
+                VMControl.fatalError("heap verification: the free list holds a block that is not free", null);
+            }
+            listed += HeapBlocks.freeSize(block);
+            if (listed > freeBytes) {
+                VMControl.fatalError("heap verification: the free list holds more than the free blocks", null);
+            }
+        }
+        if (listed != freeBytes || freeBytes != Heap.total - Heap.used) {
+            VMControl.fatalError("heap verification: free bytes and the free list disagree", null);
         }
     }
 

@@ -5,7 +5,7 @@ import static org.junit.Assert.assertEquals;
 import org.junit.After;
 import org.junit.Test;
 
-/** The verification after a collection: sound heaps pass, a reference to a freed block is caught. */
+/** The verification after a collection: sound heaps pass, a reference to a freed block and a broken free list are caught. */
 public class HeapVerifierTest {
     private final CollectorFixture gc = new CollectorFixture(0x80000);
 
@@ -49,5 +49,41 @@ public class HeapVerifierTest {
         MarkSweepCollector.collect();
         gc.set(kept + 12, lost);
         assertEquals("heap verification: a bad reference in a field", failure());
+    }
+
+    /** The verifier runs by itself here, after a collection left the heap sound. */
+    private String verifyNow() {
+        try {
+            HeapVerifier.verify();
+            return null;
+        } catch (FatalExit.FatalError e) {
+            return e.getMessage();
+        }
+    }
+
+    @Test
+    public void aFreeListThatDisagreesWithTheChunksIsFatal() {
+        int kept = gc.object(gc.node);
+        gc.object(gc.node);
+        gc.object(gc.node);
+        gc.setStatic(0, kept);
+        MarkSweepCollector.collect();
+        assertEquals(null, verifyNow());
+        int hole = gc.heap.freeList().get(0);
+
+        Heap.used -= 32;
+        assertEquals("bytes in use off by a block", "heap verification: free bytes and the free list disagree", verifyNow());
+        Heap.used += 32;
+
+        int second = HeapBlocks.next(hole);
+        Heap.freeHead = second;
+        assertEquals("a free block left out of the list", "heap verification: free bytes and the free list disagree", verifyNow());
+        Heap.freeHead = hole;
+
+        HeapBlocks.setNext(hole, kept);
+        assertEquals("a live object linked into the list", "heap verification: the free list holds a block that is not free",
+                verifyNow());
+        HeapBlocks.setNext(hole, second);
+        assertEquals(null, verifyNow());
     }
 }
