@@ -238,7 +238,7 @@ public final class CompactionTests {
         int runs = com.torv.vm.Compactor.runs();
         Object[][] pages = new Object[64][];
         int count = 0;
-        while (com.torv.vm.Heap.freeMemory() > 48 * 1024 && count < 64 * 1024) {
+        while (com.torv.vm.Heap.freeMemory() > 16 * 1024 && count < 64 * 1024) {
             if (count % 1024 == 0) {
                 pages[count / 1024] = new Object[1024];
             }
@@ -250,15 +250,18 @@ public final class CompactionTests {
         for (int i = 0; i < count; i += 2) {
             pages[i / 1024][i % 1024] = null;
         }
-        // More than the free space left before the holes were made, so no single hole holds it.
+        // More than all the free space left before the holes were made (some of
+        // it may lie between pinned objects), so no single hole holds it; the
+        // holes slide together into more than that.
         int holes = count / 2 * 96;
-        int[] large = new int[(com.torv.vm.Heap.freeMemory() + holes / 2) / 4];
+        int[] large = new int[holes / 2 / 4];
         large[large.length - 1] = 1;
         boolean kept = true;
         for (int i = 1; i < count; i += 2) {
             kept &= ((int[]) pages[i / 1024][i % 1024])[0] == i;
         }
-        c.check(com.torv.vm.Compactor.runs() > runs, "a request for contiguous space compacted the heap");
+        c.check(holes / 2 > 16 * 1024 && com.torv.vm.Compactor.runs() > runs,
+                "a request for contiguous space compacted the heap");
         c.check(kept, "the arrays that stayed are intact (" + count / 2 + ")");
     }
 
