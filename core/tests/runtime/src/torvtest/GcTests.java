@@ -41,6 +41,7 @@ public final class GcTests {
         deepRecursion(c);
         threads(c);
         weakReferences(c);
+        finalizers(c);
         int collections = com.torv.vm.MarkSweepCollector.collections() - before;
         c.check(collections > 0, "collections ran: " + collections);
         if (smallHeap) {
@@ -189,6 +190,31 @@ public final class GcTests {
         System.gc();
         c.check(held.get() == strong, "a strongly reachable referent stays");
         c.check(dropped.get() == null, "a referent reachable only weakly is cleared");
+    }
+
+    /**
+     * Unreachable finalizable objects are finalized once, in the collection
+     * that frees them; a reachable one is not, until it is dropped. The
+     * list's links survive the compactions of the compacting run.
+     */
+    private static void finalizers(Checks c) {
+        System.gc();
+        int before = com.torv.test.FinalizerProbe.finalized();
+        int sumBefore = com.torv.test.FinalizerProbe.idSum();
+        com.torv.test.FinalizerProbe kept = new com.torv.test.FinalizerProbe(1000);
+        for (int i = 1; i <= 10; i++) {
+            new com.torv.test.FinalizerProbe(i).hashCode();
+            tree(4); // garbage between them
+        }
+        System.gc();
+        c.equal(10, com.torv.test.FinalizerProbe.finalized() - before, "each unreachable object finalized");
+        c.equal(55, com.torv.test.FinalizerProbe.idSum() - sumBefore, "the unreachable ones, not the kept one");
+        System.gc();
+        c.equal(10, com.torv.test.FinalizerProbe.finalized() - before, "a finalized object is never finalized again");
+        c.equal(1000, kept.id, "the kept object is intact");
+        kept = null;
+        System.gc();
+        c.equal(1055, com.torv.test.FinalizerProbe.idSum() - sumBefore, "the kept one once dropped");
     }
 
     private GcTests() {

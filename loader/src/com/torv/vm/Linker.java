@@ -93,6 +93,9 @@ public final class Linker {
             if ("java.lang.Throwable".equals(ClassRegistry.nameOf(cls))) {
                 flags |= ObjectLayout.CLASS_THROWABLE; // the root of the family its subclasses inherit
             }
+            if (FINALIZABLE_ROOT.equals(ClassRegistry.nameOf(cls))) {
+                flags |= ObjectLayout.CLASS_FINALIZABLE; // its implementers inherit it
+            }
             int interfaces = Memory.loadWord(cls + ObjectLayout.CLASS_INTERFACES);
             int count = interfaces == 0 ? 0 : Memory.loadWord(interfaces + ObjectLayout.ARRAY_LENGTH);
             for (int i = count - 1; i >= 0; i--) {
@@ -105,6 +108,11 @@ public final class Linker {
                 flags |= interfaceFlags & ObjectLayout.CLASS_FINALIZABLE;
             }
             size = layOutFields(cls, size);
+            if ((flags & (ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.ACC_INTERFACE)) == ObjectLayout.CLASS_FINALIZABLE
+                    && (superclass == 0 || (ClassRegistry.flagsOf(superclass) & ObjectLayout.CLASS_FINALIZABLE) == 0)
+                    && !endsWithFinalizationLink(cls, size)) {
+                throw LinkContext.formatError();
+            }
             slots = assignSlots(cls, flags, slots);
             if (hasNonPrivateConstructor(cls)) {
                 flags |= ObjectLayout.CLASS_INSTANTIABLE;
@@ -115,6 +123,27 @@ public final class Linker {
         } finally {
             LinkContext.clear();
         }
+    }
+
+    /** The interface whose implementers the collector finalizes. */
+    private static final String FINALIZABLE_ROOT = "com.torv.vm.Finalizable";
+    private static final String FINALIZATION_LINK = "__nextFinalized__";
+    private static final int INT_TYPE = 10;
+
+    /**
+     * Whether the class's last instance word is its int field
+     * __nextFinalized__: the heap links a finalizable object through the
+     * last word of the first class of its line that became finalizable.
+     */
+    private static boolean endsWithFinalizationLink(int cls, int size) {
+        int linkName = SymbolTable.fieldNames().lookup(FINALIZATION_LINK, false);
+        for (FieldInfo f = MemberLookup.fieldList(cls); f != null; f = f.next) {
+            if ((f.flags & (ObjectLayout.ACC_STATIC | ObjectLayout.FIELD_INLINE_CONSTANT)) == 0
+                    && f.offset == size - 4) {
+                return linkName != 0 && f.nameId == linkName && f.typeId == INT_TYPE;
+            }
+        }
+        return false;
     }
 
     /**

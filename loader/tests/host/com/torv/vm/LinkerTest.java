@@ -26,6 +26,7 @@ import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertNull;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
+import static org.junit.Assert.fail;
 
 import java.util.ArrayList;
 import java.util.List;
@@ -210,10 +211,44 @@ public class LinkerTest {
         addFlags(i, CLASS_FINALIZABLE | CLASS_THROWABLE);
 
         int sub = fx.define("p.Sub", "p.T").prepare();
-        int impl = fx.define("p.Impl", OBJECT).implement("p.Fin").prepare();
+        int impl = fx.define("p.Impl", OBJECT).implement("p.Fin").field(0, "__nextFinalized__", "I").prepare();
         assertEquals(CLASS_THROWABLE | CLASS_FINALIZABLE, flags(sub) & (CLASS_THROWABLE | CLASS_FINALIZABLE));
         assertEquals("an interface passes on finalizable only", CLASS_FINALIZABLE,
                 flags(impl) & (CLASS_THROWABLE | CLASS_FINALIZABLE));
+    }
+
+    /**
+     * The first finalizable class of a line ends with its int field
+     * __nextFinalized__, the word the heap links it through; subclasses
+     * inherit that word and need none of their own.
+     */
+    @Test
+    public void theFirstFinalizableClassEndsWithItsFinalizationLink() {
+        int root = fx.defineInterface("com.torv.vm.Finalizable").prepare();
+        assertEquals("the runtime's interface is the root of the family", CLASS_FINALIZABLE, flags(root) & CLASS_FINALIZABLE);
+        int good = fx.define("p.Good", OBJECT).implement("com.torv.vm.Finalizable")
+                .field(0, "handle", "I").field(0, "__nextFinalized__", "I").prepare();
+        assertEquals("the link is the last word", 16, field("p.Good", "__nextFinalized__", "I").offset);
+        assertEquals(CLASS_FINALIZABLE, flags(good) & CLASS_FINALIZABLE);
+        int child = fx.define("p.Child", "p.Good").field(0, "more", "Ljava.lang.Object;").prepare();
+        assertEquals(CLASS_FINALIZABLE, flags(child) & CLASS_FINALIZABLE);
+        String[][] refused = {
+            {"p.NoLink", "handle", "I"},
+            {"p.LinkNotLast", "__nextFinalized__", "I", "after", "I"},
+            {"p.LinkNotInt", "__nextFinalized__", "Ljava.lang.Object;"},
+        };
+        for (String[] row : refused) {
+            LinkFixture.Loaded b = fx.define(row[0], OBJECT).implement("com.torv.vm.Finalizable");
+            for (int i = 1; i < row.length; i += 2) {
+                b = b.field(0, row[i], row[i + 1]);
+            }
+            try {
+                b.prepare();
+                fail(row[0] + " linked");
+            } catch (Error expected) {
+                assertEquals("class format error in " + row[0], expected.getMessage());
+            }
+        }
     }
 
     // --- virtual slots --------------------------------------------------------
