@@ -14,10 +14,15 @@ public class HeapVerifierTest {
         HeapVerifier.enabled = false;
     }
 
+    /** A collection with verification on: the fatal error's message, or null. */
     private String failure() {
         HeapVerifier.enabled = true;
+        return fatalErrorOf(MarkSweepCollector::collect);
+    }
+
+    private static String fatalErrorOf(Runnable action) {
         try {
-            MarkSweepCollector.collect();
+            action.run();
             return null;
         } catch (FatalExit.FatalError e) {
             return e.getMessage();
@@ -51,14 +56,9 @@ public class HeapVerifierTest {
         assertEquals("heap verification: a bad reference in a field", failure());
     }
 
-    /** The verifier runs by itself here, after a collection left the heap sound. */
+    /** The verifier by itself, after a collection left the heap sound. */
     private String verifyNow() {
-        try {
-            HeapVerifier.verify();
-            return null;
-        } catch (FatalExit.FatalError e) {
-            return e.getMessage();
-        }
+        return fatalErrorOf(HeapVerifier::verify);
     }
 
     @Test
