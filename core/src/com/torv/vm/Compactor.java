@@ -281,7 +281,7 @@ public final class Compactor implements HeapService {
                 int entry = 3 * i;
                 makeFree(table[entry + GAP_START], table[entry + GAP_SIZE], table[entry + GAP_SEQUENCE]);
             }
-            Heap.compacted(liveBytes);
+            Heap.freeListRebuilt(liveBytes);
         }
         clearGaps();
     }

@@ -627,11 +627,11 @@ public final class Heap {
 
     /** Ends the rebuild: what is not free is in use, and the next search starts at the head. */
     static void endFreeList() {
-        compacted(total - rebuildFree);
+        freeListRebuilt(total - rebuildFree);
     }
 
     /** The free list was rebuilt (the compactor builds its own): bytes in use, and the next search starts at the head. */
-    static void compacted(int inUse) {
+    static void freeListRebuilt(int inUse) {
         used = inUse;
         rover = 0;
         threshold = UNKNOWN;
