@@ -17,7 +17,7 @@ for ((i = 1; i <= runs; i++)); do
   heap=""
   while IFS= read -r line; do
     if [ -z "$first" ]; then first=$(( ($(date +%s%N) - start) / 1000000 )); fi
-    case "$line" in "heap in use"*) heap=$line ;; esac
+    case "$line" in "[JAVA]heap in use"*) heap=${line#"[JAVA]"} ;; esac
   done < <(qemu-arm -cpu arm926 "$build/tools/program/torv_program" BootProbe)
   echo "run $i: first Java line after ${first} ms; ${heap}"
 done

@@ -27,7 +27,8 @@ class Run:
         self.status = status
 
     def value(self, key):
-        match = re.search(r"^%s (-?\d+)$" % key, self.output, re.M)
+        # Java's console lines carry the runtime's "[JAVA]" prefix.
+        match = re.search(r"^(?:\[JAVA\])?%s (-?\d+)$" % key, self.output, re.M)
         return int(match.group(1)) if match else None
 
 

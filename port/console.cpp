@@ -37,32 +37,32 @@ void Console::setEncoding(std::string_view encodingName) {
 void Console::putChar(std::int32_t c) {
   bytes_[count_++] = static_cast<std::uint8_t>(c);
   if (c == '\n') {
-    writeLine(false);
+    writePiece(true);
   } else if (count_ == bytes_.size()) {
-    writeLine(true);
+    writePiece(false);
   }
 }
 
 void Console::flush() {
-  if (count_ > 0) writeLine(true);
+  if (count_ > 0) writePiece(false);
 }
 
-void Console::writeLine(bool cut) {
-  // A cut line must not split a UTF-8 character: its start moves on.
-  std::size_t carried = cut && encoding_ == Encoding::Utf8 ? unfinishedTail(bytes_.data(), count_) : 0;
+void Console::writePiece(bool endsLine) {
+  // A piece must not split a UTF-8 character: its start waits for the next piece.
+  std::size_t carried = !endsLine && encoding_ == Encoding::Utf8 ? unfinishedTail(bytes_.data(), count_) : 0;
   if (carried == count_) carried = 0;
-  std::string line(kPrefix);
+  std::string text(atLineStart_ ? kPrefix : std::string_view());
   for (std::size_t i = 0; i < count_ - carried; i++) {
     std::uint8_t b = bytes_[i];
     if (encoding_ == Encoding::Latin1 && b >= 0x80) {
-      line += static_cast<char>(0xC0 | b >> 6);
-      line += static_cast<char>(0x80 | (b & 0x3F));
+      text += static_cast<char>(0xC0 | b >> 6);
+      text += static_cast<char>(0x80 | (b & 0x3F));
     } else {
-      line += static_cast<char>(b);
+      text += static_cast<char>(b);
     }
   }
-  if (cut) line += '\n';
-  writer_(line);
+  writer_(text);
+  atLineStart_ = endsLine;
   for (std::size_t i = 0; i < carried; i++) bytes_[i] = bytes_[count_ - carried + i];
   count_ = carried;
 }

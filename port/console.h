@@ -1,7 +1,8 @@
 // Console output of System.out and System.err: Java hands over one byte at
 // a time (sign-extended), encoded in Java's default encoding. Lines go to
-// standard output as UTF-8, each prefixed "[JAVA]"; a line longer than the
-// buffer is cut into several lines.
+// standard output as UTF-8, each prefixed "[JAVA]". A line longer than the
+// buffer is written in pieces that continue it: no line feed is added and
+// no character is split.
 #pragma once
 
 #include <array>
@@ -16,7 +17,8 @@ namespace torv::port {
 class Console {
  public:
   enum class Encoding { Latin1, Utf8 };
-  using Writer = std::function<void(std::string_view line)>;
+  // Receives the text in pieces; a piece ends a line only when it ends in a line feed.
+  using Writer = std::function<void(std::string_view text)>;
 
   static constexpr std::string_view kPrefix = "[JAVA]";
   static constexpr std::size_t kLineUnits = 511;  // prefix included
@@ -27,16 +29,17 @@ class Console {
   // is; any other is taken as ISO-8859-1, Java's default.
   void setEncoding(std::string_view encodingName);
   void putChar(std::int32_t c);
-  // Writes a pending partial line (at the end of the run).
+  // Writes what is buffered of the current line (at the end of the run).
   void flush();
 
  private:
-  void writeLine(bool cut);
+  void writePiece(bool endsLine);
 
   Writer writer_;
   Encoding encoding_ = Encoding::Latin1;
   std::array<std::uint8_t, kLineUnits - kPrefix.size()> bytes_{};
   std::size_t count_ = 0;
+  bool atLineStart_ = true;
 };
 
 // The console of this process, writing to standard output.

@@ -3,17 +3,15 @@
 // in r0-r3 (r0 = this for instance methods; a long takes r2:r3). Object
 // arguments arrive as their addresses.
 //
-// The few left only read the image or write the console; everything else of
+// The few left only read the image or write to the console; everything else of
 // java.lang calls the runtime core in Java. They raise no Java exception: an
 // argument that their Java callers never pass ends the process.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "image_layout.h"
+#include "port/os_services.h"
 
 extern "C" {
 extern const std::uint32_t torv_image[];
@@ -68,21 +66,14 @@ std::uint32_t Torv_String_loadChar(Address address) {
 
 
 
-// Writes length bytes of a byte[] from offset to standard output, as they are.
+// Hands length bytes of a byte[] from offset to the port layer's console,
+// one sign-extended byte at a time, as the console stream's write(int)
+// would: the console turns them into "[JAVA]" lines of UTF-8.
 void Torv_Console_writeBytes(Address array, std::int32_t offset, std::int32_t length) {
   std::int32_t size = byteArrayLength(array);
   if (size < 0 || offset < 0 || length < 0 || offset > size - length) refuse("console write");
-  const auto* bytes = reinterpret_cast<const unsigned char*>(array + L::kArrayElements + offset);
-  std::size_t left = static_cast<std::size_t>(length);
-  while (left > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // The console has nowhere to report its own failure.
-    }
-    bytes += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  const auto* bytes = reinterpret_cast<const std::int8_t*>(array + L::kArrayElements + offset);
+  for (std::int32_t i = 0; i < length; i++) KRX_os_consolePutChar(bytes[i]);
 }
 
 }  // extern "C"

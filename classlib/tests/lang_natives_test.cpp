@@ -1,6 +1,7 @@
 // The java.lang natives that work without the runtime core: the console
-// write and the character reads of image strings. Objects are built by hand
-// in the object model's layout, from the generated constants.
+// write (through the port's console) and the character reads of image
+// strings. Objects are built by hand in the object model's layout, from the
+// generated constants.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,14 +46,15 @@ class FakeArray {
 constexpr std::uint32_t kByteArray = static_cast<std::uint32_t>(L::kTbArray);
 constexpr std::uint32_t kCharArray = static_cast<std::uint32_t>(L::kTbArray) | 1;
 
-// Runs the console write with standard output caught in a pipe.
-std::string consoleOutput(Address array, std::int32_t offset, std::int32_t length) {
+// Runs console writes with standard output caught in a pipe.
+template <typename Writes>
+std::string consoleOutput(Writes writes) {
   int fds[2];
   EXPECT_EQ(0, pipe(fds));
   int saved = dup(STDOUT_FILENO);
   dup2(fds[1], STDOUT_FILENO);
   close(fds[1]);
-  Torv_Console_writeBytes(array, offset, length);
+  writes();
   dup2(saved, STDOUT_FILENO);
   close(saved);
   std::string out;
@@ -63,11 +65,16 @@ std::string consoleOutput(Address array, std::int32_t offset, std::int32_t lengt
   return out;
 }
 
-TEST(ConsoleWrite, WritesTheSliceAsItIs) {
-  FakeArray array(kByteArray, std::string("hello\n\xe9\x80", 8));
-  EXPECT_EQ("ell", consoleOutput(array.address(), 1, 3));
-  EXPECT_EQ(std::string("\n\xe9\x80", 3), consoleOutput(array.address(), 5, 3));
-  EXPECT_EQ("", consoleOutput(array.address(), 8, 0));
+// The slice goes through the port's console: lines prefixed "[JAVA]", the
+// default encoding's bytes (ISO-8859-1) written as UTF-8.
+TEST(ConsoleWrite, HandsTheSliceToThePortConsole) {
+  FakeArray array(kByteArray, std::string("hello\n\xe9\n", 8));
+  EXPECT_EQ("[JAVA]ello\n", consoleOutput([&] {
+              Torv_Console_writeBytes(array.address(), 1, 3);
+              Torv_Console_writeBytes(array.address(), 8, 0);
+              Torv_Console_writeBytes(array.address(), 4, 2);
+            }));
+  EXPECT_EQ("[JAVA]\xC3\xA9\n", consoleOutput([&] { Torv_Console_writeBytes(array.address(), 6, 2); }));
 }
 
 TEST(ConsoleWriteDeathTest, RefusesWhatIsNoByteSlice) {

@@ -1,4 +1,4 @@
-// Console lines: what Java wrote, as UTF-8, prefixed "[JAVA]".
+// Console lines: what Java wrote, as UTF-8, prefixed "[JAVA]", whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,23 +33,32 @@ TEST(Console, Utf8IsWrittenAsItIs) {
   out.console.flush();
   ASSERT_EQ(2u, out.lines.size());
   EXPECT_EQ("[JAVA]\xE2\x82\xAC 1\n", out.lines[0]);
-  EXPECT_EQ("[JAVA]\xC3\xA9\n", out.lines[1]);
+  EXPECT_EQ("[JAVA]\xC3\xA9", out.lines[1]) << "the end of the run adds no line feed";
 }
 
-TEST(Console, LongLinesAreCutWithoutSplittingACharacter) {
+// A line longer than the buffer comes out whole: its pieces continue it,
+// without a prefix or line feed between them, and no character is split.
+TEST(Console, LongLinesStayWhole) {
   constexpr std::size_t room = Console::kLineUnits - Console::kPrefix.size();
   Lines latin;
-  latin.put(std::string(room, 'x') + "y\n");
-  ASSERT_EQ(2u, latin.lines.size());
-  EXPECT_EQ("[JAVA]" + std::string(room, 'x') + "\n", latin.lines[0]);
-  EXPECT_EQ("[JAVA]y\n", latin.lines[1]);
+  latin.put(std::string(room, 'x') + "y\nz\n");
+  ASSERT_EQ(3u, latin.lines.size());
+  EXPECT_EQ("[JAVA]" + std::string(room, 'x'), latin.lines[0]);
+  EXPECT_EQ("y\n", latin.lines[1]);
+  EXPECT_EQ("[JAVA]z\n", latin.lines[2]);
 
   Lines utf8;
   utf8.console.setEncoding("UTF8");
-  utf8.put(std::string(room - 1, 'x') + "\xE2\x82\xAC\n");  // the euro sign straddles the cut
+  utf8.put(std::string(room - 1, 'x') + "\xE2\x82\xAC\n");  // the euro sign straddles the piece's end
   ASSERT_EQ(2u, utf8.lines.size());
-  EXPECT_EQ("[JAVA]" + std::string(room - 1, 'x') + "\n", utf8.lines[0]);
-  EXPECT_EQ("[JAVA]\xE2\x82\xAC\n", utf8.lines[1]);
+  EXPECT_EQ("[JAVA]" + std::string(room - 1, 'x'), utf8.lines[0]);
+  EXPECT_EQ("\xE2\x82\xAC\n", utf8.lines[1]);
+
+  Lines huge;
+  huge.put(std::string(100000, 'w') + "\n");
+  std::string joined;
+  for (const std::string& piece : huge.lines) joined += piece;
+  EXPECT_EQ("[JAVA]" + std::string(100000, 'w') + "\n", joined);
 }
 
 TEST(Console, OtherEncodingsAreTakenAsLatin1) {

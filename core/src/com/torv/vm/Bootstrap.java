@@ -60,6 +60,8 @@ public final class Bootstrap implements Runnable {
         Thread main = new Thread(current);
         Scheduler.setThreadPriority(main, Thread.NORM_PRIORITY);
         ThreadRecord.start(Scheduler.recordOf(main), false);
+        // The first tick: from here every preemption taken arms the next.
+        SchedulerPort.armTick();
         return 0;
     }
 

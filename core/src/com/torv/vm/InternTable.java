@@ -82,14 +82,11 @@ public final class InternTable {
     }
 
     private static int fieldOffset(int cls, String name) {
-        int rows = MemberLookup.fieldRows(cls);
-        for (int i = 0; i < rows; i++) {
-            int row = MemberLookup.fieldRow(cls, i);
-            if (name.equals(SymbolTable.fieldNames().getString(Memory.loadWord(row + 4) & 0xFFFF))) {
-                return Memory.loadWord(row + 8);
-            }
+        int offset = MemberLookup.declaredInstanceFieldOffset(cls, name);
+        if (offset < 0) {
+            throw new Error();
         }
-        throw new Error();
+        return offset;
     }
 
     private InternTable() {

@@ -80,21 +80,33 @@ public final class MarkSweepCollector implements HeapService {
         Heap.registerCollector(collector);
     }
 
-    /** Takes the field offsets of java.lang.ref.Reference from its map: the referent, then next. */
+    /** Takes the field offsets of java.lang.ref.Reference from its rows, by name. */
     static void useReferenceClass(int cls) {
-        int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        if (typeBlock == 0) {
-            // An abstract class has no type block of its own: a subclass's map starts with the same fields.
-            int weak = ClassRegistry.findClass("java.lang.ref.WeakReference", true);
-            typeBlock = weak == 0 ? 0 : Memory.loadWord(weak + ObjectLayout.CLASS_TYPE_BLOCK);
-            if (typeBlock == 0) {
-                return;
-            }
+        int weak = ClassRegistry.findClass("java.lang.ref.WeakReference", true);
+        if (weak != 0) {
+            useReferenceLayout(cls, Memory.loadWord(weak + ObjectLayout.CLASS_TYPE_BLOCK),
+                    MemberLookup.declaredInstanceFieldOffset(cls, "referent"),
+                    MemberLookup.declaredInstanceFieldOffset(cls, "next"));
+        }
+    }
+
+    /**
+     * Records the reference class and its two fields. Marking skips the
+     * first entry of a reference's offset map, so the referent must be that
+     * entry (the linker writes the topmost class's fields first); a map of a
+     * subclass that disagrees is a broken image.
+     */
+    static void useReferenceLayout(int cls, int subclassTypeBlock, int referent, int next) {
+        if (referent < 0 || next < 0 || subclassTypeBlock == 0) {
+            return;
+        }
+        if (Memory.loadShort(subclassTypeBlock + ObjectLayout.TB_REFERENCE_MAP) != referent) {
+            VMControl.fatalError("the referent is not the first entry of the reference map", null);
         }
         referenceClass = cls;
         referenceDepth = Memory.loadWord(cls + ObjectLayout.CLASS_VTABLE_INFO) << 16 >> 16;
-        referentOffset = Memory.loadShort(typeBlock + ObjectLayout.TB_REFERENCE_MAP);
-        nextOffset = Memory.loadShort(typeBlock + ObjectLayout.TB_REFERENCE_MAP - 2);
+        referentOffset = referent;
+        nextOffset = next;
     }
 
     /** Links a new Reference at the head of the list; answers the previous head for its next field. */

@@ -558,7 +558,16 @@ public final class Scheduler {
 
     // --- the thread table ------------------------------------------------------------------------
 
-    /** Registers a thread in the lowest free slot with the next serial; java.lang.Error when the table is full. */
+    /** The next thread serial number: 1, 2, 3 ..., never reused. */
+    static int nextSerial() {
+        return ++serialCounter;
+    }
+
+    /**
+     * Registers a started thread in the lowest free slot; java.lang.Error
+     * when the table is full. The registered threads are the live ones: the
+     * VM ends when none is left.
+     */
     static void addToThreadTable(ThreadRecord r) {
         ThreadRecord[] table = threadTable;
         int slot = lowestFreeSlot;
@@ -567,7 +576,6 @@ public final class Scheduler {
         }
         table[slot] = r;
         r.slot = slot;
-        r.serial = ++serialCounter;
         liveCount++;
         int free = slot + 1;
         while (free < table.length && table[free] != null) {

@@ -97,10 +97,12 @@ public final class ThreadRecord {
 
     /**
      * The record of a new Thread: initialised, given the creating thread's
-     * effective priority (5 when that is not a Java priority), registered
-     * (java.lang.Error when the thread table is full) and named. While the
-     * scheduler gives the host record its Thread, the host record is
-     * returned instead, unregistered.
+     * effective priority (5 when that is not a Java priority), its serial
+     * number and its name. It takes a slot of the thread table only when it
+     * starts: a thread that never starts is not alive, holds no slot and
+     * keeps nothing running, and the collector frees it with its Thread.
+     * While the scheduler gives the host record its Thread, the host record
+     * is returned instead.
      */
     public static ThreadRecord create(Thread thread, Object runnable, String name) {
         ThreadRecord host = Scheduler.hostAwaitingThread;
@@ -114,7 +116,7 @@ public final class ThreadRecord {
         ThreadRecord creator = Scheduler.current;
         int p = creator == null ? NORM_PRIORITY : creator.priority;
         setPriority(r, p >= MIN_PRIORITY && p <= MAX_PRIORITY ? p : NORM_PRIORITY);
-        register(r);
+        r.serial = Scheduler.nextSerial();
         r.name = name;
         return r;
     }
@@ -135,6 +137,7 @@ public final class ThreadRecord {
         r.requestedPriority = p;
     }
 
+    /** Enters a starting thread into the thread table; java.lang.Error when the table is full. */
     static void register(ThreadRecord r) {
         Scheduler.addToThreadTable(r);
     }
@@ -158,17 +161,19 @@ public final class ThreadRecord {
     // --- life ---------------------------------------------------------------------
 
     /**
-     * Starts a new thread: a pinned stack of the scheduler's stack size,
-     * the first context at its top, the record in the ready queue, and with
-     * yieldNow a reschedule, so a thread of higher priority runs at once.
-     * When the stack cannot be allocated the thread ends before it was ever
-     * queued (not alive, joiners return) and the allocation's error reaches
-     * the caller.
+     * Starts a new thread: a slot of the thread table (java.lang.Error when
+     * the table is full; the thread stays new), a pinned stack of the
+     * scheduler's stack size, the first context at its top, the record in
+     * the ready queue, and with yieldNow a reschedule, so a thread of higher
+     * priority runs at once. When the stack cannot be allocated the thread
+     * ends before it was ever queued (not alive, joiners return) and the
+     * allocation's error reaches the caller.
      */
     public static void start(ThreadRecord r, boolean yieldNow) {
         if (r.state != NEW) {
             throw new IllegalThreadStateException();
         }
+        register(r);
         r.state = STARTED;
         byte[] stack;
         try {

@@ -190,6 +190,30 @@ public final class GcTests {
         System.gc();
         c.check(held.get() == strong, "a strongly reachable referent stays");
         c.check(dropped.get() == null, "a referent reachable only weakly is cleared");
+        c.check(new WeakReference(new int[500]).get() != null, "a new weak reference holds its referent");
+        WeakReference[] many = new WeakReference[3000];
+        Object[] kept = new Object[many.length];
+        fillWeak(many, kept);
+        for (int round = 0; round < 2; round++) {
+            System.gc();
+            boolean right = true;
+            for (int i = 0; i < many.length; i++) {
+                Object got = many[i].get();
+                right &= i % 3 == 0 ? got == kept[i] : got == null;
+            }
+            c.check(right, "thousands of weak references: the held referents kept, the others cleared");
+        }
+    }
+
+    /** Weak references to new arrays (whose length words look like nothing); every third also held. */
+    private static void fillWeak(WeakReference[] refs, Object[] held) {
+        for (int i = 0; i < refs.length; i++) {
+            int[] referent = new int[i % 40];
+            refs[i] = new WeakReference(referent);
+            if (i % 3 == 0) {
+                held[i] = referent;
+            }
+        }
     }
 
     /**

@@ -24,8 +24,12 @@ package com.torv.vm;
  *                       0x80000102 for references
  * tb - 8 .. tb - 20     ancestors at depths 1, 2, 3, 4 (0 beyond the depth)
  * tb - 22 .. start + 2  reference-field offsets (signed halfwords): written
- *                       upward from start + 2, the class's own in declaration
- *                       order first, then each superclass's
+ *                       upward from start + 2, the class's own first, then
+ *                       each superclass's, each class's in reverse
+ *                       declaration order, so that the collector's scan
+ *                       down from tb - 22 meets the topmost class's fields
+ *                       first, in declaration order (a Reference's referent
+ *                       is always the first entry it meets)
  * start                 -(2 * number of offsets); 0 alone when there are none
  * </pre>
  *
@@ -327,14 +331,15 @@ public final class Linker {
     }
 
     /**
-     * Counts the instance reference fields a class declares, in declaration
-     * order, and with a sink writes their offsets as halfwords from at on.
+     * Counts the instance reference fields a class declares and with a sink
+     * writes their offsets as halfwords from at upward, the last declared
+     * first (the map is read downward).
      */
     private static int referenceOffsets(CodeSink sink, int cls, int at) {
         int n = 0;
         if (MemberLookup.isImageClass(cls)) {
             int count = MemberLookup.fieldRows(cls);
-            for (int i = 0; i < count; i++) {
+            for (int i = count - 1; i >= 0; i--) {
                 int row = MemberLookup.fieldRow(cls, i);
                 int typeId = Memory.loadWord(row + 4) >> 16;
                 if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && !MemberLookup.isPrimitiveType(typeId)) {
@@ -342,9 +347,15 @@ public final class Linker {
                 }
             }
         } else {
+            int total = 0;
             for (FieldInfo f = MemberLookup.fieldList(cls); f != null; f = f.next) {
                 if ((f.flags & ObjectLayout.ACC_STATIC) == 0 && !MemberLookup.isPrimitiveType(f.typeId)) {
-                    writeOffset(sink, cls, at + 2 * n++, f.offset);
+                    total++;
+                }
+            }
+            for (FieldInfo f = MemberLookup.fieldList(cls); f != null; f = f.next) {
+                if ((f.flags & ObjectLayout.ACC_STATIC) == 0 && !MemberLookup.isPrimitiveType(f.typeId)) {
+                    writeOffset(sink, cls, at + 2 * (total - 1 - n++), f.offset);
                 }
             }
         }

@@ -262,6 +262,30 @@ public final class MemberLookup {
         return Memory.loadWord(interfaces + ObjectLayout.ARRAY_ELEMENTS + 4 * i);
     }
 
+    /**
+     * The offset of the instance field an image class itself declares under
+     * this name, from its rows; -1 when it declares none. The runtime's own
+     * readers of Java fields take their offsets from here, so they agree with
+     * the linker whatever order the image's classes were linked in.
+     */
+    public static int declaredInstanceFieldOffset(int cls, String name) {
+        if (cls == 0 || !isImageClass(cls)) {
+            return -1;
+        }
+        int nameId = SymbolTable.fieldNames().lookup(name, false);
+        if (nameId == 0) {
+            return -1;
+        }
+        int count = fieldRows(cls);
+        for (int i = 0; i < count; i++) {
+            int row = fieldRow(cls, i);
+            if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && sameId(Memory.loadWord(row + 4), nameId)) {
+                return Memory.loadWord(row + 8);
+            }
+        }
+        return -1;
+    }
+
     // --- the native interface's field lookups (image rows only) -------------
 
     /**

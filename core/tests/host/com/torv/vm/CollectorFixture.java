@@ -38,7 +38,8 @@ final class CollectorFixture {
         intArray = heap.arrayClass(2, false);
         int reference = cls(ObjectLayout.ACC_ABSTRACT, 20, heap.objectClass, 12, 16);
         weakReference = cls(0, 20, reference, 12, 16);
-        MarkSweepCollector.useReferenceClass(reference);
+        MarkSweepCollector.useReferenceLayout(reference, memory.loadWord(weakReference + ObjectLayout.CLASS_TYPE_BLOCK),
+                12, 16);
         MarkSweepCollector.linkReference(null);
     }
 

@@ -47,6 +47,7 @@ final class SchedulerFixture {
     ThreadRecord thread(int priority) {
         ThreadRecord r = ThreadRecord.create(null, null, null);
         ThreadRecord.setPriority(r, priority);
+        ThreadRecord.register(r);
         r.state = ThreadRecord.STARTED;
         Scheduler.makeReady(r);
         return r;

@@ -119,12 +119,16 @@ public class SchedulerQueueTest {
             assertEquals(k, t[k].slot);
             assertEquals(k + 1, t[k].serial);
         }
+        ThreadRecord refused = ThreadRecord.create(null, null, null);
+        assertEquals("a thread is numbered when it is made", 65, refused.serial);
         try {
-            f.thread(5);
-            fail("a full table takes no thread");
+            ThreadRecord.start(refused, false);
+            fail("a full table starts no thread");
         } catch (Error expected) {
             assertEquals(Error.class, expected.getClass());
         }
+        assertEquals("a refused start leaves the thread new", ThreadRecord.NEW, refused.state);
+        assertEquals(-1, refused.slot);
         assertEquals(64, Scheduler.liveCount);
         t[40].state = ThreadRecord.RUNNING;
         ThreadRecord.exit(t[40]);
@@ -134,8 +138,21 @@ public class SchedulerQueueTest {
         assertEquals(62, Scheduler.liveCount);
         ThreadRecord again = f.thread(5);
         assertEquals(7, again.slot);
-        assertEquals(65, again.serial);
+        assertEquals(66, again.serial);
         assertEquals(40, f.thread(5).slot);
+    }
+
+    @Test
+    public void anUnstartedThreadHoldsNoSlotAndKeepsNothingAlive() {
+        ThreadRecord made = ThreadRecord.create(null, null, null);
+        assertEquals(-1, made.slot);
+        assertEquals(0, Scheduler.liveCount);
+        assertEquals(0, Scheduler.activeCount());
+        for (int k = 0; k < 2 * SchedulerFixture.THREAD_TABLE; k++) {
+            ThreadRecord.create(null, null, null);
+        }
+        assertEquals("unstarted threads never fill the table", 0, f.thread(5).slot);
+        assertEquals(1, Scheduler.liveCount);
     }
 
     @Test

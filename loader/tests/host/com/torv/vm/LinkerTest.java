@@ -455,9 +455,11 @@ public class LinkerTest {
         // 22 + 6 + 8 + 12 = 48 bytes: no spare bytes, the map starts the allocation.
         int start = fx.sink.data.get(fx.sink.data.size() - 1)[0];
         assertEquals(start + 28, tb);
-        assertEquals(List.of(-6, 28, 12, 20), List.of(fx.half(start), fx.half(start + 2), fx.half(start + 4),
+        assertEquals(List.of(-6, 28, 20, 12), List.of(fx.half(start), fx.half(start + 2), fx.half(start + 4),
                 fx.half(start + 6)));
-        assertEquals("read downward from tb - 22 until the terminator", 20, fx.half(tb - 22));
+        assertEquals("read downward from tb - 22, the topmost class's fields in declaration order first", 12,
+                fx.half(tb - 22));
+        assertEquals(20, fx.half(tb - 24));
         assertEquals(List.of(b, fx.word(b + ObjectLayout.CLASS_SUPERCLASS)), List.of(fx.word(tb - 12), fx.word(tb - 8)));
     }
 
