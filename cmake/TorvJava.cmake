@@ -110,6 +110,24 @@ function(_torv_java_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# A stamp of a set of files: their paths and contents. It is rewritten only
+# when that changes, so a command that depends on it reruns when the set or a
+# file's content changes, even when the new files are older than its output.
+function(_torv_content_stamp stamp)
+  set(digest "")
+  foreach(file IN LISTS ARGN)
+    file(SHA256 "${file}" hash)
+    string(APPEND digest "${file} ${hash}\n")
+  endforeach()
+  set(old "")
+  if(EXISTS "${stamp}")
+    file(READ "${stamp}" old)
+  endif()
+  if(NOT old STREQUAL digest)
+    file(WRITE "${stamp}" "${digest}")
+  endif()
+endfunction()
+
 # The jars of Java targets, and what a command using them depends on.
 function(_torv_library_jars jars_out deps_out)
   set(jars "")
@@ -135,6 +153,8 @@ function(torv_java_classes name)
     set(listfile "${work}/sources.txt")
     string(REPLACE ";" "\n" source_lines "${sources}")
     file(GENERATE OUTPUT "${listfile}" CONTENT "${source_lines}\n")
+    _torv_content_stamp("${work}/sources.stamp" ${sources})
+    list(APPEND sources "${work}/sources.stamp")
   endif()
 
   _torv_library_jars(libjars libdeps ${arg_LIBRARIES})
@@ -159,6 +179,8 @@ function(torv_java_class_files name)
   file(GLOB_RECURSE classes CONFIGURE_DEPENDS "${arg_CLASS_DIR}/*.class")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
+  _torv_content_stamp("${work}/classes.stamp" ${classes})
+  list(APPEND classes "${work}/classes.stamp")
   _torv_library_jars(libjars libdeps ${arg_LIBRARIES})
   add_custom_command(
     OUTPUT "${jar}"

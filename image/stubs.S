@@ -1,10 +1,8 @@
 /*
- * Entries that the image names before the code behind them exists: the
- * runtime entries compiled code calls (traps, monitors, allocation, type
- * checks, class initialisation, the preemption entry), until the runtime core
- * provides them. Each ends the process with status 70 and a message on
- * standard error; none returns. No frame, no register contract: a program
- * that only inspects the image never runs them.
+ * The entry the image names for a method that has no compiled code (an
+ * abstract or missing method reached through a table the image builder
+ * could not fill). It ends the process with status 70 and a message on
+ * standard error and never returns. No frame, no register contract.
  */
         .syntax unified
         .arm
