@@ -15,6 +15,18 @@ public final class ClassRegistry {
     private static int nextNumber;
     /** Set while the runtime's own classes are linked: internal classes then count as visible. */
     private static boolean systemLinking;
+    /** Where new records go; null places none. */
+    private static ClassSpace space;
+
+    /** Sets where new class records are placed and linking names are looked up (null: nowhere). */
+    public static void setSpace(ClassSpace classSpace) {
+        space = classSpace;
+    }
+
+    /** A class for linking by name, through the space in use. */
+    public static int lookupClass(String name) {
+        return space != null ? space.lookupClass(name) : findClassForLinking(name, false, true);
+    }
 
     /** Takes the image's class list (a Class[] in class-number order). */
     public static void initClassTable(int classList) {
@@ -215,7 +227,10 @@ public final class ClassRegistry {
 
     /** A new, zeroed, never-moving class record whose type is java.lang.Class. */
     private static int newClassRecord() {
-        int cls = CodeSink.current().allocData(null, ObjectLayout.CLASS_RECORD_SIZE);
+        if (space == null) {
+            throw new Error("no code space");
+        }
+        int cls = space.allocData(null, ObjectLayout.CLASS_RECORD_SIZE);
         if (cls == 0) {
             throw new OutOfMemoryError();
         }

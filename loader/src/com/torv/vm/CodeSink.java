@@ -18,7 +18,7 @@ package com.torv.vm;
  * heap exists the block and statics allocations raise an Error and every
  * caller works through a subclass. Everything else works over plain memory.
  */
-public class CodeSink {
+public class CodeSink implements ClassSpace {
     /** Next free byte of the current block. */
     int writePointer;
     /** The current code block, or null. */
@@ -41,13 +41,15 @@ public class CodeSink {
     /** The sink set for the running compilation; a default sink when none is. */
     public static CodeSink current() {
         if (current == null) {
-            current = new CodeSink();
+            setCurrent(new CodeSink());
         }
         return current;
     }
 
+    /** Makes sink the placer of the running compilation, class records included. */
     public static void setCurrent(CodeSink sink) {
         current = sink;
+        ClassRegistry.setSpace(sink);
     }
 
     /** A new symbol number: an address that is not known yet. */

@@ -48,7 +48,7 @@ public final class FieldInfo {
         if (kind == 'L') {
             name = name.substring(1, name.length() - 1);
         }
-        return ClassRegistry.numberOf(CodeSink.current().lookupClass(name));
+        return ClassRegistry.numberOf(ClassRegistry.lookupClass(name));
     }
 
     /** The newarray code of a primitive descriptor character, 0 for any other. */

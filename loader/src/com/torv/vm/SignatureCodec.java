@@ -204,7 +204,7 @@ public final class SignatureCodec {
     private static int classNumber(String name) {
         int cls;
         try {
-            cls = CodeSink.current().lookupClass(name);
+            cls = ClassRegistry.lookupClass(name);
         } catch (Error e) {
             return BAD_CLASS;
         }
