@@ -288,6 +288,14 @@ final class TypeBlocks {
         }
     }
 
+    private static int objectClass() {
+        int cls = ClassRegistry.findClass("java.lang.Object", true);
+        if (cls == 0) {
+            throw new Error("no class java.lang.Object");
+        }
+        return cls;
+    }
+
     /** A growable list of class records. */
     private static final class IntList {
         int[] items = new int[8];
@@ -310,13 +318,5 @@ final class TypeBlocks {
             }
             items[size++] = value;
         }
-    }
-
-    private static int objectClass() {
-        int cls = ClassRegistry.findClass("java.lang.Object", true);
-        if (cls == 0) {
-            throw new Error("no class java.lang.Object");
-        }
-        return cls;
     }
 }
