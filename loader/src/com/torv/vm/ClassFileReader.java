@@ -28,28 +28,11 @@ package com.torv.vm;
  *                      u2 n, n * (u2 start_pc, u2 end_pc, u2 handler_pc, u2 catch_type),
  *                      attributes (StackMap)
  *   Exceptions (method)  u2 n, n * u2 class
- *   StackMap (Code)    u2 n, n frames: u2 offset, locals list, stack list;
- *                      list: u2 count, count items: u1 tag 0..8,
- *                      tag 7 followed by u2 class, tag 8 by u2 offset of the new
+ *   StackMap (Code)    read by StackMapReader into the char array
+ *                      MethodInfo.stackMap
  * </pre>
  *
- * A StackMap becomes a char array (MethodInfo.stackMap), for n frames:
- *
- * <pre>
- * [0]                   n
- * [1 .. n]              bytecode offset of each frame, in attribute order
- * [n + 1 + 2i]          index of frame i's locals list, 0 when empty
- * [n + 2 + 2i]          index of frame i's stack list, 0 when empty
- * [3n + 1 ..]           the lists: a count, then that many items
- *
- * item  0 Top, 1 Integer, 2 Float, 3 Double, 4 Long, 5 Null, 6 UninitializedThis,
- *       7 + constant index     an object of that class (index below 0x7FF9)
- *       0x8000 + offset        an uninitialized object made by the new at offset
- *                              (offset below 0x8000)
- * </pre>
- *
- * A list equal to one stored before is not stored again: its index names
- * the earlier one. Lists are stored only while their index fits a char.
+ * Names and descriptors are checked by NameChecks.
  *
  * While a class is read, its record's staticInitializer word counts the
  * non-final static fields with a ConstantValue downward from 0. The static
@@ -78,11 +61,6 @@ public final class ClassFileReader {
     private static final int INITIALIZER_DROPPED_FLAGS = 0x53F;
     /** Interface fields are exactly public static final. */
     private static final int INTERFACE_FIELD_FLAGS = ACC_PUBLIC | ACC_STATIC | ACC_FINAL;
-    private static final int MAX_DIMENSIONS = 255;
-    /** The signature codec's buffer holds this many argument types. */
-    private static final int MAX_ARGUMENTS = 255;
-    private static final int FIRST_OBJECT_ITEM = 7;
-    private static final int FIRST_UNINITIALIZED_ITEM = 0x8000;
     private static final int USED_BY_FIELD = 1;
     private static final int USED_BY_METHOD = 2;
 
@@ -158,8 +136,8 @@ public final class ClassFileReader {
             int flags = in.readU2();
             String name = utf8At(in.readU2());
             String descriptor = utf8At(in.readU2());
-            checkMemberName(name);
-            checkFieldDescriptor(descriptor);
+            NameChecks.checkMemberName(name);
+            NameChecks.checkFieldDescriptor(descriptor);
             int nameId = SymbolTable.fieldNames().lookup(name, true);
             int typeId = FieldInfo.typeIdOf(descriptor);
             for (FieldInfo f = first; f != null; f = f.next) {
@@ -197,10 +175,10 @@ public final class ClassFileReader {
             if (name.equals("<clinit>")) {
                 // Taken under its own name whatever its descriptor, which
                 // must still be one: the codec reads it.
-                checkMethodDescriptor(descriptor);
+                NameChecks.checkMethodDescriptor(descriptor);
                 initializer = descriptor.equals("()V");
             } else {
-                checkMethod(name, descriptor);
+                NameChecks.checkMethod(name, descriptor);
             }
             int signatureId = ConstantPool.encoder.encode(descriptor.replace('/', '.'));
             int nameId = SymbolTable.methodNames().lookup(name, true);
@@ -333,9 +311,9 @@ public final class ClassFileReader {
                 int nameIndex = values[i] >> 2;
                 String name = utf8At(nameIndex).replace('/', '.').intern();
                 if (name.startsWith("[")) {
-                    checkFieldDescriptor(name);
+                    NameChecks.checkFieldDescriptor(name);
                 } else {
-                    checkClassName(name);
+                    NameChecks.checkClassName(name);
                 }
                 strings[nameIndex] = name;
                 values[nameIndex] = ConstantPool.stringConstant(name);
@@ -371,12 +349,12 @@ public final class ClassFileReader {
             String descriptor = utf8At(values[i] & 0xFFFF);
             int use = uses == null ? 0 : uses[i];
             if (use == USED_BY_FIELD) {
-                checkMemberName(name);
-                checkFieldDescriptor(descriptor);
+                NameChecks.checkMemberName(name);
+                NameChecks.checkFieldDescriptor(descriptor);
                 values[i] = SymbolTable.fieldNames().lookup(name, true) << 16
                         | FieldInfo.typeIdOf(descriptor) & 0xFFFF;
             } else if (use == USED_BY_METHOD) {
-                checkMethod(name, descriptor);
+                NameChecks.checkMethod(name, descriptor);
                 values[i] = SymbolTable.methodNames().lookup(name, true) << 16
                         | ConstantPool.encoder.encode(descriptor.replace('/', '.')) & 0xFFFF;
             }
@@ -477,7 +455,7 @@ public final class ClassFileReader {
                 if (stackMapOwner.stackMap != null) {
                     throw LinkContext.formatError();
                 }
-                stackMapOwner.stackMap = readStackMap(in, stackMapOwner);
+                stackMapOwner.stackMap = StackMapReader.read(in, stackMapOwner);
             } else if (field != null && (field.flags & ACC_STATIC) != 0 && name.equals("ConstantValue")) {
                 readConstantValue(in, field);
             } else {
@@ -580,217 +558,6 @@ public final class ClassFileReader {
         if (expected == ConstantPool.LONG || expected == ConstantPool.DOUBLE) {
             field.constant2 = pool.values[index + 1];
         }
-    }
-
-    // --- stack maps ----------------------------------------------------------
-
-    /**
-     * Reads a StackMap attribute of the method whose Code is being read (its
-     * max_locals and max_stack bound the lists) into the array form above.
-     */
-    public static char[] readStackMap(ClassFileStream in, MethodInfo method) {
-        int frames = in.readU2();
-        // Each frame takes at least its offset and two list counts.
-        if (frames * 6 > in.remaining()) {
-            throw LinkContext.formatError();
-        }
-        int size = 8 * frames + 1;
-        char[] map = in.scratch;
-        if (map == null || map.length < size) {
-            map = new char[size];
-        }
-        map[0] = (char) frames;
-        int lists = 3 * frames + 1;
-        int used = lists;
-        for (int i = 0; i < frames; i++) {
-            map[i + 1] = (char) in.readU2();
-            for (int which = 0; which < 2; which++) {
-                int limit = which == 0 ? method.maxLocals : method.maxStack;
-                int count = in.readU2();
-                if (count > limit) {
-                    throw LinkContext.formatError();
-                }
-                int index = 0;
-                if (count > 0) {
-                    int needed = used + 1 + count;
-                    if (needed > map.length) {
-                        char[] bigger = new char[Math.max(needed, 2 * map.length)];
-                        System.arraycopy(map, 0, bigger, 0, used);
-                        map = bigger;
-                    }
-                    map[used] = (char) count;
-                    for (int k = 1; k <= count; k++) {
-                        int item = readStackMapItem(in);
-                        if (item == 3 || item == 4) {
-                            limit--;
-                        }
-                        map[used + k] = (char) item;
-                    }
-                    if (count > limit) {
-                        throw LinkContext.formatError();
-                    }
-                    index = sharedList(map, lists, used);
-                    if (index == used) {
-                        // List indices are chars.
-                        if (used > 0xFFFF) {
-                            throw LinkContext.formatError();
-                        }
-                        used = needed;
-                    }
-                }
-                map[frames + 1 + 2 * i + which] = (char) index;
-            }
-        }
-        in.scratch = map;
-        char[] result = new char[used];
-        System.arraycopy(map, 0, result, 0, used);
-        return result;
-    }
-
-    private static int readStackMapItem(ClassFileStream in) {
-        int tag = in.readU1();
-        if (tag == 7) {
-            int index = in.readU2();
-            if (index >= FIRST_UNINITIALIZED_ITEM - FIRST_OBJECT_ITEM) {
-                throw LinkContext.formatError();
-            }
-            return FIRST_OBJECT_ITEM + index;
-        }
-        if (tag == 8) {
-            int offset = in.readU2();
-            if (offset >= 0x10000 - FIRST_UNINITIALIZED_ITEM) {
-                throw LinkContext.formatError();
-            }
-            return FIRST_UNINITIALIZED_ITEM + offset;
-        }
-        if (tag > 8) {
-            throw LinkContext.formatError();
-        }
-        return tag;
-    }
-
-    /** The index of a stored list equal to the one just written at index at; at when none is. */
-    private static int sharedList(char[] map, int from, int at) {
-        int count = map[at];
-        for (int list = from; list < at; list += map[list] + 1) {
-            if (map[list] != count) {
-                continue;
-            }
-            int k = 1;
-            while (k <= count && map[list + k] == map[at + k]) {
-                k++;
-            }
-            if (k > count) {
-                return list;
-            }
-        }
-        return at;
-    }
-
-    // --- names and descriptors -----------------------------------------------
-
-    private static boolean isNameChar(char c) {
-        return c >= 'a' && c <= 'z' || c >= 'A' && c <= 'Z' || c >= '0' && c <= '9'
-                || c == '_' || c == '$' || c >= 0xC0;
-    }
-
-    private static boolean isClassNameChar(char c) {
-        return isNameChar(c) || c == '.' || c == '/';
-    }
-
-    private static void checkMemberName(String name) {
-        int length = name.length();
-        if (length == 0) {
-            throw LinkContext.formatError();
-        }
-        for (int i = 0; i < length; i++) {
-            if (!isNameChar(name.charAt(i))) {
-                throw LinkContext.formatError();
-            }
-        }
-    }
-
-    private static void checkClassName(String name) {
-        int length = name.length();
-        if (length == 0) {
-            throw LinkContext.formatError();
-        }
-        for (int i = 0; i < length; i++) {
-            if (!isClassNameChar(name.charAt(i))) {
-                throw LinkContext.formatError();
-            }
-        }
-    }
-
-    /** A method name and descriptor as a reference or a declaration names them. */
-    private static void checkMethod(String name, String descriptor) {
-        checkMethodDescriptor(descriptor);
-        if (name.equals("<init>")) {
-            if (!descriptor.endsWith("V")) {
-                throw LinkContext.formatError();
-            }
-        } else if (!name.equals("<clinit>") || !descriptor.equals("()V")) {
-            checkMemberName(name);
-        }
-    }
-
-    private static void checkFieldDescriptor(String descriptor) {
-        if (fieldDescriptorEnd(descriptor, 0) != descriptor.length()) {
-            throw LinkContext.formatError();
-        }
-    }
-
-    private static void checkMethodDescriptor(String descriptor) {
-        int length = descriptor.length();
-        if (length == 0 || descriptor.charAt(0) != '(') {
-            throw LinkContext.formatError();
-        }
-        int i = 1;
-        int arguments = 0;
-        while (i < length && descriptor.charAt(i) != ')') {
-            i = fieldDescriptorEnd(descriptor, i);
-            if (i < 0 || ++arguments > MAX_ARGUMENTS) {
-                throw LinkContext.formatError();
-            }
-        }
-        i++;
-        if (i < length && descriptor.charAt(i) == 'V') {
-            i++;
-        } else {
-            i = fieldDescriptorEnd(descriptor, i);
-        }
-        if (i != length) {
-            throw LinkContext.formatError();
-        }
-    }
-
-    /** The index after the field descriptor that starts at start, or -1 when there is none. */
-    private static int fieldDescriptorEnd(String descriptor, int start) {
-        int length = descriptor.length();
-        int i = start;
-        while (i < length && descriptor.charAt(i) == '[') {
-            i++;
-        }
-        if (i - start > MAX_DIMENSIONS || i >= length) {
-            return -1;
-        }
-        char kind = descriptor.charAt(i);
-        if (FieldInfo.primitiveCode(kind) != 0) {
-            return i + 1;
-        }
-        if (kind != 'L') {
-            return -1;
-        }
-        for (int j = i + 1; j < length; j++) {
-            char c = descriptor.charAt(j);
-            if (c == ';') {
-                return j == i + 1 ? -1 : j + 1;
-            }
-            if (!isClassNameChar(c)) {
-                return -1;
-            }
-        }
-        return -1;
     }
 
     private ClassFileReader() {

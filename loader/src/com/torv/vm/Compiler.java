@@ -2,32 +2,22 @@ package com.torv.vm;
 
 /**
  * The one-pass compiler from verified bytecode to ARM code: a walk over
- * each method's bytecode with one translation step per instruction, a lazy
- * operand stack (OperandStack), fixed homes and frames (CompiledFrame), and
- * the back end (BackEnd) writing through the current code sink.
+ * each method's bytecode with one translation step per instruction
+ * (BytecodeDispatch and the translators), a lazy operand stack
+ * (OperandStack), fixed homes and frames (CompiledFrame), and the back end
+ * (BackEnd) writing through the current code sink.
  *
- * The stack maps of the method (the StackMap attribute, in the form
- * ClassFileReader stores) are its block boundaries: at each the locals that
- * hold references and the types of the stack slots are taken from the map,
- * the caches are cleared and the entry's label is bound. Branches go to
- * these labels; forward branches wait in chains until the label is bound.
+ * The stack maps of the method are its block boundaries (StackMapLabels):
+ * at each the locals that hold references and the types of the stack slots
+ * are taken from the map, the caches are cleared and the entry's label is
+ * bound. Branches go to these labels; forward branches wait in chains until
+ * the label is bound. The exception ranges are tracked as the code is
+ * emitted and written as the method's handler table (HandlerTable).
  *
  * A method that fails to compile (a link error, an unresolvable constant, an
  * internal limit) gets the linker's trap for its error as code, so that
  * calling it throws; OutOfMemoryError and CompilerError leave the
  * compilation.
- *
- * Handler table written after each method with handlers (its address + 1,
- * + 2 when synchronized, is the frame descriptor the prologue pushes):
- *
- * <pre>
- * row (16 bytes), in exception-table order, one per code range of an entry:
- *   +0 start    first code address covered
- *   +4 end      first code address no longer covered
- *   +8 handler  code address to resume at, with the exception in r0
- *   +12 class   class record the exception must be an instance of; 0 catches all
- * then a 0 word
- * </pre>
  */
 public final class Compiler implements BackEndClient {
     /** Compiler mode bit: a method's code may be recorded as several fragments. */
@@ -47,9 +37,12 @@ public final class Compiler implements BackEndClient {
     final CompiledFrame frame = new CompiledFrame(this);
     final OperandStack stack = new OperandStack(this, frame);
     final ValueTranslator values = new ValueTranslator(this);
-    private final ObjectTranslator objects = new ObjectTranslator(this);
-    private final BranchTranslator branches = new BranchTranslator(this);
+    final ObjectTranslator objects = new ObjectTranslator(this);
+    final BranchTranslator branches = new BranchTranslator(this);
+    private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
+    final StackMapLabels labels = new StackMapLabels(this);
+    private final HandlerTable handlers = new HandlerTable(this);
 
     // The method being compiled.
     MethodInfo method;
@@ -58,7 +51,8 @@ public final class Compiler implements BackEndClient {
     byte[] bytecode;
     int pc;
     int instructionStart;
-    private boolean wideIndex;
+    /** The instruction has the wide prefix: its local index takes two bytes. */
+    boolean wideIndex;
     /** False after an instruction that cannot continue with the next one. */
     boolean fallsThrough;
     int returnType;
@@ -71,25 +65,6 @@ public final class Compiler implements BackEndClient {
     private int codeStart;
     /** End of the static-initialiser entry stub, 0 while there is none. */
     private int stubEnd;
-
-    // Stack maps: entry offsets, and a label (and sink label id) per entry.
-    private char[] stackMap;
-    private int mapCount;
-    private int nextMap;
-    private int[] mapLabels = new int[0];
-    private int[] mapLabelIds = new int[0];
-    /** Labels that are no stack-map points, pairs (chain or position, sink label id); 0 is the common exit. */
-    private int[] localLabels = new int[8];
-    private int localLabelCount;
-
-    // Exception ranges.
-    private int[] handlers;
-    private int handlerCount;
-    /** Per exception-table entry: the open range's index (or -1) and the handler's code position. */
-    private int[] handlerPoints = new int[0];
-    /** Triples (entry, start, end) of the ranges as emitted. */
-    private int[] codeRanges = new int[0];
-    private int codeRangeCount;
 
     /** Results of parseSignature: argument words (the receiver included) and the result type code (0 void). */
     int signatureWords;
@@ -168,13 +143,11 @@ public final class Compiler implements BackEndClient {
         } finally {
             stack.release();
             localIsReference = new byte[0];
-            mapLabels = new int[0];
-            mapLabelIds = new int[0];
+            labels.release();
             constantPool = null;
             method = null;
             bytecode = null;
-            stackMap = null;
-            handlers = null;
+            handlers.release();
         }
     }
 
@@ -253,10 +226,8 @@ public final class Compiler implements BackEndClient {
         stubEnd = 0;
         boolean isStatic = (m.flags & ObjectLayout.ACC_STATIC) != 0;
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
-        prepareStackMap(m.stackMap);
-        localLabelCount = 0;
-        newLocalLabel();
-        prepareHandlers(m.handlers);
+        labels.prepare(m.stackMap);
+        handlers.prepare(m.handlers);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;
@@ -270,7 +241,7 @@ public final class Compiler implements BackEndClient {
         }
         markArgumentReferences(m.signatureId, isStatic);
         receiverStored = !isStatic && storesLocalZero(code);
-        descriptorBits = (handlerCount > 0 ? 1 : 0) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
+        descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
         stack.reset(m.maxStack + 3);
         callCount = 0;
@@ -293,13 +264,8 @@ public final class Compiler implements BackEndClient {
 
         int length = code.length;
         while (pc < length) {
-            while (nextMap < mapCount && stackMap[nextMap + 1] == pc) {
-                enterMapPoint(nextMap++);
-            }
-            if (nextMap < mapCount && stackMap[nextMap + 1] < pc) {
-                throw new Error();
-            }
-            exceptionPoints();
+            labels.enterPointsAt(pc);
+            handlers.enterPointsAt(pc);
             instructionStart = pc;
             stack.endInstruction();
             int op = u1();
@@ -308,15 +274,12 @@ public final class Compiler implements BackEndClient {
                 op = u1();
             }
             fallsThrough = true;
-            translate(op);
+            dispatch.translate(op);
             stack.endInstruction();
         }
-        if (nextMap < mapCount) {
-            throw new Error();
-        }
-        closeRangesAt(length);
-        closeOpenRanges();
-        bindLocal(0);
+        labels.checkAllEntered();
+        handlers.closeAll(length);
+        labels.bindLocal(0);
         int exitFlags = m.flags;
         if (callCount < 2) {
             exitFlags &= ~CompiledFrame.NEEDS_STACK_CHECK;
@@ -326,11 +289,13 @@ public final class Compiler implements BackEndClient {
         BackEnd.emitVeneers();
         int end = BackEnd.position();
         BackEnd.closeFragment();
-        checkLabelsBound();
+        labels.checkAllBound();
         int size = end - codeStart;
         m.maxLocals = Math.min(size, 0xFFFF);
         compiledBytes += size;
-        writeHandlerTable();
+        if ((descriptorBits & 1) != 0) {
+            handlers.write();
+        }
         return codeStart;
     }
 
@@ -342,205 +307,6 @@ public final class Compiler implements BackEndClient {
                 objects.storeStatic(f);
                 stack.endInstruction();
             }
-        }
-    }
-
-    /** Dispatches one instruction to its translation. */
-    private void translate(int op) {
-        if (op <= 0x14) {
-            constant(op);
-        } else if (op <= 0x2d) {
-            load(op);
-        } else if (op <= 0x35) {
-            objects.arrayLoad(op);
-        } else if (op <= 0x4e) {
-            store(op);
-        } else if (op <= 0x56) {
-            objects.arrayStore(op);
-        } else if (op <= 0x5f) {
-            values.shuffle(op);
-        } else if (op <= 0x83) {
-            arithmetic(op);
-        } else if (op == 0x84) {
-            int local = localIndex();
-            int k = wideIndex ? s2() : s1();
-            values.increment(local, k);
-        } else if (op <= 0x98) {
-            conversion(op);
-        } else if (op <= 0xa6 || op == 0xc6 || op == 0xc7) {
-            branches.conditional(op);
-        } else if (op == 0xa7 || op == 0xc8) {
-            branches.jump(op == 0xc8);
-        } else if (op == 0xa8 || op == 0xa9 || op == 0xc9) {
-            // Subroutines: the class files of this system are built without them.
-            throw new Error();
-        } else if (op == 0xaa) {
-            branches.tableSwitch();
-        } else if (op == 0xab) {
-            branches.lookupSwitch();
-        } else if (op <= 0xb1) {
-            objects.returnValue(op == 0xb1 ? 0 : RETURN_TYPES[op - 0xac]);
-            fallsThrough = false;
-        } else {
-            objectOperation(op);
-        }
-    }
-
-    /** Result types of ireturn .. areturn. */
-    private static final int[] RETURN_TYPES = {10, 11, 6, 7, 2};
-
-    private void constant(int op) {
-        switch (op) {
-        case 0x00:
-            return;
-        case 0x01:
-            stack.pushConstant(OperandStack.REFERENCE, 0);
-            return;
-        case 0x09:
-        case 0x0a:
-            stack.pushConstantPair(OperandStack.LONG, OperandStack.LONG_HIGH, op - 0x09, 0);
-            return;
-        case 0x0b:
-        case 0x0c:
-        case 0x0d:
-            stack.pushConstant(SignatureCodec.FLOAT, FLOAT_CONSTANTS[op - 0x0b]);
-            return;
-        case 0x0e:
-        case 0x0f:
-            stack.pushConstantPair(SignatureCodec.DOUBLE, OperandStack.DOUBLE_HIGH, 0, op == 0x0e ? 0 : 0x3ff00000);
-            return;
-        case 0x10:
-            stack.pushConstant(OperandStack.INT, s1());
-            return;
-        case 0x11:
-            stack.pushConstant(OperandStack.INT, s2());
-            return;
-        case 0x12:
-            values.loadConstant(u1());
-            return;
-        case 0x13:
-            values.loadConstant(u2());
-            return;
-        case 0x14:
-            values.loadWideConstant(u2());
-            return;
-        default:
-            stack.pushConstant(OperandStack.INT, op - 0x03);
-            return;
-        }
-    }
-
-    /** The bits of 0.0f, 1.0f and 2.0f. */
-    private static final int[] FLOAT_CONSTANTS = {0, 0x3f800000, 0x40000000};
-
-    /** Type codes of the load and store groups: int, long, float, double, reference. */
-    private static final int[] LOCAL_TYPES = {10, 11, 6, 7, 2};
-
-    private void load(int op) {
-        if (op <= 0x19) {
-            values.load(LOCAL_TYPES[op - 0x15], localIndex());
-        } else {
-            int n = op - 0x1a;
-            values.load(LOCAL_TYPES[n >> 2], n & 3);
-        }
-    }
-
-    private void store(int op) {
-        if (op <= 0x3a) {
-            values.store(LOCAL_TYPES[op - 0x36], localIndex());
-        } else {
-            int n = op - 0x3b;
-            values.store(LOCAL_TYPES[n >> 2], n & 3);
-        }
-    }
-
-    /** iadd .. lxor: the int forms inline, the others by helper calls. */
-    private void arithmetic(int op) {
-        if (values.helperOperation(op)) {
-            return;
-        }
-        if (op >= 0x60 && op <= 0x73) {
-            values.intBinary((op - 0x60) >> 2);
-        } else if (op == 0x74) {
-            values.intUnary(op);
-        } else {
-            // ishl 0x78, ishr 0x7a, iushr 0x7c, iand 0x7e, ior 0x80, ixor 0x82
-            values.intBinary(ValueTranslator.SHL + ((op - 0x78) >> 1));
-        }
-    }
-
-    private void conversion(int op) {
-        if (values.helperOperation(op)) {
-            return;
-        }
-        switch (op) {
-        case 0x85:
-            values.intToLong();
-            return;
-        case 0x88:
-            values.longToInt();
-            return;
-        default:
-            values.intUnary(op);
-            return;
-        }
-    }
-
-    private void objectOperation(int op) {
-        switch (op) {
-        case 0xb2:
-            objects.getStatic(u2());
-            return;
-        case 0xb3:
-            objects.putStatic(u2());
-            return;
-        case 0xb4:
-            objects.getField(u2());
-            return;
-        case 0xb5:
-            objects.putField(u2());
-            return;
-        case 0xb6:
-        case 0xb7:
-        case 0xb8:
-        case 0xb9:
-            objects.invoke(op, u2());
-            return;
-        case 0xbb:
-            objects.newObject(u2());
-            return;
-        case 0xbc:
-            objects.newArray(true, u1());
-            return;
-        case 0xbd:
-            objects.newArray(false, u2());
-            return;
-        case 0xbe:
-            objects.arrayLength();
-            return;
-        case 0xbf:
-            objects.throwException();
-            fallsThrough = false;
-            return;
-        case 0xc0:
-            objects.typeCheck(true, u2());
-            return;
-        case 0xc1:
-            objects.typeCheck(false, u2());
-            return;
-        case 0xc2:
-        case 0xc3:
-            objects.monitor(op == 0xc2);
-            return;
-        case 0xc5: {
-            int index = u2();
-            objects.newMultiArray(index, u1());
-            return;
-        }
-        default:
-            // invokedynamic and the reserved opcodes: nothing.
-            pc = instructionStart + Math.max(Bytecodes.length(bytecode, instructionStart), 1);
-            return;
         }
     }
 
@@ -571,7 +337,7 @@ public final class Compiler implements BackEndClient {
     }
 
     /** A local index: one byte, two after wide. */
-    private int localIndex() {
+    int localIndex() {
         return wideIndex ? u2() : u1();
     }
 
@@ -588,7 +354,7 @@ public final class Compiler implements BackEndClient {
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;
-        if (next >= bytecode.length || nextMap < mapCount && stackMap[nextMap + 1] == next || isExceptionPoint(next)) {
+        if (next >= bytecode.length || labels.isNextPointAt(next) || handlers.isPointAt(next)) {
             return;
         }
         int op = bytecode[next] & 0xFF;
@@ -603,15 +369,6 @@ public final class Compiler implements BackEndClient {
         } else if (op >= 0xac && op <= 0xb0) {
             stack.storeHint = -2;
         }
-    }
-
-    private boolean isExceptionPoint(int at) {
-        for (int e = 0; e < handlerCount; e++) {
-            if (handlers[4 * e] == at || handlers[4 * e + 1] == at || handlers[4 * e + 2] == at) {
-                return true;
-            }
-        }
-        return false;
     }
 
     /** Whether any instruction stores into local 0. */
@@ -729,248 +486,32 @@ public final class Compiler implements BackEndClient {
         return m;
     }
 
-    // --- labels ----------------------------------------------------------------
-
-    private void prepareStackMap(char[] map) {
-        stackMap = map;
-        mapCount = map == null ? 0 : map[0];
-        nextMap = 0;
-        if (mapLabels.length < mapCount) {
-            mapLabels = new int[mapCount];
-            mapLabelIds = new int[mapCount];
-        }
-        for (int i = 0; i < mapCount; i++) {
-            mapLabels[i] = 0;
-            mapLabelIds[i] = 0;
-            if (i > 0 && map[i + 1] <= map[i]) {
-                throw new Error();
-            }
-        }
-    }
+    // --- labels (the translations branch through the compiler) ----------------
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
-        int lo = 0;
-        int hi = mapCount - 1;
-        while (lo <= hi) {
-            int mid = (lo + hi) >> 1;
-            int at = stackMap[mid + 1];
-            if (at == offset) {
-                return mid;
-            }
-            if (at < offset) {
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        throw new Error();
+        return labels.mapIndex(offset);
     }
 
     void branchToMap(int condition, int label) {
-        mapLabels[label] = BackEnd.branch(condition, false, mapLabels[label], false);
+        labels.branchToMap(condition, label);
     }
 
     int newLocalLabel() {
-        if (2 * localLabelCount + 2 > localLabels.length) {
-            int[] bigger = new int[2 * localLabels.length];
-            System.arraycopy(localLabels, 0, bigger, 0, localLabels.length);
-            localLabels = bigger;
-        }
-        localLabels[2 * localLabelCount] = 0;
-        localLabels[2 * localLabelCount + 1] = 0;
-        return localLabelCount++;
+        return labels.newLocalLabel();
     }
 
     void branchToLocal(int condition, int label) {
-        localLabels[2 * label] = BackEnd.branch(condition, false, localLabels[2 * label], false);
+        labels.branchToLocal(condition, label);
     }
 
     void bindLocal(int label) {
-        localLabels[2 * label] = BackEnd.bind(localLabels[2 * label], localLabels[2 * label + 1]);
-        localLabels[2 * label + 1] = 0;
+        labels.bindLocal(label);
     }
 
     /** b to the common exit. */
     void branchToEpilogue() {
-        branchToLocal(BackEnd.AL, 0);
-    }
-
-    /** A label that a branch waits for but that was never bound is an internal inconsistency. */
-    private void checkLabelsBound() {
-        for (int i = 0; i < mapCount; i++) {
-            if ((mapLabels[i] & 1) != 0) {
-                throw new Error();
-            }
-        }
-    }
-
-    /**
-     * A stack-map point: the stack is flushed when the previous instruction
-     * falls in, then declared with the map's slot types; the locals that hold
-     * references come from the map; the caches start empty; the label is bound.
-     */
-    private void enterMapPoint(int i) {
-        if (fallsThrough) {
-            stack.flush();
-        }
-        int localsList = stackMap[mapCount + 1 + 2 * i];
-        int stackList = stackMap[mapCount + 2 + 2 * i];
-        int local = 0;
-        if (localsList != 0) {
-            int count = stackMap[localsList];
-            for (int k = 1; k <= count; k++) {
-                int item = stackMap[localsList + k];
-                boolean wide = item == 3 || item == 4;
-                localIsReference[local++] = (byte) (item >= 6 ? 1 : 0);
-                if (wide) {
-                    localIsReference[local++] = 0;
-                }
-            }
-        }
-        while (local < frame.maxLocals) {
-            localIsReference[local++] = 0;
-        }
-        int slots = 0;
-        if (stackList != 0) {
-            int count = stackMap[stackList];
-            for (int k = 1; k <= count; k++) {
-                int item = stackMap[stackList + k];
-                switch (item) {
-                case 1:
-                case 0:
-                    stack.type[slots++] = -OperandStack.INT;
-                    break;
-                case 2:
-                    stack.type[slots++] = -SignatureCodec.FLOAT;
-                    break;
-                case 3:
-                    stack.type[slots++] = -SignatureCodec.DOUBLE;
-                    stack.type[slots++] = -OperandStack.DOUBLE_HIGH;
-                    break;
-                case 4:
-                    stack.type[slots++] = -OperandStack.LONG;
-                    stack.type[slots++] = -OperandStack.LONG_HIGH;
-                    break;
-                default:
-                    stack.type[slots++] = -OperandStack.REFERENCE;
-                    break;
-                }
-            }
-        }
-        stack.declare(slots);
-        stack.clearCaches();
-        mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
-        mapLabelIds[i] = 0;
-    }
-
-    // --- exception ranges ------------------------------------------------------
-
-    private void prepareHandlers(int[] table) {
-        handlers = table;
-        handlerCount = table == null ? 0 : table.length / 4;
-        if (handlerPoints.length < 2 * handlerCount) {
-            handlerPoints = new int[2 * handlerCount];
-        }
-        for (int e = 0; e < handlerCount; e++) {
-            handlerPoints[2 * e] = -1;
-            handlerPoints[2 * e + 1] = 0;
-        }
-        if (codeRanges.length < 3 * handlerCount) {
-            codeRanges = new int[3 * handlerCount];
-        }
-        codeRangeCount = 0;
-    }
-
-    /** The exception-table entries that start, end or have their handler at pc. */
-    private void exceptionPoints() {
-        for (int e = 0; e < handlerCount; e++) {
-            if (handlers[4 * e + 1] == pc) {
-                closeRange(e, BackEnd.position());
-            }
-            if (handlers[4 * e] == pc) {
-                openRange(e, BackEnd.position());
-            }
-            if (handlers[4 * e + 2] == pc) {
-                // The stack-map entry here declared the exception in r0.
-                if (nextMap == 0 || stackMap[nextMap] != pc || stack.depth != 1) {
-                    throw new Error();
-                }
-                stack.type[0] = 0;
-                handlerPoints[2 * e + 1] = BackEnd.position();
-            }
-        }
-    }
-
-    private void openRange(int e, int start) {
-        if (3 * codeRangeCount + 3 > codeRanges.length) {
-            int[] bigger = new int[2 * codeRanges.length + 6];
-            System.arraycopy(codeRanges, 0, bigger, 0, 3 * codeRangeCount);
-            codeRanges = bigger;
-        }
-        codeRanges[3 * codeRangeCount] = e;
-        codeRanges[3 * codeRangeCount + 1] = start;
-        codeRanges[3 * codeRangeCount + 2] = start;
-        handlerPoints[2 * e] = codeRangeCount++;
-    }
-
-    private void closeRange(int e, int end) {
-        int range = handlerPoints[2 * e];
-        if (range >= 0) {
-            codeRanges[3 * range + 2] = end;
-            handlerPoints[2 * e] = -1;
-        }
-    }
-
-    private void closeRangesAt(int offset) {
-        for (int e = 0; e < handlerCount; e++) {
-            if (handlers[4 * e + 1] == offset) {
-                closeRange(e, BackEnd.position());
-            }
-        }
-    }
-
-    private void closeOpenRanges() {
-        for (int e = 0; e < handlerCount; e++) {
-            closeRange(e, BackEnd.position());
-        }
-    }
-
-    /**
-     * The handler table after the method's code, and the frame descriptor
-     * patched to point at it. A table the sink cannot place raises
-     * OutOfMemoryError.
-     */
-    private void writeHandlerTable() {
-        if ((descriptorBits & 1) == 0) {
-            return;
-        }
-        int area = sink.allocData(method, codeRangeCount * 16 + 4);
-        if (area == 0) {
-            throw new OutOfMemoryError("no room for the handler table of " + ClassRegistry.nameOf(methodClass)
-                    + "." + method.getName() + " (" + (codeRangeCount * 16 + 4) + " bytes)");
-        }
-        BackEnd.patchDescriptor(area);
-        int at = area;
-        for (int e = 0; e < handlerCount; e++) {
-            int handler = handlerPoints[2 * e + 1];
-            if (handler == 0) {
-                throw new Error();
-            }
-            int catchType = handlers[4 * e + 3];
-            int catchClass = catchType == 0 ? 0 : constantPool.resolveClass(catchType, true);
-            for (int r = 0; r < codeRangeCount; r++) {
-                if (codeRanges[3 * r] != e) {
-                    continue;
-                }
-                sink.writeCodeAddress(at, codeRanges[3 * r + 1], false);
-                sink.writeCodeAddress(at + 4, codeRanges[3 * r + 2], false);
-                sink.writeCodeAddress(at + 8, handler, false);
-                sink.writeReference(at + 12, catchClass);
-                at += 16;
-            }
-        }
-        sink.writeWord(at, 0);
+        labels.branchToLocal(BackEnd.AL, 0);
     }
 
     // --- the back end's questions ------------------------------------------------
@@ -985,12 +526,7 @@ public final class Compiler implements BackEndClient {
      * map is repeated there (a call may be on its way).
      */
     public void fragmentSwitched(int oldStart, int oldEnd, int newStart) {
-        for (int e = 0; e < handlerCount; e++) {
-            if (handlerPoints[2 * e] >= 0) {
-                closeRange(e, oldEnd);
-                openRange(e, newStart);
-            }
-        }
+        handlers.fragmentSwitched(oldEnd, newStart);
         frame.repeatLastMap(newStart);
     }
 
@@ -1000,14 +536,7 @@ public final class Compiler implements BackEndClient {
      * are split there.
      */
     public void relinkChains(int flush) {
-        for (int i = 0; i < mapCount; i++) {
-            mapLabels[i] = BackEnd.relinkChain(mapLabels[i], mapLabelIds[i], flush);
-            mapLabelIds[i] = BackEnd.relinkedLabel();
-        }
-        for (int i = 0; i < localLabelCount; i++) {
-            localLabels[2 * i] = BackEnd.relinkChain(localLabels[2 * i], localLabels[2 * i + 1], flush);
-            localLabels[2 * i + 1] = BackEnd.relinkedLabel();
-        }
+        labels.relinkChains(flush);
         BackEnd.relink(flush);
     }
 

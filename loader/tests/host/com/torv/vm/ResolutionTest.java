@@ -298,11 +298,11 @@ public class ResolutionTest {
             int to = (Integer) e[1];
             int flags = (Integer) e[2];
             String label = ClassRegistry.nameOf(from) + " -> " + ClassRegistry.nameOf(to) + " flags " + flags;
-            assertEquals(label, e[3], Linker.canAccess(from, to, flags));
+            assertEquals(label, e[3], AccessRules.canAccess(from, to, flags));
         }
         assertFails(Error.class, "incompatible class change in q.H" + CONTEXT,
-                () -> Linker.checkAccess(user, hidden, 0));
-        Linker.checkAccess(other, hidden, 0);
+                () -> AccessRules.checkAccess(user, hidden, 0));
+        AccessRules.checkAccess(other, hidden, 0);
     }
 
     @Test
