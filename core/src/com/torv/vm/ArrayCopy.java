@@ -36,7 +36,7 @@ public final class ArrayCopy {
         int shift = HeapBlocks.elementShift(sourceType);
         int from = s + ObjectLayout.ARRAY_ELEMENTS + (srcPos << shift);
         int to = d + ObjectLayout.ARRAY_ELEMENTS + (dstPos << shift);
-        if (primitive || sourceElement == destElement || Linker.depthOf(destElement) == 0) {
+        if (primitive || sourceElement == destElement || ClassHierarchy.depthOf(destElement) == 0) {
             RuntimeSupport.copyMemory(from, to, length << shift);
             return;
         }

@@ -17,7 +17,7 @@ final class StackGrowth {
     private static int byteArrayClass;
 
     static void prepare() {
-        byteArrayClass = ConstantPool.primitiveArrayClass(BYTE_CODE);
+        byteArrayClass = ClassRegistry.primitiveArrayClass(BYTE_CODE);
     }
 
     // The move in progress, for moveSaved.

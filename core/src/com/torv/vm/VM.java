@@ -59,7 +59,7 @@ public final class VM {
      */
     private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) {
         if (depth > DISPLAY_DEPTH) {
-            return Linker.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+            return ClassHierarchy.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
         }
         if (depth < 1 && isObjectClass(cls)) {
             return true;
@@ -68,7 +68,7 @@ public final class VM {
             return hasInterfaceNode(typeBlock, cls);
         }
         if (Memory.loadWord(typeBlock + ObjectLayout.TB_INSTANCE_SIZE) < 0) {
-            return Linker.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+            return ClassHierarchy.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
         }
         return false;
     }
@@ -119,14 +119,14 @@ public final class VM {
         if (cls == catchClass) {
             return true;
         }
-        int depth = Linker.depthOf(catchClass);
+        int depth = ClassHierarchy.depthOf(catchClass);
         if (depth < 1) {
             return depth == 0;
         }
         if (depth <= DISPLAY_DEPTH) {
             return Memory.loadWord(typeBlock - 4 - 4 * depth) == catchClass;
         }
-        while (Linker.depthOf(cls) > depth) {
+        while (ClassHierarchy.depthOf(cls) > depth) {
             cls = Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS);
         }
         return cls == catchClass;

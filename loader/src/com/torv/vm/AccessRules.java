@@ -22,7 +22,7 @@ public final class AccessRules {
         if ((flags & ObjectLayout.ACC_PUBLIC) != 0 || from == to) {
             return true;
         }
-        if ((flags & ObjectLayout.ACC_PROTECTED) != 0 && Linker.isAssignable(to, from)) {
+        if ((flags & ObjectLayout.ACC_PROTECTED) != 0 && ClassHierarchy.isAssignable(to, from)) {
             return true;
         }
         if ((flags & ObjectLayout.ACC_PRIVATE) != 0) {

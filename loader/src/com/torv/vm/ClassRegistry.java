@@ -225,6 +225,14 @@ public final class ClassRegistry {
         return array == 0 ? 0 : Memory.loadWord(array + ObjectLayout.CLASS_SUPERCLASS);
     }
 
+    /** The array class of a newarray type code, 4 (boolean) to 11 (long). */
+    public static int primitiveArrayClass(int code) {
+        if (code < 4 || code > 11) {
+            throw LinkContext.formatError();
+        }
+        return ClassRegistry.findClassForLinking("[" + "ZCFDBSIJ".charAt(code - 4), false, false);
+    }
+
     /** A new, zeroed, never-moving class record whose type is java.lang.Class. */
     private static int newClassRecord() {
         if (space == null) {

@@ -105,9 +105,4 @@ public final class ConstantPool {
     public int arrayClassOf(int index) {
         return Linker.arrayClassOf(this, index);
     }
-
-    /** The array class of a newarray type code (4 boolean .. 11 long). */
-    public static int primitiveArrayClass(int code) {
-        return Linker.primitiveArrayClass(code);
-    }
 }

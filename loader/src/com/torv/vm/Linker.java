@@ -50,11 +50,11 @@ public final class Linker {
                         throw LinkContext.incompatibleClassChange(nameForMessages(superclass));
                     }
                     size = instanceSizeOf(superclass);
-                    depth = depthOf(superclass) + 1;
-                    slots = slotCountOf(superclass);
+                    depth = ClassHierarchy.depthOf(superclass) + 1;
+                    slots = ClassHierarchy.slotCountOf(superclass);
                 }
             } else {
-                if (superclass == 0 || depthOf(superclass) != 0) {
+                if (superclass == 0 || ClassHierarchy.depthOf(superclass) != 0) {
                     throw LinkContext.formatError();
                 }
                 // An interface has the shape of java.lang.Object (depth 1, no
@@ -321,7 +321,7 @@ public final class Linker {
         if ((kind & INVOKE_SPECIAL) != 0
                 && !MemberLookup.sameId(nameId, SymbolTable.methodNames().lookup("<init>", false))) {
             int superclass = MemberLookup.superclassOf(pool.cls);
-            if (superclass != 0 && isAssignable(cls, superclass)) {
+            if (superclass != 0 && ClassHierarchy.isAssignable(cls, superclass)) {
                 start = superclass;
             }
         }
@@ -353,14 +353,6 @@ public final class Linker {
         return cls;
     }
 
-    /** The array class of a newarray type code, 4 (boolean) to 11 (long). */
-    static int primitiveArrayClass(int code) {
-        if (code < 4 || code > 11) {
-            throw LinkContext.formatError();
-        }
-        return ClassRegistry.findClassForLinking("[" + "ZCFDBSIJ".charAt(code - 4), false, false);
-    }
-
     /** Raises the error a failed class was left with (NoClassDefFoundError when it has none). */
     private static void rethrowLoadError(int cls) {
         Object error = Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_LOAD_ERROR));
@@ -371,49 +363,6 @@ public final class Linker {
             throw (RuntimeException) error;
         }
         throw new NoClassDefFoundError();
-    }
-
-    // --- assignability -------------------------------------------------------
-
-    /** The rule of Class.isAssignableFrom over class records: may an other be used as a target? */
-    public static boolean isAssignable(int target, int other) {
-        while (true) {
-            if (target == other) {
-                return true;
-            }
-            if (other == 0) {
-                throw new NullPointerException();
-            }
-            int targetFlags = ClassRegistry.flagsOf(target);
-            int otherFlags = ClassRegistry.flagsOf(other);
-            if (((targetFlags | otherFlags) & ObjectLayout.CLASS_PRIMITIVE) != 0) {
-                return false;
-            }
-            if (MemberLookup.superclassOf(target) == 0) {
-                return true;
-            }
-            if ((targetFlags & ObjectLayout.CLASS_ARRAY) == 0) {
-                break;
-            }
-            if ((otherFlags & ObjectLayout.CLASS_ARRAY) == 0) {
-                return false;
-            }
-            target = MemberLookup.superclassOf(target);
-            other = MemberLookup.superclassOf(other);
-        }
-        if (depthOf(other) > 1 && isAssignable(target, MemberLookup.superclassOf(other))) {
-            return true;
-        }
-        if ((ClassRegistry.flagsOf(target) & ObjectLayout.ACC_INTERFACE) != 0) {
-            int interfaces = Memory.loadWord(other + ObjectLayout.CLASS_INTERFACES);
-            int count = interfaces == 0 ? 0 : Memory.loadWord(interfaces + ObjectLayout.ARRAY_LENGTH);
-            for (int i = 0; i < count; i++) {
-                if (isAssignable(target, MemberLookup.interfaceAt(interfaces, i))) {
-                    return true;
-                }
-            }
-        }
-        return false;
     }
 
     // --- traps ---------------------------------------------------------------
@@ -434,15 +383,6 @@ public final class Linker {
 
     static int instanceSizeOf(int cls) {
         return Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
-    }
-
-    /** Signed depth in the class tree: the low half of the slot/depth word. */
-    static int depthOf(int cls) {
-        return (short) Memory.loadWord(cls + ObjectLayout.CLASS_VTABLE_INFO);
-    }
-
-    static int slotCountOf(int cls) {
-        return Memory.loadWord(cls + ObjectLayout.CLASS_VTABLE_INFO) >>> 16;
     }
 
     /** A class's name for messages; a class without one is "SystemClass" and its number. */

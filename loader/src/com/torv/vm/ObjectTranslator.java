@@ -522,7 +522,7 @@ final class ObjectTranslator {
     void newArray(boolean primitive, int operand) {
         int cls;
         try {
-            cls = primitive ? ConstantPool.primitiveArrayClass(operand) : compiler.constantPool.arrayClassOf(operand);
+            cls = primitive ? ClassRegistry.primitiveArrayClass(operand) : compiler.constantPool.arrayClassOf(operand);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {

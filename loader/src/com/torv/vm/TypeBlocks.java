@@ -59,11 +59,11 @@ final class TypeBlocks {
         for (int c = base; c != 0 && MemberLookup.superclassOf(c) != 0; c = MemberLookup.superclassOf(c)) {
             references += referenceOffsets(null, c, 0);
         }
-        int slots = Linker.slotCountOf(base);
+        int slots = ClassHierarchy.slotCountOf(base);
         IntList interfaces = interfaceScan(base);
         int nodes = 0;
         for (int i = 0; i < interfaces.size; i++) {
-            nodes += 8 + 4 * Linker.slotCountOf(interfaces.items[i]);
+            nodes += 8 + 4 * ClassHierarchy.slotCountOf(interfaces.items[i]);
         }
         int size = 22 + 2 * references + 8 + 4 * slots + nodes;
         int spare = size % 4;
@@ -81,7 +81,7 @@ final class TypeBlocks {
         for (int c = base; c != 0 && MemberLookup.superclassOf(c) != 0; c = MemberLookup.superclassOf(c)) {
             at += 2 * referenceOffsets(sink, c, at);
         }
-        int depth = Linker.depthOf(base);
+        int depth = ClassHierarchy.depthOf(base);
         for (int d = 4; d >= 1; d--) {
             sink.writeReference(tb - 4 - 4 * d, d <= depth ? ancestorAt(base, depth, d) : 0);
         }
@@ -95,7 +95,7 @@ final class TypeBlocks {
         }
         for (int i = 0; i < interfaces.size; i++) {
             int iface = interfaces.items[i];
-            int count = Linker.slotCountOf(iface);
+            int count = ClassHierarchy.slotCountOf(iface);
             int next = node + 8 + 4 * count;
             sink.writeReference(node, iface);
             writeLink(sink, node + 4, i + 1 < interfaces.size ? next : 0);

@@ -402,9 +402,9 @@ final class CompilerFixture {
             }
             m.r[0] = outer;
         });
-        on(RuntimeEntries.INSTANCE_OF, m -> m.r[0] = m.r[0] != 0 && Linker.isAssignable(m.r[1], classOf(m.r[0])) ? 1 : 0);
+        on(RuntimeEntries.INSTANCE_OF, m -> m.r[0] = m.r[0] != 0 && ClassHierarchy.isAssignable(m.r[1], classOf(m.r[0])) ? 1 : 0);
         on(RuntimeEntries.CHECK_CAST, m -> {
-            if (m.r[0] != 0 && !Linker.isAssignable(m.r[1], classOf(m.r[0]))) {
+            if (m.r[0] != 0 && !ClassHierarchy.isAssignable(m.r[1], classOf(m.r[0]))) {
                 throwBuiltin(m, "RuntimeSupport.trapClassCast");
             }
         });
@@ -491,7 +491,7 @@ final class CompilerFixture {
                 for (int row = descriptor & ~3; (memory.loadWord(row) & ~1) != 0; row += 16) {
                     int catchClass = memory.loadWord(row + 12);
                     if (memory.loadWord(row) <= address && address < memory.loadWord(row + 4)
-                            && (catchClass == 0 || Linker.isAssignable(catchClass, classOf(exception)))) {
+                            && (catchClass == 0 || ClassHierarchy.isAssignable(catchClass, classOf(exception)))) {
                         System.arraycopy(tracked, 0, m.r, 4, 6);
                         m.r[11] = fp;
                         m.r[13] = bound;

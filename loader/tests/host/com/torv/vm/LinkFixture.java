@@ -314,7 +314,7 @@ final class LinkFixture {
                 memory.storeReference(cls + ObjectLayout.CLASS_INTERFACES, classArray(records));
             }
             memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, instanceSize);
-            memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, slots << 16 | (Linker.depthOf(superclass) + 1));
+            memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, slots << 16 | (ClassHierarchy.depthOf(superclass) + 1));
             memory.storeWord(cls + ObjectLayout.CLASS_INDEX, 16 + imageClasses.size());
             memory.storeWord(cls + ObjectLayout.CLASS_ENTRY_COUNTS, fieldRows.size() << 16 | methodRows.size());
             int row = cls + ObjectLayout.CLASS_ROWS;

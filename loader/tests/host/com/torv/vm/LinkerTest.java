@@ -200,7 +200,7 @@ public class LinkerTest {
         fx.define("p.H", OBJECT, ACC_SUPER).prepare();
         int x = fx.define("p.X", "p.H").prepare();
         assertTrue((flags(x) & CLASS_PREPARED) != 0);
-        assertEquals(2, Linker.depthOf(x));
+        assertEquals(2, ClassHierarchy.depthOf(x));
     }
 
     @Test
@@ -272,8 +272,8 @@ public class LinkerTest {
         for (Object[] e : expected) {
             assertEquals((String) e[0], e[2], method("p.A", (String) e[0], (String) e[1]).virtualSlot);
         }
-        assertEquals(5, Linker.slotCountOf(a));
-        assertEquals(1, Linker.depthOf(a));
+        assertEquals(5, ClassHierarchy.slotCountOf(a));
+        assertEquals(1, ClassHierarchy.depthOf(a));
         assertTrue((flags(a) & CLASS_INSTANTIABLE) != 0);
         assertTrue("an override takes part in dispatch", (method("p.A", "hashCode", "()I").flags & METHOD_DISPATCHED) != 0);
         assertEquals(0, method("p.A", "run", "()V").flags & METHOD_DISPATCHED);
@@ -297,9 +297,9 @@ public class LinkerTest {
         assertEquals("a private method is not overridden", 4, method("p.B", "secret", "()V").virtualSlot);
         assertEquals("a new method of a final class is not virtual", NOT_VIRTUAL,
                 method("p.C", "jump", "()V").virtualSlot);
-        assertEquals(5, Linker.slotCountOf(b));
-        assertEquals(5, Linker.slotCountOf(c));
-        assertEquals(3, Linker.depthOf(c));
+        assertEquals(5, ClassHierarchy.slotCountOf(b));
+        assertEquals(5, ClassHierarchy.slotCountOf(c));
+        assertEquals(3, ClassHierarchy.depthOf(c));
     }
 
     @Test
@@ -325,8 +325,8 @@ public class LinkerTest {
         assertEquals(-1, method("p.I", "<clinit>", "()V").virtualSlot);
         assertEquals(1, method("p.I", "b", "(I)V").virtualSlot);
         assertTrue((method("p.I", "b", "(I)V").flags & METHOD_DISPATCHED) != 0);
-        assertEquals("an interface numbers its own methods", 2, Linker.slotCountOf(i));
-        assertEquals(1, Linker.depthOf(i));
+        assertEquals("an interface numbers its own methods", 2, ClassHierarchy.slotCountOf(i));
+        assertEquals(1, ClassHierarchy.depthOf(i));
         assertEquals(12, Linker.instanceSizeOf(i));
     }
 
@@ -515,7 +515,7 @@ public class LinkerTest {
                 .link();
         int tb = typeBlock(c);
         // The five implementations are new virtual methods of p.C as well.
-        int slots = Linker.slotCountOf(c);
+        int slots = ClassHierarchy.slotCountOf(c);
         assertEquals(9, slots);
         // 22 + 8 + 4 * 9 bytes, then nodes of 16 bytes (p.I) and 12 (one method): 2 spare bytes.
         int[] allocation = fx.sink.data.get(fx.sink.data.size() - 1);
@@ -529,7 +529,7 @@ public class LinkerTest {
             int iface = fx.word(node);
             order.add(iface);
             List<Integer> codes = new ArrayList<>();
-            for (int s = 0; s < Linker.slotCountOf(iface); s++) {
+            for (int s = 0; s < ClassHierarchy.slotCountOf(iface); s++) {
                 codes.add(fx.word(node + 8 + 4 * s));
                 assertEquals(false, fx.sink.absolute.get(node + 8 + 4 * s));
             }

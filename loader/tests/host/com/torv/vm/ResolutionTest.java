@@ -263,10 +263,10 @@ public class ResolutionTest {
 
         String[] names = {"[Z", "[C", "[F", "[D", "[B", "[S", "[I", "[J"};
         for (int code = 4; code <= 11; code++) {
-            assertEquals(cls(names[code - 4]), ConstantPool.primitiveArrayClass(code));
+            assertEquals(cls(names[code - 4]), ClassRegistry.primitiveArrayClass(code));
         }
         for (int code : new int[] {3, 12}) {
-            assertFails(Error.class, "class format error in p.User", () -> ConstantPool.primitiveArrayClass(code));
+            assertFails(Error.class, "class format error in p.User", () -> ClassRegistry.primitiveArrayClass(code));
         }
     }
 
@@ -321,7 +321,7 @@ public class ResolutionTest {
             int target = (Integer) e[0];
             int other = (Integer) e[1];
             assertEquals(ClassRegistry.nameOf(target) + " <- " + ClassRegistry.nameOf(other), e[2],
-                    Linker.isAssignable(target, other));
+                    ClassHierarchy.isAssignable(target, other));
         }
     }
 
