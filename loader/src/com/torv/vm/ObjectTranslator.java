@@ -61,7 +61,7 @@ final class ObjectTranslator {
         }
         int near = limit == 0 ? 0 : offset & limit;
         int t = stack.temporary(base);
-        BackEnd.addImmediate(t, base, offset - near);
+        ArmAssembler.addImmediate(t, base, offset - near);
         base = t;
         offset = near;
     }
@@ -74,19 +74,19 @@ final class ObjectTranslator {
         case SignatureCodec.BOOLEAN:
         case SignatureCodec.BYTE:
             if (signed) {
-                BackEnd.transferHalf(BackEnd.LDRSB, rd, base, offset);
+                ArmAssembler.transferHalf(ArmEncoder.LDRSB, rd, base, offset);
             } else {
-                BackEnd.transfer(BackEnd.LDRB, rd, base, offset);
+                ArmAssembler.transfer(ArmEncoder.LDRB, rd, base, offset);
             }
             break;
         case SignatureCodec.CHAR:
-            BackEnd.transferHalf(BackEnd.LDRH, rd, base, offset);
+            ArmAssembler.transferHalf(ArmEncoder.LDRH, rd, base, offset);
             break;
         case SignatureCodec.SHORT:
-            BackEnd.transferHalf(BackEnd.LDRSH, rd, base, offset);
+            ArmAssembler.transferHalf(ArmEncoder.LDRSH, rd, base, offset);
             break;
         default:
-            BackEnd.transfer(BackEnd.LDR, rd, base, offset);
+            ArmAssembler.transfer(ArmEncoder.LDR, rd, base, offset);
             break;
         }
     }
@@ -96,13 +96,13 @@ final class ObjectTranslator {
         reach(typeCode, false);
         switch (sizeLog(typeCode)) {
         case 0:
-            BackEnd.transfer(BackEnd.STRB, rs, base, offset);
+            ArmAssembler.transfer(ArmEncoder.STRB, rs, base, offset);
             break;
         case 1:
-            BackEnd.transferHalf(BackEnd.STRH, rs, base, offset);
+            ArmAssembler.transferHalf(ArmEncoder.STRH, rs, base, offset);
             break;
         default:
-            BackEnd.transfer(BackEnd.STR, rs, base, offset);
+            ArmAssembler.transfer(ArmEncoder.STR, rs, base, offset);
             break;
         }
     }
@@ -114,7 +114,7 @@ final class ObjectTranslator {
         int b = stack.temporary(a);
         int low = Math.min(a, b);
         int high = Math.max(a, b);
-        BackEnd.transferMultiple(BackEnd.LDMIA, base, 1 << low | 1 << high);
+        ArmAssembler.transferMultiple(ArmEncoder.LDMIA, base, 1 << low | 1 << high);
         stack.depth = slot;
         stack.pushRegister(typeCode, low);
         stack.pushRegister(typeCode == OperandStack.LONG ? OperandStack.LONG_HIGH : OperandStack.DOUBLE_HIGH, high);
@@ -129,23 +129,23 @@ final class ObjectTranslator {
         int high = stack.entryRegister(s + 1);
         if (low == high) {
             high = stack.temporary(low);
-            BackEnd.move(high, low);
+            ArmAssembler.move(high, low);
         }
         reach(typeCode, false);
         boolean exchanged = low > high;
         if (exchanged) {
             exchange(low, high);
         }
-        BackEnd.transferMultiple(BackEnd.STMIA, base, 1 << low | 1 << high);
+        ArmAssembler.transferMultiple(ArmEncoder.STMIA, base, 1 << low | 1 << high);
         if (exchanged) {
             exchange(low, high);
         }
     }
 
     private static void exchange(int a, int b) {
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, a, a, b);
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, b, b, a);
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, a, a, b);
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, a, a, b);
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, b, b, a);
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, a, a, b);
     }
 
     // --- arrays ----------------------------------------------------------------
@@ -196,7 +196,7 @@ final class ObjectTranslator {
         int r = stack.entryRegister(a);
         stack.nullCheck(a, r);
         int u = stack.resultRegister(a);
-        BackEnd.transfer(BackEnd.LDR, u, r, ARRAY_LENGTH);
+        ArmAssembler.transfer(ArmEncoder.LDR, u, r, ARRAY_LENGTH);
         stack.pushRegister(OperandStack.INT, u);
     }
 
@@ -228,7 +228,7 @@ final class ObjectTranslator {
                 boundsCheck(ar, ir, 0);
             }
             int t = stack.temporary(ar);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.ADD, t, ar, ir, BackEnd.LSL, log);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, ar, ir, ArmEncoder.LSL, log);
             base = t;
             offset = ARRAY_ELEMENTS;
         }
@@ -240,14 +240,14 @@ final class ObjectTranslator {
     /** ldr t, [a, #12]; cmp t, index; a map; blls the bounds trap (a negative index fails as unsigned). */
     private void boundsCheck(int ar, int ir, int k) {
         int t = stack.temporary(ar);
-        BackEnd.transfer(BackEnd.LDR, t, ar, ARRAY_LENGTH);
+        ArmAssembler.transfer(ArmEncoder.LDR, t, ar, ARRAY_LENGTH);
         if (ir >= 0) {
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, t, ir);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, ir);
         } else {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, t, k);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, t, k);
         }
         frame.recordMap(stack.depth);
-        CompiledFrame.callEntry(BackEnd.LS, RuntimeEntries.TRAP_ARRAY_INDEX);
+        CompiledFrame.callEntry(ArmEncoder.LS, RuntimeEntries.TRAP_ARRAY_INDEX);
         stack.releaseTemporary(t);
     }
 
@@ -325,7 +325,7 @@ final class ObjectTranslator {
             if (compiler.registersAvailable() != 5) {
                 throw new Error();
             }
-            base = BackEnd.R9;
+            base = ArmEncoder.R9;
             offset = f.offset;
             return;
         }
@@ -423,7 +423,7 @@ final class ObjectTranslator {
             if (initializer != null) {
                 stack.spillScratch();
                 frame.recordMap(stack.depth);
-                initializer.code = BackEnd.branch(BackEnd.AL, true, initializer.code, false);
+                initializer.code = BackEnd.branch(ArmEncoder.AL, true, initializer.code, false);
                 return;
             }
         }
@@ -470,24 +470,24 @@ final class ObjectTranslator {
         if (dispatch) {
             stack.prepareCall(words, true);
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
-                BackEnd.loadLiteral(BackEnd.IP, m.cls, BackEnd.LITERAL_OBJECT);
-                CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
+                BackEnd.loadLiteral(ArmEncoder.IP, m.cls, BackEnd.LITERAL_OBJECT);
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
             } else {
-                BackEnd.transfer(BackEnd.LDR, BackEnd.IP, BackEnd.R0, ObjectLayout.TYPE_BLOCK);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.ADD, BackEnd.IP, BackEnd.IP, entry & ~4095);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
             }
             BackEnd.reserve(8);
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.MOV, BackEnd.LR, 0, BackEnd.PC);
-            BackEnd.transfer(BackEnd.LDR, BackEnd.PC, BackEnd.IP, entry & 4095);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MOV, ArmEncoder.LR, 0, ArmEncoder.PC);
+            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.PC, ArmEncoder.IP, entry & 4095);
         } else {
             stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
-                CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
             }
-            m.code = BackEnd.branch(BackEnd.AL, true, m.code, MemberLookup.isImageClass(m.cls));
+            m.code = BackEnd.branch(ArmEncoder.AL, true, m.code, MemberLookup.isImageClass(m.cls));
         }
         stack.afterCall();
         stack.pushResult(result);
@@ -602,7 +602,7 @@ final class ObjectTranslator {
         stack.pop(operands);
         stack.spillScratch();
         frame.recordMap(stack.depth);
-        BackEnd.branch(BackEnd.AL, true, Linker.trapFor(error), true);
+        BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
         stack.pushConstant(resultType == OperandStack.REFERENCE ? OperandStack.REFERENCE : OperandStack.INT, 0);
     }
 
@@ -610,7 +610,7 @@ final class ObjectTranslator {
     void monitor(boolean enter) {
         stack.pop(1);
         stack.prepareCall(1, true);
-        CompiledFrame.callEntry(BackEnd.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
+        CompiledFrame.callEntry(ArmEncoder.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
         stack.afterCall();
     }
 
@@ -618,7 +618,7 @@ final class ObjectTranslator {
     void throwException() {
         stack.pop(1);
         stack.prepareCall(1, false);
-        CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.THROW_EXCEPTION);
+        CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.THROW_EXCEPTION);
     }
 
     /**
@@ -629,7 +629,7 @@ final class ObjectTranslator {
     void returnValue(int typeCode) {
         if (typeCode != 0) {
             stack.popType(typeCode);
-            int target = frame.sync != 0 ? BackEnd.R5 : BackEnd.R0;
+            int target = frame.sync != 0 ? ArmEncoder.R5 : ArmEncoder.R0;
             stack.moveEntriesToRegisters(target, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
         }
         if (compiler.pc < compiler.bytecode.length) {

@@ -44,7 +44,7 @@ final class OperandStack {
     static final int LONG_HIGH = 15;
 
     /** The scratch registers in the order they are tried. */
-    private static final int[] SCRATCH = {0, 1, 2, 3, BackEnd.IP, BackEnd.LR};
+    private static final int[] SCRATCH = {0, 1, 2, 3, ArmEncoder.IP, ArmEncoder.LR};
     private static final int SCRATCH_MASK = 0x500F;
     private static final int CACHE_SIZE = 16;
 
@@ -183,10 +183,10 @@ final class OperandStack {
     /** The result of a call: r0, or r0 and r1 for a long or double. */
     void pushResult(int typeCode) {
         if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
-            pushRegister(typeCode, BackEnd.R0);
-            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, BackEnd.R1);
+            pushRegister(typeCode, ArmEncoder.R0);
+            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, ArmEncoder.R1);
         } else if (typeCode != 0) {
-            pushRegister(typeCode, BackEnd.R0);
+            pushRegister(typeCode, ArmEncoder.R0);
         }
     }
 
@@ -340,14 +340,14 @@ final class OperandStack {
         case LOCAL: {
             int home = frame.localRegister(v);
             if (home >= 0) {
-                BackEnd.move(register, home);
+                ArmAssembler.move(register, home);
             } else {
                 frame.load(register, frame.localOffset(v));
             }
             break;
         }
         case CONSTANT:
-            BackEnd.loadConstant(register, v);
+            ArmAssembler.loadConstant(register, v);
             break;
         case OBJECT:
             BackEnd.loadLiteral(register, v, BackEnd.LITERAL_OBJECT);
@@ -355,14 +355,14 @@ final class OperandStack {
         case HOME: {
             int home = frame.slotRegister(v);
             if (home >= 0) {
-                BackEnd.move(register, home);
+                ArmAssembler.move(register, home);
             } else {
                 frame.load(register, frame.slotOffset(v));
             }
             break;
         }
         case REGISTER:
-            BackEnd.move(register, v);
+            ArmAssembler.move(register, v);
             break;
         default:
             throw new Error();
@@ -433,7 +433,7 @@ final class OperandStack {
     void flush() {
         int n = depth;
         for (int s = liveLimit() - 1; s >= depth; s--) {
-            if (kind[s] == REGISTER && (value[s] == BackEnd.R0 || value[s] == BackEnd.R1)) {
+            if (kind[s] == REGISTER && (value[s] == ArmEncoder.R0 || value[s] == ArmEncoder.R1)) {
                 n = s + 1;
                 break;
             }
@@ -442,7 +442,7 @@ final class OperandStack {
             spillToHome(s);
         }
         int count = Math.min(n, 2);
-        moveEntriesToRegisters(BackEnd.R0, 0, count);
+        moveEntriesToRegisters(ArmEncoder.R0, 0, count);
         boundary = true;
     }
 
@@ -488,7 +488,7 @@ final class OperandStack {
                     }
                 }
                 if (!blocked) {
-                    BackEnd.move(target, source[i]);
+                    ArmAssembler.move(target, source[i]);
                     pending &= ~(1 << i);
                     moved = true;
                 }
@@ -501,7 +501,7 @@ final class OperandStack {
                 }
                 int target = firstRegister + i;
                 int spare = spareRegister(firstRegister, count);
-                BackEnd.move(spare, target);
+                ArmAssembler.move(spare, target);
                 for (int j = 0; j < count; j++) {
                     if (source[j] == target) {
                         source[j] = spare;
@@ -550,11 +550,11 @@ final class OperandStack {
         if (argWords > 4) {
             placeStackArguments(base, argWords);
         }
-        moveEntriesToRegisters(BackEnd.R0, base, Math.min(argWords, 4));
+        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
         frame.recordMap(base);
         if (checkReceiver) {
             if (type[base] < 0 && !knownByKey(base)) {
-                trapIfZero(BackEnd.R0);
+                trapIfZero(ArmEncoder.R0);
             }
             markNonNull(base);
         }
@@ -635,8 +635,8 @@ final class OperandStack {
     }
 
     private void trapIfZero(int register) {
-        BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, register, 0);
-        CompiledFrame.callEntry(BackEnd.EQ, RuntimeEntries.TRAP_NULL_POINTER);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, register, 0);
+        CompiledFrame.callEntry(ArmEncoder.EQ, RuntimeEntries.TRAP_NULL_POINTER);
     }
 
     private boolean knownByKey(int s) {

@@ -226,7 +226,7 @@ final class ValueTranslator {
             }
             int h = stack.entryRegister(l);
             int u = stack.resultRegister(l);
-            BackEnd.addImmediate(u, h, d);
+            ArmAssembler.addImmediate(u, h, d);
             push(u);
             if (indexKey) {
                 stack.origin[l] = origin + (d << 16);
@@ -283,18 +283,18 @@ final class ValueTranslator {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         if (k == -1) {
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.MVN, u, 0, h);
-        } else if (BackEnd.encodeImmediate(k) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.RSB, u, h, k);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MVN, u, 0, h);
+        } else if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.RSB, u, h, k);
         } else {
             int part = splitPart(k);
             if (part != 0) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.RSB, u, h, part);
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.ADD, u, u, k & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.RSB, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, u, u, k & ~part);
             } else {
                 int t = u != h ? u : stack.temporary(h);
-                BackEnd.loadConstant(t, k);
-                BackEnd.dataRegister(BackEnd.AL, BackEnd.SUB, u, t, h);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, t, h);
             }
         }
         push(u);
@@ -313,10 +313,10 @@ final class ValueTranslator {
         int u = stack.resultRegister(l);
         int lower = k - 1;
         if ((lower & (lower - 1)) == 0) {
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.ADD, u, h, h, BackEnd.LSL, log2(lower));
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, h, ArmEncoder.LSL, log2(lower));
         } else {
             int t = stack.temporary(h);
-            BackEnd.loadConstant(t, k);
+            ArmAssembler.loadConstant(t, k);
             multiply(u, h, t);
         }
         push(u);
@@ -325,13 +325,13 @@ final class ValueTranslator {
     /** mul u, h, v, keeping the result register apart from the multiplicand as the ARM requires. */
     private void multiply(int u, int h, int v) {
         if (u != h) {
-            BackEnd.multiply(u, h, v);
+            ArmAssembler.multiply(u, h, v);
         } else if (u != v) {
-            BackEnd.multiply(u, v, h);
+            ArmAssembler.multiply(u, v, h);
         } else {
             int t = stack.temporary(h);
-            BackEnd.multiply(t, h, h);
-            BackEnd.move(u, t);
+            ArmAssembler.multiply(t, h, h);
+            ArmAssembler.move(u, t);
         }
     }
 
@@ -341,13 +341,13 @@ final class ValueTranslator {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         if (n == 1) {
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.ADD, u, h, h, BackEnd.LSR, 31);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, h, ArmEncoder.LSR, 31);
         } else {
             int t = stack.temporary(h);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, t, 0, h, BackEnd.ASR, 31);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.ADD, u, h, t, BackEnd.LSR, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, t, 0, h, ArmEncoder.ASR, 31);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, t, ArmEncoder.LSR, 32 - n);
         }
-        BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.ASR, n);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.ASR, n);
         push(u);
     }
 
@@ -357,14 +357,14 @@ final class ValueTranslator {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         int t = stack.temporary(h);
-        BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, t, 0, h, BackEnd.ASR, 31);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, t, 0, h, ArmEncoder.ASR, 31);
         if (k <= 256) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.ANDS, u, h, k - 1);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ANDS, u, h, k - 1);
         } else {
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSL, 32 - n);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOVS, u, 0, u, BackEnd.LSR, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOVS, u, 0, u, ArmEncoder.LSR, 32 - n);
         }
-        BackEnd.dataShifted(BackEnd.NE, BackEnd.ORR, u, u, t, BackEnd.LSL, n);
+        ArmAssembler.dataShifted(ArmEncoder.NE, ArmEncoder.ORR, u, u, t, ArmEncoder.LSL, n);
         push(u);
     }
 
@@ -375,12 +375,12 @@ final class ValueTranslator {
         }
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
-        BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, shiftType(operation), n);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), n);
         push(u);
     }
 
     private static int shiftType(int operation) {
-        return operation == SHL ? BackEnd.LSL : operation == SHR ? BackEnd.ASR : BackEnd.LSR;
+        return operation == SHL ? ArmEncoder.LSL : operation == SHR ? ArmEncoder.ASR : ArmEncoder.LSR;
     }
 
     private void andConstant(int l, int k) {
@@ -391,29 +391,29 @@ final class ValueTranslator {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         int low = k + 1;
-        if (BackEnd.encodeImmediate(k) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.AND, u, h, k);
+        if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, u, h, k);
         } else if (k > 0 && (low & (low - 1)) == 0) {
             // Only the low n bits stay.
             int n = log2(low);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSL, 32 - n);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.LSR, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSR, 32 - n);
         } else if (k != Integer.MIN_VALUE && ((-k) & (-k - 1)) == 0) {
             // The low n bits are cleared.
             int n = log2(-k);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSR, n);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.LSL, n);
-        } else if (BackEnd.encodeImmediate(~k) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.BIC, u, h, ~k);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSR, n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSL, n);
+        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, ~k);
         } else {
             int part = splitPart(~k);
             if (part != 0) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.BIC, u, h, part);
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.BIC, u, u, ~k & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, u, ~k & ~part);
             } else {
                 int t = stack.temporary(h);
-                BackEnd.loadConstant(t, k);
-                BackEnd.dataRegister(BackEnd.AL, BackEnd.AND, u, h, t);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, t);
             }
         }
         push(u);
@@ -424,22 +424,22 @@ final class ValueTranslator {
             keepLeft(l);
             return;
         }
-        int op = operation == OR ? BackEnd.ORR : BackEnd.EOR;
+        int op = operation == OR ? ArmEncoder.ORR : ArmEncoder.EOR;
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         if (operation == XOR && k == -1) {
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.MVN, u, 0, h);
-        } else if (BackEnd.encodeImmediate(k) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, op, u, h, k);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MVN, u, 0, h);
+        } else if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, h, k);
         } else {
             int part = splitPart(k);
             if (part != 0) {
-                BackEnd.dataImmediate(BackEnd.AL, op, u, h, part);
-                BackEnd.dataImmediate(BackEnd.AL, op, u, u, k & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, u, k & ~part);
             } else {
                 int t = stack.temporary(h);
-                BackEnd.loadConstant(t, k);
-                BackEnd.dataRegister(BackEnd.AL, op, u, h, t);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, op, u, h, t);
             }
         }
         push(u);
@@ -453,7 +453,7 @@ final class ValueTranslator {
     static int splitPart(int k) {
         for (int r = 0; r < 32; r += 2) {
             int part = rotateRight(rotateLeft(k, r) & 0xFF, r);
-            if (part != 0 && BackEnd.encodeImmediate(k & ~part) >= 0) {
+            if (part != 0 && ArmOperand.encodeImmediate(k & ~part) >= 0) {
                 return part;
             }
         }
@@ -487,10 +487,10 @@ final class ValueTranslator {
         int u = stack.resultRegister(l);
         switch (operation) {
         case ADD:
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.ADD, u, h, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);
             break;
         case SUB:
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.SUB, u, h, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, h, v);
             break;
         case MUL:
             multiply(u, h, v);
@@ -499,18 +499,18 @@ final class ValueTranslator {
         case SHR:
         case USHR: {
             int t = stack.temporary(v);
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.AND, t, v, 31);
-            BackEnd.dataRegisterShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, shiftType(operation), t);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, t, v, 31);
+            ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
             break;
         }
         case AND:
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.AND, u, h, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, v);
             break;
         case OR:
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.ORR, u, h, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ORR, u, h, v);
             break;
         case XOR:
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, u, h, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, u, h, v);
             break;
         default:
             throw new Error();
@@ -540,19 +540,19 @@ final class ValueTranslator {
         int u = stack.resultRegister(l);
         switch (op) {
         case 0x74: // ineg
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.RSB, u, h, 0);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.RSB, u, h, 0);
             break;
         case 0x91: // i2b
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSL, 24);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.ASR, 24);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 24);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.ASR, 24);
             break;
         case 0x92: // i2c
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSL, 16);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.LSR, 16);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 16);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSR, 16);
             break;
         case 0x93: // i2s
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, h, BackEnd.LSL, 16);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, u, 0, u, BackEnd.ASR, 16);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 16);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.ASR, 16);
             break;
         default:
             throw new Error();
@@ -571,7 +571,7 @@ final class ValueTranslator {
         }
         int h = stack.entryRegister(l);
         int t = stack.allocate(l + 1, -1);
-        BackEnd.dataShifted(BackEnd.AL, BackEnd.MOV, t, 0, h, BackEnd.ASR, 31);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, t, 0, h, ArmEncoder.ASR, 31);
         stack.pushRegister(OperandStack.LONG_HIGH, t);
     }
 
@@ -593,7 +593,7 @@ final class ValueTranslator {
     void helper(int entry, int argWords, int resultType) {
         stack.pop(argWords);
         stack.prepareCall(argWords, false);
-        CompiledFrame.callEntry(BackEnd.AL, entry);
+        CompiledFrame.callEntry(ArmEncoder.AL, entry);
         stack.pushResult(resultType);
     }
 
