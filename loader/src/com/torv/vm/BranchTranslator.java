@@ -104,7 +104,7 @@ final class BranchTranslator {
         }
         frame.recordMap(live);
         CompiledFrame.preemptionCheck();
-        stack.dropFieldKeys(-1);
+        stack.caches.dropFieldKeys(-1);
     }
 
     // --- tableswitch -----------------------------------------------------------
@@ -262,7 +262,7 @@ final class BranchTranslator {
         } else if (ArmOperand.encodeImmediate(-d) >= 0) {
             ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADDS, running, source, -d);
         } else {
-            int part = ValueTranslator.splitPart(d);
+            int part = IntArithmetic.splitPart(d);
             if (part != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, running, source, part);
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, running, running, d & ~part);
