@@ -10,6 +10,18 @@ package com.torv.vm;
  * one's, u the result register, k a constant.
  */
 final class IntArithmetic {
+    // Int operations, by their position in iadd .. ixor.
+    static final int ADD = 0;
+    static final int SUB = 1;
+    static final int MUL = 2;
+    static final int DIV = 3;
+    static final int REM = 4;
+    static final int SHL = 5;
+    static final int SHR = 6;
+    static final int USHR = 7;
+    static final int AND = 8;
+    static final int OR = 9;
+    static final int XOR = 10;
     /** k - x: isub whose left operand is the constant. */
     private static final int REVERSE_SUB = 11;
 
@@ -32,9 +44,9 @@ final class IntArithmetic {
             compiler.peekStore();
         }
         if (stack.kind[l] == OperandStack.CONSTANT && stack.kind[r] != OperandStack.CONSTANT
-                && (operation == ValueTranslator.ADD || operation == ValueTranslator.SUB || operation == ValueTranslator.MUL || operation >= ValueTranslator.AND)) {
+                && (operation == ADD || operation == SUB || operation == MUL || operation >= AND)) {
             stack.exchange(l, r);
-            if (operation == ValueTranslator.SUB) {
+            if (operation == SUB) {
                 operation = REVERSE_SUB;
             }
         }
@@ -47,9 +59,9 @@ final class IntArithmetic {
 
     private void constantOperation(int operation, int l, int k) {
         switch (operation) {
-        case ValueTranslator.ADD:
-        case ValueTranslator.SUB: {
-            int d = operation == ValueTranslator.ADD ? k : -k;
+        case ADD:
+        case SUB: {
+            int d = operation == ADD ? k : -k;
             int origin = stack.origin[l];
             boolean indexKey = origin > 0 && origin < 0x10000 && d == (short) d;
             if (d == 0) {
@@ -68,13 +80,13 @@ final class IntArithmetic {
         case REVERSE_SUB:
             reverseSubtract(l, k);
             return;
-        case ValueTranslator.MUL:
+        case MUL:
             multiplyByConstant(l, k);
             return;
-        case ValueTranslator.DIV:
-        case ValueTranslator.REM:
+        case DIV:
+        case REM:
             if (k > 1 && (k & (k - 1)) == 0) {
-                if (operation == ValueTranslator.DIV) {
+                if (operation == DIV) {
                     divideByPowerOfTwo(l, k);
                 } else {
                     remainderByPowerOfTwo(l, k);
@@ -83,16 +95,16 @@ final class IntArithmetic {
                 divisionHelper(operation, l);
             }
             return;
-        case ValueTranslator.SHL:
-        case ValueTranslator.SHR:
-        case ValueTranslator.USHR:
+        case SHL:
+        case SHR:
+        case USHR:
             shiftByConstant(l, operation, k & 31);
             return;
-        case ValueTranslator.AND:
+        case AND:
             andConstant(l, k);
             return;
-        case ValueTranslator.OR:
-        case ValueTranslator.XOR:
+        case OR:
+        case XOR:
             orConstant(l, operation, k);
             return;
         default:
@@ -138,7 +150,7 @@ final class IntArithmetic {
             return;
         }
         if ((k & (k - 1)) == 0) {
-            shiftByConstant(l, ValueTranslator.SHL, log2(k));
+            shiftByConstant(l, SHL, log2(k));
             return;
         }
         int h = stack.entryRegister(l);
@@ -212,7 +224,7 @@ final class IntArithmetic {
     }
 
     private static int shiftType(int operation) {
-        return operation == ValueTranslator.SHL ? ArmEncoder.LSL : operation == ValueTranslator.SHR ? ArmEncoder.ASR : ArmEncoder.LSR;
+        return operation == SHL ? ArmEncoder.LSL : operation == SHR ? ArmEncoder.ASR : ArmEncoder.LSR;
     }
 
     private void andConstant(int l, int k) {
@@ -256,10 +268,10 @@ final class IntArithmetic {
             keepLeft(l);
             return;
         }
-        int op = operation == ValueTranslator.OR ? ArmEncoder.ORR : ArmEncoder.EOR;
+        int op = operation == OR ? ArmEncoder.ORR : ArmEncoder.EOR;
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
-        if (operation == ValueTranslator.XOR && k == -1) {
+        if (operation == XOR && k == -1) {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MVN, u, 0, h);
         } else if (ArmOperand.encodeImmediate(k) >= 0) {
             ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, h, k);
@@ -310,7 +322,7 @@ final class IntArithmetic {
     }
 
     private void registerOperation(int operation, int l, int r) {
-        if (operation == ValueTranslator.DIV || operation == ValueTranslator.REM) {
+        if (operation == DIV || operation == REM) {
             divisionHelper(operation, l);
             return;
         }
@@ -318,30 +330,30 @@ final class IntArithmetic {
         int v = stack.entryRegister(r);
         int u = stack.resultRegister(l);
         switch (operation) {
-        case ValueTranslator.ADD:
+        case ADD:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);
             break;
-        case ValueTranslator.SUB:
+        case SUB:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, h, v);
             break;
-        case ValueTranslator.MUL:
+        case MUL:
             multiply(u, h, v);
             break;
-        case ValueTranslator.SHL:
-        case ValueTranslator.SHR:
-        case ValueTranslator.USHR: {
+        case SHL:
+        case SHR:
+        case USHR: {
             int t = stack.temporary(v);
             ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, t, v, 31);
             ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
             break;
         }
-        case ValueTranslator.AND:
+        case AND:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, v);
             break;
-        case ValueTranslator.OR:
+        case OR:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ORR, u, h, v);
             break;
-        case ValueTranslator.XOR:
+        case XOR:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, u, h, v);
             break;
         default:
@@ -353,6 +365,6 @@ final class IntArithmetic {
     /** idiv or irem by the helper, whose ArithmeticException for a zero divisor is raised at this call. */
     private void divisionHelper(int operation, int l) {
         stack.depth = l + 2;
-        values.helper(operation == ValueTranslator.DIV ? RuntimeEntries.IDIV : RuntimeEntries.IREM, 2, OperandStack.INT);
+        values.helper(operation == DIV ? RuntimeEntries.IDIV : RuntimeEntries.IREM, 2, OperandStack.INT);
     }
 }

@@ -116,7 +116,8 @@ final class StackMoves {
             if (kind[s] == OperandStack.NONE) {
                 continue;
             }
-            if (kind[s] == OperandStack.HOME && frame.slotRegister(s) < 0 && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
+            if (kind[s] == OperandStack.HOME && frame.slotRegister(s) < 0
+                    && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
                 kind[s] = OperandStack.NONE;
                 continue;
             }

@@ -10,18 +10,8 @@ package com.torv.vm;
  * one's, u the result register, k a constant.
  */
 final class ValueTranslator {
-    // Int operations, by their position in iadd .. ixor.
-    static final int ADD = 0;
-    static final int SUB = 1;
-    static final int MUL = 2;
-    static final int DIV = 3;
-    static final int REM = 4;
-    static final int SHL = 5;
-    static final int SHR = 6;
-    static final int USHR = 7;
-    static final int AND = 8;
-    static final int OR = 9;
-    static final int XOR = 10;
+    /** ishl's operation of intBinary; ishr and iushr follow it (see {@link IntArithmetic}). */
+    static final int SHL = IntArithmetic.SHL;
 
     private final Compiler compiler;
     private final OperandStack stack;
@@ -112,7 +102,7 @@ final class ValueTranslator {
         stack.pushLocal(OperandStack.INT, local);
         stack.pushConstant(OperandStack.INT, k);
         stack.storeHint = local;
-        intBinary(ADD);
+        intBinary(IntArithmetic.ADD);
         store(OperandStack.INT, local);
     }
 
