@@ -55,14 +55,14 @@ final class BranchTranslator {
         int left = stack.depth;
         int g = stack.entryRegister(left);
         if (operands == 1) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, g, 0);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, g, 0);
         } else if (stack.kind[left + 1] == OperandStack.CONSTANT) {
-            BackEnd.compareImmediate(g, stack.value[left + 1], condition <= 1);
+            ArmAssembler.compareImmediate(g, stack.value[left + 1], condition <= 1);
         } else {
             int v = stack.entryRegister(left + 1);
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, g, v);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
         }
-        compiler.branchToMap(BackEnd.javaCondition(condition), label);
+        compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
     }
 
     /** goto and goto_w; a jump to the next instruction emits nothing. */
@@ -77,7 +77,7 @@ final class BranchTranslator {
             threadSwitchCheck();
         }
         stack.flush();
-        compiler.branchToMap(BackEnd.AL, label);
+        compiler.branchToMap(ArmEncoder.AL, label);
         compiler.fallsThrough = false;
         BackEnd.maybeFlushLiterals();
     }
@@ -97,14 +97,14 @@ final class BranchTranslator {
             if (stack.kind[s] == OperandStack.REGISTER) {
                 int r = stack.value[s];
                 if (OperandStack.isScratch(r)
-                        && (OperandStack.isReference(stack.type[s]) || r == BackEnd.IP || r == BackEnd.LR)) {
+                        && (OperandStack.isReference(stack.type[s]) || r == ArmEncoder.IP || r == ArmEncoder.LR)) {
                     stack.spillToHome(s);
                 }
             }
         }
         frame.recordMap(live);
         CompiledFrame.preemptionCheck();
-        stack.dropFieldKeys(-1);
+        stack.caches.dropFieldKeys(-1);
     }
 
     // --- tableswitch -----------------------------------------------------------
@@ -128,7 +128,7 @@ final class BranchTranslator {
         int t = f;
         if (low != 0) {
             t = stack.temporary(f);
-            BackEnd.addImmediate(t, f, -low);
+            ArmAssembler.addImmediate(t, f, -low);
         }
         jumpTable(t, high - low, labels, 0, defaultLabel);
         compiler.fallsThrough = false;
@@ -143,20 +143,20 @@ final class BranchTranslator {
     private void jumpTable(int t, int range, int[] labels, int first, int defaultLabel) {
         int limit = -1;
         int held = stack.busyMask();
-        if (BackEnd.encodeImmediate(range) < 0) {
+        if (ArmOperand.encodeImmediate(range) < 0) {
             limit = stack.temporary(t);
-            BackEnd.loadConstant(limit, range);
+            ArmAssembler.loadConstant(limit, range);
         }
         BackEnd.reserve(range * 4 + 16);
         if (limit < 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, t, range);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, t, range);
         } else {
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, t, limit);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, limit);
         }
-        BackEnd.dataShifted(BackEnd.LS, BackEnd.ADD, BackEnd.PC, BackEnd.PC, t, BackEnd.LSL, 2);
-        compiler.branchToMap(BackEnd.AL, defaultLabel);
+        ArmAssembler.dataShifted(ArmEncoder.LS, ArmEncoder.ADD, ArmEncoder.PC, ArmEncoder.PC, t, ArmEncoder.LSL, 2);
+        compiler.branchToMap(ArmEncoder.AL, defaultLabel);
         for (int i = 0; i <= range; i++) {
-            compiler.branchToMap(BackEnd.AL, labels[first + i]);
+            compiler.branchToMap(ArmEncoder.AL, labels[first + i]);
         }
         stack.restoreBusy(held);
     }
@@ -206,7 +206,7 @@ final class BranchTranslator {
         if (count >= SMALL_RANGE && (long) switchKeys[hi - 1] - switchKeys[lo] == count - 1) {
             int held = stack.busyMask();
             int index = stack.temporary(source);
-            BackEnd.addImmediate(index, source, bias - switchKeys[lo]);
+            ArmAssembler.addImmediate(index, source, bias - switchKeys[lo]);
             jumpTable(index, count - 1, switchTargets, lo, switchDefault);
             stack.restoreBusy(held);
             return;
@@ -230,10 +230,10 @@ final class BranchTranslator {
             if (split > lo && split < hi - 1) {
                 int upper = compiler.newLocalLabel();
                 int held = stack.busyMask();
-                BackEnd.compareImmediate(keyRegister, switchKeys[split], false);
+                ArmAssembler.compareImmediate(keyRegister, switchKeys[split], false);
                 stack.restoreBusy(held);
-                compiler.branchToLocal(BackEnd.GT, upper);
-                compiler.branchToMap(BackEnd.EQ, switchTargets[split]);
+                compiler.branchToLocal(ArmEncoder.GT, upper);
+                compiler.branchToMap(ArmEncoder.EQ, switchTargets[split]);
                 emitRange(lo, split, bias, source);
                 compiler.bindLocal(upper);
                 emitRange(split + 1, hi, bias, source);
@@ -250,29 +250,29 @@ final class BranchTranslator {
             bias = switchKeys[i];
             source = running;
         }
-        compiler.branchToMap(BackEnd.AL, switchDefault);
+        compiler.branchToMap(ArmEncoder.AL, switchDefault);
     }
 
     /** running = source - (match - bias), setting Z when the key equals pair i's match; beq to its target. */
     private void testEqual(int i, int bias, int source) {
         int d = switchKeys[i] - bias;
         int held = stack.busyMask();
-        if (BackEnd.encodeImmediate(d) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.SUBS, running, source, d);
-        } else if (BackEnd.encodeImmediate(-d) >= 0) {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.ADDS, running, source, -d);
+        if (ArmOperand.encodeImmediate(d) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, running, source, d);
+        } else if (ArmOperand.encodeImmediate(-d) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADDS, running, source, -d);
         } else {
-            int part = ValueTranslator.splitPart(d);
+            int part = IntArithmetic.splitPart(d);
             if (part != 0) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.SUB, running, source, part);
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.SUBS, running, running, d & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, running, source, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, running, running, d & ~part);
             } else {
                 int t = stack.temporary(source);
-                BackEnd.loadConstant(t, d);
-                BackEnd.dataRegister(BackEnd.AL, BackEnd.SUBS, running, source, t);
+                ArmAssembler.loadConstant(t, d);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUBS, running, source, t);
             }
         }
         stack.restoreBusy(held);
-        compiler.branchToMap(BackEnd.EQ, switchTargets[i]);
+        compiler.branchToMap(ArmEncoder.EQ, switchTargets[i]);
     }
 }

@@ -29,7 +29,7 @@ final class CompiledFrame {
     static final int NEEDS_STACK_CHECK = ObjectLayout.METHOD_CALLS;
     /** Frames up to this many bytes below the saved registers skip the stack check in leaf methods. */
     private static final int SMALL_FRAME = 100;
-    private static final int FIRST_HOME = BackEnd.R4;
+    private static final int FIRST_HOME = ArmEncoder.R4;
 
     private final Compiler compiler;
 
@@ -154,21 +154,21 @@ final class CompiledFrame {
     /** ldr rd, [sp, #offset]; a far offset goes through rd itself as the base. */
     void load(int rd, int offset) {
         if (offset <= 4095) {
-            BackEnd.transfer(BackEnd.LDR, rd, BackEnd.SP, offset);
+            ArmAssembler.transfer(ArmEncoder.LDR, rd, ArmEncoder.SP, offset);
         } else {
-            BackEnd.addImmediate(rd, BackEnd.SP, offset & ~4095);
-            BackEnd.transfer(BackEnd.LDR, rd, rd, offset & 4095);
+            ArmAssembler.addImmediate(rd, ArmEncoder.SP, offset & ~4095);
+            ArmAssembler.transfer(ArmEncoder.LDR, rd, rd, offset & 4095);
         }
     }
 
     /** str rs, [sp, #offset]; a far offset goes through a temporary base. */
     void store(int rs, int offset) {
         if (offset <= 4095) {
-            BackEnd.transfer(BackEnd.STR, rs, BackEnd.SP, offset);
+            ArmAssembler.transfer(ArmEncoder.STR, rs, ArmEncoder.SP, offset);
         } else {
             int base = compiler.temporaryRegister(rs);
-            BackEnd.addImmediate(base, BackEnd.SP, offset & ~4095);
-            BackEnd.transfer(BackEnd.STR, rs, base, offset & 4095);
+            ArmAssembler.addImmediate(base, ArmEncoder.SP, offset & ~4095);
+            ArmAssembler.transfer(ArmEncoder.STR, rs, base, offset & 4095);
             compiler.stack.releaseTemporary(base);
         }
     }
@@ -187,60 +187,60 @@ final class CompiledFrame {
             list |= 1 << i;
         }
         if (padWord) {
-            list |= 1 << BackEnd.R0;
+            list |= 1 << ArmEncoder.R0;
         }
         for (int r = 0; r < saved; r++) {
             list |= 1 << (FIRST_HOME + r);
         }
-        list |= 1 << BackEnd.FP | 1 << BackEnd.LR;
+        list |= 1 << ArmEncoder.FP | 1 << ArmEncoder.LR;
         if ((descriptorBits & 1) != 0) {
-            BackEnd.loadLiteral(BackEnd.IP, descriptorBits, BackEnd.LITERAL_DESCRIPTOR);
-            list |= 1 << BackEnd.IP;
+            BackEnd.loadLiteral(ArmEncoder.IP, descriptorBits, BackEnd.LITERAL_DESCRIPTOR);
+            list |= 1 << ArmEncoder.IP;
         } else if (descriptorBits != 0) {
-            BackEnd.loadConstant(BackEnd.IP, descriptorBits);
-            list |= 1 << BackEnd.IP;
+            ArmAssembler.loadConstant(ArmEncoder.IP, descriptorBits);
+            list |= 1 << ArmEncoder.IP;
         } else {
-            list |= 1 << BackEnd.SP;
+            list |= 1 << ArmEncoder.SP;
         }
-        BackEnd.transferMultiple(BackEnd.STMDB_WRITEBACK, BackEnd.SP, list);
+        ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
         for (int i = 0; i < argRegs; i++) {
             if (i < 4) {
-                BackEnd.move(FIRST_HOME + sync + i, i);
+                ArmAssembler.move(FIRST_HOME + sync + i, i);
             } else {
                 load(FIRST_HOME + sync + i, pushBytes + 4 * (i - 4));
             }
         }
         if (sync != 0) {
             if ((flags & ObjectLayout.ACC_STATIC) != 0) {
-                BackEnd.loadLiteral(BackEnd.R4, cls, BackEnd.LITERAL_OBJECT);
+                BackEnd.loadLiteral(ArmEncoder.R4, cls, BackEnd.LITERAL_OBJECT);
             } else {
-                BackEnd.move(BackEnd.R4, BackEnd.R0);
+                ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
         }
-        BackEnd.dataImmediate(BackEnd.AL, BackEnd.ADD, BackEnd.FP, BackEnd.SP, pushBytes);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
         int lower = padWord ? 0 : stackArea + localArea;
         if (lower <= SMALL_FRAME) {
             if (lower != 0) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.SUB, BackEnd.SP, BackEnd.SP, lower);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, ArmEncoder.SP, ArmEncoder.SP, lower);
             }
             if ((flags & NEEDS_STACK_CHECK) != 0) {
-                BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, BackEnd.SL, BackEnd.SP);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
                 recordMap(0);
-                callEntry(BackEnd.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
             }
         } else {
-            BackEnd.addImmediate(BackEnd.R0, BackEnd.SP, -lower);
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, BackEnd.SL, BackEnd.R0);
+            ArmAssembler.addImmediate(ArmEncoder.R0, ArmEncoder.SP, -lower);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.R0);
             displacement = lower;
             recordMap(0);
             displacement = 0;
-            callEntry(BackEnd.HI, RuntimeEntries.CHECK_FRAME_STACK_LIMIT);
-            BackEnd.move(BackEnd.SP, BackEnd.R0);
+            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_FRAME_STACK_LIMIT);
+            ArmAssembler.move(ArmEncoder.SP, ArmEncoder.R0);
         }
         if (sync != 0) {
-            BackEnd.move(BackEnd.R0, BackEnd.R4);
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             recordMap(0);
-            callEntry(BackEnd.AL, RuntimeEntries.MONITOR_ENTER);
+            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_ENTER);
         }
     }
 
@@ -260,45 +260,46 @@ final class CompiledFrame {
     void epilogue(int flags, int returnType) {
         boolean reference = returnType == SignatureCodec.REFERENCE;
         if (sync != 0) {
-            BackEnd.move(BackEnd.R0, BackEnd.R4);
-            recordExitMap(reference ? BackEnd.R5 : 0);
-            callEntry(BackEnd.AL, RuntimeEntries.MONITOR_EXIT);
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
+            recordExitMap(reference ? ArmEncoder.R5 : 0);
+            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_EXIT);
             if (returnType != 0) {
-                BackEnd.move(BackEnd.R0, BackEnd.R5);
+                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
                 if (wide(returnType)) {
-                    BackEnd.move(BackEnd.R1, BackEnd.R6);
+                    ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
                 }
             }
         } else if ((flags & NEEDS_STACK_CHECK) != 0) {
             boolean park = reference && saved >= 1;
             if (park) {
-                BackEnd.move(BackEnd.R4, BackEnd.R0);
+                ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
-            recordExitMap(park ? BackEnd.R4 : 0);
+            recordExitMap(park ? ArmEncoder.R4 : 0);
             preemptionCheck();
             if (park) {
-                BackEnd.move(BackEnd.R0, BackEnd.R4);
+                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             }
         }
-        int list = 1 << BackEnd.FP | 1 << BackEnd.IP | 1 << BackEnd.PC;
+        int list = 1 << ArmEncoder.FP | 1 << ArmEncoder.IP | 1 << ArmEncoder.PC;
         for (int r = 0; r < saved; r++) {
             list |= 1 << (FIRST_HOME + r);
         }
         int below = frameSize - savedBytes;
         if (below == 4) {
-            list |= 1 << BackEnd.R3;
+            list |= 1 << ArmEncoder.R3;
         } else if (below != 0) {
-            BackEnd.addImmediate(BackEnd.SP, BackEnd.SP, below);
+            ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
         }
-        BackEnd.transferMultiple(BackEnd.LDMIA_WRITEBACK, BackEnd.SP, list);
+        ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
     }
 
     /** Tests the switch request (through lr) and enters the preemption entry when it is set. */
     static void preemptionCheck() {
-        BackEnd.loadLiteral(BackEnd.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST), BackEnd.LITERAL_STATIC);
-        BackEnd.transfer(BackEnd.LDR, BackEnd.LR, BackEnd.LR, 0);
-        BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, BackEnd.LR, 0);
-        callEntry(BackEnd.NE, RuntimeEntries.PREEMPTION_ENTRY);
+        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                BackEnd.LITERAL_STATIC);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+        callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
     }
 
     // --- reference maps ------------------------------------------------------
@@ -332,7 +333,7 @@ final class CompiledFrame {
                 setBit(r >= 0 ? r - FIRST_HOME : 6 + (slotOffset(s) - displacement) / 4);
             } else if (kind == OperandStack.REGISTER) {
                 int r = stack.value[s];
-                if (r >= FIRST_HOME && r <= BackEnd.R9) {
+                if (r >= FIRST_HOME && r <= ArmEncoder.R9) {
                     setBit(r - FIRST_HOME);
                 }
             }

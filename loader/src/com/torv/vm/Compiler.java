@@ -251,8 +251,8 @@ public final class Compiler implements BackEndClient {
         codeStart = BackEnd.startMethod(m, BackEnd.codeEstimate(Math.max(remaining, 0), m.maxStack));
         m.code = codeStart;
         if (initializer) {
-            BackEnd.loadLiteral(BackEnd.R0, methodClass, BackEnd.LITERAL_OBJECT);
-            BackEnd.branch(BackEnd.AL, false, RuntimeEntries.address(RuntimeEntries.INITIALIZE_CLASS), true);
+            BackEnd.loadLiteral(ArmEncoder.R0, methodClass, BackEnd.LITERAL_OBJECT);
+            BackEnd.branch(ArmEncoder.AL, false, RuntimeEntries.address(RuntimeEntries.INITIALIZE_CLASS), true);
             BackEnd.flushLiterals();
             stubEnd = BackEnd.position();
             sink.writeCodeAddress(methodClass + ObjectLayout.CLASS_STATIC_INITIALIZER, stubEnd, false);
@@ -511,7 +511,7 @@ public final class Compiler implements BackEndClient {
 
     /** b to the common exit. */
     void branchToEpilogue() {
-        labels.branchToLocal(BackEnd.AL, 0);
+        labels.branchToLocal(ArmEncoder.AL, 0);
     }
 
     // --- the back end's questions ------------------------------------------------

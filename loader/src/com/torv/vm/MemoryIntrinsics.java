@@ -39,8 +39,8 @@ final class MemoryIntrinsics {
     };
 
     private static final int[] INSTRUCTIONS = {
-        BackEnd.LDR, BackEnd.LDRSH, BackEnd.LDRH, BackEnd.LDRSB, BackEnd.LDRB,
-        BackEnd.STR, BackEnd.STRH, BackEnd.STRB,
+        ArmEncoder.LDR, ArmEncoder.LDRSH, ArmEncoder.LDRH, ArmEncoder.LDRSB, ArmEncoder.LDRB,
+        ArmEncoder.STR, ArmEncoder.STRH, ArmEncoder.STRB,
         TO_INT, TO_REFERENCE,
     };
 
@@ -66,9 +66,9 @@ final class MemoryIntrinsics {
             stack.origin[s] = 0;
             return;
         }
-        case BackEnd.STR:
-        case BackEnd.STRH:
-        case BackEnd.STRB: {
+        case ArmEncoder.STR:
+        case ArmEncoder.STRH:
+        case ArmEncoder.STRB: {
             stack.pop(2);
             int a = stack.depth;
             int address = stack.entryRegister(a);
@@ -90,11 +90,11 @@ final class MemoryIntrinsics {
     }
 
     private static void transfer(int instruction, int rd, int rn) {
-        if (instruction == BackEnd.LDR || instruction == BackEnd.STR || instruction == BackEnd.LDRB
-                || instruction == BackEnd.STRB) {
-            BackEnd.transfer(instruction, rd, rn, 0);
+        if (instruction == ArmEncoder.LDR || instruction == ArmEncoder.STR || instruction == ArmEncoder.LDRB
+                || instruction == ArmEncoder.STRB) {
+            ArmAssembler.transfer(instruction, rd, rn, 0);
         } else {
-            BackEnd.transferHalf(instruction, rd, rn, 0);
+            ArmAssembler.transferHalf(instruction, rd, rn, 0);
         }
     }
 

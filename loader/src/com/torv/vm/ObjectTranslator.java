@@ -27,14 +27,14 @@ final class ObjectTranslator {
     private final OperandStack stack;
     private final CompiledFrame frame;
 
-    /** Where the last computed address is: a base register and an offset. */
-    private int base;
-    private int offset;
+    /** The accesses at the last computed address. */
+    private final ValueAccess access;
 
     ObjectTranslator(Compiler compiler) {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.frame = compiler.frame;
+        this.access = new ValueAccess(stack);
     }
 
     // --- widths ----------------------------------------------------------------
@@ -47,105 +47,6 @@ final class ObjectTranslator {
     /** The type code of a field's type id (class numbers are references). */
     static int typeOfField(int typeId) {
         return MemberLookup.isPrimitiveType(typeId) ? typeId : OperandStack.REFERENCE;
-    }
-
-    /**
-     * Makes [base, #offset] reachable by an access of this width: a far
-     * offset is added into a temporary base first, so that what remains fits.
-     */
-    private void reach(int typeCode, boolean signedLoad) {
-        int log = sizeLog(typeCode);
-        int limit = log == 3 ? 0 : log == 1 || log == 0 && signedLoad ? 255 : 4095;
-        if (offset >= 0 && offset <= limit) {
-            return;
-        }
-        int near = limit == 0 ? 0 : offset & limit;
-        int t = stack.temporary(base);
-        BackEnd.addImmediate(t, base, offset - near);
-        base = t;
-        offset = near;
-    }
-
-    /** Loads a single-word value of a type from [base, #offset]. */
-    private void load(int typeCode, boolean signedBytes, int rd) {
-        boolean signed = typeCode == SignatureCodec.BYTE || typeCode == SignatureCodec.BOOLEAN && signedBytes;
-        reach(typeCode, signed);
-        switch (typeCode) {
-        case SignatureCodec.BOOLEAN:
-        case SignatureCodec.BYTE:
-            if (signed) {
-                BackEnd.transferHalf(BackEnd.LDRSB, rd, base, offset);
-            } else {
-                BackEnd.transfer(BackEnd.LDRB, rd, base, offset);
-            }
-            break;
-        case SignatureCodec.CHAR:
-            BackEnd.transferHalf(BackEnd.LDRH, rd, base, offset);
-            break;
-        case SignatureCodec.SHORT:
-            BackEnd.transferHalf(BackEnd.LDRSH, rd, base, offset);
-            break;
-        default:
-            BackEnd.transfer(BackEnd.LDR, rd, base, offset);
-            break;
-        }
-    }
-
-    /** Stores a single-word value of a type to [base, #offset]. */
-    private void store(int typeCode, int rs) {
-        reach(typeCode, false);
-        switch (sizeLog(typeCode)) {
-        case 0:
-            BackEnd.transfer(BackEnd.STRB, rs, base, offset);
-            break;
-        case 1:
-            BackEnd.transferHalf(BackEnd.STRH, rs, base, offset);
-            break;
-        default:
-            BackEnd.transfer(BackEnd.STR, rs, base, offset);
-            break;
-        }
-    }
-
-    /** Loads the long or double at [base, #offset] and pushes its two words. */
-    private void loadPair(int typeCode, int slot) {
-        reach(typeCode, false);
-        int a = stack.temporary(-1);
-        int b = stack.temporary(a);
-        int low = Math.min(a, b);
-        int high = Math.max(a, b);
-        BackEnd.transferMultiple(BackEnd.LDMIA, base, 1 << low | 1 << high);
-        stack.depth = slot;
-        stack.pushRegister(typeCode, low);
-        stack.pushRegister(typeCode == OperandStack.LONG ? OperandStack.LONG_HIGH : OperandStack.DOUBLE_HIGH, high);
-    }
-
-    /**
-     * Stores the long or double of slots s, s + 1 to [base, #offset]; a pair
-     * held in descending register order is exchanged around the store.
-     */
-    private void storePair(int typeCode, int s) {
-        int low = stack.entryRegister(s);
-        int high = stack.entryRegister(s + 1);
-        if (low == high) {
-            high = stack.temporary(low);
-            BackEnd.move(high, low);
-        }
-        reach(typeCode, false);
-        boolean exchanged = low > high;
-        if (exchanged) {
-            exchange(low, high);
-        }
-        BackEnd.transferMultiple(BackEnd.STMIA, base, 1 << low | 1 << high);
-        if (exchanged) {
-            exchange(low, high);
-        }
-    }
-
-    private static void exchange(int a, int b) {
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, a, a, b);
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, b, b, a);
-        BackEnd.dataRegister(BackEnd.AL, BackEnd.EOR, a, a, b);
     }
 
     // --- arrays ----------------------------------------------------------------
@@ -161,11 +62,11 @@ final class ObjectTranslator {
         }
         elementAddress(a, a + 1, typeCode);
         if (wide) {
-            loadPair(typeCode, a);
+            access.loadPair(typeCode, a);
             return;
         }
         int u = stack.resultRegister(a);
-        load(typeCode, true, u);
+        access.load(typeCode, true, u);
         stack.pushRegister(typeCode, u);
     }
 
@@ -183,9 +84,9 @@ final class ObjectTranslator {
         int value = wide ? -1 : stack.entryRegister(v);
         elementAddress(a, a + 1, typeCode);
         if (wide) {
-            storePair(typeCode, v);
+            access.storePair(typeCode, v);
         } else {
-            store(typeCode, value);
+            access.store(typeCode, value);
         }
     }
 
@@ -196,7 +97,7 @@ final class ObjectTranslator {
         int r = stack.entryRegister(a);
         stack.nullCheck(a, r);
         int u = stack.resultRegister(a);
-        BackEnd.transfer(BackEnd.LDR, u, r, ARRAY_LENGTH);
+        ArmAssembler.transfer(ArmEncoder.LDR, u, r, ARRAY_LENGTH);
         stack.pushRegister(OperandStack.INT, u);
     }
 
@@ -215,39 +116,37 @@ final class ObjectTranslator {
         boolean keyed = constant ? k == (short) k : stack.origin[i] != 0;
         int indexKey = constant ? k << 16 : stack.origin[i];
         boolean known = constant && k >= 0 && k < stack.type[a]
-                || arrayKey != 0 && keyed && stack.hasPair(arrayKey, indexKey);
+                || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
         if (constant && k >= 0 && k <= 0x0FFFFFFF && (known || k < 256)) {
             if (!known) {
                 boundsCheck(ar, -1, k);
             }
-            base = ar;
-            offset = ARRAY_ELEMENTS + (k << log);
+            access.at(ar, ARRAY_ELEMENTS + (k << log));
         } else {
             int ir = stack.entryRegister(i);
             if (!known) {
                 boundsCheck(ar, ir, 0);
             }
             int t = stack.temporary(ar);
-            BackEnd.dataShifted(BackEnd.AL, BackEnd.ADD, t, ar, ir, BackEnd.LSL, log);
-            base = t;
-            offset = ARRAY_ELEMENTS;
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, ar, ir, ArmEncoder.LSL, log);
+            access.at(t, ARRAY_ELEMENTS);
         }
         if (!known && arrayKey != 0 && keyed) {
-            stack.addPair(arrayKey, indexKey);
+            stack.caches.addPair(arrayKey, indexKey);
         }
     }
 
     /** ldr t, [a, #12]; cmp t, index; a map; blls the bounds trap (a negative index fails as unsigned). */
     private void boundsCheck(int ar, int ir, int k) {
         int t = stack.temporary(ar);
-        BackEnd.transfer(BackEnd.LDR, t, ar, ARRAY_LENGTH);
+        ArmAssembler.transfer(ArmEncoder.LDR, t, ar, ARRAY_LENGTH);
         if (ir >= 0) {
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.CMP, 0, t, ir);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, ir);
         } else {
-            BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, t, k);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, t, k);
         }
         frame.recordMap(stack.depth);
-        CompiledFrame.callEntry(BackEnd.LS, RuntimeEntries.TRAP_ARRAY_INDEX);
+        CompiledFrame.callEntry(ArmEncoder.LS, RuntimeEntries.TRAP_ARRAY_INDEX);
         stack.releaseTemporary(t);
     }
 
@@ -268,11 +167,11 @@ final class ObjectTranslator {
         }
         staticAddress(f, -1);
         if (wide) {
-            loadPair(typeCode, s);
+            access.loadPair(typeCode, s);
             return;
         }
         int u = stack.resultRegister(s);
-        load(typeCode, false, u);
+        access.load(typeCode, false, u);
         stack.pushRegister(typeCode, u);
     }
 
@@ -313,9 +212,9 @@ final class ObjectTranslator {
         int value = wide ? -1 : stack.entryRegister(s);
         staticAddress(f, value);
         if (wide) {
-            storePair(typeCode, s);
+            access.storePair(typeCode, s);
         } else {
-            store(typeCode, value);
+            access.store(typeCode, value);
         }
     }
 
@@ -325,14 +224,12 @@ final class ObjectTranslator {
             if (compiler.registersAvailable() != 5) {
                 throw new Error();
             }
-            base = BackEnd.R9;
-            offset = f.offset;
+            access.at(ArmEncoder.R9, f.offset);
             return;
         }
         int t = stack.temporary(avoid);
         BackEnd.loadLiteral(t, f.offset, BackEnd.LITERAL_STATIC);
-        base = t;
-        offset = 0;
+        access.at(t, 0);
     }
 
     void getField(int index) {
@@ -350,17 +247,16 @@ final class ObjectTranslator {
         if (typeCode == OperandStack.REFERENCE && isLocalKey(stack.origin[o])) {
             key = stack.origin[o] + (index << 16);
         }
-        base = or;
-        offset = f.offset;
+        access.at(or, f.offset);
         if (wide) {
-            loadPair(typeCode, o);
+            access.loadPair(typeCode, o);
             return;
         }
         int u = stack.resultRegister(o);
-        load(typeCode, false, u);
+        access.load(typeCode, false, u);
         stack.pushRegister(typeCode, u);
         stack.origin[o] = key;
-        if (key != 0 && stack.hasNonNull(key)) {
+        if (key != 0 && stack.caches.hasNonNull(key)) {
             stack.type[o] = 0;
         }
     }
@@ -376,16 +272,15 @@ final class ObjectTranslator {
         int or = stack.entryRegister(o);
         stack.nullCheck(o, or);
         int value = wide ? -1 : stack.entryRegister(v);
-        base = or;
-        offset = f.offset;
+        access.at(or, f.offset);
         if (wide) {
-            storePair(typeCode, v);
+            access.storePair(typeCode, v);
         } else {
-            store(typeCode, value);
+            access.store(typeCode, value);
         }
-        stack.dropFieldKeys(index);
+        stack.caches.dropFieldKeys(index);
         if (typeCode == OperandStack.REFERENCE && stack.type[v] >= 0 && isLocalKey(stack.origin[o])) {
-            stack.addNonNull(stack.origin[o] + (index << 16));
+            stack.caches.addNonNull(stack.origin[o] + (index << 16));
         }
     }
 
@@ -423,7 +318,7 @@ final class ObjectTranslator {
             if (initializer != null) {
                 stack.spillScratch();
                 frame.recordMap(stack.depth);
-                initializer.code = BackEnd.branch(BackEnd.AL, true, initializer.code, false);
+                initializer.code = BackEnd.branch(ArmEncoder.AL, true, initializer.code, false);
                 return;
             }
         }
@@ -470,24 +365,24 @@ final class ObjectTranslator {
         if (dispatch) {
             stack.prepareCall(words, true);
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
-                BackEnd.loadLiteral(BackEnd.IP, m.cls, BackEnd.LITERAL_OBJECT);
-                CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
+                BackEnd.loadLiteral(ArmEncoder.IP, m.cls, BackEnd.LITERAL_OBJECT);
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
             } else {
-                BackEnd.transfer(BackEnd.LDR, BackEnd.IP, BackEnd.R0, ObjectLayout.TYPE_BLOCK);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
-                BackEnd.dataImmediate(BackEnd.AL, BackEnd.ADD, BackEnd.IP, BackEnd.IP, entry & ~4095);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
             }
             BackEnd.reserve(8);
-            BackEnd.dataRegister(BackEnd.AL, BackEnd.MOV, BackEnd.LR, 0, BackEnd.PC);
-            BackEnd.transfer(BackEnd.LDR, BackEnd.PC, BackEnd.IP, entry & 4095);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MOV, ArmEncoder.LR, 0, ArmEncoder.PC);
+            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.PC, ArmEncoder.IP, entry & 4095);
         } else {
             stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
-                CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
             }
-            m.code = BackEnd.branch(BackEnd.AL, true, m.code, MemberLookup.isImageClass(m.cls));
+            m.code = BackEnd.branch(ArmEncoder.AL, true, m.code, MemberLookup.isImageClass(m.cls));
         }
         stack.afterCall();
         stack.pushResult(result);
@@ -602,7 +497,7 @@ final class ObjectTranslator {
         stack.pop(operands);
         stack.spillScratch();
         frame.recordMap(stack.depth);
-        BackEnd.branch(BackEnd.AL, true, Linker.trapFor(error), true);
+        BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
         stack.pushConstant(resultType == OperandStack.REFERENCE ? OperandStack.REFERENCE : OperandStack.INT, 0);
     }
 
@@ -610,7 +505,7 @@ final class ObjectTranslator {
     void monitor(boolean enter) {
         stack.pop(1);
         stack.prepareCall(1, true);
-        CompiledFrame.callEntry(BackEnd.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
+        CompiledFrame.callEntry(ArmEncoder.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
         stack.afterCall();
     }
 
@@ -618,7 +513,7 @@ final class ObjectTranslator {
     void throwException() {
         stack.pop(1);
         stack.prepareCall(1, false);
-        CompiledFrame.callEntry(BackEnd.AL, RuntimeEntries.THROW_EXCEPTION);
+        CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.THROW_EXCEPTION);
     }
 
     /**
@@ -629,7 +524,7 @@ final class ObjectTranslator {
     void returnValue(int typeCode) {
         if (typeCode != 0) {
             stack.popType(typeCode);
-            int target = frame.sync != 0 ? BackEnd.R5 : BackEnd.R0;
+            int target = frame.sync != 0 ? ArmEncoder.R5 : ArmEncoder.R0;
             stack.moveEntriesToRegisters(target, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
         }
         if (compiler.pc < compiler.bytecode.length) {

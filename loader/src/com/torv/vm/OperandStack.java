@@ -4,8 +4,9 @@ package com.torv.vm;
  * The compile-time operand stack: one lazy entry per slot, telling where
  * the slot's value is (a local not yet loaded, a constant, the slot's home,
  * a register), so that code is emitted only when an instruction needs the
- * value. Also the scratch-register pool, the moves around calls and at block
- * boundaries, and the null-check and bounds-check caches.
+ * value. Also the scratch-register pool and the moves around calls and at
+ * block boundaries (the parallel moves in {@link StackMoves}); the
+ * null-check and bounds-check caches are {@link CheckCaches}.
  *
  * <pre>
  * kind  value            meaning
@@ -44,9 +45,8 @@ final class OperandStack {
     static final int LONG_HIGH = 15;
 
     /** The scratch registers in the order they are tried. */
-    private static final int[] SCRATCH = {0, 1, 2, 3, BackEnd.IP, BackEnd.LR};
+    static final int[] SCRATCH = {0, 1, 2, 3, ArmEncoder.IP, ArmEncoder.LR};
     private static final int SCRATCH_MASK = 0x500F;
-    private static final int CACHE_SIZE = 16;
 
     private final Compiler compiler;
     private final CompiledFrame frame;
@@ -65,16 +65,14 @@ final class OperandStack {
     /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
     private boolean boundary;
 
-    int[] nonNullKeys;
-    private int nonNullUsed;
-    int[] checkedPairs;
-    private int pairsUsed;
-    /** Source registers of moveEntriesToRegisters (at most four moves). */
-    private final int[] moveSources = new int[4];
+    /** What the null and bounds checks of the block have proven. */
+    final CheckCaches caches = new CheckCaches();
+    private final StackMoves moves;
 
     OperandStack(Compiler compiler, CompiledFrame frame) {
         this.compiler = compiler;
         this.frame = frame;
+        this.moves = new StackMoves(this, frame);
     }
 
     /** Makes room for a method's max stack (and the extra pushes of helper calls); empties the stack. */
@@ -85,16 +83,12 @@ final class OperandStack {
             type = new int[slots];
             origin = new int[slots];
         }
-        if (nonNullKeys == null) {
-            nonNullKeys = new int[CACHE_SIZE];
-            checkedPairs = new int[CACHE_SIZE];
-        }
         depth = 0;
         liveTop = 0;
         storeHint = -1;
         busy = 0;
         boundary = false;
-        clearCaches();
+        caches.reset();
     }
 
     /** Drops the arrays between classes. */
@@ -103,8 +97,7 @@ final class OperandStack {
         value = kind;
         type = kind;
         origin = kind;
-        nonNullKeys = null;
-        checkedPairs = null;
+        caches.release();
     }
 
     /** The state between two instructions: nothing popped is live, no temporary is held. */
@@ -169,7 +162,7 @@ final class OperandStack {
             return;
         }
         int t = -typeCode;
-        if (typeCode == REFERENCE && (compiler.isReceiver(local) || hasNonNull(local + 1))) {
+        if (typeCode == REFERENCE && (compiler.isReceiver(local) || caches.hasNonNull(local + 1))) {
             t = 0;
         }
         push(LOCAL, local, t, local + 1);
@@ -183,10 +176,10 @@ final class OperandStack {
     /** The result of a call: r0, or r0 and r1 for a long or double. */
     void pushResult(int typeCode) {
         if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
-            pushRegister(typeCode, BackEnd.R0);
-            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, BackEnd.R1);
+            pushRegister(typeCode, ArmEncoder.R0);
+            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, ArmEncoder.R1);
         } else if (typeCode != 0) {
-            pushRegister(typeCode, BackEnd.R0);
+            pushRegister(typeCode, ArmEncoder.R0);
         }
     }
 
@@ -340,14 +333,14 @@ final class OperandStack {
         case LOCAL: {
             int home = frame.localRegister(v);
             if (home >= 0) {
-                BackEnd.move(register, home);
+                ArmAssembler.move(register, home);
             } else {
                 frame.load(register, frame.localOffset(v));
             }
             break;
         }
         case CONSTANT:
-            BackEnd.loadConstant(register, v);
+            ArmAssembler.loadConstant(register, v);
             break;
         case OBJECT:
             BackEnd.loadLiteral(register, v, BackEnd.LITERAL_OBJECT);
@@ -355,14 +348,14 @@ final class OperandStack {
         case HOME: {
             int home = frame.slotRegister(v);
             if (home >= 0) {
-                BackEnd.move(register, home);
+                ArmAssembler.move(register, home);
             } else {
                 frame.load(register, frame.slotOffset(v));
             }
             break;
         }
         case REGISTER:
-            BackEnd.move(register, v);
+            ArmAssembler.move(register, v);
             break;
         default:
             throw new Error();
@@ -433,7 +426,7 @@ final class OperandStack {
     void flush() {
         int n = depth;
         for (int s = liveLimit() - 1; s >= depth; s--) {
-            if (kind[s] == REGISTER && (value[s] == BackEnd.R0 || value[s] == BackEnd.R1)) {
+            if (kind[s] == REGISTER && (value[s] == ArmEncoder.R0 || value[s] == ArmEncoder.R1)) {
                 n = s + 1;
                 break;
             }
@@ -442,7 +435,7 @@ final class OperandStack {
             spillToHome(s);
         }
         int count = Math.min(n, 2);
-        moveEntriesToRegisters(BackEnd.R0, 0, count);
+        moveEntriesToRegisters(ArmEncoder.R0, 0, count);
         boundary = true;
     }
 
@@ -459,78 +452,10 @@ final class OperandStack {
 
     /**
      * Moves count consecutive entries from firstSlot into consecutive
-     * registers from firstRegister: register sources as one parallel move
-     * (a cycle is broken through a free scratch register), then the entries
-     * that need a load.
+     * registers from firstRegister (see {@link StackMoves}).
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
-        int[] source = moveSources;
-        for (int i = 0; i < count; i++) {
-            source[i] = registerOf(firstSlot + i);
-        }
-        int pending = 0;
-        for (int i = 0; i < count; i++) {
-            if (source[i] >= 0 && source[i] != firstRegister + i) {
-                pending |= 1 << i;
-            }
-        }
-        while (pending != 0) {
-            boolean moved = false;
-            for (int i = 0; i < count; i++) {
-                if ((pending & 1 << i) == 0) {
-                    continue;
-                }
-                int target = firstRegister + i;
-                boolean blocked = false;
-                for (int j = 0; j < count; j++) {
-                    if (j != i && (pending & 1 << j) != 0 && source[j] == target) {
-                        blocked = true;
-                    }
-                }
-                if (!blocked) {
-                    BackEnd.move(target, source[i]);
-                    pending &= ~(1 << i);
-                    moved = true;
-                }
-            }
-            if (!moved) {
-                // Every pending target is still a source: park one target's value.
-                int i = 0;
-                while ((pending & 1 << i) == 0) {
-                    i++;
-                }
-                int target = firstRegister + i;
-                int spare = spareRegister(firstRegister, count);
-                BackEnd.move(spare, target);
-                for (int j = 0; j < count; j++) {
-                    if (source[j] == target) {
-                        source[j] = spare;
-                    }
-                }
-            }
-        }
-        for (int i = 0; i < count; i++) {
-            if (source[i] < 0) {
-                materialize(firstSlot + i, firstRegister + i);
-            }
-            kind[firstSlot + i] = REGISTER;
-            value[firstSlot + i] = firstRegister + i;
-        }
-    }
-
-    /** A scratch register that is neither a source nor a target of the move nor otherwise in use. */
-    private int spareRegister(int firstRegister, int count) {
-        for (int k = 0; k < SCRATCH.length; k++) {
-            int r = SCRATCH[k];
-            boolean taken = r >= firstRegister && r < firstRegister + count || inUse(r);
-            for (int j = 0; j < count; j++) {
-                taken |= moveSources[j] == r;
-            }
-            if (!taken) {
-                return r;
-            }
-        }
-        throw new Error("no register to break a move cycle");
+        moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
     }
 
     // --- calls -----------------------------------------------------------------
@@ -548,73 +473,21 @@ final class OperandStack {
         boundary = false;
         spillScratch();
         if (argWords > 4) {
-            placeStackArguments(base, argWords);
+            moves.placeStackArguments(base, argWords);
         }
-        moveEntriesToRegisters(BackEnd.R0, base, Math.min(argWords, 4));
+        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
         frame.recordMap(base);
         if (checkReceiver) {
             if (type[base] < 0 && !knownByKey(base)) {
-                trapIfZero(BackEnd.R0);
+                trapIfZero(ArmEncoder.R0);
             }
             markNonNull(base);
         }
     }
 
-    /**
-     * Stores arguments 5 and beyond into the outgoing words, which are also
-     * the homes of the upper stack slots: an argument whose value sits in
-     * another argument's word is loaded into a register before that word is
-     * written.
-     */
-    private void placeStackArguments(int base, int words) {
-        for (int k = 4; k < words; k++) {
-            int s = base + k;
-            if (kind[s] == REGISTER && isScratch(value[s]) && occupant(base, words, k) < 0) {
-                frame.store(value[s], CompiledFrame.outgoingOffset(k));
-                kind[s] = NONE;
-            }
-        }
-        for (int k = words - 1; k >= 4; k--) {
-            int s = base + k;
-            if (kind[s] == NONE) {
-                continue;
-            }
-            if (kind[s] == HOME && frame.slotRegister(s) < 0 && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
-                kind[s] = NONE;
-                continue;
-            }
-            int j = occupant(base, words, k);
-            if (j >= 0) {
-                int rj = scratchFor(base + j);
-                if (j >= 4) {
-                    int rk = entryRegister(s);
-                    frame.store(rk, CompiledFrame.outgoingOffset(k));
-                    kind[s] = NONE;
-                    frame.store(rj, CompiledFrame.outgoingOffset(j));
-                    kind[base + j] = NONE;
-                    continue;
-                }
-            }
-            frame.store(entryRegister(s), CompiledFrame.outgoingOffset(k));
-            kind[s] = NONE;
-        }
-    }
-
-    /** The argument other than k whose value lies in k's outgoing word, or -1. */
-    private int occupant(int base, int words, int k) {
-        for (int j = 0; j < words; j++) {
-            int s = base + j;
-            if (j != k && kind[s] == HOME && frame.slotRegister(s) < 0
-                    && frame.slotOffset(s) == CompiledFrame.outgoingOffset(k)) {
-                return j;
-            }
-        }
-        return -1;
-    }
-
     /** After a call: the result registers are free to be taken by the result entries. */
     void afterCall() {
-        dropFieldKeys(-1);
+        caches.dropFieldKeys(-1);
     }
 
     // --- null checks -----------------------------------------------------------
@@ -635,12 +508,12 @@ final class OperandStack {
     }
 
     private void trapIfZero(int register) {
-        BackEnd.dataImmediate(BackEnd.AL, BackEnd.CMP, 0, register, 0);
-        CompiledFrame.callEntry(BackEnd.EQ, RuntimeEntries.TRAP_NULL_POINTER);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, register, 0);
+        CompiledFrame.callEntry(ArmEncoder.EQ, RuntimeEntries.TRAP_NULL_POINTER);
     }
 
     private boolean knownByKey(int s) {
-        return origin[s] != 0 && hasNonNull(origin[s]);
+        return origin[s] != 0 && caches.hasNonNull(origin[s]);
     }
 
     /** The entry counts as non-null from now on, and so does its key. */
@@ -649,77 +522,14 @@ final class OperandStack {
             type[s] = 0;
         }
         if (origin[s] != 0) {
-            addNonNull(origin[s]);
+            caches.addNonNull(origin[s]);
         }
     }
 
     // --- caches ----------------------------------------------------------------
 
     void clearCaches() {
-        for (int i = 0; i < CACHE_SIZE; i++) {
-            nonNullKeys[i] = 0;
-            checkedPairs[i] = 0;
-        }
-        nonNullUsed = 0;
-        pairsUsed = 0;
-    }
-
-    boolean hasNonNull(int key) {
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (nonNullKeys[i] == key) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void addNonNull(int key) {
-        int free = -1;
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (nonNullKeys[i] == key) {
-                return;
-            }
-            if (nonNullKeys[i] == 0) {
-                free = i;
-            }
-        }
-        if (free < 0) {
-            if (nonNullUsed == CACHE_SIZE) {
-                return;
-            }
-            free = nonNullUsed++;
-        }
-        nonNullKeys[free] = key;
-    }
-
-    boolean hasPair(int arrayKey, int indexKey) {
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void addPair(int arrayKey, int indexKey) {
-        int free = -1;
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
-                return;
-            }
-            if (checkedPairs[i] == 0) {
-                free = i;
-            }
-        }
-        if (free < 0) {
-            if (pairsUsed == CACHE_SIZE) {
-                return;
-            }
-            free = pairsUsed;
-            pairsUsed += 2;
-        }
-        checkedPairs[free] = arrayKey;
-        checkedPairs[free + 1] = indexKey;
+        caches.clear();
     }
 
     /**
@@ -727,45 +537,12 @@ final class OperandStack {
      * caches, and the origin of entries that came from it.
      */
     void dropLocal(int local) {
+        caches.dropLocal(local);
         int key = local + 1;
-        for (int i = 0; i < nonNullUsed; i++) {
-            if ((nonNullKeys[i] & 0xFFFF) == key) {
-                nonNullKeys[i] = 0;
-            }
-        }
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if ((checkedPairs[i] & 0xFFFF) == key || (checkedPairs[i + 1] & 0xFFFF) == key) {
-                checkedPairs[i] = 0;
-                checkedPairs[i + 1] = 0;
-            }
-        }
         for (int s = 0; s < depth; s++) {
             if ((origin[s] & 0xFFFF) == key) {
                 origin[s] = 0;
             }
         }
-    }
-
-    /**
-     * Forgets the keys of a field (its constant-pool index), or of every
-     * field for -1, as a field store or a call may change them.
-     */
-    void dropFieldKeys(int poolIndex) {
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (isFieldKey(nonNullKeys[i], poolIndex)) {
-                nonNullKeys[i] = 0;
-            }
-        }
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] != 0 && isFieldKey(checkedPairs[i], poolIndex)) {
-                checkedPairs[i] = 0;
-                checkedPairs[i + 1] = 0;
-            }
-        }
-    }
-
-    private static boolean isFieldKey(int key, int poolIndex) {
-        int field = key >>> 16;
-        return field != 0 && (key & 0xFFFF) != 0 && (poolIndex < 0 || field == poolIndex);
     }
 }

@@ -1,5 +1,7 @@
 package com.torv.vm;
 
+import static com.torv.vm.ArmAssembler.*;
+import static com.torv.vm.ArmEncoder.*;
 import static com.torv.vm.BackEnd.*;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertThrows;
@@ -286,6 +288,40 @@ public class BackEndEncodingTest {
         row("branch to a misaligned address", () -> branch(AL, false, position() + 2, false)),
         row("constant into pc", () -> loadConstant(PC, 0x12345678)),
         row("literal kind 5", () -> loadLiteral(R0, 0, 5)),
+        // The operands of each addressing mode, built on their own and handed to the encoder.
+        row("operand 2: immediate 0x1ff",
+                () -> emitInstruction(dataProcessing(AL, MOV, R0, 0, ArmOperand.immediate(0x1ff)))),
+        row("operand 2: immediate -2", () -> ArmOperand.immediate(-2)),
+        row("operand 2: lsl #32", () -> ArmOperand.shifted(R1, LSL, 32)),
+        row("operand 2: asr #33", () -> ArmOperand.shifted(R1, ASR, 33)),
+        row("operand 2: shifted register 16", () -> ArmOperand.shifted(16, LSL, 0)),
+        row("operand 2: shift type 0x10", () -> ArmOperand.shifted(R1, 0x10, 1)),
+        row("operand 2: register -1", () -> ArmOperand.register(-1)),
+        row("operand 2: register shifted by pc", () -> ArmOperand.registerShifted(R1, ASR, PC)),
+        row("operand 2: pc shifted by a register", () -> ArmOperand.registerShifted(PC, LSR, R2)),
+        row("operand 2: register shift type 0x60", () -> ArmOperand.registerShifted(R1, 0x60, R2)),
+        row("operand 2: register shift with Rn pc",
+                () -> emitInstruction(dataProcessing(AL, ADD, R0, PC, ArmOperand.registerShifted(R1, LSL, R2)))),
+        row("operand 2: a word offset", () -> emitInstruction(dataProcessing(AL, ADD, R0, R1, ArmOperand.offset(4)))),
+        row("operand 2: untyped bits", () -> emitInstruction(dataProcessing(AL, ADD, R0, R1, 0x2000004))),
+        row("word offset: 4096", () -> ArmOperand.offset(4096)),
+        row("word offset: -4096", () -> ArmOperand.offset(-4096)),
+        row("word offset: Integer.MIN_VALUE", () -> ArmOperand.offset(Integer.MIN_VALUE)),
+        row("word offset: register pc", () -> ArmOperand.registerOffset(PC, false)),
+        row("word offset: register 16", () -> ArmOperand.registerOffset(16, true)),
+        row("word offset: a halfword offset", () -> emitInstruction(loadStore(LDR, R0, R1, ArmOperand.halfOffset(4)))),
+        row("word offset: an immediate", () -> emitInstruction(loadStore(STR, R0, R1, ArmOperand.immediate(4)))),
+        row("word offset: untyped bits", () -> emitInstruction(loadStore(LDR, R0, R1, 4))),
+        row("halfword offset: 256", () -> ArmOperand.halfOffset(256)),
+        row("halfword offset: -256", () -> ArmOperand.halfOffset(-256)),
+        row("halfword offset: 4095", () -> ArmOperand.halfOffset(4095)),
+        row("halfword offset: a word offset", () -> emitInstruction(loadStoreHalf(LDRH, R0, R1, ArmOperand.offset(4)))),
+        row("halfword offset: untyped bits", () -> emitInstruction(loadStoreHalf(LDRSH, R0, R1, 0x800004))),
+        row("register list: empty", () -> ArmOperand.registerList(0)),
+        row("register list: above pc", () -> ArmOperand.registerList(0x18000)),
+        row("register list: negative", () -> ArmOperand.registerList(-1)),
+        row("register list: an operand 2", () -> emitInstruction(loadStoreMultiple(STMIA, R0, ArmOperand.register(R1)))),
+        row("register list: untyped bits", () -> emitInstruction(loadStoreMultiple(LDMIA, R0, 0x6))),
     };
 
     @Test

@@ -23,7 +23,7 @@ final class BackEndFixture implements BackEndClient {
     /** (old start, old end, new start) of every fragment switch. */
     final List<int[]> switches = new ArrayList<>();
     /** What temporaryRegister answers (r2 when this one is to be avoided). */
-    int temporary = BackEnd.R3;
+    int temporary = ArmEncoder.R3;
 
     BackEndFixture() {
         HostMemory.install(memory);
@@ -34,7 +34,7 @@ final class BackEndFixture implements BackEndClient {
 
     @Override
     public int temporaryRegister(int avoid) {
-        return avoid == temporary ? BackEnd.R2 : temporary;
+        return avoid == temporary ? ArmEncoder.R2 : temporary;
     }
 
     @Override

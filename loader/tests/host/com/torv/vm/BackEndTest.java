@@ -1,5 +1,7 @@
 package com.torv.vm;
 
+import static com.torv.vm.ArmAssembler.*;
+import static com.torv.vm.ArmEncoder.*;
 import static com.torv.vm.BackEnd.*;
 import static org.junit.Assert.assertArrayEquals;
 import static org.junit.Assert.assertEquals;
