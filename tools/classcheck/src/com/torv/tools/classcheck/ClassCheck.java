@@ -29,7 +29,10 @@ public final class ClassCheck {
     public static void main(String[] args) throws IOException {
         LayerTable layers = null;
         int first = 0;
-        if (args.length >= 2 && args[0].equals("--layers")) {
+        if (args.length > 0 && args[0].equals("--layers")) {
+            if (args.length < 2) {
+                usage();
+            }
             try {
                 layers = LayerTable.read(Path.of(args[1]));
             } catch (IOException e) {
@@ -39,8 +42,7 @@ public final class ClassCheck {
             first = 2;
         }
         if (args.length == first) {
-            System.err.println("usage: ClassCheck [--layers table] file.jar...");
-            System.exit(2);
+            usage();
         }
         List<String> problems = new ArrayList<>();
         int classes = 0;
@@ -69,6 +71,11 @@ public final class ClassCheck {
             }
             System.exit(1);
         }
+    }
+
+    private static void usage() {
+        System.err.println("usage: ClassCheck [--layers table] file.jar...");
+        System.exit(2);
     }
 
     /** Checks one class file, its references too when given layers; appends a line per problem. */
@@ -100,8 +107,10 @@ public final class ClassCheck {
         int methods = in.readUnsignedShort();
         for (int i = 0; i < methods; i++) {
             in.readUnsignedShort();
-            String method = utf8[in.readUnsignedShort()] + utf8[in.readUnsignedShort()];
-            references.addDescriptor(method.substring(method.indexOf('(')));
+            String methodName = utf8[in.readUnsignedShort()];
+            String descriptor = utf8[in.readUnsignedShort()];
+            references.addDescriptor(descriptor);
+            String method = methodName + descriptor;
             int attributes = in.readUnsignedShort();
             for (int a = 0; a < attributes; a++) {
                 String attr = utf8[in.readUnsignedShort()];
