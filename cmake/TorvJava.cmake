@@ -10,11 +10,13 @@
 #   helpers) against the given host tools, run by CTest with the given system
 #   properties (fixtures the tests read, built by the DEPENDS targets).
 #
-# torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...])
+# torv_java_classes(<name> SOURCE_DIR <dir>... [LIBRARIES <target>...] [LAYERS <table>])
 # torv_java_classes(<name> SOURCE_LIST <file> DEPENDS <target>... [LIBRARIES <target>...])
 #   Compiles runtime-side Java (CLDC language level) with ecj against our own
 #   class library, preverifies it with ProGuard for CLDC and checks every class
-#   file (major version at most 48, a StackMap wherever a method branches).
+#   file (major version at most 48, a StackMap wherever a method branches;
+#   with LAYERS, only references to the packages the layer table allows, see
+#   tools/classcheck/layers.txt).
 #   Produces <name>.jar; the property TORV_JAR of target <name> holds its path.
 #   A library without LIBRARIES is compiled against itself (the class library).
 #   Generated sources come as SOURCE_LIST, a file naming them one a line that
@@ -142,7 +144,7 @@ function(_torv_library_jars jars_out deps_out)
 endfunction()
 
 function(torv_java_classes name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_LIST" "SOURCE_DIR;LIBRARIES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE_LIST;LAYERS" "SOURCE_DIR;LIBRARIES;DEPENDS")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
   set(jar "${CMAKE_CURRENT_BINARY_DIR}/${name}.jar")
   if(arg_SOURCE_LIST)
@@ -158,10 +160,15 @@ function(torv_java_classes name)
   endif()
 
   _torv_library_jars(libjars libdeps ${arg_LIBRARIES})
+  set(layer_options "")
+  if(arg_LAYERS)
+    set(layer_options --layers "${arg_LAYERS}")
+    list(APPEND sources "${arg_LAYERS}")
+  endif()
 
   add_custom_command(
     OUTPUT "${jar}"
-    COMMAND "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" "${work}" "${jar}" "${listfile}"
+    COMMAND "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" ${layer_options} "${work}" "${jar}" "${listfile}"
             "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libjars}
     DEPENDS ${sources} "${TORV_SOURCE_ROOT}/cmake/compile-cldc.sh" "${TORV_SOURCE_ROOT}/cmake/preverify-cldc.sh" classcheck
             "$<TARGET_PROPERTY:classcheck,TORV_JAR>" ${libdeps}

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Preverifies compiled CLDC classes and checks them.
 #
-#   preverify-cldc.sh <work-dir> <output.jar> <classes-dir> <classcheck.jar> [library.jar...]
+#   preverify-cldc.sh [--layers <table>] <work-dir> <output.jar> <classes-dir> <classcheck.jar> [library.jar...]
 #
 # ProGuard adds the StackMap attributes the runtime needs, against the given
 # libraries (the class library is the whole boot class path), and the class
-# checker rejects any class file the runtime could not load.
+# checker rejects any class file the runtime could not load and, given a
+# layer table, any reference to a package the table does not allow.
 set -euo pipefail
+layers=()
+if [[ ${1-} == --layers ]]; then layers=(--layers "$2"); shift 2; fi
 work=$1 out=$2 classes=$3 checker=$4
 shift 4
 libs=("$@")
@@ -23,5 +26,5 @@ if ! proguard -microedition -dontshrink -dontoptimize -dontobfuscate -dontnote \
   cat "$work/proguard.log" >&2
   exit 1
 fi
-java -jar "$checker" "$work/preverified.jar"
+java -jar "$checker" "${layers[@]}" "$work/preverified.jar"
 mv "$work/preverified.jar" "$out"
