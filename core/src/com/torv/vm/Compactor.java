@@ -35,7 +35,7 @@ package com.torv.vm;
  * only the raw words of the heap, int statics and its own pinned tables. It
  * allocates nothing and contains no preemption point.
  */
-public final class Compactor implements HeapService {
+public final class Compactor implements HeapService, Uninterruptible {
     private static final int LIVE = 1;
     private static final int IMMOVABLE = 2;
     private static final int MARK_BITS = 3;

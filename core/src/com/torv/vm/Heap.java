@@ -16,7 +16,7 @@ package com.torv.vm;
  * Compiled code calls {@link #allocObject}, {@link #allocArray} and
  * {@link #allocMultiArray} with their arguments in r0-r2 in parameter order.
  */
-public final class Heap {
+public final class Heap implements Uninterruptible {
     static final int PIN_OFF = 0;
     static final int PIN_NEXT = 1;
     static final int PIN_PERSISTENT = -1;

@@ -9,7 +9,7 @@ package com.torv.vm;
  * being the heap's free bytes. A fault is a fatal error naming it. It allocates
  * nothing and is compiled without stack checks, like the collector.
  */
-final class HeapVerifier {
+final class HeapVerifier implements Uninterruptible {
     static boolean enabled;
 
     /** Checks the whole heap and the reference statics; the collection has just swept. */

@@ -27,7 +27,7 @@ package com.torv.vm;
  * The collector contains no preemption point and allocates nothing while it
  * runs, so no other thread sees the heap half collected.
  */
-public final class MarkSweepCollector implements HeapService {
+public final class MarkSweepCollector implements HeapService, Uninterruptible {
     /** Image header words of the reference statics: start, end (exclusive). */
     static final int HEADER_REFERENCE_STATICS = 22 * 4;
     static final int HEADER_REFERENCE_STATICS_END = 23 * 4;

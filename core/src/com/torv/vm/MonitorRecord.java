@@ -15,7 +15,7 @@ package com.torv.vm;
  * The class runs without preemption points: every routine here changes the
  * queues in one piece between switches.
  */
-final class MonitorRecord {
+final class MonitorRecord implements Uninterruptible {
     static final int LOCKED = 0x08;
     /** The owner's priority was raised through this monitor. */
     static final int RAISED_OWNER = 0x01;

@@ -23,7 +23,7 @@ package com.torv.vm;
  * chosen thread's block and never returns. The class runs without
  * preemption points and allocates nothing on the switch path.
  */
-public final class Scheduler {
+public final class Scheduler implements Uninterruptible {
     /** Largest budget in milliseconds whose microseconds fit an int. */
     static final int MAX_BUDGET = 2147483;
     /** Step results: run again at once; the VM has ended; a Java thread asked to return. */

@@ -14,7 +14,7 @@ package com.torv.vm;
  * No other thread may run while a frame walk is in progress: this class is
  * compiled without preemption points.
  */
-final class Unwinder {
+final class Unwinder implements Uninterruptible {
     /** Stack addresses of the words that hold r4-r9 for the frame being examined. */
     private static int[] slots;
     /** Register values handed to a landing. */

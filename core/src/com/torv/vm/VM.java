@@ -15,6 +15,10 @@ package com.torv.vm;
  * and arrays against array classes, go through the assignability rule of
  * Class.isAssignableFrom; interfaces through the object's interface-table
  * nodes, which list every interface of the class and its ancestors.
+ *
+ * The type tests, class initialisation and the monitor operations are
+ * uninterruptible (they declare {@link UninterruptiblePragma}): the monitor
+ * and unwinding paths run through them.
  */
 public final class VM {
     /** The deepest ancestor a superclass display holds. */
@@ -37,7 +41,7 @@ public final class VM {
      * own class, an ancestor in the display) come without a call, since
      * compiled code inlines nothing.
      */
-    public static boolean instanceOf(Object object, int cls) {
+    public static boolean instanceOf(Object object, int cls) throws UninterruptiblePragma {
         if (object == null) {
             return false;
         }
@@ -57,7 +61,7 @@ public final class VM {
      * arrays against array classes by the assignability rule, interfaces by
      * the interface-table nodes.
      */
-    private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) {
+    private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) throws UninterruptiblePragma {
         if (depth > DISPLAY_DEPTH) {
             return Linker.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
         }
@@ -74,7 +78,7 @@ public final class VM {
     }
 
     /** The checkcast test: null passes; an object that is no instance raises ClassCastException. */
-    public static Object checkCast(Object object, int cls) {
+    public static Object checkCast(Object object, int cls) throws UninterruptiblePragma {
         if (object != null && !instanceOf(object, cls)) {
             BuiltinThrows.classCast();
         }
@@ -87,7 +91,7 @@ public final class VM {
      * the bounds test, so a wrong value at a wrong index is an
      * ArrayStoreException.
      */
-    public static void arrayStoreCheck(Object array, int index, Object value) {
+    public static void arrayStoreCheck(Object array, int index, Object value) throws UninterruptiblePragma {
         if (array == null) {
             BuiltinThrows.nullPointer();
             return;
@@ -111,7 +115,7 @@ public final class VM {
      * The unwinder's catch test: does an exception with this type block
      * match a handler's catch class? Catch class 0 catches everything.
      */
-    public static boolean isCatchMatch(int typeBlock, int catchClass) {
+    public static boolean isCatchMatch(int typeBlock, int catchClass) throws UninterruptiblePragma {
         if (catchClass == 0) {
             return true;
         }
@@ -168,7 +172,7 @@ public final class VM {
     // --- class initialisation ------------------------------------------------------
 
     /** Runs the static initialisation of a class (and first of its superclasses) unless it is done. */
-    public static void initializeClass(int cls) {
+    public static void initializeClass(int cls) throws UninterruptiblePragma {
         ClassInitializer.initialize(cls);
     }
 
@@ -202,8 +206,12 @@ public final class VM {
         return ObjectLayout.ARRAY_ELEMENTS + (length << (shape & ARRAY_WIDTH_LOG));
     }
 
-    /** Byte-wise comparison of two memory ranges of the same length. */
-    public static boolean bytesEqual(int a, int b, int length) {
+    /**
+     * Byte-wise comparison of two memory ranges of the same length. Its loop
+     * has no switch test: the addresses may lie in movable objects, valid
+     * only while no other thread runs.
+     */
+    public static boolean bytesEqual(int a, int b, int length) throws UninterruptiblePragma {
         for (int i = 0; i < length; i++) {
             if (Memory.loadUnsignedByte(a + i) != Memory.loadUnsignedByte(b + i)) {
                 return false;
@@ -242,7 +250,7 @@ public final class VM {
     }
 
     /** monitorenter: a free lock word takes the running thread; anything else goes the slow way. */
-    public static void monitorEnter(Object object) {
+    public static void monitorEnter(Object object) throws UninterruptiblePragma {
         if (object == null) {
             BuiltinThrows.nullPointer();
             return;
@@ -258,7 +266,7 @@ public final class VM {
     }
 
     /** An image object's free slot takes the thread; any other held state inflates and enters. */
-    static void monitorEnterSlow(Object object, int word, ThreadRecord t) {
+    static void monitorEnterSlow(Object object, int word, ThreadRecord t) throws UninterruptiblePragma {
         Object state = lockState(word);
         if (state == null && (word & 1) != 0) {
             monitorTable[word >>> 1] = t;
@@ -269,7 +277,7 @@ public final class VM {
     }
 
     /** monitorexit: a thin lock of the running thread is freed; anything else goes the slow way. */
-    public static void monitorExit(Object object) {
+    public static void monitorExit(Object object) throws UninterruptiblePragma {
         if (object == null) {
             BuiltinThrows.nullPointer();
             return;
@@ -285,7 +293,7 @@ public final class VM {
     }
 
     /** An image object's slot held thinly by the thread is freed; an inflated monitor exits once. */
-    static void monitorExitSlow(Object object, int word, ThreadRecord t) {
+    static void monitorExitSlow(Object object, int word, ThreadRecord t) throws UninterruptiblePragma {
         Object state = lockState(word);
         if (state == t && (word & 1) != 0) {
             monitorTable[word >>> 1] = null;
@@ -301,7 +309,7 @@ public final class VM {
      * The object's monitor record, made when it has none; a thin holder
      * keeps its hold, now in the record.
      */
-    static MonitorRecord inflate(Object object) {
+    static MonitorRecord inflate(Object object) throws UninterruptiblePragma {
         int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
         int word = Memory.loadWord(lockWord);
         Object state = lockState(word);
@@ -321,7 +329,7 @@ public final class VM {
     }
 
     /** The object's inflated monitor, inflating only when create is set; else null when it has none. */
-    public static Object getMonitorRecord(Object object, boolean create) {
+    public static Object getMonitorRecord(Object object, boolean create) throws UninterruptiblePragma {
         if (object == null) {
             BuiltinThrows.nullPointer();
             return null;
@@ -334,7 +342,7 @@ public final class VM {
     }
 
     /** Whether the running thread holds the object's lock, thinly or inflated. */
-    public static boolean ownsMonitor(Object object) {
+    public static boolean ownsMonitor(Object object) throws UninterruptiblePragma {
         if (object == null) {
             BuiltinThrows.nullPointer();
             return false;
@@ -350,7 +358,7 @@ public final class VM {
      * becomes the preallocated IllegalMonitorStateException (the
      * preallocated OutOfMemoryError stays).
      */
-    public static Throwable releaseMonitorOnUnwind(Throwable e, Object object) {
+    public static Throwable releaseMonitorOnUnwind(Throwable e, Object object) throws UninterruptiblePragma {
         int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
         ThreadRecord self = Scheduler.current;
         int word = Memory.loadWord(lockWord);
@@ -370,12 +378,12 @@ public final class VM {
     }
 
     /** Object.wait on an inflated monitor the caller owns (time-out in microseconds, 0: none). */
-    public static void waitOnMonitor(Object record, long timeout) {
+    public static void waitOnMonitor(Object record, long timeout) throws UninterruptiblePragma {
         MonitorRecord.wait((MonitorRecord) record, timeout, true);
     }
 
     /** Object.notify (all false) and notifyAll (all true) on an inflated monitor. */
-    public static void notifyMonitor(Object record, boolean all) {
+    public static void notifyMonitor(Object record, boolean all) throws UninterruptiblePragma {
         if (all) {
             MonitorRecord.notifyAll((MonitorRecord) record);
         } else {
@@ -384,7 +392,7 @@ public final class VM {
     }
 
     /** The lock state a lock word names: null (free), a ThreadRecord or a MonitorRecord. */
-    private static Object lockState(int word) {
+    private static Object lockState(int word) throws UninterruptiblePragma {
         if ((word & 1) != 0) {
             return monitorTable[word >>> 1];
         }
@@ -403,22 +411,22 @@ public final class VM {
         return Memory.objectAt(classOf(object));
     }
 
-    static int typeBlockOf(Object object) {
+    static int typeBlockOf(Object object) throws UninterruptiblePragma {
         return Memory.loadWord(Memory.addressOf(object) + ObjectLayout.TYPE_BLOCK);
     }
 
     /** The class record of an object. */
-    static int classOf(Object object) {
+    static int classOf(Object object) throws UninterruptiblePragma {
         return Memory.loadWord(typeBlockOf(object) + ObjectLayout.TB_CLASS);
     }
 
     /** java.lang.Object: the one class at depth 0 without a superclass that is not primitive. */
-    private static boolean isObjectClass(int cls) {
+    private static boolean isObjectClass(int cls) throws UninterruptiblePragma {
         return Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS) == 0
                 && (Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_PRIMITIVE) == 0;
     }
 
-    private static boolean hasInterfaceNode(int typeBlock, int iface) {
+    private static boolean hasInterfaceNode(int typeBlock, int iface) throws UninterruptiblePragma {
         for (int node = Memory.loadWord(typeBlock + ObjectLayout.TB_INTERFACE_TABLE); node != 0;
                 node = Memory.loadWord(node + 4)) {
             if (Memory.loadWord(node) == iface) {

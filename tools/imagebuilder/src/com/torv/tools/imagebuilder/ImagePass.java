@@ -4,7 +4,6 @@ import com.torv.vm.ClassFileReader;
 import com.torv.vm.ClassFileStream;
 import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
-import com.torv.vm.Bytecodes;
 import com.torv.vm.Compiler;
 import com.torv.vm.FieldInfo;
 import com.torv.vm.HostMemory;
@@ -232,6 +231,7 @@ final class ImagePass {
     private void compileCode() {
         long start = System.nanoTime();
         RuntimeCalls.define(natives);
+        PreemptionPoints preemption = new PreemptionPoints(classes, memory);
         Compiler compiler = new Compiler();
         compiler.setOptions(COMPILER_OPTION_BITS);
         compiler.setImageClasses(true);
@@ -246,10 +246,9 @@ final class ImagePass {
             for (ImageClasses.Input input : classes.inputs.values()) {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
-                    markCalls(input.name, cls);
+                    preemption.markCalls(input.name, cls);
+                    compiler.setPreemptionChecks(preemption.loopsTestSwitch(input.name, cls));
                     bytecodeBytes += bytecodeBytes(cls);
-                    compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name)
-                            && !input.name.equals("com.torv.vm.VM"));
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                     for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -385,76 +384,6 @@ final class ImagePass {
         }
         return bytes;
     }
-
-    /**
-     * The call flag, which the verifier sets for loaded classes: a method
-     * with an invoke checks the stack limit in its prologue and is a
-     * preemption point at its exit. The allocator, the monitors, the
-     * scheduler and class initialisation never get it, and their loops test
-     * no switch request: the stack must not move under them and no other
-     * thread may run in the middle of them.
-     */
-    private void markCalls(String className, int cls) {
-        boolean exempt = ATOMIC_CLASSES.contains(className);
-        for (MethodInfo m = methods(cls); m != null; m = m.next) {
-            String name = SymbolTable.methodNames().getString(m.nameId);
-            boolean atomic = exempt || (className.equals("com.torv.vm.VM") && ATOMIC_VM_METHODS.contains(name));
-            if (m.bytecode != null && !atomic && callsOthers(cls, m.bytecode)) {
-                m.flags |= ObjectLayout.METHOD_CALLS;
-            }
-        }
-    }
-
-    /**
-     * Whether the code invokes a method that is really called: the raw-memory
-     * facade's are expanded into single instructions. A call that cannot be
-     * resolved counts (it becomes a call of the linker's trap).
-     */
-    private boolean callsOthers(int cls, byte[] code) {
-        com.torv.vm.ConstantPool pool = (com.torv.vm.ConstantPool) memory.objectAt(
-                memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
-        int pc = 0;
-        while (pc < code.length) {
-            int op = code[pc] & 0xFF;
-            int n = Bytecodes.length(code, pc);
-            if (n <= 0) {
-                return true;
-            }
-            if (op >= 0xb6 && op <= 0xb9) {
-                int kind = op == 0xb8 ? Linker.INVOKE_STATIC : op == 0xb7 ? Linker.INVOKE_SPECIAL
-                        : op == 0xb9 ? Linker.INVOKE_INTERFACE : 0;
-                try {
-                    MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
-                    if (!INTRINSIC_CLASSES.contains(ClassRegistry.nameOf(target.cls))) {
-                        return true;
-                    }
-                } catch (RuntimeException | Error e) {
-                    return true;
-                }
-            }
-            pc += n;
-        }
-        return false;
-    }
-
-    private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
-            "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
-            "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
-            "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
-            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth",
-            "com.torv.vm.MarkSweepCollector", "com.torv.vm.StackRoots", "com.torv.vm.CodeMapBlock",
-            "com.torv.vm.HeapVerifier", "com.torv.vm.CompiledFrames", "com.torv.vm.Compactor",
-            "com.torv.vm.SafepointMapDecoder");
-    /**
-     * VM's monitor methods and the type tests and lookups they and the
-     * unwinder use. VM's loops test no switch request either: the monitor
-     * and unwinding paths run through them.
-     */
-    private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
-            "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
-            "releaseMonitorOnUnwind", "getMonitorRecord", "ownsMonitor", "waitOnMonitor", "notifyMonitor",
-            "lockState", "instanceOf", "isInstanceBeyondDisplay", "hasInterfaceNode", "isObjectClass",
-            "typeBlockOf", "classOf", "checkCast", "arrayStoreCheck", "isCatchMatch");
 
     /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
     private void bindNatives(String className, int cls) {
