@@ -1,7 +1,5 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassFileReader;
-import com.torv.vm.ClassFileStream;
 import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
 import com.torv.vm.Compiler;
@@ -12,7 +10,6 @@ import com.torv.vm.MethodInfo;
 import com.torv.vm.ObjectLayout;
 import com.torv.vm.SymbolTable;
 import com.torv.vm.TrapEntries;
-import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -40,10 +37,11 @@ final class ImagePass {
     private final ImageStrings strings;
     private final BuilderSink sink;
     private final ImageSymbols symbols;
-    private final Map<String, Integer> records = new HashMap<>();
+    private final ClassRecords classRecords = new ClassRecords(this);
+    /** Every class record of the image by class name. */
+    private final Map<String, Integer> records = classRecords.byName;
     /** Image objects whose type-block word is written once every type block exists, with their class. */
     private final Map<Integer, String> typedObjects = new LinkedHashMap<>();
-    private int classList;
     private int header;
     private int monitorSlots;
     final int stamp;
@@ -77,9 +75,9 @@ final class ImagePass {
         ClassRegistry.clearLoadedClasses();
         ClassRegistry.setSystemLinking(true);
         try {
-            createRecords();
-            readClasses();
-            prepareClasses();
+            classRecords.create(classes);
+            classRecords.read(classes);
+            classRecords.prepare(classes);
             initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
             compileCode();
             writeTypeBlocks();
@@ -100,126 +98,8 @@ final class ImagePass {
         writeObjectTypes();
         this.internTable = internTable;
         this.initializerList = initializers;
-        ImageHeader.write(memory, header, this, stamp, internTable, classList, writeMapDirectory());
+        ImageHeader.write(memory, header, this, stamp, internTable, classRecords.classList, writeMapDirectory());
         bindings.checkAllUsed();
-    }
-
-    // --- class records -------------------------------------------------------
-
-    /** Every record of the image, zeroed and numbered, before any class is read. */
-    private void createRecords() {
-        List<String> list = classes.classList;
-        classList = newArray("classList", "[Ljava.lang.Class;", list.size(), 4);
-        ClassRegistry.initClassTable(classList);
-        for (int i = 0; i < list.size(); i++) {
-            String name = list.get(i);
-            ImageClasses.Input input = classes.inputs.get(name);
-            int rows = input == null ? 0 : input.rowCount;
-            int cls = newRecord(name, 16 + i, rows);
-            memory.storeReference(classList + ObjectLayout.ARRAY_ELEMENTS + 4 * i, cls);
-            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, -3);
-        }
-        for (Object[] p : ImageClasses.PRIMITIVES) {
-            int cls = newRecord((String) p[1], (Integer) p[3], 0);
-            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0xE13D0001);
-            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, (Integer) p[2]);
-        }
-        for (String name : list) {
-            if (ImageClasses.isArray(name)) {
-                makeArrayClass(name);
-            }
-        }
-    }
-
-    private int newRecord(String name, int number, int rows) {
-        int size = Math.max(ObjectLayout.CLASS_RECORD_SIZE, ObjectLayout.CLASS_ROWS + ObjectLayout.ROW_SIZE * rows);
-        int cls = memory.allocate(areas.get("objects"), size, 4);
-        imageObject(cls, "java.lang.Class");
-        memory.storeReference(cls + ObjectLayout.CLASS_NAME, memory.addressOf(name));
-        memory.storeWord(cls + ObjectLayout.CLASS_INDEX, number);
-        records.put(name, cls);
-        return cls;
-    }
-
-    private void makeArrayClass(String name) {
-        int cls = records.get(name);
-        String elementName = name.substring(1);
-        int element;
-        if (elementName.startsWith("L")) {
-            element = records.get(elementName.substring(1, elementName.length() - 1));
-        } else if (elementName.startsWith("[")) {
-            element = records.get(elementName);
-        } else {
-            element = records.get((String) ImageClasses.primitive(elementName.charAt(0))[1]);
-        }
-        memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, element);
-        memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, ObjectLayout.ARRAY_ELEMENTS);
-        memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, 0x30001);
-        // Flags are final once the element's public bit is known (after reading).
-    }
-
-    // --- reading and linking -------------------------------------------------
-
-    private void readClasses() {
-        for (ImageClasses.Input input : classes.inputs.values()) {
-            int cls = records.get(input.name);
-            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0);
-            ClassFileReader.readClass(new ClassFileStream(input.bytes, 0, input.bytes.length), cls);
-        }
-        // Array classes take the public bit of their innermost element class.
-        for (String name : classes.classList) {
-            if (ImageClasses.isArray(name)) {
-                String inner = name.replaceFirst("^\\[+", "");
-                int visible = inner.startsWith("L")
-                        ? ClassRegistry.flagsOf(records.get(inner.substring(1, inner.length() - 1))) & ObjectLayout.ACC_PUBLIC
-                        : ObjectLayout.ACC_PUBLIC;
-                memory.storeWord(records.get(name) + ObjectLayout.CLASS_FLAGS, 0x623D0018 | visible);
-            }
-        }
-    }
-
-    /** Superclasses and interfaces first, as the loader does for loaded classes. */
-    private void prepareClasses() {
-        for (ImageClasses.Input input : classes.inputs.values()) {
-            prepare(records.get(input.name), 0);
-        }
-    }
-
-    private void prepare(int cls, int depth) {
-        int flags = ClassRegistry.flagsOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARED) != 0) {
-            return;
-        }
-        String name = ClassRegistry.nameOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARING) != 0 || depth > 64) {
-            throw new IllegalStateException("circular super class: " + name);
-        }
-        memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_PREPARING);
-        Object superName = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
-        if (superName != null) {
-            int superclass = record((String) superName, name);
-            prepare(superclass, depth + 1);
-            memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, superclass);
-        }
-        Object[] interfaceNames = (Object[]) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_INTERFACE_NAMES));
-        if (interfaceNames != null && interfaceNames.length > 0) {
-            int array = newArray("objects", "[Ljava.lang.Class;", interfaceNames.length, 4);
-            for (int i = 0; i < interfaceNames.length; i++) {
-                int iface = record((String) interfaceNames[i], name);
-                prepare(iface, depth + 1);
-                memory.storeReference(array + ObjectLayout.ARRAY_ELEMENTS + 4 * i, iface);
-            }
-            memory.storeReference(cls + ObjectLayout.CLASS_INTERFACES, array);
-        }
-        Linker.prepare(cls);
-    }
-
-    private int record(String name, String user) {
-        Integer cls = records.get(name);
-        if (cls == null) {
-            throw new IllegalStateException("class not found: " + name + " (used in " + user + ")");
-        }
-        return cls;
     }
 
     /**
@@ -574,7 +454,7 @@ final class ImagePass {
         return array;
     }
 
-    private void imageObject(int address, String className) {
+    void imageObject(int address, String className) {
         memory.storeWord(address + ObjectLayout.HEADER_WORD, ObjectLayout.MARK_IMAGE);
         typedObjects.put(address, className);
     }
@@ -590,7 +470,7 @@ final class ImagePass {
     }
 
     private int typeBlockOf(String className) {
-        int block = memory.loadWord(record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
+        int block = memory.loadWord(classRecords.record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
         if (block == 0) {
             throw new IllegalStateException(className + " has no type block");
         }
