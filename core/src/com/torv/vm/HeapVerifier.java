@@ -20,7 +20,7 @@ final class HeapVerifier implements Uninterruptible {
             check(Memory.loadWord(slot), "a reference static");
         }
         int freeBytes = 0;
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             int chunkEnd = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < chunkEnd; block += HeapBlocks.blockSize(block)) {
                 int typeBlock = Memory.loadWord(block);
@@ -91,7 +91,7 @@ final class HeapVerifier implements Uninterruptible {
     }
 
     private static boolean inHeap(int address) {
-        return address - Heap.lowestStart >= 0 && address - Heap.highestEnd < 0;
+        return address - HeapChunkList.lowestStart >= 0 && address - HeapChunkList.highestEnd < 0;
     }
 
     private static boolean isTypeBlock(int typeBlock) {

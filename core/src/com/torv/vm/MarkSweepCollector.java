@@ -353,8 +353,8 @@ public final class MarkSweepCollector implements HeapService, Uninterruptible {
      * block.
      */
     static void sweep() {
-        Heap.beginFreeList();
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        FreeListBuilder.begin();
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             HeapChunk.clearPinned(chunk);
             int end = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < end; ) {
@@ -366,11 +366,11 @@ public final class MarkSweepCollector implements HeapService, Uninterruptible {
                         HeapChunk.setPinned(chunk);
                     }
                 } else {
-                    Heap.appendFree(block, size);
+                    FreeListBuilder.append(block, size);
                 }
                 block += size;
             }
         }
-        Heap.endFreeList();
+        FreeListBuilder.end();
     }
 }

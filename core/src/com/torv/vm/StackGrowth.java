@@ -42,7 +42,7 @@ final class StackGrowth implements Uninterruptible {
             return 0;
         }
         Heap.pinNextAllocation();
-        Object grown = Heap.allocArrayNoThrow(nextStackSize(old.length, required, maximum), byteArrayClass);
+        Object grown = NoThrowAllocation.allocArrayNoThrow(nextStackSize(old.length, required, maximum), byteArrayClass);
         if (grown == null) {
             return 0;
         }
