@@ -212,7 +212,7 @@ final class Unwinder implements Uninterruptible {
      */
     static void unlockAndRethrow(Throwable e, Object monitor) {
         if (monitor != null) {
-            e = VM.releaseMonitorOnUnwind(e, monitor);
+            e = Monitors.releaseMonitorOnUnwind(e, monitor);
         }
         RuntimeSupport.rethrow(e);
     }
