@@ -1,7 +1,7 @@
 package java.lang;
 
 import com.torv.vm.ThreadRecord;
-import com.torv.vm.VM;
+import com.torv.vm.Monitors;
 
 /**
  * Root of the class hierarchy. An object is its three header words alone; its
@@ -71,7 +71,7 @@ public class Object {
     }
 
     private void checkOwner() {
-        if (!VM.ownsMonitor(this)) {
+        if (!Monitors.ownsMonitor(this)) {
             throw new IllegalMonitorStateException();
         }
     }
@@ -79,9 +79,9 @@ public class Object {
     private void wake(boolean all) {
         checkOwner();
         // Without an inflated monitor nobody can be waiting.
-        Object record = VM.getMonitorRecord(this, false);
+        Object record = Monitors.getMonitorRecord(this, false);
         if (record != null) {
-            VM.notifyMonitor(record, all);
+            Monitors.notifyMonitor(record, all);
         }
     }
 
@@ -91,7 +91,7 @@ public class Object {
      * during the wait; the interrupt is consumed either way.
      */
     private void suspend(long micros) throws InterruptedException {
-        VM.waitOnMonitor(VM.getMonitorRecord(this, true), micros);
+        Monitors.waitOnMonitor(Monitors.getMonitorRecord(this, true), micros);
         if (ThreadRecord.interrupted()) {
             throw new InterruptedException();
         }

@@ -45,7 +45,7 @@ public final class Bootstrap implements Runnable {
         ClassRegistry.initClassTable(Memory.loadWord(header + HEADER_CLASS_LIST));
         SymbolTable.initTables(Memory.loadWord(block + METHOD_NAMES), Memory.loadWord(block + FIELD_NAMES),
                 Memory.loadWord(block + SIGNATURES));
-        VM.startMonitors();
+        Monitors.startMonitors();
         VM.startIdentityHash();
         Unwinder.preallocate();
         StackGrowth.prepare();

@@ -10,7 +10,7 @@ package com.torv.vm;
  * The grant is written back into two words instead of an object, because it
  * is asked for while memory is short.
  */
-final class ChunkPort {
+final class ChunkPort implements Uninterruptible {
     private static int area;
     private static int areaSize;
     private static boolean handedOver;

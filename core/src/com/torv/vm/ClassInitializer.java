@@ -17,7 +17,7 @@ package com.torv.vm;
  * After the wait the state is read again: a class another thread finished in
  * the meantime is done, one it failed raises NoClassDefFoundError.
  */
-final class ClassInitializer {
+final class ClassInitializer implements Uninterruptible {
     private static final int NOT_STARTED = 0;
     private static final int RUNNING = 1;
     private static final int FAILED = 2;

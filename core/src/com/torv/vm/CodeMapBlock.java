@@ -21,7 +21,7 @@ package com.torv.vm;
  * last looked-up return address and its decoded map are cached, so the
  * per-word questions about one frame decode once; lookups allocate nothing.
  */
-final class CodeMapBlock {
+final class CodeMapBlock implements Uninterruptible {
     /** The fatal-error text for a return address that no registered table covers. */
     static final String UNKNOWN_ADDRESS = "CodeMap: return address outside compiled code";
 

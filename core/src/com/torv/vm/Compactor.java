@@ -35,7 +35,7 @@ package com.torv.vm;
  * only the raw words of the heap, int statics and its own pinned tables. It
  * allocates nothing and contains no preemption point.
  */
-public final class Compactor implements HeapService {
+public final class Compactor implements HeapService, Uninterruptible {
     private static final int LIVE = 1;
     private static final int IMMOVABLE = 2;
     private static final int MARK_BITS = 3;
@@ -141,7 +141,7 @@ public final class Compactor implements HeapService {
 
     /** Every live block gets bit 0; a block with a pin count gets bits 0 and 1. */
     private static void prepare() {
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             int end = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < end; block += HeapBlocks.blockSize(block)) {
                 if (!HeapBlocks.isFree(block)) {
@@ -262,7 +262,7 @@ public final class Compactor implements HeapService {
             freeTail = 0;
             liveBytes = 0;
         }
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             int end = HeapChunk.end(chunk);
             to = HeapChunk.start(chunk);
             for (int block = HeapChunk.start(chunk); block < end; ) {

@@ -7,7 +7,7 @@ package com.torv.vm;
  * stack pointer it had at its call); only frames that save all six lower sp
  * further.
  */
-final class CompiledFrames {
+final class CompiledFrames implements Uninterruptible {
     static final int SAVED_REGISTERS = 6;
 
     /** How many of r4-r9 the frame at fp saved, given its lower bound. */

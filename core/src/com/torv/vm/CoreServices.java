@@ -52,11 +52,11 @@ final class CoreServices {
      * thread itself enters again at once.
      */
     static void enterClassMonitor(int cls) {
-        VM.monitorEnter(Memory.objectAt(cls));
+        Monitors.monitorEnter(Memory.objectAt(cls));
     }
 
     static void exitClassMonitor(int cls) {
-        VM.monitorExit(Memory.objectAt(cls));
+        Monitors.monitorExit(Memory.objectAt(cls));
     }
 
     private CoreServices() {

@@ -4,8 +4,9 @@ package com.torv.vm;
  * The Java heap: chunks of memory from the port layer, one address-ordered
  * free list of 32-byte granular blocks (see {@link HeapBlocks}), object and
  * array creation for compiled code, escalation to the collector and the
- * compactor when memory runs short, pinned allocation, the finalization list
- * and the services with which the port layer takes chunks back.
+ * compactor when memory runs short, pinned allocation and the finalization
+ * list. The chunks are listed in {@link HeapChunkList}; {@link HeapChunks}
+ * adds them, designates them for pinned allocation and gives them back.
  *
  * Runs on the VM thread only, between preemption points; nothing here takes a
  * lock. Raw addresses held below are valid until the next allocation or
@@ -16,7 +17,7 @@ package com.torv.vm;
  * Compiled code calls {@link #allocObject}, {@link #allocArray} and
  * {@link #allocMultiArray} with their arguments in r0-r2 in parameter order.
  */
-public final class Heap {
+public final class Heap implements Uninterruptible {
     static final int PIN_OFF = 0;
     static final int PIN_NEXT = 1;
     static final int PIN_PERSISTENT = -1;
@@ -33,9 +34,8 @@ public final class Heap {
     private static final int MARK_IMMOVABLE_BIT = 2;
     private static final int CANNOT_INSTANTIATE = ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT;
 
-    // Heap globals. Chunk records and blocks are addresses; the collector and
-    // the compactor reach them directly.
-    static int chunks;
+    // Heap globals. Blocks are addresses; the collector and the compactor
+    // reach them directly (the chunks are in HeapChunkList).
     static int freeHead;
     static int sentinel;
     /** The free block whose link the last ordinary search stopped at; 0 = the list head. */
@@ -47,18 +47,12 @@ public final class Heap {
     static int lastFailedSize;
     /** Newest finalizable object; a weak link, so an address and no root. */
     static int finalizationHead;
-    static int lowestStart;
-    static int highestEnd;
     static boolean chunkAdded;
     static HeapService collector;
     static HeapService compactor;
     static OutOfMemoryError outOfMemory;
     /** Set while the preallocated error is made: its stack trace stays empty. */
     private static boolean preallocating;
-
-    // State of a free-list rebuild (sweep or compaction).
-    private static int rebuildLast;
-    private static int rebuildFree;
 
     /**
      * Starts the heap before any Java object exists: an empty chunk list and
@@ -67,9 +61,7 @@ public final class Heap {
      * layer handed over no usable memory.
      */
     static boolean start(int imageHeader) {
-        chunks = 0;
-        lowestStart = 0xFFFFFFFF;
-        highestEnd = 0;
+        HeapChunkList.clear();
         sentinel = imageHeader + SENTINEL_OFFSET;
         freeHead = sentinel;
         rover = 0;
@@ -83,10 +75,10 @@ public final class Heap {
         collector = null;
         compactor = null;
         outOfMemory = null;
-        if (!growHeap(0)) {
+        if (!HeapChunks.growHeap(0)) {
             return false;
         }
-        makePinnable(0);
+        HeapChunks.makePinnable(0);
         preallocating = true;
         outOfMemory = new OutOfMemoryError();
         preallocating = false;
@@ -162,7 +154,7 @@ public final class Heap {
         if (size < n) {
             return false;
         }
-        int chunk = chunkContaining(block);
+        int chunk = HeapChunkList.containing(block);
         if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
             return false;
         }
@@ -198,7 +190,7 @@ public final class Heap {
     }
 
     /** Sets a link cell: the list head for 0, else the free block's next word. */
-    private static void setLink(int link, int block) {
+    static void setLink(int link, int block) {
         if (link == 0) {
             freeHead = block;
         } else {
@@ -234,12 +226,12 @@ public final class Heap {
                 }
             } else if (state == 2) {
                 state = 3;
-                if (makePinnable(failed)) {
+                if (HeapChunks.makePinnable(failed)) {
                     block = retry(mode, failed);
                 }
             } else {
                 state = 4;
-                if (growHeap(failed) && (mode == PIN_OFF || makePinnable(failed))) {
+                if (HeapChunks.growHeap(failed) && (mode == PIN_OFF || HeapChunks.makePinnable(failed))) {
                     block = retry(mode, failed);
                 }
             }
@@ -272,7 +264,7 @@ public final class Heap {
     }
 
     /** allocate, then the slow path; 0 when both fail. */
-    private static int allocateOrZero(int size) {
+    static int allocateOrZero(int size) {
         int block = allocate(size);
         return block != 0 ? block : allocSlowPath();
     }
@@ -363,43 +355,6 @@ public final class Heap {
         Memory.storeWord(Memory.addressOf(array) + ObjectLayout.ARRAY_ELEMENTS + 4 * index, Memory.addressOf(element));
     }
 
-    /** An instance for the native services: word 0 set, the rest zero (an array class gives an empty array); null when memory is exhausted. */
-    public static Object allocNoThrow(int cls) {
-        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
-        if (size < ObjectLayout.HEADER_SIZE) {
-            return null;
-        }
-        int block = allocateOrZero(size);
-        if (block == 0) {
-            return null;
-        }
-        initObject(block, cls, Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS));
-        return Memory.objectAt(block);
-    }
-
-    /** allocArray that answers null for a negative or oversize length, a size beyond the whole heap, or no memory. */
-    public static Object allocArrayNoThrow(int length, int cls) {
-        if (length < 0) {
-            return null;
-        }
-        int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        int shift = HeapBlocks.elementShift(typeBlock);
-        if (length >= ARRAY_BYTE_LIMIT >> shift) {
-            return null;
-        }
-        int size = ObjectLayout.ARRAY_ELEMENTS + (length << shift);
-        if (size > total) {
-            return null;
-        }
-        int block = allocateOrZero(size);
-        if (block == 0) {
-            return null;
-        }
-        Memory.storeWord(block, typeBlock);
-        Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
-        return Memory.objectAt(block);
-    }
-
     /**
      * Shortens an array in place when the new length needs no more granules,
      * leaving the freed granules as a dead array of the same class for the
@@ -435,7 +390,7 @@ public final class Heap {
     }
 
     /** Word 0, and the finalization link of a finalizable class. */
-    private static void initObject(int block, int cls, int flags) {
+    static void initObject(int block, int cls, int flags) {
         Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
         if ((flags & ObjectLayout.CLASS_FINALIZABLE) != 0) {
             Memory.storeWord(block + linkOffset(cls), finalizationHead);
@@ -498,7 +453,7 @@ public final class Heap {
         if ((header & MARK_BITS) == ObjectLayout.MARK_IMAGE) {
             return;
         }
-        int chunk = chunkContaining(address);
+        int chunk = HeapChunkList.containing(address);
         if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
             throw new RuntimeException("Strict locking rule broken");
         }
@@ -538,14 +493,14 @@ public final class Heap {
     }
 
     /** For the paths that compact next anyway. */
-    private static void collectOnly() {
+    static void collectOnly() {
         if (collector != null) {
             collector.perform();
         }
     }
 
     /** Runs the registered compactor, if any. */
-    private static void compact() {
+    static void compact() {
         if (compactor != null) {
             compactor.perform();
         }
@@ -604,326 +559,13 @@ public final class Heap {
         return total;
     }
 
-    // --- free-list rebuild (the sweep and the compactor) -------------------------
-
-    /** Starts a new free list; blocks follow in chunk order and, within a chunk, in address order. */
-    static void beginFreeList() {
-        freeHead = sentinel;
-        rebuildLast = 0;
-        rebuildFree = 0;
-    }
-
-    /** Appends a free area, merged into the previous block when the two touch. */
-    static void appendFree(int block, int size) {
-        if (rebuildLast != 0 && rebuildLast + HeapBlocks.freeSize(rebuildLast) == block) {
-            HeapBlocks.setFreeSize(rebuildLast, HeapBlocks.freeSize(rebuildLast) + size);
-        } else {
-            HeapBlocks.makeFree(block, size, sentinel);
-            setLink(rebuildLast, block);
-            rebuildLast = block;
-        }
-        rebuildFree += size;
-    }
-
-    /** Ends the rebuild: what is not free is in use, and the next search starts at the head. */
-    static void endFreeList() {
-        freeListRebuilt(total - rebuildFree);
-    }
+    // --- free-list rebuild (the sweep builds it in FreeListBuilder) --------------
 
     /** The free list was rebuilt (the compactor builds its own): bytes in use, and the next search starts at the head. */
     static void freeListRebuilt(int inUse) {
         used = inUse;
         rover = 0;
         threshold = UNKNOWN;
-    }
-
-    // --- chunks ---------------------------------------------------------------
-
-    /** The chunk whose usable area holds the address, or 0. */
-    static int chunkContaining(int address) {
-        for (int chunk = chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
-            if (HeapChunk.contains(chunk, address)) {
-                return chunk;
-            }
-        }
-        return 0;
-    }
-
-    private static int chunkWithMemory(int memory) {
-        for (int chunk = chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
-            if (HeapChunk.memory(chunk) == memory) {
-                return chunk;
-            }
-        }
-        return 0;
-    }
-
-    /** Asks the port layer for a chunk able to hold size bytes (0: the initial heap) and adds it. */
-    public static boolean growHeap(int size) {
-        int request = 0;
-        if (size != 0) {
-            if (size < 0 || size > HeapBlocks.MAX_BLOCK - HeapChunk.RECORD_SIZE - HeapBlocks.GRANULE) {
-                return false;
-            }
-            request = size + HeapChunk.RECORD_SIZE + HeapBlocks.GRANULE;
-        }
-        if (!ChunkPort.request(request)) {
-            return false;
-        }
-        int memory = ChunkPort.grantedMemory();
-        if (addChunk(memory, ChunkPort.grantedSize(), true)) {
-            return true;
-        }
-        ChunkPort.giveBack(memory);
-        return false;
-    }
-
-    /** Adds memory as a chunk whose whole area becomes one free block at the head of the list; false when it is too small. */
-    static boolean addChunk(int memory, int size, boolean pinCapable) {
-        if (memory <= 0 || size <= 0) {
-            return false;
-        }
-        int first = (memory + HeapChunk.RECORD_SIZE + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
-        int usable = (memory + size - first) & -HeapBlocks.GRANULE;
-        if (usable < HeapBlocks.GRANULE) {
-            return false;
-        }
-        int record = (memory + 3) & -4;
-        HeapChunk.build(record, memory, first, usable, pinCapable);
-        HeapChunk.setNext(record, chunks);
-        chunks = record;
-        if (unsignedLess(first, lowestStart)) {
-            lowestStart = first;
-        }
-        if (unsignedLess(highestEnd, first + usable)) {
-            highestEnd = first + usable;
-        }
-        total += usable;
-        HeapBlocks.makeFree(first, usable, freeHead);
-        freeHead = first;
-        threshold = UNKNOWN;
-        chunkAdded = true;
-        return true;
-    }
-
-    private static boolean unsignedLess(int a, int b) {
-        return (a ^ 0x80000000) < (b ^ 0x80000000);
-    }
-
-    /** Designates the chunk of the first free block of at least size bytes, pin-capable and not yet pinned, for pinned allocation. */
-    static boolean makePinnable(int size) {
-        for (int block = freeHead; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
-            if (HeapBlocks.freeSize(block) >= size) {
-                int chunk = chunkContaining(block);
-                if (chunk != 0 && HeapChunk.isPinCapable(chunk) && !HeapChunk.isPinned(chunk)) {
-                    HeapChunk.setPinned(chunk);
-                    moveChunkLast(chunk);
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    /** Moves a chunk to the end of the chunk list and its free blocks to the end of the free list. */
-    static void moveChunkLast(int chunk) {
-        unlinkChunk(chunk);
-        HeapChunk.setNext(chunk, 0);
-        if (chunks == 0) {
-            chunks = chunk;
-        } else {
-            int last = chunks;
-            while (HeapChunk.next(last) != 0) {
-                last = HeapChunk.next(last);
-            }
-            HeapChunk.setNext(last, chunk);
-        }
-        int link = 0;
-        int runFirst = 0;
-        int runLast = 0;
-        for (int block = freeHead; !HeapBlocks.isSentinel(block); ) {
-            int next = HeapBlocks.next(block);
-            if (HeapChunk.contains(chunk, block)) {
-                setLink(link, next);
-                if (runLast == 0) {
-                    runFirst = block;
-                } else {
-                    HeapBlocks.setNext(runLast, block);
-                }
-                runLast = block;
-            } else {
-                link = block;
-            }
-            block = next;
-        }
-        if (runLast != 0) {
-            HeapBlocks.setNext(runLast, sentinel);
-            setLink(link, runFirst);
-        }
-        threshold = UNKNOWN;
-    }
-
-    private static void unlinkChunk(int chunk) {
-        if (chunks == chunk) {
-            chunks = HeapChunk.next(chunk);
-            return;
-        }
-        for (int c = chunks; c != 0; c = HeapChunk.next(c)) {
-            if (HeapChunk.next(c) == chunk) {
-                HeapChunk.setNext(c, HeapChunk.next(chunk));
-                return;
-            }
-        }
-    }
-
-    /** Stable reordering: chunks whose pinned flag equals the given one come first. */
-    static void orderChunks(boolean pinnedFirst) {
-        int firstHead = 0;
-        int firstTail = 0;
-        int restHead = 0;
-        int restTail = 0;
-        for (int chunk = chunks; chunk != 0; ) {
-            int next = HeapChunk.next(chunk);
-            HeapChunk.setNext(chunk, 0);
-            if (HeapChunk.isPinned(chunk) == pinnedFirst) {
-                if (firstTail == 0) {
-                    firstHead = chunk;
-                } else {
-                    HeapChunk.setNext(firstTail, chunk);
-                }
-                firstTail = chunk;
-            } else {
-                if (restTail == 0) {
-                    restHead = chunk;
-                } else {
-                    HeapChunk.setNext(restTail, chunk);
-                }
-                restTail = chunk;
-            }
-            chunk = next;
-        }
-        if (firstTail == 0) {
-            chunks = restHead;
-        } else {
-            HeapChunk.setNext(firstTail, restHead);
-            chunks = firstHead;
-        }
-    }
-
-    /**
-     * Gives a chunk back to the port layer. A pinned chunk never goes; a
-     * chunk with objects in it only when forced, after collection and
-     * compaction (with a fresh chunk for its objects if needed) emptied it.
-     */
-    static boolean releaseChunk(int chunk, boolean force) {
-        if (HeapChunk.isPinned(chunk)) {
-            return false;
-        }
-        if (!HeapChunk.isEmpty(chunk)) {
-            if (!force) {
-                return false;
-            }
-            moveChunkLast(chunk);
-            collectOnly();
-            compact();
-            if (!HeapChunk.isEmpty(chunk)) {
-                growHeap(HeapChunk.usedBytes(chunk));
-                collectOnly();
-                compact();
-                if (!HeapChunk.isEmpty(chunk)) {
-                    orderChunks(false);
-                    return false;
-                }
-            }
-        }
-        int memory = HeapChunk.memory(chunk);
-        dropChunk(chunk);
-        ChunkPort.giveBack(memory);
-        return true;
-    }
-
-    /** Takes an empty chunk out of the heap: its free block, its bytes, its record. */
-    private static void dropChunk(int chunk) {
-        int link = 0;
-        int block = freeHead;
-        while (!HeapBlocks.isSentinel(block) && block != HeapChunk.start(chunk)) {
-            link = block;
-            block = HeapBlocks.next(block);
-        }
-        if (!HeapBlocks.isSentinel(block)) {
-            setLink(link, HeapBlocks.next(block));
-        }
-        total -= HeapChunk.size(chunk);
-        unlinkChunk(chunk);
-        lowestStart = 0xFFFFFFFF;
-        highestEnd = 0;
-        for (int c = chunks; c != 0; c = HeapChunk.next(c)) {
-            if (unsignedLess(HeapChunk.start(c), lowestStart)) {
-                lowestStart = HeapChunk.start(c);
-            }
-            if (unsignedLess(highestEnd, HeapChunk.end(c))) {
-                highestEnd = HeapChunk.end(c);
-            }
-        }
-        rover = 0;
-        threshold = UNKNOWN;
-    }
-
-    /** A full collection with compaction that gives every empty chunk back. */
-    public static void releaseEmptyChunks() {
-        orderChunks(true);
-        collectOnly();
-        compact();
-        for (int chunk = chunks; chunk != 0; ) {
-            int next = HeapChunk.next(chunk);
-            releaseChunk(chunk, false);
-            chunk = next;
-        }
-        orderChunks(false);
-    }
-
-    /** Gives back the chunk with that memory address, collecting first if it holds objects. */
-    public static boolean releaseChunkAt(int memory) {
-        int chunk = chunkWithMemory(memory);
-        return chunk != 0 && releaseChunk(chunk, true);
-    }
-
-    /**
-     * Moves the heap out of one chunk into new memory of at least its size.
-     * False when there is no such chunk, the new memory is too small, or the
-     * old chunk could not be emptied; the new memory is then left out of the
-     * heap unless objects already moved into it.
-     */
-    public static boolean replaceChunk(int oldMemory, int newMemory, int newSize, boolean pinCapable) {
-        int old = chunkWithMemory(oldMemory);
-        if (old == 0 || !addChunk(newMemory, newSize, pinCapable)) {
-            return false;
-        }
-        int fresh = chunks;
-        if (HeapChunk.size(fresh) >= HeapChunk.size(old) && releaseChunk(old, true)) {
-            return true;
-        }
-        if (HeapChunk.isEmpty(fresh)) {
-            dropChunk(fresh);
-        }
-        return false;
-    }
-
-    /** Gives every chunk's memory back to the port layer at VM stop. */
-    public static void shutdown() {
-        for (int chunk = chunks; chunk != 0; ) {
-            int next = HeapChunk.next(chunk);
-            ChunkPort.giveBack(HeapChunk.memory(chunk));
-            chunk = next;
-        }
-        chunks = 0;
-        freeHead = sentinel;
-        rover = 0;
-        threshold = UNKNOWN;
-        used = 0;
-        total = 0;
-        lowestStart = 0xFFFFFFFF;
-        highestEnd = 0;
     }
 
     // --- hooks into the rest of the runtime ------------------------------------------

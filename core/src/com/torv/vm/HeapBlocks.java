@@ -17,7 +17,7 @@ package com.torv.vm;
  * at is an object's instance size, an array type's element-width word, or a
  * free block's own size word.
  */
-final class HeapBlocks {
+final class HeapBlocks implements Uninterruptible {
     static final int GRANULE = 32;
     /** Largest block size: the largest multiple of 32 that is a positive int. */
     static final int MAX_BLOCK = 0x7FFFFFE0;

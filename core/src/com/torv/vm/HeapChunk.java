@@ -17,7 +17,7 @@ package com.torv.vm;
  * +29  pinCapable  byte: may be designated for pinned allocation
  * </pre>
  */
-final class HeapChunk {
+final class HeapChunk implements Uninterruptible {
     static final int START = 12;
     static final int MEMORY = 16;
     static final int SIZE = 20;

@@ -9,7 +9,7 @@ package com.torv.vm;
  * being the heap's free bytes. A fault is a fatal error naming it. It allocates
  * nothing and is compiled without stack checks, like the collector.
  */
-final class HeapVerifier {
+final class HeapVerifier implements Uninterruptible {
     static boolean enabled;
 
     /** Checks the whole heap and the reference statics; the collection has just swept. */
@@ -20,7 +20,7 @@ final class HeapVerifier {
             check(Memory.loadWord(slot), "a reference static");
         }
         int freeBytes = 0;
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             int chunkEnd = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < chunkEnd; block += HeapBlocks.blockSize(block)) {
                 int typeBlock = Memory.loadWord(block);
@@ -91,7 +91,7 @@ final class HeapVerifier {
     }
 
     private static boolean inHeap(int address) {
-        return address - Heap.lowestStart >= 0 && address - Heap.highestEnd < 0;
+        return address - HeapChunkList.lowestStart >= 0 && address - HeapChunkList.highestEnd < 0;
     }
 
     private static boolean isTypeBlock(int typeBlock) {

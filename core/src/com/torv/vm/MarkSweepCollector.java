@@ -27,7 +27,7 @@ package com.torv.vm;
  * The collector contains no preemption point and allocates nothing while it
  * runs, so no other thread sees the heap half collected.
  */
-public final class MarkSweepCollector implements HeapService {
+public final class MarkSweepCollector implements HeapService, Uninterruptible {
     /** Image header words of the reference statics: start, end (exclusive). */
     static final int HEADER_REFERENCE_STATICS = 22 * 4;
     static final int HEADER_REFERENCE_STATICS_END = 23 * 4;
@@ -353,8 +353,8 @@ public final class MarkSweepCollector implements HeapService {
      * block.
      */
     static void sweep() {
-        Heap.beginFreeList();
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        FreeListBuilder.begin();
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             HeapChunk.clearPinned(chunk);
             int end = HeapChunk.end(chunk);
             for (int block = HeapChunk.start(chunk); block < end; ) {
@@ -366,11 +366,11 @@ public final class MarkSweepCollector implements HeapService {
                         HeapChunk.setPinned(chunk);
                     }
                 } else {
-                    Heap.appendFree(block, size);
+                    FreeListBuilder.append(block, size);
                 }
                 block += size;
             }
         }
-        Heap.endFreeList();
+        FreeListBuilder.end();
     }
 }

@@ -15,7 +15,7 @@ package com.torv.vm;
  * The class runs without preemption points: every routine here changes the
  * queues in one piece between switches.
  */
-final class MonitorRecord {
+final class MonitorRecord implements Uninterruptible {
     static final int LOCKED = 0x08;
     /** The owner's priority was raised through this monitor. */
     static final int RAISED_OWNER = 0x01;
@@ -58,7 +58,7 @@ final class MonitorRecord {
             held.flags |= RAISED_OWNER;
             Scheduler.setEffectivePriority(held.owner, p);
         }
-        Scheduler.enqueueEntry(m, t);
+        MonitorQueues.enqueueEntry(m, t);
         Scheduler.block();
     }
 
@@ -102,7 +102,7 @@ final class MonitorRecord {
         }
         ThreadRecord next = m.entryQueue;
         if (next != null) {
-            Scheduler.dequeueEntry(m, next);
+            MonitorQueues.dequeueEntry(m, next);
             setOwner(m, next);
             Scheduler.makeReady(next);
         } else {
@@ -161,14 +161,14 @@ final class MonitorRecord {
             return;
         }
         self.interruptibleWait = (byte) (interruptible ? 1 : 0);
-        Scheduler.enqueueWaiter(m, self);
+        MonitorQueues.enqueueWaiter(m, self);
         if (timeout != 0) {
             Scheduler.sleepUntil(self, timeout);
         }
         release(m);
         Scheduler.block();
         if (self.waitingMonitor == m) {
-            Scheduler.dequeueWaiter(m, self);
+            MonitorQueues.dequeueWaiter(m, self);
         }
         // Waiting to enter again is not interruptible: a wake-up by interrupt
         // here would leave the thread running without the monitor.
@@ -191,7 +191,7 @@ final class MonitorRecord {
         if (t == null) {
             return;
         }
-        Scheduler.dequeueWaiter(m, t);
+        MonitorQueues.dequeueWaiter(m, t);
         if (t.priority > self.priority) {
             m.flags |= RAISED_OWNER;
             Scheduler.setEffectivePriority(self, t.priority);

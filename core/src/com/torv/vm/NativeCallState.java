@@ -9,7 +9,7 @@ package com.torv.vm;
  * current-record word names a record's first register word; the bottom
  * pseudo-record starts one word into the area and has a saved fp of 0.
  */
-final class NativeCallState {
+final class NativeCallState implements Uninterruptible {
     static final int TOP = 0;
     static final int LIMIT = 4;
     static final int CURRENT = 8;

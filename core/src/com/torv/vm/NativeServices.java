@@ -116,7 +116,7 @@ public final class NativeServices {
             return null;
         }
         int cls = arrayClass(type);
-        return cls == 0 ? null : Heap.allocArrayNoThrow(length, cls);
+        return cls == 0 ? null : NoThrowAllocation.allocArrayNoThrow(length, cls);
     }
 
     private static int arrayClass(int type) {
@@ -270,7 +270,7 @@ public final class NativeServices {
         } else if (mode == 1) {
             Heap.collectIfFreeBelow(100);
         } else if (mode == 2) {
-            Heap.releaseEmptyChunks();
+            HeapChunks.releaseEmptyChunks();
         }
     }
 
@@ -291,7 +291,7 @@ public final class NativeServices {
         if (!orNull) {
             return new char[length];
         }
-        return (char[]) Heap.allocArrayNoThrow(length, arrayClass(T_CHAR));
+        return (char[]) NoThrowAllocation.allocArrayNoThrow(length, arrayClass(T_CHAR));
     }
 
     /**
@@ -305,7 +305,7 @@ public final class NativeServices {
         if (stringClass == 0) {
             stringClass = ClassRegistry.findClass("java.lang.String", true);
         }
-        Object string = orNull ? Heap.allocNoThrow(stringClass) : Heap.allocObject(stringClass);
+        Object string = orNull ? NoThrowAllocation.allocNoThrow(stringClass) : Heap.allocObject(stringClass);
         if (string == null) {
             return null;
         }

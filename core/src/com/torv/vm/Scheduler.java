@@ -4,8 +4,9 @@ package com.torv.vm;
  * Green threads: every Java thread runs on the one VM thread, and this
  * class decides which. It keeps the ready queue (descending effective
  * priority, first in first out among equals; the running thread stays in
- * it, normally at its head), the unordered sleep list, the monitor queues'
- * order and the thread table, and switches stacks between threads.
+ * it, normally at its head), the unordered sleep list and the thread table,
+ * and switches stacks between threads; {@link MonitorQueues} keeps the
+ * monitors' queues in priority order.
  *
  * The host record stands for the VM thread's own execution. It has priority
  * 0, so it sits behind every Java thread and is dispatched only when no Java
@@ -23,7 +24,7 @@ package com.torv.vm;
  * chosen thread's block and never returns. The class runs without
  * preemption points and allocates nothing on the switch path.
  */
-public final class Scheduler {
+public final class Scheduler implements Uninterruptible {
     /** Largest budget in milliseconds whose microseconds fit an int. */
     static final int MAX_BUDGET = 2147483;
     /** Step results: run again at once; the VM has ended; a Java thread asked to return. */
@@ -448,71 +449,7 @@ public final class Scheduler {
         r.inSleepList = 0;
     }
 
-    // --- monitor queues ------------------------------------------------------------------------
-
-    static void enqueueEntry(MonitorRecord m, ThreadRecord t) {
-        t.enteringMonitor = m;
-        m.entryQueue = insertByPriority(m.entryQueue, t, true);
-    }
-
-    static void dequeueEntry(MonitorRecord m, ThreadRecord t) {
-        m.entryQueue = unlink(m.entryQueue, t, true);
-        t.enteringMonitor = null;
-    }
-
-    static void enqueueWaiter(MonitorRecord m, ThreadRecord t) {
-        t.waitingMonitor = m;
-        m.waitSet = insertByPriority(m.waitSet, t, false);
-    }
-
-    static void dequeueWaiter(MonitorRecord m, ThreadRecord t) {
-        m.waitSet = unlink(m.waitSet, t, false);
-        t.waitingMonitor = null;
-    }
-
-    /** A monitor queue's new head after inserting t behind every member of equal or higher priority. */
-    private static ThreadRecord insertByPriority(ThreadRecord head, ThreadRecord t, boolean entry) {
-        int p = t.priority;
-        if (head == null || p > head.priority) {
-            setLink(t, entry, head);
-            return t;
-        }
-        ThreadRecord prev = head;
-        for (ThreadRecord next = link(prev, entry); next != null && next.priority >= p; next = link(prev, entry)) {
-            prev = next;
-        }
-        setLink(t, entry, link(prev, entry));
-        setLink(prev, entry, t);
-        return head;
-    }
-
-    /** A monitor queue's new head after taking t out (unchanged when t is not in it). */
-    private static ThreadRecord unlink(ThreadRecord head, ThreadRecord t, boolean entry) {
-        ThreadRecord after = link(t, entry);
-        setLink(t, entry, null);
-        if (head == t) {
-            return after;
-        }
-        for (ThreadRecord q = head; q != null; q = link(q, entry)) {
-            if (link(q, entry) == t) {
-                setLink(q, entry, after);
-                break;
-            }
-        }
-        return head;
-    }
-
-    private static ThreadRecord link(ThreadRecord t, boolean entry) {
-        return entry ? t.entryNext : t.waitSetNext;
-    }
-
-    private static void setLink(ThreadRecord t, boolean entry, ThreadRecord next) {
-        if (entry) {
-            t.entryNext = next;
-        } else {
-            t.waitSetNext = next;
-        }
-    }
+    // --- threads in monitor queues (kept in order by MonitorQueues) -------------------------------
 
     /**
      * Makes a blocked thread runnable at once (an interrupt): out of the
@@ -521,10 +458,10 @@ public final class Scheduler {
      */
     static void wake(ThreadRecord t) {
         if (t.waitingMonitor != null) {
-            dequeueWaiter(t.waitingMonitor, t);
+            MonitorQueues.dequeueWaiter(t.waitingMonitor, t);
         }
         if (t.enteringMonitor != null) {
-            dequeueEntry(t.enteringMonitor, t);
+            MonitorQueues.dequeueEntry(t.enteringMonitor, t);
         }
         removeSleeper(t);
         makeReady(t);
@@ -536,21 +473,14 @@ public final class Scheduler {
         if (t.inReadyQueue != 0) {
             requeue(t);
         }
-        MonitorRecord m = t.enteringMonitor;
-        if (m != null) {
-            m.entryQueue = insertByPriority(unlink(m.entryQueue, t, true), t, true);
-        }
-        m = t.waitingMonitor;
-        if (m != null) {
-            m.waitSet = insertByPriority(unlink(m.waitSet, t, false), t, false);
-        }
+        MonitorQueues.reorder(t);
     }
 
     /** Readies every waiter of a monitor, off the sleep list. */
     static void wakeAllWaiters(MonitorRecord m) {
         while (m.waitSet != null) {
             ThreadRecord t = m.waitSet;
-            dequeueWaiter(m, t);
+            MonitorQueues.dequeueWaiter(m, t);
             removeSleeper(t);
             makeReady(t);
         }

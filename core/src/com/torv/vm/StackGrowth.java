@@ -6,7 +6,7 @@ package com.torv.vm;
  * whose prologue found the stack below its limit, with the reserve
  * borrowed; no other thread runs meanwhile (compiled without preemption).
  */
-final class StackGrowth {
+final class StackGrowth implements Uninterruptible {
     /** Header word of the largest stack a thread may have. */
     private static final int HEADER_MAXIMUM_STACK = 20 * 4;
     private static final int MOST_STEP = 2048;
@@ -42,7 +42,7 @@ final class StackGrowth {
             return 0;
         }
         Heap.pinNextAllocation();
-        Object grown = Heap.allocArrayNoThrow(nextStackSize(old.length, required, maximum), byteArrayClass);
+        Object grown = NoThrowAllocation.allocArrayNoThrow(nextStackSize(old.length, required, maximum), byteArrayClass);
         if (grown == null) {
             return 0;
         }

@@ -38,7 +38,7 @@ package com.torv.vm;
  * register whose value lies in such a record is not threaded: native code
  * may hold the same pointer, so its object stays where it is for that run.
  */
-final class StackRoots {
+final class StackRoots implements Uninterruptible {
     /** Saved-block words of a context that ThreadContext.preemptionEntry made. */
     private static final int PREEMPTED_RETURN = ThreadContext.BLOCK_WORDS * 4 + 20;
     private static final int PREEMPTED_FRAME_END = ThreadContext.BLOCK_WORDS * 4 + 24;

@@ -6,7 +6,7 @@ package com.torv.vm;
  * used up its stack. The limits live in the shared state block; the
  * stack-limit register is loaded whenever they change.
  */
-final class Stacks {
+final class Stacks implements Uninterruptible {
     static final int RESERVE = 512;
 
     /** Lowers the limits by the reserve on the first borrow. */

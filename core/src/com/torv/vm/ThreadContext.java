@@ -6,7 +6,7 @@ package com.torv.vm;
  * saved block holds, lowest address first, r4, r5, r6, r7, r8, r9, the
  * stack-limit register, the frame pointer, ip and the resume address.
  */
-final class ThreadContext {
+final class ThreadContext implements Uninterruptible {
     /** Words in a saved block. */
     static final int BLOCK_WORDS = 10;
     /** Byte offset of the saved stack-limit register in a block. */

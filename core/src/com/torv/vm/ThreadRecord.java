@@ -25,7 +25,7 @@ package com.torv.vm;
  * taskContext savedNativeArgs waitObject
  * </pre>
  */
-public final class ThreadRecord {
+public final class ThreadRecord implements Uninterruptible {
     static final int NEW = 0;
     static final int STARTED = 1;
     static final int BLOCKED = 2;

@@ -14,7 +14,7 @@ package com.torv.vm;
  * No other thread may run while a frame walk is in progress: this class is
  * compiled without preemption points.
  */
-final class Unwinder {
+final class Unwinder implements Uninterruptible {
     /** Stack addresses of the words that hold r4-r9 for the frame being examined. */
     private static int[] slots;
     /** Register values handed to a landing. */
@@ -212,7 +212,7 @@ final class Unwinder {
      */
     static void unlockAndRethrow(Throwable e, Object monitor) {
         if (monitor != null) {
-            e = VM.releaseMonitorOnUnwind(e, monitor);
+            e = Monitors.releaseMonitorOnUnwind(e, monitor);
         }
         RuntimeSupport.rethrow(e);
     }

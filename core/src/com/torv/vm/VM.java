@@ -15,6 +15,10 @@ package com.torv.vm;
  * and arrays against array classes, go through the assignability rule of
  * Class.isAssignableFrom; interfaces through the object's interface-table
  * nodes, which list every interface of the class and its ancestors.
+ *
+ * The type tests and class initialisation are uninterruptible (they declare
+ * {@link UninterruptiblePragma}): the monitor and unwinding paths run
+ * through them. The object monitors are in {@link Monitors}.
  */
 public final class VM {
     /** The deepest ancestor a superclass display holds. */
@@ -37,7 +41,7 @@ public final class VM {
      * own class, an ancestor in the display) come without a call, since
      * compiled code inlines nothing.
      */
-    public static boolean instanceOf(Object object, int cls) {
+    public static boolean instanceOf(Object object, int cls) throws UninterruptiblePragma {
         if (object == null) {
             return false;
         }
@@ -57,7 +61,7 @@ public final class VM {
      * arrays against array classes by the assignability rule, interfaces by
      * the interface-table nodes.
      */
-    private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) {
+    private static boolean isInstanceBeyondDisplay(int typeBlock, int cls, int depth) throws UninterruptiblePragma {
         if (depth > DISPLAY_DEPTH) {
             return ClassHierarchy.isAssignable(cls, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
         }
@@ -74,7 +78,7 @@ public final class VM {
     }
 
     /** The checkcast test: null passes; an object that is no instance raises ClassCastException. */
-    public static Object checkCast(Object object, int cls) {
+    public static Object checkCast(Object object, int cls) throws UninterruptiblePragma {
         if (object != null && !instanceOf(object, cls)) {
             BuiltinThrows.classCast();
         }
@@ -87,7 +91,7 @@ public final class VM {
      * the bounds test, so a wrong value at a wrong index is an
      * ArrayStoreException.
      */
-    public static void arrayStoreCheck(Object array, int index, Object value) {
+    public static void arrayStoreCheck(Object array, int index, Object value) throws UninterruptiblePragma {
         if (array == null) {
             BuiltinThrows.nullPointer();
             return;
@@ -111,7 +115,7 @@ public final class VM {
      * The unwinder's catch test: does an exception with this type block
      * match a handler's catch class? Catch class 0 catches everything.
      */
-    public static boolean isCatchMatch(int typeBlock, int catchClass) {
+    public static boolean isCatchMatch(int typeBlock, int catchClass) throws UninterruptiblePragma {
         if (catchClass == 0) {
             return true;
         }
@@ -168,7 +172,7 @@ public final class VM {
     // --- class initialisation ------------------------------------------------------
 
     /** Runs the static initialisation of a class (and first of its superclasses) unless it is done. */
-    public static void initializeClass(int cls) {
+    public static void initializeClass(int cls) throws UninterruptiblePragma {
         ClassInitializer.initialize(cls);
     }
 
@@ -202,8 +206,12 @@ public final class VM {
         return ObjectLayout.ARRAY_ELEMENTS + (length << (shape & ARRAY_WIDTH_LOG));
     }
 
-    /** Byte-wise comparison of two memory ranges of the same length. */
-    public static boolean bytesEqual(int a, int b, int length) {
+    /**
+     * Byte-wise comparison of two memory ranges of the same length. Its loop
+     * has no switch test: the addresses may lie in movable objects, valid
+     * only while no other thread runs.
+     */
+    public static boolean bytesEqual(int a, int b, int length) throws UninterruptiblePragma {
         for (int i = 0; i < length; i++) {
             if (Memory.loadUnsignedByte(a + i) != Memory.loadUnsignedByte(b + i)) {
                 return false;
@@ -212,184 +220,8 @@ public final class VM {
         return true;
     }
 
-    // --- object monitors -----------------------------------------------------------------
-    //
-    // A lock word of 0 is unlocked; a ThreadRecord is a thin lock held once by
-    // that thread; a MonitorRecord is an inflated monitor. An image object's
-    // lock word is a fixed odd number 2i + 1 naming slot i of the monitor
-    // table, which holds the same three kinds of state. Re-entry, contention,
-    // wait and notify inflate. None of these methods has a preemption point
-    // (they have no loops and no call flag); they block only inside
-    // MonitorRecord.
-
-    /** Image header word: monitor-table slots preassigned to image objects. */
+    /** Image header word: monitor-table slots preassigned to image objects (see {@link Monitors}). */
     static final int HEADER_MONITOR_SLOTS = 27;
-
-    /** Lock states of image objects by slot: null, a ThreadRecord or a MonitorRecord. */
-    private static Object[] monitorTable;
-    /** Raised by unwinding a synchronized frame whose monitor the thread does not hold. */
-    private static IllegalMonitorStateException unownedMonitor;
-
-    /** At VM start: the monitor table with the image's preassigned slots, and the unwinding error. */
-    public static void startMonitors() {
-        monitorTable = new Object[Memory.loadWord(SchedulerPort.imageHeader() + 4 * HEADER_MONITOR_SLOTS)];
-        unownedMonitor = new IllegalMonitorStateException();
-    }
-
-    /** Enlarges the monitor table by n slots for the objects of newly installed classes. */
-    public static void growMonitorTable(int n) {
-        monitorTable = MonitorRecord.grownTable(monitorTable, n);
-    }
-
-    /** monitorenter: a free lock word takes the running thread; anything else goes the slow way. */
-    public static void monitorEnter(Object object) {
-        if (object == null) {
-            BuiltinThrows.nullPointer();
-            return;
-        }
-        int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
-        ThreadRecord self = Scheduler.current;
-        int word = Memory.loadWord(lockWord);
-        if (word == 0) {
-            Memory.storeWord(lockWord, Memory.addressOf(self));
-            return;
-        }
-        monitorEnterSlow(object, word, self);
-    }
-
-    /** An image object's free slot takes the thread; any other held state inflates and enters. */
-    static void monitorEnterSlow(Object object, int word, ThreadRecord t) {
-        Object state = lockState(word);
-        if (state == null && (word & 1) != 0) {
-            monitorTable[word >>> 1] = t;
-            return;
-        }
-        MonitorRecord m = state instanceof MonitorRecord ? (MonitorRecord) state : inflate(object);
-        MonitorRecord.enter(m, t);
-    }
-
-    /** monitorexit: a thin lock of the running thread is freed; anything else goes the slow way. */
-    public static void monitorExit(Object object) {
-        if (object == null) {
-            BuiltinThrows.nullPointer();
-            return;
-        }
-        int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
-        ThreadRecord self = Scheduler.current;
-        int word = Memory.loadWord(lockWord);
-        if (word == Memory.addressOf(self)) {
-            Memory.storeWord(lockWord, 0);
-            return;
-        }
-        monitorExitSlow(object, word, self);
-    }
-
-    /** An image object's slot held thinly by the thread is freed; an inflated monitor exits once. */
-    static void monitorExitSlow(Object object, int word, ThreadRecord t) {
-        Object state = lockState(word);
-        if (state == t && (word & 1) != 0) {
-            monitorTable[word >>> 1] = null;
-            return;
-        }
-        if (!(state instanceof MonitorRecord)) {
-            throw new IllegalMonitorStateException();
-        }
-        MonitorRecord.exit((MonitorRecord) state);
-    }
-
-    /**
-     * The object's monitor record, made when it has none; a thin holder
-     * keeps its hold, now in the record.
-     */
-    static MonitorRecord inflate(Object object) {
-        int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
-        int word = Memory.loadWord(lockWord);
-        Object state = lockState(word);
-        if (state instanceof MonitorRecord) {
-            return (MonitorRecord) state;
-        }
-        MonitorRecord m = new MonitorRecord();
-        if (state != null) {
-            MonitorRecord.enter(m, (ThreadRecord) state);
-        }
-        if ((word & 1) != 0) {
-            monitorTable[word >>> 1] = m;
-        } else {
-            Memory.storeWord(Memory.addressOf(object) + ObjectLayout.LOCK_WORD, Memory.addressOf(m));
-        }
-        return m;
-    }
-
-    /** The object's inflated monitor, inflating only when create is set; else null when it has none. */
-    public static Object getMonitorRecord(Object object, boolean create) {
-        if (object == null) {
-            BuiltinThrows.nullPointer();
-            return null;
-        }
-        Object state = lockState(Memory.loadWord(Memory.addressOf(object) + ObjectLayout.LOCK_WORD));
-        if (state instanceof MonitorRecord) {
-            return state;
-        }
-        return create ? inflate(object) : null;
-    }
-
-    /** Whether the running thread holds the object's lock, thinly or inflated. */
-    public static boolean ownsMonitor(Object object) {
-        if (object == null) {
-            BuiltinThrows.nullPointer();
-            return false;
-        }
-        ThreadRecord self = Scheduler.current;
-        Object state = lockState(Memory.loadWord(Memory.addressOf(object) + ObjectLayout.LOCK_WORD));
-        return state == self || state instanceof MonitorRecord && ((MonitorRecord) state).owner == self;
-    }
-
-    /**
-     * Unwinding out of a synchronized frame: releases one hold of the running
-     * thread on the object's monitor. When it holds none, the exception
-     * becomes the preallocated IllegalMonitorStateException (the
-     * preallocated OutOfMemoryError stays).
-     */
-    public static Throwable releaseMonitorOnUnwind(Throwable e, Object object) {
-        int lockWord = Memory.addressOf(object) + ObjectLayout.LOCK_WORD;
-        ThreadRecord self = Scheduler.current;
-        int word = Memory.loadWord(lockWord);
-        Object state = lockState(word);
-        if (state == self) {
-            if ((word & 1) != 0) {
-                monitorTable[word >>> 1] = null;
-            } else {
-                Memory.storeWord(lockWord, 0);
-            }
-            return e;
-        }
-        if (state instanceof MonitorRecord && MonitorRecord.exitIfOwner((MonitorRecord) state)) {
-            return e;
-        }
-        return e == Heap.outOfMemory ? e : unownedMonitor;
-    }
-
-    /** Object.wait on an inflated monitor the caller owns (time-out in microseconds, 0: none). */
-    public static void waitOnMonitor(Object record, long timeout) {
-        MonitorRecord.wait((MonitorRecord) record, timeout, true);
-    }
-
-    /** Object.notify (all false) and notifyAll (all true) on an inflated monitor. */
-    public static void notifyMonitor(Object record, boolean all) {
-        if (all) {
-            MonitorRecord.notifyAll((MonitorRecord) record);
-        } else {
-            MonitorRecord.notify((MonitorRecord) record);
-        }
-    }
-
-    /** The lock state a lock word names: null (free), a ThreadRecord or a MonitorRecord. */
-    private static Object lockState(int word) {
-        if ((word & 1) != 0) {
-            return monitorTable[word >>> 1];
-        }
-        return Memory.objectAt(word);
-    }
 
     // --- layout helpers --------------------------------------------------------------
 
@@ -403,22 +235,22 @@ public final class VM {
         return Memory.objectAt(classOf(object));
     }
 
-    static int typeBlockOf(Object object) {
+    static int typeBlockOf(Object object) throws UninterruptiblePragma {
         return Memory.loadWord(Memory.addressOf(object) + ObjectLayout.TYPE_BLOCK);
     }
 
     /** The class record of an object. */
-    static int classOf(Object object) {
+    static int classOf(Object object) throws UninterruptiblePragma {
         return Memory.loadWord(typeBlockOf(object) + ObjectLayout.TB_CLASS);
     }
 
     /** java.lang.Object: the one class at depth 0 without a superclass that is not primitive. */
-    private static boolean isObjectClass(int cls) {
+    private static boolean isObjectClass(int cls) throws UninterruptiblePragma {
         return Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS) == 0
                 && (Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_PRIMITIVE) == 0;
     }
 
-    private static boolean hasInterfaceNode(int typeBlock, int iface) {
+    private static boolean hasInterfaceNode(int typeBlock, int iface) throws UninterruptiblePragma {
         for (int node = Memory.loadWord(typeBlock + ObjectLayout.TB_INTERFACE_TABLE); node != 0;
                 node = Memory.loadWord(node + 4)) {
             if (Memory.loadWord(node) == iface) {

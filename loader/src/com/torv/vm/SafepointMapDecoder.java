@@ -41,7 +41,7 @@ package com.torv.vm;
  * walk) decode once. Decoding allocates nothing; the scratch words are sized
  * by {@link #reserve} when a table is taken into use.
  */
-public final class SafepointMapDecoder {
+public final class SafepointMapDecoder implements Uninterruptible {
     /** Byte offsets of the header words. */
     public static final int CODE_START = 0;
     public static final int NEXT_TABLE = 4;

@@ -75,11 +75,11 @@ public class HeapAllocationTest {
         int a = start + 32;
         int b = start + 128;
         int c = start + 320;
-        Heap.beginFreeList();
-        Heap.appendFree(a, 64);
-        Heap.appendFree(b, 128);
-        Heap.appendFree(c, 256);
-        Heap.endFreeList();
+        FreeListBuilder.begin();
+        FreeListBuilder.append(a, 64);
+        FreeListBuilder.append(b, 128);
+        FreeListBuilder.append(c, 256);
+        FreeListBuilder.end();
 
         assertEquals("first fit from the head", b, Heap.allocate(96));
         assertEquals(96, Heap.threshold);
@@ -107,10 +107,10 @@ public class HeapAllocationTest {
         for (int i = 0; i < 6; i++) {
             Heap.allocate(32);
         }
-        Heap.beginFreeList();
-        Heap.appendFree(start, 96);
-        Heap.appendFree(start + 128, 32);
-        Heap.endFreeList();
+        FreeListBuilder.begin();
+        FreeListBuilder.append(start, 96);
+        FreeListBuilder.append(start + 128, 32);
+        FreeListBuilder.end();
         int next = start + 128;
 
         assertEquals(start, Heap.allocate(32));
@@ -129,12 +129,12 @@ public class HeapAllocationTest {
     public void rebuildMergesTouchingAreasAndCountsWhatIsUsed() {
         int start = HeapChunk.start(heap.initialChunk);
         int size = HeapChunk.size(heap.initialChunk);
-        Heap.beginFreeList();
-        Heap.appendFree(start, 64);
-        Heap.appendFree(start + 64, 32);
-        Heap.appendFree(start + 160, 64);
-        Heap.appendFree(start + 224, size - 224);
-        Heap.endFreeList();
+        FreeListBuilder.begin();
+        FreeListBuilder.append(start, 64);
+        FreeListBuilder.append(start + 64, 32);
+        FreeListBuilder.append(start + 160, 64);
+        FreeListBuilder.append(start + 224, size - 224);
+        FreeListBuilder.end();
         assertEquals(List.of(start, start + 160), heap.freeList());
         assertEquals(96, HeapBlocks.freeSize(start));
         assertEquals(size - 160, HeapBlocks.freeSize(start + 160));
@@ -152,10 +152,10 @@ public class HeapAllocationTest {
         Heap.allocObject(heap.objectClass);
         assertSame(longs, Heap.shrinkArray(longs, 1));
         // The empty byte array dies; the rest of the chunk stays free.
-        Heap.beginFreeList();
-        Heap.appendFree(start + 192, 32);
-        Heap.appendFree(start + 256, size - 256);
-        Heap.endFreeList();
+        FreeListBuilder.begin();
+        FreeListBuilder.append(start + 192, 32);
+        FreeListBuilder.append(start + 256, size - 256);
+        FreeListBuilder.end();
 
         int[][] expected = {
             {start, 96, 0},               // object of 70 bytes

@@ -26,7 +26,7 @@ public class HeapArrayTest {
                 assertEquals(Heap.PIN_OFF, Heap.pinMode);
             }
         }
-        assertNull(Heap.allocArrayNoThrow(-1, heap.arrayClass(0, false)));
+        assertNull(NoThrowAllocation.allocArrayNoThrow(-1, heap.arrayClass(0, false)));
     }
 
     /** Lengths at the refusal limit get a new error without a search; just below it, the search fails and the preallocated one comes. */
@@ -58,7 +58,7 @@ public class HeapArrayTest {
                 }
                 assertEquals(Heap.PIN_OFF, Heap.pinMode);
             }
-            assertNull(what, Heap.allocArrayNoThrow(c[1], cls));
+            assertNull(what, NoThrowAllocation.allocArrayNoThrow(c[1], cls));
         }
         assertEquals(0, Heap.totalMemory() - Heap.freeMemory());
     }
@@ -156,24 +156,24 @@ public class HeapArrayTest {
     @Test
     public void noThrowAllocationsAnswerNullWhenMemoryIsShort() {
         int bytes = heap.arrayClass(0, false);
-        assertNull("larger than the whole heap", Heap.allocArrayNoThrow(Heap.totalMemory(), bytes));
-        Object all = Heap.allocArrayNoThrow(Heap.freeMemory() - 16, bytes);
+        assertNull("larger than the whole heap", NoThrowAllocation.allocArrayNoThrow(Heap.totalMemory(), bytes));
+        Object all = NoThrowAllocation.allocArrayNoThrow(Heap.freeMemory() - 16, bytes);
         assertEquals(0, Heap.freeMemory());
         assertEquals(Heap.totalMemory() - 16, heap.word(heap.address(all) + 12));
-        assertNull(Heap.allocArrayNoThrow(0, bytes));
-        assertNull(Heap.allocNoThrow(heap.objectClass));
+        assertNull(NoThrowAllocation.allocArrayNoThrow(0, bytes));
+        assertNull(NoThrowAllocation.allocNoThrow(heap.objectClass));
         assertEquals(Heap.PIN_OFF, Heap.pinMode);
     }
 
     @Test
     public void noThrowInstanceOfAnArrayClassIsAnEmptyArray() {
         int longs = heap.arrayClass(3, false);
-        Object array = Heap.allocNoThrow(longs);
+        Object array = NoThrowAllocation.allocNoThrow(longs);
         int a = heap.address(array);
         assertEquals(heap.typeBlock(longs), heap.word(a));
         assertEquals(0, heap.word(a + 12));
         assertEquals(32, HeapBlocks.blockSize(a));
         int unusable = heap.cls(0, -2, heap.objectClass);
-        assertNull(Heap.allocNoThrow(unusable));
+        assertNull(NoThrowAllocation.allocNoThrow(unusable));
     }
 }

@@ -15,7 +15,7 @@ public class HeapChunkTest {
 
     private static List<Integer> chunkList() {
         List<Integer> chunks = new ArrayList<>();
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             chunks.add(chunk);
         }
         return chunks;
@@ -23,8 +23,8 @@ public class HeapChunkTest {
 
     private int addSpare(int size) {
         int memory = heap.spareMemory(size);
-        assertTrue(Heap.addChunk(memory, size, true));
-        return Heap.chunks;
+        assertTrue(HeapChunks.addChunk(memory, size, true));
+        return HeapChunkList.chunks;
     }
 
     @Test
@@ -36,12 +36,12 @@ public class HeapChunkTest {
         for (int[] c : cases) {
             int memory = heap.spareMemory(0x1040) + c[0];
             int total = Heap.totalMemory();
-            boolean added = Heap.addChunk(memory, c[1], false);
+            boolean added = HeapChunks.addChunk(memory, c[1], false);
             String what = "offset " + c[0] + " size " + c[1];
             assertEquals(what, c[2] != 0, added);
             assertEquals(what, total + c[2], Heap.totalMemory());
             if (added) {
-                int chunk = Heap.chunks;
+                int chunk = HeapChunkList.chunks;
                 assertEquals(what, (memory + 3) & -4, chunk);
                 assertEquals(what, 0, HeapChunk.start(chunk) & 31);
                 assertTrue(what, HeapChunk.start(chunk) >= chunk + HeapChunk.RECORD_SIZE);
@@ -49,10 +49,10 @@ public class HeapChunkTest {
                 assertEquals(what, HeapChunk.start(chunk), Heap.freeHead);
                 assertEquals(what, c[2], HeapBlocks.freeSize(Heap.freeHead));
                 assertTrue(what, HeapChunk.end(chunk) <= memory + c[1]);
-                assertEquals(what, HeapChunk.end(chunk), Heap.highestEnd);
+                assertEquals(what, HeapChunk.end(chunk), HeapChunkList.highestEnd);
             }
         }
-        assertEquals(HeapChunk.start(heap.initialChunk), Heap.lowestStart);
+        assertEquals(HeapChunk.start(heap.initialChunk), HeapChunkList.lowestStart);
     }
 
     @Test
@@ -63,18 +63,18 @@ public class HeapChunkTest {
         int usedMemory = HeapChunk.memory(used);
         int total = Heap.totalMemory();
 
-        assertFalse("unknown memory", Heap.releaseChunkAt(0x12340));
-        assertFalse("pinned", Heap.releaseChunkAt(HeapFixture.HEAP));
-        assertFalse("holds an object and nothing can move it", Heap.releaseChunkAt(usedMemory));
+        assertFalse("unknown memory", HeapChunks.releaseChunkAt(0x12340));
+        assertFalse("pinned", HeapChunks.releaseChunkAt(HeapFixture.HEAP));
+        assertFalse("holds an object and nothing can move it", HeapChunks.releaseChunkAt(usedMemory));
         assertEquals(total, Heap.totalMemory());
         assertTrue(chunkList().contains(used));
         assertEquals("the pinned chunk stays last", heap.initialChunk, (int) chunkList().get(2));
 
-        assertTrue(Heap.releaseChunkAt(HeapChunk.memory(empty)));
+        assertTrue(HeapChunks.releaseChunkAt(HeapChunk.memory(empty)));
         assertEquals(total - 0xFE0, Heap.totalMemory());
         assertFalse(chunkList().contains(empty));
         assertFalse(heap.freeList().contains(HeapChunk.start(empty)));
-        assertEquals(HeapChunk.end(used), Heap.highestEnd);
+        assertEquals(HeapChunk.end(used), HeapChunkList.highestEnd);
     }
 
     @Test
@@ -92,7 +92,7 @@ public class HeapChunkTest {
         int empty = addSpare(0x1000);
         int used = addSpare(0x1000);
         Heap.allocObject(heap.objectClass);
-        Heap.releaseEmptyChunks();
+        HeapChunks.releaseEmptyChunks();
         assertEquals(1, runs[0]);
         assertEquals(List.of(used, heap.initialChunk), chunkList());
         assertEquals(initialTotal + 0xFE0, Heap.totalMemory());
@@ -103,12 +103,12 @@ public class HeapChunkTest {
     public void replaceChunkMovesToNewMemoryOfAtLeastTheSameSize() {
         int old = addSpare(0x1000);
         int small = heap.spareMemory(0x800);
-        assertFalse(Heap.replaceChunk(HeapChunk.memory(old), small, 0x800, true));
+        assertFalse(HeapChunks.replaceChunk(HeapChunk.memory(old), small, 0x800, true));
         assertEquals(List.of(old, heap.initialChunk), chunkList());
         assertEquals(initialTotal + 0xFE0, Heap.totalMemory());
 
         int bigger = heap.spareMemory(0x2000);
-        assertTrue(Heap.replaceChunk(HeapChunk.memory(old), bigger, 0x2000, true));
+        assertTrue(HeapChunks.replaceChunk(HeapChunk.memory(old), bigger, 0x2000, true));
         assertEquals(List.of(bigger, heap.initialChunk), chunkList());
         assertEquals(initialTotal + 0x1FE0, Heap.totalMemory());
         assertEquals(List.of(HeapChunk.start(bigger), HeapChunk.start(heap.initialChunk)), heap.freeList());
@@ -117,9 +117,9 @@ public class HeapChunkTest {
     @Test
     public void shutdownGivesTheInitialHeapBackToThePort() {
         assertFalse("handed over", ChunkPort.request(0));
-        Heap.shutdown();
+        HeapChunks.shutdown();
         assertEquals(0, Heap.totalMemory());
-        assertEquals(0, Heap.chunks);
+        assertEquals(0, HeapChunkList.chunks);
         assertTrue(ChunkPort.request(0));
         assertEquals(HeapFixture.HEAP, ChunkPort.grantedMemory());
         assertEquals(0x4000, ChunkPort.grantedSize());

@@ -91,11 +91,11 @@ public class HeapEscalationTest {
 
         calls.clear();
         fillHeap();
-        Heap.beginFreeList();
+        FreeListBuilder.begin();
         for (int i = 0; i < 3; i++) {
-            Heap.appendFree(HeapChunk.start(heap.initialChunk) + 64 * i, 32);
+            FreeListBuilder.append(HeapChunk.start(heap.initialChunk) + 64 * i, 32);
         }
-        Heap.endFreeList();
+        FreeListBuilder.end();
         assertSame(Heap.outOfMemory, runOut(heap.cls(ObjectLayout.ACC_PUBLIC, 64, heap.objectClass)));
         assertEquals("96 bytes free in three pieces: worth a compaction", List.of("collect", "compact"), calls);
     }
@@ -149,8 +149,8 @@ public class HeapEscalationTest {
     @Test
     public void growthIsRefusedAfterTheInitialHeap() {
         int total = Heap.totalMemory();
-        assertEquals(false, Heap.growHeap(0x1000));
-        assertEquals(false, Heap.growHeap(0));
+        assertEquals(false, HeapChunks.growHeap(0x1000));
+        assertEquals(false, HeapChunks.growHeap(0));
         assertEquals(total, Heap.totalMemory());
     }
 }

@@ -37,7 +37,7 @@ final class HeapFixture {
         HostMemory.install(memory);
         ChunkPort.offerInitialHeap(HEAP, initialHeap);
         assertTrue(Heap.start(HEADER));
-        initialChunk = Heap.chunks;
+        initialChunk = HeapChunkList.chunks;
         objectClass = cls(ObjectLayout.ACC_PUBLIC, 12, 0);
     }
 
@@ -117,10 +117,10 @@ final class HeapFixture {
 
     /** Makes every object of every chunk dead: the free list is rebuilt with one block per chunk. */
     void freeEverything() {
-        Heap.beginFreeList();
-        for (int chunk = Heap.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
-            Heap.appendFree(HeapChunk.start(chunk), HeapChunk.size(chunk));
+        FreeListBuilder.begin();
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+            FreeListBuilder.append(HeapChunk.start(chunk), HeapChunk.size(chunk));
         }
-        Heap.endFreeList();
+        FreeListBuilder.end();
     }
 }

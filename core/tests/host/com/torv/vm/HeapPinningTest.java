@@ -59,8 +59,8 @@ public class HeapPinningTest {
     @Test
     public void pinnedRequestWithoutRoomDesignatesAnotherChunk() {
         int memory = heap.spareMemory(0x2000);
-        assertTrue(Heap.addChunk(memory, 0x2000, true));
-        int spare = Heap.chunks;
+        assertTrue(HeapChunks.addChunk(memory, 0x2000, true));
+        int spare = HeapChunkList.chunks;
         assertFalse(HeapChunk.isPinned(spare));
         // An unpinned object right at the top of the pinned chunk leaves no candidate there.
         Heap.setPinnedAllocation(true);
@@ -91,9 +91,9 @@ public class HeapPinningTest {
         assertEquals(0xF0, heap.word(address + 4));
 
         int memory = heap.spareMemory(0x1000);
-        assertTrue(Heap.addChunk(memory, 0x1000, false));
+        assertTrue(HeapChunks.addChunk(memory, 0x1000, false));
         Object outside = Heap.allocObject(heap.objectClass);
-        assertTrue(HeapChunk.contains(Heap.chunks, heap.address(outside)));
+        assertTrue(HeapChunk.contains(HeapChunkList.chunks, heap.address(outside)));
         try {
             Heap.pin(outside);
             fail();
@@ -122,7 +122,7 @@ public class HeapPinningTest {
     }
 
     private static int lastChunk() {
-        int chunk = Heap.chunks;
+        int chunk = HeapChunkList.chunks;
         while (HeapChunk.next(chunk) != 0) {
             chunk = HeapChunk.next(chunk);
         }

@@ -18,7 +18,7 @@ public class MonitorTest {
     private final SchedulerFixture f = new SchedulerFixture();
 
     private static MonitorRecord record(Object o) {
-        return (MonitorRecord) VM.getMonitorRecord(o, false);
+        return (MonitorRecord) Monitors.getMonitorRecord(o, false);
     }
 
     @Test
@@ -26,24 +26,24 @@ public class MonitorTest {
         ThreadRecord a = f.thread(5);
         SchedulerFixture.runAs(a);
         Object o = f.object();
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
         assertEquals(Memory.addressOf(a), SchedulerFixture.lockWord(o));
-        assertTrue(VM.ownsMonitor(o));
+        assertTrue(Monitors.ownsMonitor(o));
         assertNull("a thin lock has no record", record(o));
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
         MonitorRecord m = record(o);
         assertEquals(Memory.addressOf(m), SchedulerFixture.lockWord(o));
         assertSame(a, m.owner);
         assertEquals(1, m.count);
         assertSame(m, a.ownedMonitors);
-        VM.monitorExit(o);
-        VM.monitorExit(o);
+        Monitors.monitorExit(o);
+        Monitors.monitorExit(o);
         assertNull(m.owner);
         assertEquals(0, m.flags & MonitorRecord.LOCKED);
         assertNull(a.ownedMonitors);
-        assertFalse(VM.ownsMonitor(o));
+        assertFalse(Monitors.ownsMonitor(o));
         try {
-            VM.monitorExit(o);
+            Monitors.monitorExit(o);
             fail("exit of an unlocked monitor");
         } catch (IllegalMonitorStateException expected) {
             // no message
@@ -56,31 +56,31 @@ public class MonitorTest {
         ThreadRecord a = f.thread(5);
         SchedulerFixture.runAs(a);
         Object o = f.imageObject(3);
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
         assertEquals(7, SchedulerFixture.lockWord(o));
-        assertTrue(VM.ownsMonitor(o));
-        VM.monitorEnter(o);
+        assertTrue(Monitors.ownsMonitor(o));
+        Monitors.monitorEnter(o);
         MonitorRecord m = record(o);
         assertSame(a, m.owner);
         assertEquals(7, SchedulerFixture.lockWord(o));
-        VM.monitorExit(o);
-        VM.monitorExit(o);
-        assertFalse(VM.ownsMonitor(o));
+        Monitors.monitorExit(o);
+        Monitors.monitorExit(o);
+        assertFalse(Monitors.ownsMonitor(o));
 
         Object thin = f.imageObject(4);
-        VM.monitorEnter(thin);
-        VM.monitorExit(thin);
-        assertFalse(VM.ownsMonitor(thin));
+        Monitors.monitorEnter(thin);
+        Monitors.monitorExit(thin);
+        assertFalse(Monitors.ownsMonitor(thin));
         assertNull(record(thin));
     }
 
     @Test
     public void nullObjectsRaiseNullPointerException() {
         Runnable[] uses = {
-            () -> VM.monitorEnter(null),
-            () -> VM.monitorExit(null),
-            () -> VM.ownsMonitor(null),
-            () -> VM.getMonitorRecord(null, true),
+            () -> Monitors.monitorEnter(null),
+            () -> Monitors.monitorExit(null),
+            () -> Monitors.ownsMonitor(null),
+            () -> Monitors.getMonitorRecord(null, true),
         };
         for (Runnable use : uses) {
             try {
@@ -98,15 +98,15 @@ public class MonitorTest {
         ThreadRecord high = f.thread(8);
         Object o = f.object();
         SchedulerFixture.runAs(low);
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
         int[] seen = new int[2];
         SchedulerFixture.behave(low, () -> {
             seen[0] = low.priority;
             seen[1] = record(o).entryQueue == high ? 1 : 0;
-            VM.monitorExit(o);
+            Monitors.monitorExit(o);
         });
         SchedulerFixture.runAs(high);
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
         assertEquals("the owner ran at the blocked thread's priority", 8, seen[0]);
         assertEquals(1, seen[1]);
         MonitorRecord m = record(o);
@@ -130,9 +130,9 @@ public class MonitorTest {
         MonitorRecord.enter(other, owner);
         MonitorRecord.enter(second, middle);
         // middle waits for first; a thread of 6 waits for other; one of 9 arrives at second
-        Scheduler.enqueueEntry(first, middle);
+        MonitorQueues.enqueueEntry(first, middle);
         ThreadRecord six = f.thread(6);
-        Scheduler.enqueueEntry(other, six);
+        MonitorQueues.enqueueEntry(other, six);
         ThreadRecord nine = f.thread(9);
         SchedulerFixture.runAs(nine);
         MonitorRecord.acquire(second, nine);
@@ -153,9 +153,9 @@ public class MonitorTest {
         ThreadRecord notifier = f.thread(5);
         Object o = f.object();
         SchedulerFixture.runAs(waiter);
-        VM.monitorEnter(o);
-        VM.monitorEnter(o);
-        VM.monitorEnter(o);
+        Monitors.monitorEnter(o);
+        Monitors.monitorEnter(o);
+        Monitors.monitorEnter(o);
         MonitorRecord m = record(o);
         boolean[] ownedFree = new boolean[1];
         int[] turns = new int[1];
@@ -165,9 +165,9 @@ public class MonitorTest {
                 return;
             }
             ownedFree[0] = m.owner == null && m.waitSet == waiter;
-            VM.monitorEnter(o);
+            Monitors.monitorEnter(o);
             MonitorRecord.notify(m);
-            VM.monitorExit(o);
+            Monitors.monitorExit(o);
         });
         MonitorRecord.wait(m, 0, true);
         assertTrue("the wait released the monitor", ownedFree[0]);
@@ -183,8 +183,8 @@ public class MonitorTest {
         ThreadRecord a = f.thread(5);
         Object o = f.object();
         SchedulerFixture.runAs(a);
-        VM.monitorEnter(o);
-        MonitorRecord m = (MonitorRecord) VM.getMonitorRecord(o, true);
+        Monitors.monitorEnter(o);
+        MonitorRecord m = (MonitorRecord) Monitors.getMonitorRecord(o, true);
         a.interrupted = 1;
         int switches = ThreadContext.switches;
         MonitorRecord.wait(m, 0, true);
@@ -213,7 +213,7 @@ public class MonitorTest {
         ThreadRecord c = f.thread(6);
         MonitorRecord m = new MonitorRecord();
         MonitorRecord.enter(m, a);
-        Scheduler.enqueueWaiter(m, b);
+        MonitorQueues.enqueueWaiter(m, b);
         Scheduler.removeReady(b);
         b.state = ThreadRecord.BLOCKED;
         Scheduler.sleepUntil(b, 1000000);
@@ -232,7 +232,7 @@ public class MonitorTest {
         ThreadRecord d = f.thread(5);
         MonitorRecord n = new MonitorRecord();
         MonitorRecord.enter(n, a);
-        Scheduler.enqueueWaiter(n, d);
+        MonitorQueues.enqueueWaiter(n, d);
         Scheduler.removeReady(d);
         d.state = ThreadRecord.BLOCKED;
         d.interruptibleWait = 1;
@@ -276,19 +276,19 @@ public class MonitorTest {
         Object thin = f.object();
         Object image = f.imageObject(2);
         Object inflated = f.object();
-        VM.monitorEnter(thin);
-        VM.monitorEnter(image);
-        VM.monitorEnter(inflated);
-        VM.monitorEnter(inflated);
-        assertSame(e, VM.releaseMonitorOnUnwind(e, thin));
-        assertSame(e, VM.releaseMonitorOnUnwind(e, image));
-        assertSame(e, VM.releaseMonitorOnUnwind(e, inflated));
-        assertTrue(VM.ownsMonitor(inflated));
-        assertSame(e, VM.releaseMonitorOnUnwind(e, inflated));
-        assertFalse(VM.ownsMonitor(thin) || VM.ownsMonitor(image) || VM.ownsMonitor(inflated));
-        Throwable replaced = VM.releaseMonitorOnUnwind(e, thin);
+        Monitors.monitorEnter(thin);
+        Monitors.monitorEnter(image);
+        Monitors.monitorEnter(inflated);
+        Monitors.monitorEnter(inflated);
+        assertSame(e, Monitors.releaseMonitorOnUnwind(e, thin));
+        assertSame(e, Monitors.releaseMonitorOnUnwind(e, image));
+        assertSame(e, Monitors.releaseMonitorOnUnwind(e, inflated));
+        assertTrue(Monitors.ownsMonitor(inflated));
+        assertSame(e, Monitors.releaseMonitorOnUnwind(e, inflated));
+        assertFalse(Monitors.ownsMonitor(thin) || Monitors.ownsMonitor(image) || Monitors.ownsMonitor(inflated));
+        Throwable replaced = Monitors.releaseMonitorOnUnwind(e, thin);
         assertTrue(replaced instanceof IllegalMonitorStateException);
-        assertSame(replaced, VM.releaseMonitorOnUnwind(e, image));
+        assertSame(replaced, Monitors.releaseMonitorOnUnwind(e, image));
     }
 
     @Test

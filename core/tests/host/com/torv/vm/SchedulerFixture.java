@@ -36,7 +36,7 @@ final class SchedulerFixture {
         host = ThreadRecord.createHostRecord(0x7000, 4096, null);
         Scheduler.adoptHost(host);
         Scheduler.init();
-        VM.startMonitors();
+        Monitors.startMonitors();
     }
 
     private void header(int word, int value) {

@@ -59,13 +59,13 @@ public class SchedulerQueueTest {
         ThreadRecord[] t = new ThreadRecord[priorities.length];
         for (int k = 0; k < t.length; k++) {
             t[k] = f.thread(priorities[k]);
-            Scheduler.enqueueEntry(m, t[k]);
-            Scheduler.enqueueWaiter(m, t[k]);
+            MonitorQueues.enqueueEntry(m, t[k]);
+            MonitorQueues.enqueueWaiter(m, t[k]);
         }
         assertEquals("dfacbe", entries(m, t));
         assertEquals("dfacbe", waiters(m, t));
-        Scheduler.dequeueEntry(m, t[0]);
-        Scheduler.dequeueWaiter(m, t[3]);
+        MonitorQueues.dequeueEntry(m, t[0]);
+        MonitorQueues.dequeueWaiter(m, t[3]);
         assertEquals("dfcbe", entries(m, t));
         assertEquals("facbe", waiters(m, t));
         assertNull(t[0].enteringMonitor);
@@ -80,10 +80,10 @@ public class SchedulerQueueTest {
         ThreadRecord a = f.thread(5);
         ThreadRecord b = f.thread(5);
         ThreadRecord c = f.thread(3);
-        Scheduler.enqueueEntry(entering, a);
-        Scheduler.enqueueEntry(entering, b);
-        Scheduler.enqueueWaiter(waiting, b);
-        Scheduler.enqueueWaiter(waiting, c);
+        MonitorQueues.enqueueEntry(entering, a);
+        MonitorQueues.enqueueEntry(entering, b);
+        MonitorQueues.enqueueWaiter(waiting, b);
+        MonitorQueues.enqueueWaiter(waiting, c);
         Scheduler.setEffectivePriority(c, 7);
         Scheduler.setEffectivePriority(b, 6);
         assertEquals("cbah", SchedulerFixture.readyQueue(a, b, c));

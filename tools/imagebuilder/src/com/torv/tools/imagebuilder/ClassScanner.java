@@ -3,6 +3,9 @@ package com.torv.tools.imagebuilder;
 import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;
 import java.io.IOException;
+import java.util.ArrayList;
+import java.util.HashSet;
+import java.util.List;
 import java.util.Set;
 
 /**
@@ -11,7 +14,9 @@ import java.util.Set;
  * field and method descriptors (array classes by their descriptor, with
  * their element classes). The builder gives every one of them an image
  * class number up front, so that ids computed while classes are read (type
- * ids, compacted signatures) never change afterwards.
+ * ids, compacted signatures) never change afterwards. It also notes what
+ * {@link PreemptionPoints} needs: the superclass, the direct interfaces and
+ * the methods that declare {@code com.torv.vm.UninterruptiblePragma}.
  *
  * Malformed input is left to the shared reader, which reports it properly;
  * the scanner only refuses what it cannot walk.
@@ -21,10 +26,23 @@ final class ClassScanner {
     final String name;
     /** Member rows its image class record will carry, a static initialiser the reader adds included. */
     final int rowCount;
+    /** The superclass, dotted; null for java.lang.Object. */
+    final String superName;
+    /** The interfaces the class itself names, dotted. */
+    final List<String> interfaces;
+    /** Name and dotted descriptor of every method whose throws clause names the pragma. */
+    final Set<String> pragmaMethods;
 
-    private ClassScanner(String name, int rowCount) {
+    /** The marker exception of a method compiled without preemption points, internal form. */
+    static final String PRAGMA = "com/torv/vm/UninterruptiblePragma";
+
+    private ClassScanner(String name, int rowCount, String superName, List<String> interfaces,
+            Set<String> pragmaMethods) {
         this.name = name;
         this.rowCount = rowCount;
+        this.superName = superName;
+        this.interfaces = interfaces;
+        this.pragmaMethods = pragmaMethods;
     }
 
     private static String utf8At(String[] utf8, int index) {
@@ -72,8 +90,15 @@ final class ClassScanner {
                 addDescriptor(utf8[descriptors[i]], names);
             }
         }
-        in.readUnsignedShort(); // super
-        in.skipBytes(2 * in.readUnsignedShort());
+        String superName = classAt(utf8, classNameAt, in.readUnsignedShort());
+        List<String> interfaces = new ArrayList<>();
+        for (int n = in.readUnsignedShort(); n > 0; n--) {
+            String iface = classAt(utf8, classNameAt, in.readUnsignedShort());
+            if (iface != null) {
+                interfaces.add(iface);
+            }
+        }
+        Set<String> pragmaMethods = new HashSet<>();
         boolean initialValues = false;
         boolean hasInitializer = false;
         int rows = 0;
@@ -94,6 +119,12 @@ final class ClassScanner {
                         byte[] body = new byte[length];
                         in.readFully(body);
                         addNewArrayClasses(body, utf8, classNameAt, names);
+                    } else if (kind == 1 && "Exceptions".equals(attribute)) {
+                        byte[] body = new byte[length];
+                        in.readFully(body);
+                        if (namesPragma(body, utf8, classNameAt)) {
+                            pragmaMethods.add(memberName + descriptor.replace('/', '.'));
+                        }
                     } else {
                         in.skipBytes(length);
                     }
@@ -103,7 +134,25 @@ final class ClassScanner {
             }
         }
         int rowCount = rows + (initialValues && !hasInitializer ? 1 : 0);
-        return new ClassScanner(utf8[classNameAt[self]].replace('/', '.'), rowCount);
+        return new ClassScanner(utf8[classNameAt[self]].replace('/', '.'), rowCount, superName, interfaces,
+                pragmaMethods);
+    }
+
+    /** The dotted name of a Class constant, or null. */
+    private static String classAt(String[] utf8, int[] classNameAt, int index) {
+        String name = index > 0 && index < classNameAt.length ? utf8At(utf8, classNameAt[index]) : null;
+        return name == null ? null : name.replace('/', '.');
+    }
+
+    /** Whether an Exceptions attribute (u2 count, count * u2 Class constant) names the pragma. */
+    private static boolean namesPragma(byte[] body, String[] utf8, int[] classNameAt) {
+        boolean found = false;
+        int count = body.length >= 2 ? com.torv.vm.Bytecodes.half(body, 0) & 0xFFFF : 0;
+        for (int i = 0; i < count && 2 + 2 * i + 1 < body.length; i++) {
+            int index = com.torv.vm.Bytecodes.half(body, 2 + 2 * i) & 0xFFFF;
+            found |= index < classNameAt.length && PRAGMA.equals(utf8At(utf8, classNameAt[index]));
+        }
+        return found;
     }
 
     /**

@@ -21,16 +21,18 @@ final class ImageClasses {
         {'B', "byte", 1, 8}, {'S', "short", 2, 9}, {'I', "int", 4, 10}, {'J', "long", 8, 11},
     };
 
-    /** One class file of the input. */
+    /** One class file of the input, with what the scanner found in it. */
     static final class Input {
         final String name;
         final byte[] bytes;
         final int rowCount;
+        final ClassScanner scan;
 
-        Input(String name, byte[] bytes, int rowCount) {
-            this.name = name;
+        Input(byte[] bytes, ClassScanner scan) {
+            this.name = scan.name;
             this.bytes = bytes;
-            this.rowCount = rowCount;
+            this.rowCount = scan.rowCount;
+            this.scan = scan;
         }
     }
 
@@ -43,7 +45,7 @@ final class ImageClasses {
         Map<String, Input> byName = new LinkedHashMap<>();
         for (byte[] bytes : classFiles) {
             ClassScanner scan = ClassScanner.scan(bytes, named);
-            if (byName.put(scan.name, new Input(scan.name, bytes, scan.rowCount)) != null) {
+            if (byName.put(scan.name, new Input(bytes, scan)) != null) {
                 throw new IllegalStateException("class " + scan.name + " is defined twice");
             }
             defined.add(scan.name);

@@ -1,10 +1,7 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassFileReader;
-import com.torv.vm.ClassFileStream;
 import com.torv.vm.ClassRegistry;
 import com.torv.vm.CodeSink;
-import com.torv.vm.Bytecodes;
 import com.torv.vm.Compiler;
 import com.torv.vm.FieldInfo;
 import com.torv.vm.HostMemory;
@@ -13,7 +10,6 @@ import com.torv.vm.MethodInfo;
 import com.torv.vm.ObjectLayout;
 import com.torv.vm.SymbolTable;
 import com.torv.vm.TrapEntries;
-import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -41,10 +37,11 @@ final class ImagePass {
     private final ImageStrings strings;
     private final BuilderSink sink;
     private final ImageSymbols symbols;
-    private final Map<String, Integer> records = new HashMap<>();
+    private final ClassRecords classRecords = new ClassRecords(this);
+    /** Every class record of the image by class name. */
+    private final Map<String, Integer> records = classRecords.byName;
     /** Image objects whose type-block word is written once every type block exists, with their class. */
     private final Map<Integer, String> typedObjects = new LinkedHashMap<>();
-    private int classList;
     private int header;
     private int monitorSlots;
     final int stamp;
@@ -78,9 +75,9 @@ final class ImagePass {
         ClassRegistry.clearLoadedClasses();
         ClassRegistry.setSystemLinking(true);
         try {
-            createRecords();
-            readClasses();
-            prepareClasses();
+            classRecords.create(classes);
+            classRecords.read(classes);
+            classRecords.prepare(classes);
             initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
             compileCode();
             writeTypeBlocks();
@@ -101,126 +98,8 @@ final class ImagePass {
         writeObjectTypes();
         this.internTable = internTable;
         this.initializerList = initializers;
-        ImageHeader.write(memory, header, this, stamp, internTable, classList, writeMapDirectory());
+        ImageHeader.write(memory, header, this, stamp, internTable, classRecords.classList, writeMapDirectory());
         bindings.checkAllUsed();
-    }
-
-    // --- class records -------------------------------------------------------
-
-    /** Every record of the image, zeroed and numbered, before any class is read. */
-    private void createRecords() {
-        List<String> list = classes.classList;
-        classList = newArray("classList", "[Ljava.lang.Class;", list.size(), 4);
-        ClassRegistry.initClassTable(classList);
-        for (int i = 0; i < list.size(); i++) {
-            String name = list.get(i);
-            ImageClasses.Input input = classes.inputs.get(name);
-            int rows = input == null ? 0 : input.rowCount;
-            int cls = newRecord(name, 16 + i, rows);
-            memory.storeReference(classList + ObjectLayout.ARRAY_ELEMENTS + 4 * i, cls);
-            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, -3);
-        }
-        for (Object[] p : ImageClasses.PRIMITIVES) {
-            int cls = newRecord((String) p[1], (Integer) p[3], 0);
-            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0xE13D0001);
-            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, (Integer) p[2]);
-        }
-        for (String name : list) {
-            if (ImageClasses.isArray(name)) {
-                makeArrayClass(name);
-            }
-        }
-    }
-
-    private int newRecord(String name, int number, int rows) {
-        int size = Math.max(ObjectLayout.CLASS_RECORD_SIZE, ObjectLayout.CLASS_ROWS + ObjectLayout.ROW_SIZE * rows);
-        int cls = memory.allocate(areas.get("objects"), size, 4);
-        imageObject(cls, "java.lang.Class");
-        memory.storeReference(cls + ObjectLayout.CLASS_NAME, memory.addressOf(name));
-        memory.storeWord(cls + ObjectLayout.CLASS_INDEX, number);
-        records.put(name, cls);
-        return cls;
-    }
-
-    private void makeArrayClass(String name) {
-        int cls = records.get(name);
-        String elementName = name.substring(1);
-        int element;
-        if (elementName.startsWith("L")) {
-            element = records.get(elementName.substring(1, elementName.length() - 1));
-        } else if (elementName.startsWith("[")) {
-            element = records.get(elementName);
-        } else {
-            element = records.get((String) ImageClasses.primitive(elementName.charAt(0))[1]);
-        }
-        memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, element);
-        memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, ObjectLayout.ARRAY_ELEMENTS);
-        memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, 0x30001);
-        // Flags are final once the element's public bit is known (after reading).
-    }
-
-    // --- reading and linking -------------------------------------------------
-
-    private void readClasses() {
-        for (ImageClasses.Input input : classes.inputs.values()) {
-            int cls = records.get(input.name);
-            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0);
-            ClassFileReader.readClass(new ClassFileStream(input.bytes, 0, input.bytes.length), cls);
-        }
-        // Array classes take the public bit of their innermost element class.
-        for (String name : classes.classList) {
-            if (ImageClasses.isArray(name)) {
-                String inner = name.replaceFirst("^\\[+", "");
-                int visible = inner.startsWith("L")
-                        ? ClassRegistry.flagsOf(records.get(inner.substring(1, inner.length() - 1))) & ObjectLayout.ACC_PUBLIC
-                        : ObjectLayout.ACC_PUBLIC;
-                memory.storeWord(records.get(name) + ObjectLayout.CLASS_FLAGS, 0x623D0018 | visible);
-            }
-        }
-    }
-
-    /** Superclasses and interfaces first, as the loader does for loaded classes. */
-    private void prepareClasses() {
-        for (ImageClasses.Input input : classes.inputs.values()) {
-            prepare(records.get(input.name), 0);
-        }
-    }
-
-    private void prepare(int cls, int depth) {
-        int flags = ClassRegistry.flagsOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARED) != 0) {
-            return;
-        }
-        String name = ClassRegistry.nameOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARING) != 0 || depth > 64) {
-            throw new IllegalStateException("circular super class: " + name);
-        }
-        memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_PREPARING);
-        Object superName = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
-        if (superName != null) {
-            int superclass = record((String) superName, name);
-            prepare(superclass, depth + 1);
-            memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, superclass);
-        }
-        Object[] interfaceNames = (Object[]) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_INTERFACE_NAMES));
-        if (interfaceNames != null && interfaceNames.length > 0) {
-            int array = newArray("objects", "[Ljava.lang.Class;", interfaceNames.length, 4);
-            for (int i = 0; i < interfaceNames.length; i++) {
-                int iface = record((String) interfaceNames[i], name);
-                prepare(iface, depth + 1);
-                memory.storeReference(array + ObjectLayout.ARRAY_ELEMENTS + 4 * i, iface);
-            }
-            memory.storeReference(cls + ObjectLayout.CLASS_INTERFACES, array);
-        }
-        Linker.prepare(cls);
-    }
-
-    private int record(String name, String user) {
-        Integer cls = records.get(name);
-        if (cls == null) {
-            throw new IllegalStateException("class not found: " + name + " (used in " + user + ")");
-        }
-        return cls;
     }
 
     /**
@@ -232,6 +111,7 @@ final class ImagePass {
     private void compileCode() {
         long start = System.nanoTime();
         RuntimeCalls.define(natives);
+        PreemptionPoints preemption = new PreemptionPoints(classes, memory);
         Compiler compiler = new Compiler();
         compiler.setOptions(COMPILER_OPTION_BITS);
         compiler.setImageClasses(true);
@@ -246,10 +126,9 @@ final class ImagePass {
             for (ImageClasses.Input input : classes.inputs.values()) {
                 if (region.equals("code1") == isLibraryClass(input.name)) {
                     int cls = records.get(input.name);
-                    markCalls(input.name, cls);
+                    preemption.markCalls(input.name, cls);
+                    compiler.setPreemptionChecks(preemption.loopsTestSwitch(input.name, cls));
                     bytecodeBytes += bytecodeBytes(cls);
-                    compiler.setPreemptionChecks(!ATOMIC_CLASSES.contains(input.name)
-                            && !input.name.equals("com.torv.vm.VM"));
                     compiler.compileClass(cls);
                     codeSizes.merge(packageOf(input.name), codeBytes(cls), Integer::sum);
                     for (MethodInfo m = methods(cls); m != null; m = m.next) {
@@ -385,76 +264,6 @@ final class ImagePass {
         }
         return bytes;
     }
-
-    /**
-     * The call flag, which the verifier sets for loaded classes: a method
-     * with an invoke checks the stack limit in its prologue and is a
-     * preemption point at its exit. The allocator, the monitors, the
-     * scheduler and class initialisation never get it, and their loops test
-     * no switch request: the stack must not move under them and no other
-     * thread may run in the middle of them.
-     */
-    private void markCalls(String className, int cls) {
-        boolean exempt = ATOMIC_CLASSES.contains(className);
-        for (MethodInfo m = methods(cls); m != null; m = m.next) {
-            String name = SymbolTable.methodNames().getString(m.nameId);
-            boolean atomic = exempt || (className.equals("com.torv.vm.VM") && ATOMIC_VM_METHODS.contains(name));
-            if (m.bytecode != null && !atomic && callsOthers(cls, m.bytecode)) {
-                m.flags |= ObjectLayout.METHOD_CALLS;
-            }
-        }
-    }
-
-    /**
-     * Whether the code invokes a method that is really called: the raw-memory
-     * facade's are expanded into single instructions. A call that cannot be
-     * resolved counts (it becomes a call of the linker's trap).
-     */
-    private boolean callsOthers(int cls, byte[] code) {
-        com.torv.vm.ConstantPool pool = (com.torv.vm.ConstantPool) memory.objectAt(
-                memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
-        int pc = 0;
-        while (pc < code.length) {
-            int op = code[pc] & 0xFF;
-            int n = Bytecodes.length(code, pc);
-            if (n <= 0) {
-                return true;
-            }
-            if (op >= 0xb6 && op <= 0xb9) {
-                int kind = op == 0xb8 ? Linker.INVOKE_STATIC : op == 0xb7 ? Linker.INVOKE_SPECIAL
-                        : op == 0xb9 ? Linker.INVOKE_INTERFACE : 0;
-                try {
-                    MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
-                    if (!INTRINSIC_CLASSES.contains(ClassRegistry.nameOf(target.cls))) {
-                        return true;
-                    }
-                } catch (RuntimeException | Error e) {
-                    return true;
-                }
-            }
-            pc += n;
-        }
-        return false;
-    }
-
-    private static final java.util.Set<String> ATOMIC_CLASSES = java.util.Set.of(
-            "com.torv.vm.Heap", "com.torv.vm.HeapBlocks", "com.torv.vm.HeapChunk", "com.torv.vm.ChunkPort",
-            "com.torv.vm.MonitorRecord", "com.torv.vm.ClassInitializer",
-            "com.torv.vm.Scheduler", "com.torv.vm.ThreadRecord", "com.torv.vm.ThreadContext",
-            "com.torv.vm.Unwinder", "com.torv.vm.Stacks", "com.torv.vm.NativeCallState", "com.torv.vm.StackGrowth",
-            "com.torv.vm.MarkSweepCollector", "com.torv.vm.StackRoots", "com.torv.vm.CodeMapBlock",
-            "com.torv.vm.HeapVerifier", "com.torv.vm.CompiledFrames", "com.torv.vm.Compactor",
-            "com.torv.vm.SafepointMapDecoder");
-    /**
-     * VM's monitor methods and the type tests and lookups they and the
-     * unwinder use. VM's loops test no switch request either: the monitor
-     * and unwinding paths run through them.
-     */
-    private static final java.util.Set<String> ATOMIC_VM_METHODS = java.util.Set.of(
-            "monitorEnter", "monitorExit", "monitorEnterSlow", "monitorExitSlow", "inflate", "initializeClass",
-            "releaseMonitorOnUnwind", "getMonitorRecord", "ownsMonitor", "waitOnMonitor", "notifyMonitor",
-            "lockState", "instanceOf", "isInstanceBeyondDisplay", "hasInterfaceNode", "isObjectClass",
-            "typeBlockOf", "classOf", "checkCast", "arrayStoreCheck", "isCatchMatch");
 
     /** Native methods take their C function; the facade's methods need none (the compiler expands them). */
     private void bindNatives(String className, int cls) {
@@ -645,7 +454,7 @@ final class ImagePass {
         return array;
     }
 
-    private void imageObject(int address, String className) {
+    void imageObject(int address, String className) {
         memory.storeWord(address + ObjectLayout.HEADER_WORD, ObjectLayout.MARK_IMAGE);
         typedObjects.put(address, className);
     }
@@ -661,7 +470,7 @@ final class ImagePass {
     }
 
     private int typeBlockOf(String className) {
-        int block = memory.loadWord(record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
+        int block = memory.loadWord(classRecords.record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
         if (block == 0) {
             throw new IllegalStateException(className + " has no type block");
         }

@@ -101,6 +101,41 @@ public class ImageBuilderTest {
         assertEquals("classes named by the image but not in it:\n  fixture.missing.Gone", message);
     }
 
+    /**
+     * Marks in the source take a method's preemption points away: the switch
+     * test of its loop and the stack check of its calls (the call flag).
+     */
+    @Test
+    public void uninterruptibleCodeIsMarkedInItsSource() throws IOException {
+        ImagePass image = new ImageBuilder(withFixtures("fixture.image.Preemptible", "fixture.image.MarkedClass",
+                "fixture.image.InheritsMarker", "fixture.image.MarkedMethods"), realBindings(), IMAGE_BASE,
+                STATICS_BASE).build();
+        Object[][] methods = {
+            // method, loop tests the switch request, prologue checks the stack
+            {"fixture.image.Preemptible.spin", true, true},
+            {"fixture.image.MarkedClass.spin", false, false},
+            {"fixture.image.InheritsMarker.spinTwice", false, false},
+            {"fixture.image.MarkedMethods.spin", false, false},
+            {"fixture.image.MarkedMethods.call", false, true},
+            // The runtime's own marks: a whole class, a method of VM, and one it leaves alone.
+            {"com.torv.vm.Heap.allocate", false, false},
+            {"com.torv.vm.VM.isCatchMatch", false, false},
+            {"com.torv.vm.VM.deepCopy", false, true},
+        };
+        for (Object[] m : methods) {
+            String listing = image.listing((String) m[0]);
+            assertEquals(m[0] + " switch test", m[1], listing.contains("ThreadContext.preemptionEntry"));
+            assertEquals(m[0] + " stack check", m[2], listing.contains("RuntimeSupport.checkStackLimit"));
+        }
+    }
+
+    @Test
+    public void uninterruptibleAndOrdinaryLoopsInOneClassStopTheBuild() throws IOException {
+        String message = failure(withFixtures("fixture.image.MixedLoops"), realBindings());
+        assertEquals("fixture.image.MixedLoops: marked is uninterruptible and ordinary is not, but both loop,"
+                + " and loops test the switch request class by class", message);
+    }
+
     @Test
     public void malformedBindingTablesAreRefusedWithTheirLine() {
         IOException bad = assertThrows(IOException.class, () -> bindings("java.lang.Object.hashCode()I\n"));
