@@ -223,7 +223,7 @@ public final class VM {
     // MonitorRecord.
 
     /** Image header word: monitor-table slots preassigned to image objects. */
-    static final int HEADER_MONITOR_SLOTS = 27;
+    static final int HEADER_MONITOR_SLOTS = ImageHeaderWords.MONITOR_SLOTS;
 
     /** Lock states of image objects by slot: null, a ThreadRecord or a MonitorRecord. */
     private static Object[] monitorTable;
