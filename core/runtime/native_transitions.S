@@ -11,6 +11,11 @@
 #include "image_layout_asm.h"
         .text
 
+/* The store of r4-r9, fp, sp and lr below fills a record's register words in the layout's order. */
+        .if     CALL_RECORD_SAVED_R4 || CALL_RECORD_SAVED_FP - 24 || CALL_RECORD_SAVED_SP - 28 || CALL_RECORD_SAVED_LR - 32 || CALL_RECORD_REGISTER_WORDS - 9 || CALL_RECORD_ROOTS - 4 * CALL_RECORD_REGISTER_WORDS
+        .error  "the native call-state record's layout is not the store of r4-r9, fp, sp and lr"
+        .endif
+
 /*
  * Called by compiled code just before it calls a native: saves the Java
  * caller's registers into the current record, so that an exception raised
@@ -74,7 +79,7 @@ torv_call_java:
         mov     r0, r1
         mov     r1, r2
         mov     r2, r3
-        ldr     r3, [sp, #40]
+        ldr     r3, [sp, #40]           @ a3, the fifth argument: above the ten words pushed
         mov     fp, #0
         blx     ip
         ldr     r4, =Torv_nativeCallStateAdr
