@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image_layout.h"
+
 extern "C" [[noreturn]] void torv_image_placeholder_reached(const char* what) {
   std::fprintf(stderr, "torv: %s\n", what);
-  std::exit(70);
+  std::exit(torv::layout::kExitFatal);
 }

@@ -22,7 +22,6 @@ std::atomic<HeapChunk*> activeHeap{nullptr};
 MainLoop* loop() { return activeLoop.load(std::memory_order_acquire); }
 HeapChunk* heap() { return activeHeap.load(std::memory_order_acquire); }
 
-constexpr int kFatalErrorStatus = 70;
 constexpr std::size_t kFatalMessageChars = 1005;
 }  // namespace
 

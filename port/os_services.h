@@ -10,6 +10,9 @@
 
 namespace torv::port {
 
+// The exit status of a fatal error (KRX_os_fatalError).
+inline constexpr int kFatalErrorStatus = 70;
+
 class ActiveRun {
  public:
   ActiveRun(MainLoop& loop, HeapChunk& heap);

@@ -25,7 +25,7 @@ using Address = std::uint32_t;
 
 [[noreturn]] void refuse(const char* what) {
   std::fprintf(stderr, "torv: %s: invalid arguments\n", what);
-  std::exit(70);
+  std::exit(L::kExitFatal);
 }
 
 Address addressOf(const void* p) { return static_cast<Address>(reinterpret_cast<std::uintptr_t>(p)); }

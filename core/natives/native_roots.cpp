@@ -10,7 +10,6 @@ namespace torv::natives {
 namespace {
 
 constexpr std::uint32_t kWord = 4;
-constexpr std::uint32_t kInteriorMark = 0xFFFFFFFFu;
 
 void pushWord(std::uint32_t value) {
   std::uint32_t top = Torv_nativeCallStateAdr;
@@ -24,7 +23,7 @@ void pushWord(std::uint32_t value) {
 void pushRoot(std::uint32_t* local) { pushWord(addressOf(local)); }
 
 void pushInteriorRoot(std::uint32_t* pointer, std::uint32_t object) {
-  pushWord(kInteriorMark);
+  pushWord(kInteriorRootMark);
   pushWord(addressOf(pointer));
   pushWord(object);
 }

@@ -24,6 +24,9 @@ extern std::uint32_t Torv_nativeCallStateLimit;
 
 namespace torv::natives {
 
+// The first word of an interior root (the image's layout has it as kNativeRootInterior).
+inline constexpr std::uint32_t kInteriorRootMark = 0xFFFFFFFFu;
+
 // Registers a local holding a reference. A full area is a fatal error.
 void pushRoot(std::uint32_t* local);
 

@@ -6,8 +6,10 @@
 #include "core/natives/addresses.h"
 #include "core/runtime/call_in.h"
 #include "core/natives/java_string.h"
+#include "core/natives/native_roots.h"
 #include "core/natives/port_fatal.h"
 #include "core/natives/string_conversions.h"
+#include "image_layout.h"
 
 // The Java side (com.torv.vm.NativeServices), at the labels the image exports.
 extern "C" {
@@ -28,17 +30,32 @@ extern char torv_java_InternTable_findUtf8[];
 
 namespace {
 
+namespace L = torv::layout;
 using torv::natives::addressOf;
+
+// The codes of the public header are the ones the Java side reads.
+static_assert(TORV_NULL_POINTER == L::kNativeNullPointer);
+static_assert(TORV_ARRAY_INDEX_OUT_OF_BOUNDS == L::kNativeArrayIndexOutOfBounds);
+static_assert(TORV_STRING_INDEX_OUT_OF_BOUNDS == L::kNativeStringIndexOutOfBounds);
+static_assert(TORV_ILLEGAL_ARGUMENT == L::kNativeIllegalArgument);
+static_assert(TORV_OUT_OF_MEMORY == L::kNativeOutOfMemory);
+static_assert(TORV_IO_EXCEPTION == L::kNativeIoException);
+static_assert(TORV_INDEX_OUT_OF_BOUNDS == L::kNativeIndexOutOfBounds);
+static_assert(TORV_STATIC_FIELD == L::kAccStatic);
+static_assert(TORV_GC_COLLECT == L::kGcCollect);
+static_assert(TORV_GC_COMPACT == L::kGcCompact);
+static_assert(TORV_GC_RELEASE_CHUNKS == L::kGcReleaseChunks);
+static_assert(torv::natives::kInteriorRootMark == static_cast<std::uint32_t>(L::kNativeRootInterior));
 
 // Type codes of the array service (the Java newarray codes).
 enum ArrayType : std::uint32_t {
-  kReferenceArray = 2,
-  kBooleanArray = 4,
-  kCharArray = 5,
-  kByteArray = 8,
-  kShortArray = 9,
-  kIntArray = 10,
-  kLongArray = 11,
+  kReferenceArray = L::kArrayTypeReference,
+  kBooleanArray = L::kArrayTypeBoolean,
+  kCharArray = L::kArrayTypeChar,
+  kByteArray = L::kArrayTypeByte,
+  kShortArray = L::kArrayTypeShort,
+  kIntArray = L::kArrayTypeInt,
+  kLongArray = L::kArrayTypeLong,
 };
 
 std::uint32_t call(const char* label, std::uint32_t a0 = 0, std::uint32_t a1 = 0, std::uint32_t a2 = 0,

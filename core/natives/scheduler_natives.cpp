@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image_layout.h"
 #include "port/os_services.h"
 
 #pragma weak KRX_os_currentTimeMicros
@@ -29,7 +30,7 @@ template <typename F>
 F* service(F* f, const char* name) {
   if (f == nullptr) {
     std::fprintf(stderr, "torv: %s needs the port layer, which this program does not have\n", name);
-    std::exit(70);
+    std::exit(torv::layout::kExitFatal);
   }
   return f;
 }

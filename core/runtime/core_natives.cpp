@@ -2,15 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "image_layout.h"
 #include "port/os_services.h"
 
 namespace {
 
 using Address = std::uint32_t;
-
-// Array layout: length at byte 12, elements from byte 16.
-constexpr Address kArrayLength = 12;
-constexpr Address kArrayElements = 16;
 
 std::uint32_t loadWord(Address a) { return *reinterpret_cast<const std::uint32_t*>(a); }
 
@@ -22,8 +19,8 @@ extern "C" {
 [[noreturn]] void Torv_FatalExit_fatal(Address message) {
   std::string text;
   if (message != 0 && message % 4 == 0) {
-    std::uint32_t length = loadWord(message + kArrayLength);
-    const char* bytes = reinterpret_cast<const char*>(message + kArrayElements);
+    std::uint32_t length = loadWord(message + torv::layout::kArrayLength);
+    const char* bytes = reinterpret_cast<const char*>(message + torv::layout::kArrayElements);
     for (std::uint32_t i = 0; i < length && bytes[i] != 0; i++) text += bytes[i];
   }
   KRX_os_fatalError(text.c_str());

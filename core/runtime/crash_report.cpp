@@ -1,6 +1,6 @@
 // A report for a crash inside Java code: the faulting place and the return
 // addresses of the compiled frames above it, found through the saved frame
-// pointers (fp - 4 return address, fp - 12 caller's fp). The addresses can be
+// pointers (the compiled frame's return address and caller's fp). The addresses can be
 // named with the image's method map (tools/where). Runs on its own stack.
 #include <signal.h>
 #include <ucontext.h>
@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/runtime/crash_report.h"
+#include "image_layout.h"
 
 namespace torv::runtime {
 
@@ -41,7 +42,7 @@ void report(int signal, siginfo_t* info, void* context) {
   std::uint32_t fp = static_cast<std::uint32_t>(registers->arm_fp);
   while (count < static_cast<int>(frames.size()) && fp != 0 && fp % 4 == 0 && fp >= 0x1000) {
     frames[static_cast<std::size_t>(count++)] = fp;
-    fp = *reinterpret_cast<const std::uint32_t*>(fp - 12);
+    fp = *reinterpret_cast<const std::uint32_t*>(fp + layout::kFrameCallerFp);
   }
   for (int i = 0; i < count; i++) {
     if (i == kShown && count > 2 * kShown) {
@@ -50,11 +51,11 @@ void report(int signal, siginfo_t* info, void* context) {
       i = count - kShown;
     }
     std::uint32_t frame = frames[static_cast<std::size_t>(i)];
-    std::uint32_t returnAddress = *reinterpret_cast<const std::uint32_t*>(frame - 4);
+    std::uint32_t returnAddress = *reinterpret_cast<const std::uint32_t*>(frame + layout::kFrameReturnAddress);
     n = std::snprintf(line, sizeof line, "  called from %08x (frame %08x)\n", returnAddress - 4, frame);
     writeText(line, static_cast<std::size_t>(n));
   }
-  _exit(70);
+  _exit(layout::kExitFatal);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The virtual machine the port layer's main loop drives: VM start from the
 // image, the Java side's run, and its end with the exit code.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
+#include "image_layout.h"
 #include "platform/assertion.h"
 #include "platform/output.h"
 #include "port/os_services.h"
@@ -32,6 +34,8 @@ namespace torv::runtime {
 
 namespace {
 
+namespace L = torv::layout;
+
 std::uint32_t addressOf(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
 // What Bootstrap.start reads, word by word.
@@ -47,13 +51,24 @@ struct StartBlock {
   std::uint32_t signatures;
 };
 
+static_assert(offsetof(StartBlock, heapBase) == L::kStartHeapBase);
+static_assert(offsetof(StartBlock, heapSize) == L::kStartHeapSize);
+static_assert(offsetof(StartBlock, argumentCount) == L::kStartArgumentCount);
+static_assert(offsetof(StartBlock, argumentVector) == L::kStartArgumentVector);
+static_assert(offsetof(StartBlock, imageHeader) == L::kStartImageHeader);
+static_assert(offsetof(StartBlock, initializerList) == L::kStartInitializerList);
+static_assert(offsetof(StartBlock, methodNames) == L::kStartMethodNames);
+static_assert(offsetof(StartBlock, fieldNames) == L::kStartFieldNames);
+static_assert(offsetof(StartBlock, signatures) == L::kStartSignatures);
+static_assert(sizeof(StartBlock) == L::kStartBlockSize);
+
+// The scheduler's step answers the port layer's wait directly.
+static_assert(port::kWaitUntilWoken == L::kStepWaitForever);
+static_assert(port::kFatalErrorStatus == L::kExitFatal);
+
 // Run levels the Java side reports.
 constexpr int kLevelStopped = 0;
 constexpr int kLevelStarted = 1;
-// Exit code of a VM whose heap could not start.
-constexpr int kStartFailedExitCode = 4;
-// The scheduler step's result when the VM has ended.
-constexpr std::int32_t kVmEnded = -3;
 
 class JavaMachine final : public port::VirtualMachine {
  public:
@@ -69,7 +84,7 @@ class JavaMachine final : public port::VirtualMachine {
       if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
       host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
       if (!start()) {
-        stop(kStartFailedExitCode);
+        stop(L::kExitStartFailed);
         return port::kWaitUntilWoken;
       }
       running_ = true;
@@ -77,7 +92,7 @@ class JavaMachine final : public port::VirtualMachine {
     }
     auto result = static_cast<std::int32_t>(
         torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
-    if (result != kVmEnded) return result;
+    if (result != L::kStepEnded) return result;
     running_ = false;
     stop(static_cast<std::int32_t>(torv_call_java(torv_java_VMControl_exitCode, 0, 0, 0, 0)));
     return port::kWaitUntilWoken;
@@ -140,8 +155,8 @@ void resetRuntimeState() {
   torv_runtime_state.callStateBase = base;
   torv_runtime_state.callStateLimit = addressOf(torv_call_state_area_end);
   // The bottom pseudo-record's registers start one word in; the top is past them.
-  torv_runtime_state.callStateCurrent = base + 4;
-  torv_runtime_state.callStateTop = base + 4 + 9 * 4;
+  torv_runtime_state.callStateCurrent = base + L::kCallStateBottom;
+  torv_runtime_state.callStateTop = base + L::kCallStateBottom + L::kCallRecordRoots;
   torv_runtime_state.fullLimit = 0;
   torv_runtime_state.javaLimit = 0;
   torv_runtime_state.reserveCount = 0;

@@ -8,7 +8,13 @@
  * current-record pointer names the first register word.
  */
 #include "core/asm_entry.h"
+#include "image_layout_asm.h"
         .text
+
+/* The store of r4-r9, fp, sp and lr below fills a record's register words in the layout's order. */
+        .if     CALL_RECORD_SAVED_R4 || CALL_RECORD_SAVED_FP - 24 || CALL_RECORD_SAVED_SP - 28 || CALL_RECORD_SAVED_LR - 32 || CALL_RECORD_REGISTER_WORDS - 9 || CALL_RECORD_ROOTS - 4 * CALL_RECORD_REGISTER_WORDS
+        .error  "the native call-state record's layout is not the store of r4-r9, fp, sp and lr"
+        .endif
 
 /*
  * Called by compiled code just before it calls a native: saves the Java
@@ -27,7 +33,7 @@ RuntimeSupport.saveNativeRegisters:
         stmia   ip!, {r4-r9, fp, sp, lr}
         ldr     r4, =Torv_nativeCallStateAdr
         str     ip, [r4]
-        ldr     r4, [ip, #-36]
+        ldr     r4, [ip, #CALL_RECORD_SAVED_R4 - CALL_RECORD_ROOTS]
         bx      lr
         .ltorg
         .size   RuntimeSupport.saveNativeRegisters, . - RuntimeSupport.saveNativeRegisters
@@ -51,37 +57,37 @@ RuntimeSupport.saveNativeRegisters:
 torv_call_java:
         push    {r4-r11, ip, lr}
         ldr     r4, =Torv_nativeCallStateAdr
-        ldr     r5, [r4]                @ top
-        ldr     r6, [r4, #4]            @ limit
-        add     r7, r5, #8 + 36
+        ldr     r5, [r4, #STATE_CALL_STATE_TOP]
+        ldr     r6, [r4, #STATE_CALL_STATE_LIMIT]
+        add     r7, r5, #CALL_RECORD_HEADER + CALL_RECORD_ROOTS
         cmp     r7, r6
         bhs     9f
-        ldr     r7, [r4, #8]            @ current record becomes the link
+        ldr     r7, [r4, #STATE_CALL_STATE_CURRENT]     @ current record becomes the link
         str     r7, [r5]
-        add     r5, r5, #8
-        str     r5, [r4, #8]
-        str     r5, [r4]
-        ldr     sl, [r4, #16]           @ full limit
+        add     r5, r5, #CALL_RECORD_HEADER
+        str     r5, [r4, #STATE_CALL_STATE_CURRENT]
+        str     r5, [r4, #STATE_CALL_STATE_TOP]
+        ldr     sl, [r4, #STATE_FULL_LIMIT]
         cmp     sl, #0
         bne     1f
-        ldr     r7, [r4, #24]           @ host stack size
+        ldr     r7, [r4, #STATE_HOST_STACK_SIZE]
         sub     sl, sp, r7
-        add     sl, sl, #512
-        str     sl, [r4, #16]
-        str     sp, [r4, #36]           @ the host's outermost frame
+        add     sl, sl, #STACK_RESERVE
+        str     sl, [r4, #STATE_FULL_LIMIT]
+        str     sp, [r4, #STATE_HOST_STACK_TOP]         @ the host's outermost frame
 1:      mov     ip, r0
         mov     r0, r1
         mov     r1, r2
         mov     r2, r3
-        ldr     r3, [sp, #40]
+        ldr     r3, [sp, #40]           @ a3, the fifth argument: above the ten words pushed
         mov     fp, #0
         blx     ip
         ldr     r4, =Torv_nativeCallStateAdr
-        ldr     r5, [r4, #8]            @ pop: top = current - 8, current = link
-        sub     r5, r5, #8
-        str     r5, [r4]
+        ldr     r5, [r4, #STATE_CALL_STATE_CURRENT]     @ pop: top = the record's start, current = link
+        sub     r5, r5, #CALL_RECORD_HEADER
+        str     r5, [r4, #STATE_CALL_STATE_TOP]
         ldr     r6, [r5]
-        str     r6, [r4, #8]
+        str     r6, [r4, #STATE_CALL_STATE_CURRENT]
         pop     {r4-r11, ip, pc}
 9:      ldr     r0, =torv_call_state_overflow
         bl      torv_runtime_fatal

@@ -6,33 +6,35 @@
  * the switch request.
  */
 #include "core/asm_entry.h"
+#include "image_layout_asm.h"
+
+/* Places the next word of the block at its offset from the layout; the build fails if they disagree. */
+.macro  state_word name, offset, value=0
+        .global \name
+        .if     . - torv_runtime_state - \offset
+        .error  "runtime state block word \name is not at its layout offset"
+        .endif
+\name:  .word   \value
+.endm
 
         .data
         .balign 8
         .global torv_runtime_state
 torv_runtime_state:
-        .global Torv_nativeCallStateAdr
-Torv_nativeCallStateAdr:        .word 0     @ +0  top: the next free word of the call-state area
-        .global Torv_nativeCallStateLimit
-Torv_nativeCallStateLimit:      .word 0     @ +4  end of the area
-        .global torv_call_state_current
-torv_call_state_current:        .word 0     @ +8  current record (its first saved-register word), 0 = none
-        .global torv_call_state_base
-torv_call_state_base:           .word 0     @ +12 start of the area
-        .global torv_stack_full_limit
-torv_stack_full_limit:          .word 0     @ +16 lowest address the running thread's frames may use
-        .global torv_stack_java_limit
-torv_stack_java_limit:          .word 0     @ +20 the limit compiled code runs with (0 for the host thread)
-        .global torv_host_stack_size
-torv_host_stack_size:           .word 65536 @ +24 stack the host thread's Java code may use
-        .global torv_stack_reserve_count
-torv_stack_reserve_count:       .word 0     @ +28 borrows of the 512-byte reserve in force
-        .global Torv_nativeArgs
-Torv_nativeArgs:                .word 0     @ +32 argument block of a generated native frame
-        .global torv_host_stack_top
-torv_host_stack_top:            .word 0     @ +36 outermost frame of the host thread's Java code
-        .global torv_compactor_root_cell
-torv_compactor_root_cell:       .word 0     @ +40 a reference the compactor threads in place of an int variable
+        state_word Torv_nativeCallStateAdr, STATE_CALL_STATE_TOP        @ the next free word of the call-state area
+        state_word Torv_nativeCallStateLimit, STATE_CALL_STATE_LIMIT    @ end of the area
+        state_word torv_call_state_current, STATE_CALL_STATE_CURRENT    @ current record (its first saved-register word), 0 = none
+        state_word torv_call_state_base, STATE_CALL_STATE_BASE          @ start of the area
+        state_word torv_stack_full_limit, STATE_FULL_LIMIT              @ lowest address the running thread's frames may use
+        state_word torv_stack_java_limit, STATE_JAVA_LIMIT              @ the limit compiled code runs with (0 for the host thread)
+        state_word torv_host_stack_size, STATE_HOST_STACK_SIZE, DEFAULT_HOST_STACK_SIZE @ stack the host thread's Java code may use
+        state_word torv_stack_reserve_count, STATE_RESERVE_COUNT        @ borrows of the stack reserve in force
+        state_word Torv_nativeArgs, STATE_NATIVE_ARGS                   @ argument block of a generated native frame
+        state_word torv_host_stack_top, STATE_HOST_STACK_TOP            @ outermost frame of the host thread's Java code
+        state_word torv_compactor_root_cell, STATE_COMPACTOR_ROOT_CELL  @ a reference the compactor threads in place of an int variable
+        .if     . - torv_runtime_state - STATE_SIZE
+        .error  "the runtime state block does not end at its layout size"
+        .endif
 
         .global Scheduler.switchRequest
 Scheduler.switchRequest:        .word 0
@@ -41,7 +43,7 @@ Scheduler.switchRequest:        .word 0
         .balign 8
         .global torv_call_state_area
 torv_call_state_area:
-        .space  256
+        .space  CALL_STATE_AREA_SIZE
         .global torv_call_state_area_end
 torv_call_state_area_end:
 

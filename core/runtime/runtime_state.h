@@ -1,6 +1,9 @@
 // The machine-level state block shared by the assembler entries and Java.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "image_layout.h"
 
 namespace torv::runtime {
 
@@ -17,6 +20,20 @@ struct RuntimeState {
   std::uint32_t hostStackTop;
   std::uint32_t compactorRootCell;
 };
+
+// The block's words are where the Java layout (and the assembler that places them) has them.
+static_assert(offsetof(RuntimeState, callStateTop) == layout::kStateCallStateTop);
+static_assert(offsetof(RuntimeState, callStateLimit) == layout::kStateCallStateLimit);
+static_assert(offsetof(RuntimeState, callStateCurrent) == layout::kStateCallStateCurrent);
+static_assert(offsetof(RuntimeState, callStateBase) == layout::kStateCallStateBase);
+static_assert(offsetof(RuntimeState, fullLimit) == layout::kStateFullLimit);
+static_assert(offsetof(RuntimeState, javaLimit) == layout::kStateJavaLimit);
+static_assert(offsetof(RuntimeState, hostStackSize) == layout::kStateHostStackSize);
+static_assert(offsetof(RuntimeState, reserveCount) == layout::kStateReserveCount);
+static_assert(offsetof(RuntimeState, nativeArgs) == layout::kStateNativeArgs);
+static_assert(offsetof(RuntimeState, hostStackTop) == layout::kStateHostStackTop);
+static_assert(offsetof(RuntimeState, compactorRootCell) == layout::kStateCompactorRootCell);
+static_assert(sizeof(RuntimeState) == layout::kStateSize);
 
 // Empties the native call-state area: only its bottom pseudo-record, whose
 // saved frame pointer is 0, remains; no stack limit is in force.

@@ -6,7 +6,13 @@
  * stack limit and frame chain.
  */
 #include "core/asm_entry.h"
+#include "image_layout_asm.h"
         .text
+
+/* The pushes and pops of a context below name its registers; their order is the layout's. */
+        .if     CONTEXT_SIZE - 4 * CONTEXT_WORDS || CONTEXT_WORDS - 10 || CONTEXT_SAVED_SL - 24 || CONTEXT_SAVED_FP - 28 || CONTEXT_SAVED_IP - 32 || CONTEXT_RESUME - 36
+        .error  "the saved context's layout is not the push of r4-r11, ip and lr"
+        .endif
 
 /* Pushes the running thread's block and hands its address to the Java routine, which never returns. */
 .macro  save_context_to target
@@ -62,19 +68,19 @@ endentry ThreadContext.resume
 /* r0 = stack top, r1 = the Java stack limit: writes a new thread's first block, answers its address. */
 entry ThreadContext.newThreadContext
         bic     r0, r0, #7
-        sub     r0, r0, #40
+        sub     r0, r0, #CONTEXT_SIZE
         mov     r2, #0
         mov     r3, #0
-        stmia   r0, {r2, r3}            @ r4, r5
-        str     r2, [r0, #8]            @ r6
-        str     r2, [r0, #12]           @ r7
-        str     r2, [r0, #16]           @ r8
-        str     r2, [r0, #20]           @ r9
-        str     r1, [r0, #24]           @ sl
-        str     r2, [r0, #28]           @ fp: the end of the frame chain
-        str     r2, [r0, #32]           @ ip
+        stmia   r0, {r2, r3}                            @ r4, r5
+        str     r2, [r0, #CONTEXT_SAVED_R4 + 8]         @ r6
+        str     r2, [r0, #CONTEXT_SAVED_R4 + 12]        @ r7
+        str     r2, [r0, #CONTEXT_SAVED_R4 + 16]        @ r8
+        str     r2, [r0, #CONTEXT_SAVED_R4 + 20]        @ r9
+        str     r1, [r0, #CONTEXT_SAVED_SL]
+        str     r2, [r0, #CONTEXT_SAVED_FP]             @ the end of the frame chain
+        str     r2, [r0, #CONTEXT_SAVED_IP]
         ldr     r2, =torv_thread_start
-        str     r2, [r0, #36]
+        str     r2, [r0, #CONTEXT_RESUME]
         bx      lr
         .ltorg
 endentry ThreadContext.newThreadContext
@@ -95,6 +101,9 @@ endentry torv_thread_start
  * code; r0-r3 may be live). Clears the request and saves the context with
  * a resume address here, which restores r0-r3 and returns to the point.
  */
+        .if     PREEMPTED_RETURN - CONTEXT_SIZE - 20 || PREEMPTED_FRAME_END - CONTEXT_SIZE - 24
+        .error  "a preempted context's layout is not the push of r0-r3, ip and lr above it"
+        .endif
 entry ThreadContext.preemptionEntry
         push    {r0-r3, ip, lr}
         ldr     ip, =Scheduler.switchRequest

@@ -11,6 +11,7 @@
  * the reach of bl, so calls go through a register.
  */
 #include "core/asm_entry.h"
+#include "image_layout_asm.h"
         .text
         .global torv_throw_entries_start
 torv_throw_entries_start:
@@ -28,13 +29,17 @@ torv_throw_entries_start:
  * (lr - 4), r2 = the thrower's frame and r3 = the six saved registers; the
  * routine never returns.
  */
+        .if     STUB_THROW_SIZE - STUB_REGISTERS - 4 * STUB_REGISTER_WORDS || STUB_STACK_CHECK_ARGUMENTS - STUB_STACK_CHECK_RELOCATE - 4 || STUB_STACK_CHECK_SIZE - STUB_STACK_CHECK_ARGUMENTS - 16
+        .error  "the stub records' layout is not the pushes of the entries below"
+        .endif
+
 .macro  unwind_from target
         stmdb   sp!, {r4-r9}
-        mov     ip, #32
+        mov     ip, #STUB_THROW_SIZE
         stmdb   sp!, {ip, lr}
         sub     r1, lr, #4
         mov     r2, fp
-        add     r3, sp, #8
+        add     r3, sp, #STUB_REGISTERS
         ldr     ip, =\target
         blx     ip
         b       torv_runtime_unreachable
@@ -49,12 +54,12 @@ entry \name
 endentry \name
 .endm
 
-        trap    RuntimeSupport.trapNullPointer, 0
-        trap    RuntimeSupport.trapArithmetic, 1
-        trap    RuntimeSupport.trapArrayIndex, 2
-        trap    RuntimeSupport.trapError, 5
-        trap    RuntimeSupport.trapClassCast, 6
-        trap    RuntimeSupport.trapNoClassDef, 7
+        trap    RuntimeSupport.trapNullPointer, TRAP_NULL_POINTER
+        trap    RuntimeSupport.trapArithmetic, TRAP_ARITHMETIC
+        trap    RuntimeSupport.trapArrayIndex, TRAP_ARRAY_INDEX
+        trap    RuntimeSupport.trapError, TRAP_ERROR
+        trap    RuntimeSupport.trapClassCast, TRAP_CLASS_CAST
+        trap    RuntimeSupport.trapNoClassDef, TRAP_NO_CLASS_DEF
 
 /* athrow: r0 = the exception (null throws a NullPointerException there). */
 entry RuntimeSupport.throwException
@@ -84,16 +89,16 @@ entry RuntimeSupport.checkFrameStackLimit
         mov     r1, #1
 1:      str     r1, [sp, #-4]!          @ 1: r0 is a stack pointer to relocate
         stmdb   sp!, {r4-r9}
-        mov     ip, #52
-        stmdb   sp!, {ip, lr}           @ the stub record: 52 bytes in all
-        add     r3, sp, #8
+        mov     ip, #STUB_STACK_CHECK_SIZE
+        stmdb   sp!, {ip, lr}           @ the stub record is complete
+        add     r3, sp, #STUB_REGISTERS
         sub     r1, lr, #4
         mov     r2, fp
         ldr     ip, =Unwinder.stackOverflow
         blx     ip
-        ldr     lr, [sp, #4]
-        ldr     r1, [sp, #32]
-        add     sp, sp, #36
+        ldr     lr, [sp, #STUB_RETURN]
+        ldr     r1, [sp, #STUB_STACK_CHECK_RELOCATE]
+        add     sp, sp, #STUB_STACK_CHECK_ARGUMENTS
         cmp     r1, #0
         ldr     r1, [sp, #4]
         ldr     r2, [sp, #8]
@@ -110,17 +115,17 @@ endentry RuntimeSupport.checkFrameStackLimit
  * r0 = receiver (non-null), ip = interface class record: answers ip = the
  * receiver's interface-table node for it (type block word 1 starts the
  * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept.
- * No node: built-in code 5 at the call site.
+ * No node: the Error trap at the call site.
  */
 entry RuntimeSupport.lookupInterfaceTable
         push    {r1, r2}
-        ldr     r1, [r0]
-        ldr     r1, [r1, #4]
+        ldr     r1, [r0, #TYPE_BLOCK]
+        ldr     r1, [r1, #TB_INTERFACE_TABLE]
 1:      cmp     r1, #0
         beq     9f
-        ldr     r2, [r1]
+        ldr     r2, [r1, #ITABLE_NODE_INTERFACE]
         cmp     r2, ip
-        ldrne   r1, [r1, #4]
+        ldrne   r1, [r1, #ITABLE_NODE_NEXT]
         bne     1b
         mov     ip, r1
         pop     {r1, r2}

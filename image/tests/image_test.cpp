@@ -50,8 +50,20 @@ TEST(ImageHeader, WordsDescribeTheImageAndItsStatics) {
             static_cast<std::uint32_t>(L::kStaticsReach));
   EXPECT_EQ(static_cast<std::uint32_t>(L::kImageStamp), headerWord(L::kImageHeaderIdentityStamp));
   struct { int word; std::uint32_t value; } fixed[] = {
-      {0, 0}, {10, 0x29}, {11, 0x105D1005}, {14, 0x60400}, {19, 22000}, {20, 0x8000}, {21, 0x02440F00},
-      {28, 12500}, {29, 0x401}, {31, 64}, {32, 10000}, {34, 0}, {35, 0x7FFFFFFF}, {63, 0}};
+      {0, 0},
+      {L::kImageHeaderFirstBuilderWord, 0x29},
+      {L::kImageHeaderSecondBuilderWord, 0x105D1005},
+      {L::kImageHeaderThirdBuilderWord, 0x60400},
+      {L::kImageHeaderInitialStack, 22000},
+      {L::kImageHeaderMaximumStack, 0x8000},
+      {L::kImageHeaderCompilerOptions, 0x02440F00},
+      {L::kImageHeaderStackHeadroom, 12500},
+      {L::kImageHeaderFourthBuilderWord, 0x401},
+      {L::kImageHeaderThreadTableSize, 64},
+      {L::kImageHeaderTickPeriod, 10000},
+      {L::kImageHeaderFreeListEndSize - 1, 0},  // the end-of-free-list block's link
+      {L::kImageHeaderFreeListEndSize, 0x7FFFFFFF},
+      {L::kImageHeaderWords - 1, 0}};
   for (auto f : fixed) EXPECT_EQ(f.value, headerWord(f.word)) << "header word " << f.word;
   for (int w : {L::kImageHeaderInternTable, L::kImageHeaderClassList, L::kImageHeaderPropertyTable}) {
     EXPECT_TRUE(inImage(headerWord(w))) << "header word " << w;

@@ -9,17 +9,17 @@ public final class Bootstrap implements Runnable {
     static final String STARTUP_CLASS = "com.torv.ams.Main";
 
     // Words of the start block the port layer hands to start.
-    private static final int HEAP_BASE = 0;
-    private static final int HEAP_SIZE = 4;
-    private static final int ARGUMENT_COUNT = 8;
-    private static final int ARGUMENT_VECTOR = 12;
-    private static final int IMAGE_HEADER = 16;
-    private static final int INITIALIZER_LIST = 20;
-    private static final int METHOD_NAMES = 24;
-    private static final int FIELD_NAMES = 28;
-    private static final int SIGNATURES = 32;
+    private static final int HEAP_BASE = RuntimeLayout.START_HEAP_BASE;
+    private static final int HEAP_SIZE = RuntimeLayout.START_HEAP_SIZE;
+    private static final int ARGUMENT_COUNT = RuntimeLayout.START_ARGUMENT_COUNT;
+    private static final int ARGUMENT_VECTOR = RuntimeLayout.START_ARGUMENT_VECTOR;
+    private static final int IMAGE_HEADER = RuntimeLayout.START_IMAGE_HEADER;
+    private static final int INITIALIZER_LIST = RuntimeLayout.START_INITIALIZER_LIST;
+    private static final int METHOD_NAMES = RuntimeLayout.START_METHOD_NAMES;
+    private static final int FIELD_NAMES = RuntimeLayout.START_FIELD_NAMES;
+    private static final int SIGNATURES = RuntimeLayout.START_SIGNATURES;
     /** Header word of the image's class list. */
-    private static final int HEADER_CLASS_LIST = 13 * 4;
+    private static final int HEADER_CLASS_LIST = 4 * ImageHeaderWords.CLASS_LIST;
 
     private static Bootstrap current;
 

@@ -26,7 +26,7 @@ public final class Heap implements Uninterruptible {
     /** Arrays of this many bytes or more (before the header) are refused outright. */
     static final int ARRAY_BYTE_LIMIT = 0x7FFF0000;
     /** The sentinel block is image header words 32-35. */
-    static final int SENTINEL_OFFSET = 128;
+    static final int SENTINEL_OFFSET = 4 * ImageHeaderWords.FREE_LIST_END;
 
     private static final int PIN_COUNT_ONE = 0x10;
     private static final int PIN_COUNT_MASK = 0xF0;

@@ -15,8 +15,8 @@ final class HeapVerifier implements Uninterruptible {
     /** Checks the whole heap and the reference statics; the collection has just swept. */
     static void verify() {
         int header = Heap.imageHeader();
-        int end = Memory.loadWord(header + 4 * 23);
-        for (int slot = Memory.loadWord(header + 4 * 22); slot < end; slot += 4) {
+        int end = Memory.loadWord(header + 4 * ImageHeaderWords.REFERENCE_STATICS_END);
+        for (int slot = Memory.loadWord(header + 4 * ImageHeaderWords.REFERENCE_STATICS_START); slot < end; slot += 4) {
             check(Memory.loadWord(slot), "a reference static");
         }
         int freeBytes = 0;

@@ -29,10 +29,10 @@ package com.torv.vm;
  */
 public final class MarkSweepCollector implements HeapService, Uninterruptible {
     /** Image header words of the reference statics: start, end (exclusive). */
-    static final int HEADER_REFERENCE_STATICS = 22 * 4;
-    static final int HEADER_REFERENCE_STATICS_END = 23 * 4;
+    static final int HEADER_REFERENCE_STATICS = 4 * ImageHeaderWords.REFERENCE_STATICS_START;
+    static final int HEADER_REFERENCE_STATICS_END = 4 * ImageHeaderWords.REFERENCE_STATICS_END;
     /** Image header word of the safepoint-map directory. */
-    private static final int HEADER_MAP_DIRECTORY = 33 * 4;
+    private static final int HEADER_MAP_DIRECTORY = 4 * ImageHeaderWords.MAP_DIRECTORY;
 
     private static final int MARK = 1;
     private static final int PIN_COUNT_MASK = 0xF0;

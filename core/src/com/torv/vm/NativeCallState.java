@@ -8,27 +8,28 @@ package com.torv.vm;
  * address of the Java code running under it, then native roots. The
  * current-record word names a record's first register word; the bottom
  * pseudo-record starts one word into the area and has a saved fp of 0.
+ * Both layouts are drawn in RuntimeLayout.
  */
 final class NativeCallState implements Uninterruptible {
-    static final int TOP = 0;
-    static final int LIMIT = 4;
-    static final int CURRENT = 8;
-    static final int BASE = 12;
-    static final int FULL_LIMIT = 16;
-    static final int JAVA_LIMIT = 20;
-    static final int HOST_STACK_SIZE = 24;
-    static final int RESERVE_COUNT = 28;
-    static final int NATIVE_ARGS = 32;
-    static final int HOST_STACK_TOP = 36;
+    static final int TOP = RuntimeLayout.STATE_CALL_STATE_TOP;
+    static final int LIMIT = RuntimeLayout.STATE_CALL_STATE_LIMIT;
+    static final int CURRENT = RuntimeLayout.STATE_CALL_STATE_CURRENT;
+    static final int BASE = RuntimeLayout.STATE_CALL_STATE_BASE;
+    static final int FULL_LIMIT = RuntimeLayout.STATE_FULL_LIMIT;
+    static final int JAVA_LIMIT = RuntimeLayout.STATE_JAVA_LIMIT;
+    static final int HOST_STACK_SIZE = RuntimeLayout.STATE_HOST_STACK_SIZE;
+    static final int RESERVE_COUNT = RuntimeLayout.STATE_RESERVE_COUNT;
+    static final int NATIVE_ARGS = RuntimeLayout.STATE_NATIVE_ARGS;
+    static final int HOST_STACK_TOP = RuntimeLayout.STATE_HOST_STACK_TOP;
     /** A word the compactor threads while it stands in for a reference kept in an int variable. */
-    static final int COMPACTOR_ROOT_CELL = 40;
+    static final int COMPACTOR_ROOT_CELL = RuntimeLayout.STATE_COMPACTOR_ROOT_CELL;
 
     /** Record words, from the first register word. */
-    static final int SAVED_R4 = 0;
-    static final int SAVED_FP = 24;
-    static final int SAVED_SP = 28;
-    static final int SAVED_LR = 32;
-    static final int RECORD_WORDS = 9;
+    static final int SAVED_R4 = RuntimeLayout.CALL_RECORD_SAVED_R4;
+    static final int SAVED_FP = RuntimeLayout.CALL_RECORD_SAVED_FP;
+    static final int SAVED_SP = RuntimeLayout.CALL_RECORD_SAVED_SP;
+    static final int SAVED_LR = RuntimeLayout.CALL_RECORD_SAVED_LR;
+    static final int RECORD_WORDS = RuntimeLayout.CALL_RECORD_REGISTER_WORDS;
 
     private static int state;
 
@@ -49,7 +50,7 @@ final class NativeCallState implements Uninterruptible {
 
     /** The bottom pseudo-record: a link to it ends the chain. */
     static int bottom() {
-        return word(BASE) + 4;
+        return word(BASE) + RuntimeLayout.CALL_STATE_BOTTOM;
     }
 
     /**
@@ -62,7 +63,7 @@ final class NativeCallState implements Uninterruptible {
         if (current == 0 || current == bottom()) {
             return 0;
         }
-        int top = current - 8;
+        int top = current - RuntimeLayout.CALL_RECORD_HEADER;
         int link = Memory.loadWord(top);
         setWord(TOP, top);
         setWord(CURRENT, link);
@@ -74,7 +75,7 @@ final class NativeCallState implements Uninterruptible {
         if (record == 0 || record == bottom()) {
             return 0;
         }
-        return Memory.loadWord(record - 8);
+        return Memory.loadWord(record - RuntimeLayout.CALL_RECORD_HEADER);
     }
 
     private NativeCallState() {

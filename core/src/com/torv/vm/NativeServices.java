@@ -14,19 +14,19 @@ import java.io.IOException;
  */
 public final class NativeServices {
     // Native error codes of throwByCode.
-    static final int NULL_POINTER = 0;
-    static final int ARRAY_INDEX_OUT_OF_BOUNDS = 1;
-    static final int STRING_INDEX_OUT_OF_BOUNDS = 16;
-    static final int ILLEGAL_ARGUMENT = 17;
-    static final int OUT_OF_MEMORY = 18;
-    static final int IO_EXCEPTION = 19;
-    static final int INDEX_OUT_OF_BOUNDS = 20;
+    static final int NULL_POINTER = RuntimeLayout.NATIVE_NULL_POINTER;
+    static final int ARRAY_INDEX_OUT_OF_BOUNDS = RuntimeLayout.NATIVE_ARRAY_INDEX_OUT_OF_BOUNDS;
+    static final int STRING_INDEX_OUT_OF_BOUNDS = RuntimeLayout.NATIVE_STRING_INDEX_OUT_OF_BOUNDS;
+    static final int ILLEGAL_ARGUMENT = RuntimeLayout.NATIVE_ILLEGAL_ARGUMENT;
+    static final int OUT_OF_MEMORY = RuntimeLayout.NATIVE_OUT_OF_MEMORY;
+    static final int IO_EXCEPTION = RuntimeLayout.NATIVE_IO_EXCEPTION;
+    static final int INDEX_OUT_OF_BOUNDS = RuntimeLayout.NATIVE_INDEX_OUT_OF_BOUNDS;
 
     // Type codes of newArray: the newarray codes, and 2 for references.
-    static final int T_REFERENCE = 2;
-    static final int T_BOOLEAN = 4;
-    static final int T_CHAR = 5;
-    static final int T_LONG = 11;
+    static final int T_REFERENCE = RuntimeLayout.ARRAY_TYPE_REFERENCE;
+    static final int T_BOOLEAN = RuntimeLayout.ARRAY_TYPE_BOOLEAN;
+    static final int T_CHAR = RuntimeLayout.ARRAY_TYPE_CHAR;
+    static final int T_LONG = RuntimeLayout.ARRAY_TYPE_LONG;
 
     /** Array class names by type code 2..11 (0 and 1 and 3 unused). */
     private static final String[] ARRAY_NAMES = {
@@ -265,11 +265,11 @@ public final class NativeServices {
         if (MarkSweepCollector.finalizersRunning()) {
             return;
         }
-        if (mode == 0) {
+        if (mode == RuntimeLayout.GC_COLLECT) {
             Heap.collect();
-        } else if (mode == 1) {
+        } else if (mode == RuntimeLayout.GC_COMPACT) {
             Heap.collectIfFreeBelow(100);
-        } else if (mode == 2) {
+        } else if (mode == RuntimeLayout.GC_RELEASE_CHUNKS) {
             HeapChunks.releaseEmptyChunks();
         }
     }

@@ -3,7 +3,7 @@ package com.torv.vm;
 /** What the image itself tells the running system: its built-in property table. */
 public final class RomImage {
     /** Header word of the built-in property table. */
-    private static final int HEADER_PROPERTY_TABLE = 30 * 4;
+    private static final int HEADER_PROPERTY_TABLE = 4 * ImageHeaderWords.PROPERTY_TABLE;
 
     private static Object[] table;
 

@@ -28,11 +28,11 @@ public final class Scheduler implements Uninterruptible {
     /** Largest budget in milliseconds whose microseconds fit an int. */
     static final int MAX_BUDGET = 2147483;
     /** Step results: run again at once; the VM has ended; a Java thread asked to return. */
-    static final int RESULT_AGAIN = -1;
-    static final int RESULT_ENDED = -3;
-    static final int RESULT_RETURNED = -4;
+    static final int RESULT_AGAIN = RuntimeLayout.STEP_AGAIN;
+    static final int RESULT_ENDED = RuntimeLayout.STEP_ENDED;
+    static final int RESULT_RETURNED = RuntimeLayout.STEP_RETURNED;
     /** Step result: nothing will wake before something outside does. */
-    static final int WAIT_FOREVER = 0x7FFFFFFF;
+    static final int WAIT_FOREVER = RuntimeLayout.STEP_WAIT_FOREVER;
     /** A thread shares the processor with its equals after this many scheduling points. */
     static final int SLICE_TICKS = 9;
     /** Above every Java priority: where the woken host is put for one decision. */
@@ -40,15 +40,15 @@ public final class Scheduler implements Uninterruptible {
     static final long NEVER = 0x7FFFFFFFFFFFFFFFL;
 
     // Image header words the scheduler reads.
-    static final int HEADER_INITIAL_STACK = 19;
-    static final int HEADER_STACK_HEADROOM = 28;
-    static final int HEADER_THREAD_TABLE = 31;
-    static final int HEADER_TICK_PERIOD = 32;
+    static final int HEADER_INITIAL_STACK = ImageHeaderWords.INITIAL_STACK;
+    static final int HEADER_STACK_HEADROOM = ImageHeaderWords.STACK_HEADROOM;
+    static final int HEADER_THREAD_TABLE = ImageHeaderWords.THREAD_TABLE_SIZE;
+    static final int HEADER_TICK_PERIOD = ImageHeaderWords.TICK_PERIOD;
     /** Part of the initial stack given separately at start: at most this many bytes. */
     static final int FIRST_STACK_PART = 4096;
 
     /** The saved frame pointer of a compiled frame, below its frame pointer. */
-    private static final int SAVED_FP = -12;
+    private static final int SAVED_FP = RuntimeLayout.FRAME_CALLER_FP;
 
     static ThreadRecord anchor;
     static ThreadRecord current;

@@ -8,7 +8,7 @@ package com.torv.vm;
  */
 final class StackGrowth implements Uninterruptible {
     /** Header word of the largest stack a thread may have. */
-    private static final int HEADER_MAXIMUM_STACK = 20 * 4;
+    private static final int HEADER_MAXIMUM_STACK = 4 * ImageHeaderWords.MAXIMUM_STACK;
     private static final int MOST_STEP = 2048;
     /** The newarray code of byte. */
     private static final int BYTE_CODE = 8;

@@ -40,11 +40,11 @@ package com.torv.vm;
  */
 final class StackRoots implements Uninterruptible {
     /** Saved-block words of a context that ThreadContext.preemptionEntry made. */
-    private static final int PREEMPTED_RETURN = ThreadContext.BLOCK_WORDS * 4 + 20;
-    private static final int PREEMPTED_FRAME_END = ThreadContext.BLOCK_WORDS * 4 + 24;
+    private static final int PREEMPTED_RETURN = RuntimeLayout.PREEMPTED_RETURN;
+    private static final int PREEMPTED_FRAME_END = RuntimeLayout.PREEMPTED_FRAME_END;
     private static final int SAVED_REGISTERS = CompiledFrames.SAVED_REGISTERS;
     /** A native root entry -1 is followed by an interior-pointer variable's address and the base object. */
-    private static final int INTERIOR_POINTER = -1;
+    private static final int INTERIOR_POINTER = RuntimeLayout.NATIVE_ROOT_INTERIOR;
 
     /** Where r4-r9 of the frame being scanned are stored. */
     private static int[] registerSlots;
@@ -58,9 +58,9 @@ final class StackRoots implements Uninterruptible {
     private static int helperFramesStart;
     private static int helperFramesEnd;
     /** Stub record words (core/runtime/throw_entries.S): size, return address, then r4-r9. */
-    private static final int STUB_RECORD_SIZE = 0;
-    private static final int STUB_RECORD_RETURN = 4;
-    private static final int STUB_RECORD_REGISTERS = 8;
+    private static final int STUB_RECORD_SIZE = RuntimeLayout.STUB_SIZE;
+    private static final int STUB_RECORD_RETURN = RuntimeLayout.STUB_RETURN;
+    private static final int STUB_RECORD_REGISTERS = RuntimeLayout.STUB_REGISTERS;
 
     /** Makes the register scratch and learns the assembler's return addresses; at collector install. */
     static void install() {
@@ -166,7 +166,7 @@ final class StackRoots implements Uninterruptible {
                 }
                 registerRecord = record;
             }
-            visitNativeRoots(record + 4 * NativeCallState.RECORD_WORDS, newer - 8);
+            visitNativeRoots(record + RuntimeLayout.CALL_RECORD_ROOTS, newer - RuntimeLayout.CALL_RECORD_HEADER);
         }
     }
 
@@ -256,8 +256,8 @@ final class StackRoots implements Uninterruptible {
     static void rebaseInteriorPointers() {
         int newer = NativeCallState.word(NativeCallState.CURRENT);
         for (int record = NativeCallState.olderRecord(newer); record != 0; record = NativeCallState.olderRecord(record)) {
-            int to = newer - 8;
-            for (int at = record + 4 * NativeCallState.RECORD_WORDS; at < to; at += 4) {
+            int to = newer - RuntimeLayout.CALL_RECORD_HEADER;
+            for (int at = record + RuntimeLayout.CALL_RECORD_ROOTS; at < to; at += 4) {
                 if (Memory.loadWord(at) == INTERIOR_POINTER) {
                     int variable = Memory.loadWord(at + 4);
                     at += 8;

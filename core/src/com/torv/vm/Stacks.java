@@ -7,7 +7,7 @@ package com.torv.vm;
  * stack-limit register is loaded whenever they change.
  */
 final class Stacks implements Uninterruptible {
-    static final int RESERVE = 512;
+    static final int RESERVE = RuntimeLayout.STACK_RESERVE;
 
     /** Lowers the limits by the reserve on the first borrow. */
     static void borrowReserve() {

@@ -8,13 +8,13 @@ package com.torv.vm;
  */
 final class ThreadContext implements Uninterruptible {
     /** Words in a saved block. */
-    static final int BLOCK_WORDS = 10;
+    static final int BLOCK_WORDS = RuntimeLayout.CONTEXT_WORDS;
     /** Byte offset of the saved stack-limit register in a block. */
-    static final int SAVED_SL = 24;
+    static final int SAVED_SL = RuntimeLayout.CONTEXT_SAVED_SL;
     /** Byte offset of the saved frame pointer in a block. */
-    static final int SAVED_FP = 28;
+    static final int SAVED_FP = RuntimeLayout.CONTEXT_SAVED_FP;
     /** Byte offset of the resume address in a block. */
-    static final int SAVED_PC = 36;
+    static final int SAVED_PC = RuntimeLayout.CONTEXT_RESUME;
 
     /**
      * Saves the running thread's context on its stack and calls

@@ -41,7 +41,7 @@ public final class ThreadRecord implements Uninterruptible {
     static final long MAX_TIMEOUT_MILLIS = 9223372036854775L;
 
     /** Bytes below stackLimitBase that only the runtime's own paths may borrow. */
-    static final int STACK_RESERVE = 512;
+    static final int STACK_RESERVE = RuntimeLayout.STACK_RESERVE;
 
     /** Address just above the stack; it grows down from here. */
     int stackTop;

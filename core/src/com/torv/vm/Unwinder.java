@@ -15,6 +15,10 @@ package com.torv.vm;
  * compiled without preemption points.
  */
 final class Unwinder implements Uninterruptible {
+    /** From a stub record's saved registers to its end: the throwing frame's stack pointer. */
+    private static final int THROW_STUB_REST = RuntimeLayout.STUB_THROW_SIZE - RuntimeLayout.STUB_REGISTERS;
+    private static final int STACK_CHECK_STUB_REST = RuntimeLayout.STUB_STACK_CHECK_SIZE - RuntimeLayout.STUB_REGISTERS;
+
     /** Stack addresses of the words that hold r4-r9 for the frame being examined. */
     private static int[] slots;
     /** Register values handed to a landing. */
@@ -39,17 +43,17 @@ final class Unwinder implements Uninterruptible {
     /** A trap with a built-in exception code. */
     static void throwBuiltin(int code, int address, int frame, int savedRegisters) {
         Throwable e = newBuiltinException(code, address, frame);
-        raise(e, address, frame, savedRegisters + 24, savedRegisters, true);
+        raise(e, address, frame, savedRegisters + THROW_STUB_REST, savedRegisters, true);
     }
 
     /** athrow. */
     static void throwAt(Throwable e, int address, int frame, int savedRegisters) {
         if (e == null) {
-            e = newBuiltinException(0, address, frame);
+            e = newBuiltinException(RuntimeLayout.TRAP_NULL_POINTER, address, frame);
         } else if (e == stackOverflow) {
             Stacks.borrowReserve();
         }
-        raise(e, address, frame, savedRegisters + 24, savedRegisters, true);
+        raise(e, address, frame, savedRegisters + THROW_STUB_REST, savedRegisters, true);
     }
 
     /** A rethrow by the runtime: no throw hook. */
@@ -57,7 +61,7 @@ final class Unwinder implements Uninterruptible {
         if (e == stackOverflow) {
             Stacks.borrowReserve();
         }
-        raise(e, address, frame, savedRegisters + 24, savedRegisters, false);
+        raise(e, address, frame, savedRegisters + THROW_STUB_REST, savedRegisters, false);
     }
 
     /**
@@ -75,37 +79,36 @@ final class Unwinder implements Uninterruptible {
             return moved;
         }
         Memory.storeWord(frame - 8, 0);
-        raise(stackOverflow, address, frame, savedRegisters + 44, savedRegisters, false);
+        raise(stackOverflow, address, frame, savedRegisters + STACK_CHECK_STUB_REST, savedRegisters, false);
         return 0;
     }
 
     /**
-     * The exception of a built-in code (0 null pointer, 1 arithmetic, 2
-     * array index, 3 and 5 Error, 6 class cast, 7 no class definition),
-     * without a message, its trace starting at address in frame.
+     * The exception of a built-in trap code (RuntimeLayout.TRAP_*), without
+     * a message, its trace starting at address in frame.
      */
     static Throwable newBuiltinException(int code, int address, int frame) {
         Throwable e;
         StackTrace.skipAllocationTrace = true;
         try {
             switch (code) {
-            case 0:
+            case RuntimeLayout.TRAP_NULL_POINTER:
                 e = new NullPointerException();
                 break;
-            case 1:
+            case RuntimeLayout.TRAP_ARITHMETIC:
                 e = new ArithmeticException();
                 break;
-            case 2:
+            case RuntimeLayout.TRAP_ARRAY_INDEX:
                 e = new ArrayIndexOutOfBoundsException();
                 break;
-            case 3:
-            case 5:
+            case RuntimeLayout.TRAP_RESERVED_ERROR:
+            case RuntimeLayout.TRAP_ERROR:
                 e = new Error();
                 break;
-            case 6:
+            case RuntimeLayout.TRAP_CLASS_CAST:
                 e = new ClassCastException();
                 break;
-            case 7:
+            case RuntimeLayout.TRAP_NO_CLASS_DEF:
                 e = new NoClassDefFoundError();
                 break;
             default:

@@ -221,7 +221,7 @@ public final class VM {
     }
 
     /** Image header word: monitor-table slots preassigned to image objects (see {@link Monitors}). */
-    static final int HEADER_MONITOR_SLOTS = 27;
+    static final int HEADER_MONITOR_SLOTS = ImageHeaderWords.MONITOR_SLOTS;
 
     // --- layout helpers --------------------------------------------------------------
 

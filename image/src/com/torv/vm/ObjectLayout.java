@@ -132,6 +132,9 @@ public final class ObjectLayout {
     public static final int TB_REFERENCE_MAP = -22;
     public static final int TB_ARRAY = 0x80000000;
     public static final int TB_ARRAY_OF_REFERENCES = 0x100;
+    /** An interface-table node: the interface's class record, the next node (0 ends the chain), its slots. */
+    public static final int ITABLE_NODE_INTERFACE = 0;
+    public static final int ITABLE_NODE_NEXT = 4;
 
     // Strings (image and heap).
     public static final int STRING_VALUE = 12;

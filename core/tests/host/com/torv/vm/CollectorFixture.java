@@ -27,8 +27,8 @@ final class CollectorFixture {
         heap = new HeapFixture(heapSize);
         memory = heap.memory;
         memory.map("statics", STATICS, 4 * STATIC_SLOTS);
-        memory.storeWord(HeapFixture.HEADER + 22 * 4, STATICS);
-        memory.storeWord(HeapFixture.HEADER + 23 * 4, STATICS + 4 * STATIC_SLOTS);
+        memory.storeWord(HeapFixture.HEADER + 4 * ImageHeaderWords.REFERENCE_STATICS_START, STATICS);
+        memory.storeWord(HeapFixture.HEADER + 4 * ImageHeaderWords.REFERENCE_STATICS_END, STATICS + 4 * STATIC_SLOTS);
         memory.map("state", RuntimeSupport.STATE, RuntimeSupport.STATE_REGION);
         classes = memory.map("collector classes", CLASSES, 0x10000);
         ThreadContext.reset();

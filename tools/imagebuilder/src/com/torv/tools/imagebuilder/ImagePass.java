@@ -5,6 +5,7 @@ import com.torv.vm.CodeSink;
 import com.torv.vm.Compiler;
 import com.torv.vm.FieldInfo;
 import com.torv.vm.HostMemory;
+import com.torv.vm.ImageHeaderWords;
 import com.torv.vm.Linker;
 import com.torv.vm.MethodInfo;
 import com.torv.vm.ObjectLayout;
@@ -69,7 +70,7 @@ final class ImagePass {
         CodeSink.setCurrent(sink);
         memory.setPlacer(object -> object instanceof String
                 ? strings.place((String) object, areas.get("objects")) : 0);
-        header = memory.allocate(areas.get("header"), ImageHeader.SIZE, 8);
+        header = memory.allocate(areas.get("header"), ImageHeaderWords.SIZE, 8);
         symbols.install();
         TrapEntries.set(natives.handle(TRAP_ERROR), natives.handle(TRAP_NO_CLASS_DEF));
         ClassRegistry.clearLoadedClasses();

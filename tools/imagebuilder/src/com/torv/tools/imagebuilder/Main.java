@@ -16,6 +16,7 @@ import java.util.zip.ZipFile;
  * <pre>
  * imagebuilder --image-base ADDR --statics-base ADDR --natives natives.txt
  *              --out-asm image.S --out-bin image.bin --out-layout image_layout.h
+ *              [--out-layout-asm image_layout_asm.h]
  *              [--list pkg.Class.method]... jar...
  * </pre>
  *
@@ -24,7 +25,8 @@ import java.util.zip.ZipFile;
  * compiled code per package. Any fault in the input fails the build with a
  * message naming the class. --list prints the code of the named methods
  * (every overload) with their reference maps and handler tables; --out-map
- * writes the address, size and name of every compiled method.
+ * writes the address, size and name of every compiled method;
+ * --out-layout-asm writes the layout constants for the assembler.
  */
 public final class Main {
     public static void main(String[] args) throws IOException {
@@ -32,6 +34,7 @@ public final class Main {
         Path asm = null;
         Path bin = null;
         Path layout = null;
+        Path layoutAsm = null;
         Path map = null;
         int imageBase = 0;
         int staticsBase = 0;
@@ -45,6 +48,7 @@ public final class Main {
                 case "--out-asm" -> asm = Paths.get(args[++i]);
                 case "--out-bin" -> bin = Paths.get(args[++i]);
                 case "--out-layout" -> layout = Paths.get(args[++i]);
+                case "--out-layout-asm" -> layoutAsm = Paths.get(args[++i]);
                 case "--list" -> listings.add(args[++i]);
                 case "--out-map" -> map = Paths.get(args[++i]);
                 default -> jars.add(Paths.get(args[i]));
@@ -62,6 +66,9 @@ public final class Main {
             ImagePass image = builder.build();
             long millis = (System.nanoTime() - start) / 1_000_000;
             ImageBuilder.write(image, asm, bin, layout);
+            if (layoutAsm != null) {
+                LayoutHeader.writeAssembler(layoutAsm);
+            }
             report(image, millis);
             if (map != null) {
                 java.nio.file.Files.writeString(map, image.listing.map());
