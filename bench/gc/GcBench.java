@@ -38,8 +38,8 @@ public class GcBench {
     public static void main(String[] args) {
         int maxDepth = args.length > 0 ? digits(args[0]) : 12;
         long start = System.currentTimeMillis();
-        int collectionsBefore = com.torv.vm.MarkSweepCollector.collections();
-        int compactionsBefore = com.torv.vm.Compactor.runs();
+        int collectionsBefore = com.torv.vm.heap.MarkSweepCollector.collections();
+        int compactionsBefore = com.torv.vm.heap.Compactor.runs();
         Node longLived = tree(maxDepth);
         int checksum = 0;
         for (int depth = 4; depth <= maxDepth; depth += 2) {
@@ -53,15 +53,15 @@ public class GcBench {
         if (millis < 1) {
             millis = 1;
         }
-        int collections = com.torv.vm.MarkSweepCollector.collections() - collectionsBefore;
+        int collections = com.torv.vm.heap.MarkSweepCollector.collections() - collectionsBefore;
         int allocatedKb = (int) (nodes * NODE_BYTES / 1024);
-        int pausesMs = (int) (com.torv.vm.MarkSweepCollector.totalPauseMicros() / 1000);
-        int longestMs = (int) (com.torv.vm.MarkSweepCollector.longestPauseMicros() / 1000);
+        int pausesMs = (int) (com.torv.vm.heap.MarkSweepCollector.totalPauseMicros() / 1000);
+        int longestMs = (int) (com.torv.vm.heap.MarkSweepCollector.longestPauseMicros() / 1000);
         System.out.println("checksum " + checksum);
         System.out.println("collections " + collections + ", pauses " + pausesMs + " ms in all, longest "
                 + longestMs + " ms");
-        int compactions = com.torv.vm.Compactor.runs() - compactionsBefore;
-        int compactingMs = (int) (com.torv.vm.Compactor.totalPauseMicros() / 1000);
+        int compactions = com.torv.vm.heap.Compactor.runs() - compactionsBefore;
+        int compactingMs = (int) (com.torv.vm.heap.Compactor.totalPauseMicros() / 1000);
         System.out.println("compactions " + compactions + ", " + compactingMs + " ms in all");
         System.out.println("allocated " + allocatedKb + " KB in " + (int) millis + " ms: "
                 + (int) (allocatedKb * 1000L / millis) + " KB/s");

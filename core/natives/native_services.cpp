@@ -11,7 +11,7 @@
 #include "core/natives/string_conversions.h"
 #include "image_layout.h"
 
-// The Java side (com.torv.vm.NativeServices), at the labels the image exports.
+// The Java side (com.torv.vm.natives.NativeServices), at the labels the image exports.
 extern "C" {
 extern char torv_java_NativeServices_throwByCode[];
 extern char torv_java_NativeServices_throwByName[];

@@ -1,4 +1,4 @@
-// The scheduler's natives (com.torv.vm.SchedulerPort): the clock, the tick,
+// The scheduler's natives (com.torv.vm.threads.SchedulerPort): the clock, the tick,
 // the host stack size and the image header, over the port layer's services.
 //
 // The port layer is linked into torv but not into the tests that link only

@@ -47,6 +47,6 @@ public final class Main {
     }
 
     private static int heapInUse() {
-        return com.torv.vm.Heap.totalMemory() - com.torv.vm.Heap.freeMemory();
+        return com.torv.vm.heap.Heap.totalMemory() - com.torv.vm.heap.Heap.freeMemory();
     }
 }

@@ -1,7 +1,7 @@
 package java.lang;
 
-import com.torv.vm.ThreadRecord;
-import com.torv.vm.Monitors;
+import com.torv.vm.threads.ThreadRecord;
+import com.torv.vm.threads.Monitors;
 
 /**
  * Root of the class hierarchy. An object is its three header words alone; its
@@ -15,7 +15,7 @@ public class Object {
     }
 
     public int hashCode() {
-        return com.torv.vm.VM.identityHashCode(this);
+        return com.torv.vm.objects.VM.identityHashCode(this);
     }
 
     public boolean equals(Object obj) {
@@ -28,7 +28,7 @@ public class Object {
     }
 
     public final Class getClass() {
-        return (Class) com.torv.vm.VM.classObject(this);
+        return (Class) com.torv.vm.objects.VM.classObject(this);
     }
 
     /** Wakes one thread waiting on this object's monitor, which the caller must own. */

@@ -125,7 +125,7 @@ public final class String {
     /** A fresh, empty runtime intern table; earlier run-time canonical instances drop out of it. */
     static void createInternTable() {
         runtimeTable = new String[RUNTIME_BUCKETS];
-        com.torv.vm.InternTable.setTables(imageTable, runtimeTable);
+        com.torv.vm.objects.InternTable.setTables(imageTable, runtimeTable);
     }
 
     /** Character index without a bounds check. */
@@ -499,10 +499,10 @@ public final class String {
      * or allocate, so the request applies to this copy.
      */
     private String canonicalInstance() {
-        if (com.torv.vm.Heap.isImmovable(this)) {
+        if (com.torv.vm.heap.Heap.isImmovable(this)) {
             return this;
         }
-        com.torv.vm.Heap.pinNextAllocation();
+        com.torv.vm.heap.Heap.pinNextAllocation();
         return new String(this);
     }
 

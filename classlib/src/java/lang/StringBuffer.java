@@ -264,7 +264,7 @@ public final class StringBuffer {
         int visible = shared;
         moveTo(new char[old.length]);
         if (visible < old.length) {
-            com.torv.vm.Heap.shrinkArray(old, visible);
+            com.torv.vm.heap.Heap.shrinkArray(old, visible);
         }
     }
 

@@ -26,7 +26,7 @@ public final class System {
      * ArrayIndexOutOfBoundsException for a range outside either array.
      */
     public static void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length) {
-        com.torv.vm.ArrayCopy.arraycopy(src, srcPos, dst, dstPos, length);
+        com.torv.vm.objects.ArrayCopy.arraycopy(src, srcPos, dst, dstPos, length);
     }
 
     /** The time in milliseconds since 1970-01-01 00:00 UTC. */
@@ -34,7 +34,7 @@ public final class System {
 
     /** The hash code Object.hashCode would give, whatever the class's own hashCode does; 0 for null. */
     public static int identityHashCode(Object object) {
-        return object == null ? 0 : com.torv.vm.VM.identityHashCode(object);
+        return object == null ? 0 : com.torv.vm.objects.VM.identityHashCode(object);
     }
 
     /**
@@ -46,18 +46,18 @@ public final class System {
             throw new IllegalArgumentException();
         }
         String value = portProperty(key);
-        return value != null ? value : com.torv.vm.RomImage.getProperty(key);
+        return value != null ? value : com.torv.vm.boot.RomImage.getProperty(key);
     }
 
     private static native String portProperty(String key);
 
     /** Runs the garbage collector. */
     public static void gc() {
-        com.torv.vm.Heap.collect();
+        com.torv.vm.heap.Heap.collect();
     }
 
     /** Ends the VM with the status code. */
     public static void exit(int status) {
-        com.torv.vm.VMControl.exit(status);
+        com.torv.vm.boot.VMControl.exit(status);
     }
 }

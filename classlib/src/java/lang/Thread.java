@@ -1,7 +1,7 @@
 package java.lang;
 
-import com.torv.vm.Scheduler;
-import com.torv.vm.ThreadRecord;
+import com.torv.vm.threads.Scheduler;
+import com.torv.vm.threads.ThreadRecord;
 
 /**
  * A Java thread: the public face of its runtime record, which holds the

@@ -39,11 +39,11 @@ public class Throwable {
         synchronized (err) {
             err.println(toString());
             for (int n = 0;; n++) {
-                int address = com.torv.vm.StackTrace.entry(this, n);
+                int address = com.torv.vm.stacks.StackTrace.entry(this, n);
                 if (address == 0) {
                     break;
                 }
-                String name = com.torv.vm.CodeNames.nameForAddress(address);
+                String name = com.torv.vm.stacks.CodeNames.nameForAddress(address);
                 err.print("\tat ");
                 err.print(name == null ? "unknown" : name);
                 err.println();

@@ -257,8 +257,8 @@ public final class NativeServicesTests {
         check(alias[0] == held && addressOf(held) == before && held.x == 8,
                 "an object in the caller's saved register stays where it was");
         keptObject = null;
-        check(com.torv.vm.Compactor.heldObjects() > 0, "the compaction held objects in place: "
-                + com.torv.vm.Compactor.heldObjects());
+        check(com.torv.vm.heap.Compactor.heldObjects() > 0, "the compaction held objects in place: "
+                + com.torv.vm.heap.Compactor.heldObjects());
     }
 
     /** An array of that many bytes that nothing keeps. */
@@ -269,7 +269,7 @@ public final class NativeServicesTests {
 
     /** Takes every free granule with garbage, so that the next allocation collects first. */
     private static void fillHeap() {
-        while (com.torv.vm.Heap.freeMemory() >= 32) {
+        while (com.torv.vm.heap.Heap.freeMemory() >= 32) {
             garbage(16);
         }
     }

@@ -1,7 +1,7 @@
 package com.torv.ams;
 
-import com.torv.vm.Launcher;
-import com.torv.vm.VMControl;
+import com.torv.vm.boot.Launcher;
+import com.torv.vm.boot.VMControl;
 
 /**
  * The start-up class. Until application management exists it runs a plain

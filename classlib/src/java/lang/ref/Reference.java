@@ -13,7 +13,7 @@ public abstract class Reference {
 
     Reference(Object referent) {
         this.referent = referent;
-        this.next = (Reference) com.torv.vm.MarkSweepCollector.linkReference(this);
+        this.next = (Reference) com.torv.vm.heap.MarkSweepCollector.linkReference(this);
     }
 
     /** The referent, or null once it was cleared. */

@@ -14,36 +14,36 @@ package com.torv.vm;
  * until the next point where a collection can happen (an allocation, a call
  * that may allocate, a preemption point); pinned objects excepted.
  */
-final class Memory {
+public final class Memory {
     /** ldr: the 32-bit word at a 4-byte aligned address. */
-    static native int loadWord(int address);
+    public static native int loadWord(int address);
 
     /** ldrsh: the signed halfword at a 2-byte aligned address. */
-    static native int loadShort(int address);
+    public static native int loadShort(int address);
 
     /** ldrh: the unsigned halfword at a 2-byte aligned address. */
-    static native int loadChar(int address);
+    public static native int loadChar(int address);
 
     /** ldrsb: the signed byte at an address. */
-    static native int loadByte(int address);
+    public static native int loadByte(int address);
 
     /** ldrb: the unsigned byte at an address. */
-    static native int loadUnsignedByte(int address);
+    public static native int loadUnsignedByte(int address);
 
     /** str: stores a 32-bit word at a 4-byte aligned address. */
-    static native void storeWord(int address, int value);
+    public static native void storeWord(int address, int value);
 
     /** strh: stores the low 16 bits of value at a 2-byte aligned address. */
-    static native void storeHalf(int address, int value);
+    public static native void storeHalf(int address, int value);
 
     /** strb: stores the low 8 bits of value at an address. */
-    static native void storeByte(int address, int value);
+    public static native void storeByte(int address, int value);
 
     /** The address of an object (a register move); 0 for null. */
-    static native int addressOf(Object object);
+    public static native int addressOf(Object object);
 
     /** The object at an address (a register move); null for 0. */
-    static native Object objectAt(int address);
+    public static native Object objectAt(int address);
 
     private Memory() {
     }

@@ -36,7 +36,7 @@ public final class CompactionTests {
 
     /** Collects and compacts now. */
     static void compact() {
-        com.torv.vm.Heap.collectIfFreeBelow(100);
+        com.torv.vm.heap.Heap.collectIfFreeBelow(100);
     }
 
     /** A list linked both ways, each link carrying an array, with garbage between the links. */
@@ -97,7 +97,7 @@ public final class CompactionTests {
         int builtHash = built.hashCode();
         garbage = null;
         compact();
-        c.check(com.torv.vm.Compactor.movedObjects() > 0, "objects moved: " + com.torv.vm.Compactor.movedObjects());
+        c.check(com.torv.vm.heap.Compactor.movedObjects() > 0, "objects moved: " + com.torv.vm.heap.Compactor.movedObjects());
         c.check(listIntact(head, 400), "a list linked both ways keeps every link and payload");
         c.check(listIntact(staticHead, 50), "a list held by a static keeps every link");
         boolean same = true;
@@ -235,10 +235,10 @@ public final class CompactionTests {
      */
     private static void contiguousRequest(Checks c) {
         compact();
-        int runs = com.torv.vm.Compactor.runs();
+        int runs = com.torv.vm.heap.Compactor.runs();
         Object[][] pages = new Object[64][];
         int count = 0;
-        while (com.torv.vm.Heap.freeMemory() > 16 * 1024 && count < 64 * 1024) {
+        while (com.torv.vm.heap.Heap.freeMemory() > 16 * 1024 && count < 64 * 1024) {
             if (count % 1024 == 0) {
                 pages[count / 1024] = new Object[1024];
             }
@@ -260,7 +260,7 @@ public final class CompactionTests {
         for (int i = 1; i < count; i += 2) {
             kept &= ((int[]) pages[i / 1024][i % 1024])[0] == i;
         }
-        c.check(holes / 2 > 16 * 1024 && com.torv.vm.Compactor.runs() > runs,
+        c.check(holes / 2 > 16 * 1024 && com.torv.vm.heap.Compactor.runs() > runs,
                 "a request for contiguous space compacted the heap");
         c.check(kept, "the arrays that stayed are intact (" + count / 2 + ")");
     }

@@ -32,8 +32,8 @@ public final class GcTests {
 
     public static int run() {
         Checks c = new Checks("gc");
-        int before = com.torv.vm.MarkSweepCollector.collections();
-        boolean smallHeap = com.torv.vm.Heap.totalMemory() < 1024 * 1024;
+        int before = com.torv.vm.heap.MarkSweepCollector.collections();
+        boolean smallHeap = com.torv.vm.heap.Heap.totalMemory() < 1024 * 1024;
         binaryTrees(c, smallHeap);
         longList(c);
         arrays(c);
@@ -42,7 +42,7 @@ public final class GcTests {
         threads(c);
         weakReferences(c);
         finalizers(c);
-        int collections = com.torv.vm.MarkSweepCollector.collections() - before;
+        int collections = com.torv.vm.heap.MarkSweepCollector.collections() - before;
         c.check(collections > 0, "collections ran: " + collections);
         if (smallHeap) {
             c.check(collections >= 100, "at least a hundred collections in a small heap: " + collections);
@@ -53,13 +53,13 @@ public final class GcTests {
     /** Short-lived trees beside one that lives through every collection. */
     private static void binaryTrees(Checks c, boolean untilHundred) {
         Node kept = tree(10);
-        int start = com.torv.vm.MarkSweepCollector.collections();
+        int start = com.torv.vm.heap.MarkSweepCollector.collections();
         int built = 0;
         boolean right = true;
         for (int i = 0; i < 20000; i++) {
             right &= count(tree(7)) == 255;
             built++;
-            if (i >= 300 && (!untilHundred || com.torv.vm.MarkSweepCollector.collections() - start >= 110)) {
+            if (i >= 300 && (!untilHundred || com.torv.vm.heap.MarkSweepCollector.collections() - start >= 110)) {
                 break;
             }
         }

@@ -40,7 +40,7 @@ public final class StackTests {
         if (level == limit) {
             Throwable t = new Throwable();
             int n = 0;
-            while (com.torv.vm.StackTrace.entry(t, n) != 0) {
+            while (com.torv.vm.stacks.StackTrace.entry(t, n) != 0) {
                 n++;
             }
             return n;

@@ -121,12 +121,12 @@ public final class TrapTests {
             });
             // The long division helper is native code with a frame of its own: skip what names no method.
             int n = 0;
-            while (t != null && com.torv.vm.StackTrace.entry(t, n) != 0
-                    && com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n)) == null) {
+            while (t != null && com.torv.vm.stacks.StackTrace.entry(t, n) != 0
+                    && com.torv.vm.stacks.CodeNames.nameForAddress(com.torv.vm.stacks.StackTrace.entry(t, n)) == null) {
                 n++;
             }
-            String first = t == null ? null : com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n));
-            String second = t == null ? null : com.torv.vm.CodeNames.nameForAddress(com.torv.vm.StackTrace.entry(t, n + 1));
+            String first = t == null ? null : com.torv.vm.stacks.CodeNames.nameForAddress(com.torv.vm.stacks.StackTrace.entry(t, n));
+            String second = t == null ? null : com.torv.vm.stacks.CodeNames.nameForAddress(com.torv.vm.stacks.StackTrace.entry(t, n + 1));
             c.equal("torvtest.TrapTests." + PLACES[i], String.valueOf(first), PLACES[i] + ": innermost frame");
             c.equal("torvtest.TrapTests.fail", String.valueOf(second), PLACES[i] + ": its caller");
         }

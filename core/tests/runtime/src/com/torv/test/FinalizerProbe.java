@@ -5,7 +5,7 @@ package com.torv.test;
  * classes may be finalizable, so the probe lives in a runtime package. Its
  * finalizer only counts: it allocates nothing and keeps nothing.
  */
-public final class FinalizerProbe implements com.torv.vm.Finalizable {
+public final class FinalizerProbe implements com.torv.vm.heap.Finalizable {
     private static int finalized;
     private static int idSum;
 

@@ -10,7 +10,7 @@ import java.util.List;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 
-import com.torv.vm.Bytecodes;
+import com.torv.loader.classfile.Bytecodes;
 
 /**
  * Checks the class files of a preverified jar before they go further into the

@@ -9,7 +9,7 @@ final class ApiRule {
     private static final String[] API_PACKAGES = {"java.", "javax.", "com.nokia.mid."};
 
     static boolean isApiClass(String name, int flags) {
-        if ((flags & com.torv.vm.ObjectLayout.ACC_PUBLIC) == 0) {
+        if ((flags & com.torv.vm.layout.ObjectLayout.ACC_PUBLIC) == 0) {
             return false;
         }
         for (String prefix : API_PACKAGES) {
@@ -21,7 +21,7 @@ final class ApiRule {
     }
 
     static boolean isApiMember(boolean apiClass, int flags) {
-        return apiClass && (flags & (com.torv.vm.ObjectLayout.ACC_PUBLIC | com.torv.vm.ObjectLayout.ACC_PROTECTED)) != 0;
+        return apiClass && (flags & (com.torv.vm.layout.ObjectLayout.ACC_PUBLIC | com.torv.vm.layout.ObjectLayout.ACC_PROTECTED)) != 0;
     }
 
     private ApiRule() {

@@ -1,8 +1,8 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassRegistry;
-import com.torv.vm.CodeSink;
-import com.torv.vm.MethodInfo;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.loader.code.CodeSink;
+import com.torv.vm.classes.MethodInfo;
 
 /**
  * The code sink of the image builder: everything the shared loader and linker

@@ -1,10 +1,10 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassFileReader;
-import com.torv.vm.ClassFileStream;
-import com.torv.vm.ClassRegistry;
-import com.torv.vm.Linker;
-import com.torv.vm.ObjectLayout;
+import com.torv.loader.classfile.ClassFileReader;
+import com.torv.loader.classfile.ClassFileStream;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.loader.link.Linker;
+import com.torv.vm.layout.ObjectLayout;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;

@@ -147,9 +147,9 @@ final class ClassScanner {
     /** Whether an Exceptions attribute (u2 count, count * u2 Class constant) names the pragma. */
     private static boolean namesPragma(byte[] body, String[] utf8, int[] classNameAt) {
         boolean found = false;
-        int count = body.length >= 2 ? com.torv.vm.Bytecodes.half(body, 0) & 0xFFFF : 0;
+        int count = body.length >= 2 ? com.torv.loader.classfile.Bytecodes.half(body, 0) & 0xFFFF : 0;
         for (int i = 0; i < count && 2 + 2 * i + 1 < body.length; i++) {
-            int index = com.torv.vm.Bytecodes.half(body, 2 + 2 * i) & 0xFFFF;
+            int index = com.torv.loader.classfile.Bytecodes.half(body, 2 + 2 * i) & 0xFFFF;
             found |= index < classNameAt.length && PRAGMA.equals(utf8At(utf8, classNameAt[index]));
         }
         return found;
@@ -164,7 +164,7 @@ final class ClassScanner {
         if (codeAttribute.length < 8) {
             throw new IOException("bad Code attribute");
         }
-        int codeLength = com.torv.vm.Bytecodes.word(codeAttribute, 4);
+        int codeLength = com.torv.loader.classfile.Bytecodes.word(codeAttribute, 4);
         if (codeLength < 0 || codeLength > codeAttribute.length - 8) {
             throw new IOException("bad Code attribute");
         }
@@ -172,12 +172,12 @@ final class ClassScanner {
         int pc = 0;
         while (pc < code.length) {
             int op = code[pc] & 0xFF;
-            int n = com.torv.vm.Bytecodes.length(code, pc);
+            int n = com.torv.loader.classfile.Bytecodes.length(code, pc);
             if (n <= 0 || pc + n > code.length) {
                 throw new IOException("bad bytecode");
             }
             if (op == 0xbd) {
-                int index = com.torv.vm.Bytecodes.half(code, pc + 1) & 0xFFFF;
+                int index = com.torv.loader.classfile.Bytecodes.half(code, pc + 1) & 0xFFFF;
                 String element = index < classNameAt.length && classNameAt[index] > 0
                         ? utf8At(utf8, classNameAt[index]) : null;
                 if (element != null) {

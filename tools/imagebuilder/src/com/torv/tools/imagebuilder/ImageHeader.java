@@ -1,10 +1,10 @@
 package com.torv.tools.imagebuilder;
 
-import static com.torv.vm.ImageHeaderWords.*;
+import static com.torv.vm.layout.ImageHeaderWords.*;
 
 /**
  * Writes the image header; its words and their meaning are drawn in
- * com.torv.vm.ImageHeaderWords, which the runtime reads them by.
+ * com.torv.vm.layout.ImageHeaderWords, which the runtime reads them by.
  */
 final class ImageHeader {
     static void write(SimulatedMemory memory, int header, ImagePass pass, int stamp, int internTable,

@@ -1,8 +1,8 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassRegistry;
-import com.torv.vm.MethodInfo;
-import com.torv.vm.SignatureCodec;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SignatureCodec;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;

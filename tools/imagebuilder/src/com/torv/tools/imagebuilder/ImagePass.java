@@ -1,16 +1,16 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ClassRegistry;
-import com.torv.vm.CodeSink;
-import com.torv.vm.Compiler;
-import com.torv.vm.FieldInfo;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.loader.code.CodeSink;
+import com.torv.loader.compiler.Compiler;
+import com.torv.vm.classes.FieldInfo;
 import com.torv.vm.HostMemory;
-import com.torv.vm.ImageHeaderWords;
-import com.torv.vm.Linker;
-import com.torv.vm.MethodInfo;
-import com.torv.vm.ObjectLayout;
-import com.torv.vm.SymbolTable;
-import com.torv.vm.TrapEntries;
+import com.torv.vm.layout.ImageHeaderWords;
+import com.torv.loader.link.Linker;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.classes.SymbolTable;
+import com.torv.loader.compiler.TrapEntries;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -177,7 +177,7 @@ final class ImagePass {
 
     private static String methodKey(String className, MethodInfo m) {
         return className + "." + SymbolTable.methodNames().getString(m.nameId)
-                + com.torv.vm.SignatureCodec.text(m.signatureId);
+                + com.torv.vm.classes.SignatureCodec.text(m.signatureId);
     }
 
     /**

@@ -1,6 +1,6 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.SymbolTable;
+import com.torv.vm.classes.SymbolTable;
 
 /**
  * The image's three symbol tables: field names, method names, and the type

@@ -1,9 +1,9 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.Bytecodes;
-import com.torv.vm.ConstantPool;
-import com.torv.vm.MethodInfo;
-import com.torv.vm.ObjectLayout;
+import com.torv.loader.classfile.Bytecodes;
+import com.torv.loader.classfile.ConstantPool;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.layout.ObjectLayout;
 import java.util.ArrayList;
 import java.util.LinkedHashSet;
 import java.util.List;

@@ -1,8 +1,8 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.ImageHeaderWords;
-import com.torv.vm.ObjectLayout;
-import com.torv.vm.RuntimeLayout;
+import com.torv.vm.layout.ImageHeaderWords;
+import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.layout.RuntimeLayout;
 import java.io.IOException;
 import java.lang.reflect.Field;
 import java.lang.reflect.Modifier;

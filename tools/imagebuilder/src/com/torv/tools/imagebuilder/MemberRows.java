@@ -1,8 +1,8 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.FieldInfo;
-import com.torv.vm.MethodInfo;
-import com.torv.vm.ObjectLayout;
+import com.torv.vm.classes.FieldInfo;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.layout.ObjectLayout;
 
 /**
  * The 16-byte member rows that follow an image class record, made from the

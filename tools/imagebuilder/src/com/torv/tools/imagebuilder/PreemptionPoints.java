@@ -1,13 +1,13 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.Bytecodes;
-import com.torv.vm.ClassRegistry;
-import com.torv.vm.ConstantPool;
-import com.torv.vm.Linker;
-import com.torv.vm.MethodInfo;
-import com.torv.vm.ObjectLayout;
-import com.torv.vm.SignatureCodec;
-import com.torv.vm.SymbolTable;
+import com.torv.loader.classfile.Bytecodes;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.loader.classfile.ConstantPool;
+import com.torv.loader.link.Linker;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.classes.SymbolTable;
 import java.util.HashMap;
 import java.util.Map;
 

@@ -1,6 +1,6 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.RuntimeEntries;
+import com.torv.loader.compiler.RuntimeEntries;
 
 /**
  * Gives every runtime entry that compiled code calls its address in the

@@ -1,8 +1,8 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.CodeSink;
-import com.torv.vm.ImageFullError;
-import com.torv.vm.SafepointMapDecoder;
+import com.torv.loader.code.CodeSink;
+import com.torv.loader.code.ImageFullError;
+import com.torv.vm.layout.SafepointMapDecoder;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;

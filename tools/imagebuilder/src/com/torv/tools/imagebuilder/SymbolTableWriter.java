@@ -1,6 +1,6 @@
 package com.torv.tools.imagebuilder;
 
-import com.torv.vm.SymbolTable;
+import com.torv.vm.classes.SymbolTable;
 
 /**
  * A symbol table of the image in the making. Installed in place of a run-time

@@ -118,9 +118,9 @@ public class ImageBuilderTest {
             {"fixture.image.MarkedMethods.spin", false, false},
             {"fixture.image.MarkedMethods.call", false, true},
             // The runtime's own marks: a whole class, a method of VM, and one it leaves alone.
-            {"com.torv.vm.Heap.allocate", false, false},
-            {"com.torv.vm.VM.isCatchMatch", false, false},
-            {"com.torv.vm.VM.deepCopy", false, true},
+            {"com.torv.vm.heap.Heap.allocate", false, false},
+            {"com.torv.vm.objects.VM.isCatchMatch", false, false},
+            {"com.torv.vm.objects.VM.deepCopy", false, true},
         };
         for (Object[] m : methods) {
             String listing = image.listing((String) m[0]);

@@ -4,9 +4,9 @@ import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 
-import com.torv.vm.SignatureCodec;
-import com.torv.vm.SymbolTable;
-import com.torv.vm.TestImage;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.classes.SymbolTable;
+import com.torv.loader.link.TestImage;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import org.junit.Before;

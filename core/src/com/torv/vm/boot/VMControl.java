@@ -1,0 +1,35 @@
+package com.torv.vm.boot;
+
+import com.torv.vm.threads.Scheduler;
+
+/**
+ * The controls that Java code and the port layer share: the exit request
+ * with its code, and the fatal-error path that ends the process.
+ */
+public final class VMControl {
+    private static int exitCode;
+    private static boolean stopRequested;
+
+    /** Stores the code and asks the scheduler to hand control back to the port layer. */
+    public static void exit(int code) {
+        exitCode = code;
+        stopRequested = true;
+        Scheduler.returnToHost();
+    }
+
+    public static int exitCode() {
+        return exitCode;
+    }
+
+    public static boolean stopRequested() {
+        return stopRequested;
+    }
+
+    /** Ends the process with the message; an exception is printed first. Never returns. */
+    public static void fatalError(String message, Object object) {
+        FatalExit.end(message, object);
+    }
+
+    private VMControl() {
+    }
+}

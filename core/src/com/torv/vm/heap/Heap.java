@@ -1,0 +1,595 @@
+package com.torv.vm.heap;
+
+import com.torv.vm.Memory;
+import com.torv.vm.Uninterruptible;
+import com.torv.vm.layout.ImageHeaderWords;
+import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.natives.CoreServices;
+
+/**
+ * The Java heap: chunks of memory from the port layer, one address-ordered
+ * free list of 32-byte granular blocks (see {@link HeapBlocks}), object and
+ * array creation for compiled code, escalation to the collector and the
+ * compactor when memory runs short, pinned allocation and the finalization
+ * list. The chunks are listed in {@link HeapChunkList}; {@link HeapChunks}
+ * adds them, designates them for pinned allocation and gives them back.
+ *
+ * Runs on the VM thread only, between preemption points; nothing here takes a
+ * lock. Raw addresses held below are valid until the next allocation or
+ * collection; values that must survive one are kept as Object references.
+ * Class records are immovable (image objects or pinned), so they travel as
+ * ints.
+ *
+ * Compiled code calls {@link #allocObject}, {@link #allocArray} and
+ * {@link #allocMultiArray} with their arguments in r0-r2 in parameter order.
+ */
+public final class Heap implements Uninterruptible {
+    static final int PIN_OFF = 0;
+    static final int PIN_NEXT = 1;
+    static final int PIN_PERSISTENT = -1;
+    /** Threshold value meaning "no successful ordinary request to continue from". */
+    static final int UNKNOWN = 0x7FFFFFFF;
+    /** Arrays of this many bytes or more (before the header) are refused outright. */
+    static final int ARRAY_BYTE_LIMIT = 0x7FFF0000;
+    /** The sentinel block is image header words 32-35. */
+    static final int SENTINEL_OFFSET = 4 * ImageHeaderWords.FREE_LIST_END;
+
+    private static final int PIN_COUNT_ONE = 0x10;
+    private static final int PIN_COUNT_MASK = 0xF0;
+    private static final int MARK_BITS = 3;
+    private static final int MARK_IMMOVABLE_BIT = 2;
+    private static final int CANNOT_INSTANTIATE = ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT;
+
+    // Heap globals. Blocks are addresses; the collector and the compactor
+    // reach them directly (the chunks are in HeapChunkList).
+    static int freeHead;
+    static int sentinel;
+    /** The free block whose link the last ordinary search stopped at; 0 = the list head. */
+    static int rover;
+    static int threshold;
+    static int pinMode;
+    static int used;
+    static int total;
+    static int lastFailedSize;
+    /** Newest finalizable object; a weak link, so an address and no root. */
+    static int finalizationHead;
+    static boolean chunkAdded;
+    static HeapService collector;
+    static HeapService compactor;
+    public static OutOfMemoryError outOfMemory;
+    /** Set while the preallocated error is made: its stack trace stays empty. */
+    private static boolean preallocating;
+
+    /**
+     * Starts the heap before any Java object exists: an empty chunk list and
+     * free list, the initial chunk from the port layer, designated for pinned
+     * allocation, and the preallocated OutOfMemoryError. False when the port
+     * layer handed over no usable memory.
+     */
+    public static boolean start(int imageHeader) {
+        HeapChunkList.clear();
+        sentinel = imageHeader + SENTINEL_OFFSET;
+        freeHead = sentinel;
+        rover = 0;
+        threshold = UNKNOWN;
+        pinMode = PIN_OFF;
+        used = 0;
+        total = 0;
+        lastFailedSize = 0;
+        finalizationHead = 0;
+        chunkAdded = false;
+        collector = null;
+        compactor = null;
+        outOfMemory = null;
+        if (!HeapChunks.growHeap(0)) {
+            return false;
+        }
+        HeapChunks.makePinnable(0);
+        preallocating = true;
+        outOfMemory = new OutOfMemoryError();
+        preallocating = false;
+        return true;
+    }
+
+    /** The image header, whose words 32-35 are the free list's sentinel. */
+    static int imageHeader() {
+        return sentinel - SENTINEL_OFFSET;
+    }
+
+    // --- the free-list search -------------------------------------------------
+
+    /**
+     * Takes a block of at least size bytes from the free list, or answers 0.
+     * The block is zeroed except word 0, which the caller sets.
+     */
+    static int allocate(int size) {
+        if (size > HeapBlocks.MAX_BLOCK) {
+            return searchFailed(HeapBlocks.MAX_BLOCK);
+        }
+        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : HeapBlocks.round(size);
+        // Every block before the rover is smaller than the threshold.
+        int link = n < threshold ? 0 : rover;
+        int block = link == 0 ? freeHead : HeapBlocks.next(link);
+        int taken;
+        if (pinMode == PIN_OFF) {
+            while (!HeapBlocks.isSentinel(block) && HeapBlocks.freeSize(block) < n) {
+                link = block;
+                block = HeapBlocks.next(block);
+            }
+            if (HeapBlocks.isSentinel(block)) {
+                return searchFailed(n);
+            }
+            threshold = n;
+            taken = takeLowEnd(link, block, n);
+        } else {
+            int bestLink = 0;
+            int best = 0;
+            for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+                if (isPinnedCandidate(block, n)) {
+                    bestLink = link;
+                    best = block;
+                }
+                link = block;
+            }
+            threshold = UNKNOWN;
+            if (best == 0) {
+                return searchFailed(n);
+            }
+            taken = takeHighEnd(bestLink, best, n);
+        }
+        used += n;
+        for (int word = taken + 4; word < taken + n; word += 4) {
+            Memory.storeWord(word, 0);
+        }
+        if (pinMode == PIN_NEXT) {
+            pinMode = PIN_OFF;
+            Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
+        }
+        return taken;
+    }
+
+    private static int searchFailed(int n) {
+        threshold = UNKNOWN;
+        lastFailedSize = n;
+        return 0;
+    }
+
+    /** A pinned request may use a block of a pinned chunk that ends at the chunk's end or against a pinned object. */
+    private static boolean isPinnedCandidate(int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        if (size < n) {
+            return false;
+        }
+        int chunk = HeapChunkList.containing(block);
+        if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
+            return false;
+        }
+        int after = block + size;
+        return after == HeapChunk.end(chunk)
+                || (Memory.loadWord(after + ObjectLayout.HEADER_WORD) & PIN_COUNT_MASK) != 0;
+    }
+
+    /** Ordinary placement: the low end; the rest stays linked where the block was. */
+    private static int takeLowEnd(int link, int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        int next = HeapBlocks.next(block);
+        if (size == n) {
+            setLink(link, next);
+        } else {
+            HeapBlocks.makeFree(block + n, size - n, next);
+            setLink(link, block + n);
+        }
+        rover = link;
+        return block;
+    }
+
+    /** Pinned placement: the high end, so pinned objects pack toward the chunk's end. */
+    private static int takeHighEnd(int link, int block, int n) {
+        int size = HeapBlocks.freeSize(block);
+        if (size == n) {
+            setLink(link, HeapBlocks.next(block));
+            rover = link;
+            return block;
+        }
+        HeapBlocks.setFreeSize(block, size - n);
+        return block + size - n;
+    }
+
+    /** Sets a link cell: the list head for 0, else the free block's next word. */
+    static void setLink(int link, int block) {
+        if (link == 0) {
+            freeHead = block;
+        } else {
+            HeapBlocks.setNext(link, block);
+        }
+    }
+
+    /**
+     * Escalation for the last failed request: collect, compact, designate
+     * another pinned chunk, grow; each step runs with pinned allocation off
+     * and is followed by a retry. Answers the block, or 0 with the pin mode
+     * off (the caller throws the preallocated error).
+     */
+    static int allocSlowPath() {
+        borrowStackReserve();
+        int mode = pinMode;
+        int failed = lastFailedSize;
+        int block = 0;
+        int state = 0;
+        while (block == 0 && state != 4) {
+            pinMode = PIN_OFF;
+            if (state == 0) {
+                state = 1;
+                if (collector != null) {
+                    collect();
+                    block = retry(mode, failed);
+                }
+            } else if (state == 1) {
+                state = mode != PIN_OFF ? 2 : 3;
+                if (compactor != null && failed < total - used) {
+                    compact();
+                    block = retry(mode, failed);
+                }
+            } else if (state == 2) {
+                state = 3;
+                if (HeapChunks.makePinnable(failed)) {
+                    block = retry(mode, failed);
+                }
+            } else {
+                state = 4;
+                if (HeapChunks.growHeap(failed) && (mode == PIN_OFF || HeapChunks.makePinnable(failed))) {
+                    block = retry(mode, failed);
+                }
+            }
+        }
+        if (block == 0) {
+            pinMode = PIN_OFF;
+        }
+        returnStackReserve();
+        return block;
+    }
+
+    private static int retry(int mode, int failed) {
+        pinMode = mode;
+        if (failed >= total - used) {
+            return 0;
+        }
+        return allocate(failed);
+    }
+
+    /** allocate, then the slow path; the preallocated error when both fail. */
+    private static int allocateOrThrow(int size) {
+        int block = allocate(size);
+        if (block == 0) {
+            block = allocSlowPath();
+            if (block == 0) {
+                throw outOfMemory;
+            }
+        }
+        return block;
+    }
+
+    /** allocate, then the slow path; 0 when both fail. */
+    static int allocateOrZero(int size) {
+        int block = allocate(size);
+        return block != 0 ? block : allocSlowPath();
+    }
+
+    // --- objects and arrays ---------------------------------------------------
+
+    /** new: an instance of a class (r0 = its class record). */
+    public static Object allocObject(int cls) {
+        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        if ((flags & CANNOT_INSTANTIATE) != 0) {
+            pinMode = PIN_OFF;
+            throw new Error();
+        }
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if (size < ObjectLayout.HEADER_SIZE) {
+            // A loaded class that is not usable carries a negative size.
+            pinMode = PIN_OFF;
+            throw new NoClassDefFoundError();
+        }
+        int block = allocateOrThrow(size);
+        initObject(block, cls, flags);
+        Object object = Memory.objectAt(block);
+        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
+            fillStackTrace(object);
+        }
+        return object;
+    }
+
+    /** newarray and anewarray: r0 = length, r1 = the array class. */
+    public static Object allocArray(int length, int cls) {
+        if (length < 0) {
+            pinMode = PIN_OFF;
+            throw new NegativeArraySizeException();
+        }
+        int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        int shift = HeapBlocks.elementShift(typeBlock);
+        if (length >= ARRAY_BYTE_LIMIT >> shift) {
+            pinMode = PIN_OFF;
+            throw new OutOfMemoryError();
+        }
+        int block = allocateOrThrow(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        Memory.storeWord(block, typeBlock);
+        Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
+        return Memory.objectAt(block);
+    }
+
+    /**
+     * multianewarray, one outer dimension: r0 = count, r1 = the prototype
+     * sub-array (built first, innermost dimension first), r2 = the array
+     * class. Element 0 is the prototype, the others copies of its shape.
+     */
+    public static Object allocMultiArray(int count, Object prototype, int cls) {
+        Object outer = allocArray(count, cls);
+        for (int i = 1; i < count; i++) {
+            Object element = allocArrayLike(prototype);
+            setElement(outer, i, element);
+        }
+        if (count > 0) {
+            setElement(outer, 0, prototype);
+        }
+        return outer;
+    }
+
+    /**
+     * A new array of the same class and length; for an array of references
+     * whose element 0 is set, every element is a fresh copy of element 0's
+     * shape.
+     */
+    public static Object allocArrayLike(Object array) {
+        int address = Memory.addressOf(array);
+        int typeBlock = Memory.loadWord(address);
+        int length = Memory.loadWord(address + ObjectLayout.ARRAY_LENGTH);
+        Object first = null;
+        if (length > 0 && (Memory.loadWord(typeBlock + ObjectLayout.TB_INSTANCE_SIZE) & ObjectLayout.TB_ARRAY_OF_REFERENCES) != 0) {
+            first = Memory.objectAt(Memory.loadWord(address + ObjectLayout.ARRAY_ELEMENTS));
+        }
+        Object copy = allocArray(length, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+        if (first != null) {
+            for (int i = 0; i < length; i++) {
+                Object element = allocArrayLike(first);
+                setElement(copy, i, element);
+            }
+        }
+        return copy;
+    }
+
+    private static void setElement(Object array, int index, Object element) {
+        Memory.storeWord(Memory.addressOf(array) + ObjectLayout.ARRAY_ELEMENTS + 4 * index, Memory.addressOf(element));
+    }
+
+    /**
+     * Shortens an array in place when the new length needs no more granules,
+     * leaving the freed granules as a dead array of the same class for the
+     * next collection; otherwise answers a fresh array of the new length
+     * (contents not copied). Null and non-arrays come back unchanged.
+     */
+    public static Object shrinkArray(Object array, int length) {
+        if (array == null) {
+            return null;
+        }
+        int address = Memory.addressOf(array);
+        int typeBlock = Memory.loadWord(address);
+        if (!HeapBlocks.isArrayType(typeBlock)) {
+            return array;
+        }
+        int shift = HeapBlocks.elementShift(typeBlock);
+        int oldBytes = HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (Memory.loadWord(address + ObjectLayout.ARRAY_LENGTH) << shift));
+        if (length < 0 || length >= ARRAY_BYTE_LIMIT >> shift
+                || HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (length << shift)) > oldBytes) {
+            return allocArray(length, Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS));
+        }
+        int newBytes = HeapBlocks.round(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        Memory.storeWord(address + ObjectLayout.ARRAY_LENGTH, length);
+        int freed = oldBytes - newBytes;
+        if (freed > 0) {
+            int filler = address + newBytes;
+            Memory.storeWord(filler, typeBlock);
+            Memory.storeWord(filler + ObjectLayout.HEADER_WORD, 0);
+            Memory.storeWord(filler + ObjectLayout.LOCK_WORD, 0);
+            Memory.storeWord(filler + ObjectLayout.ARRAY_LENGTH, (freed - ObjectLayout.ARRAY_ELEMENTS) >> shift);
+        }
+        return array;
+    }
+
+    /** Word 0, and the finalization link of a finalizable class. */
+    static void initObject(int block, int cls, int flags) {
+        Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+        if ((flags & ObjectLayout.CLASS_FINALIZABLE) != 0) {
+            Memory.storeWord(block + linkOffset(cls), finalizationHead);
+            finalizationHead = block;
+        }
+    }
+
+    // --- the finalization list ------------------------------------------------
+
+    /** The hidden link is the last word of the topmost ancestor that is still finalizable. */
+    static int linkOffset(int cls) {
+        int top = cls;
+        int parent = Memory.loadWord(top + ObjectLayout.CLASS_SUPERCLASS);
+        while (parent != 0 && (Memory.loadWord(parent + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_FINALIZABLE) != 0) {
+            top = parent;
+            parent = Memory.loadWord(top + ObjectLayout.CLASS_SUPERCLASS);
+        }
+        return Memory.loadWord(top + ObjectLayout.CLASS_INSTANCE_SIZE) - 4;
+    }
+
+    /** The byte offset of the object's finalization link; -1 when its class is not finalizable. */
+    public static int finalizationLink(Object object) {
+        int cls = classOf(Memory.addressOf(object));
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_FINALIZABLE) == 0) {
+            return -1;
+        }
+        return linkOffset(cls);
+    }
+
+    /** The next object on the finalization list after this one; null at the end or for a class that is not finalizable. */
+    public static Object nextFinalized(Object object) {
+        int offset = finalizationLink(object);
+        if (offset < 0) {
+            return null;
+        }
+        return Memory.objectAt(Memory.loadWord(Memory.addressOf(object) + offset));
+    }
+
+    // --- pinning --------------------------------------------------------------
+
+    /** Persistent pinned placement on or off; answers whether it was on. */
+    public static boolean setPinnedAllocation(boolean on) {
+        boolean was = pinMode == PIN_PERSISTENT;
+        pinMode = on ? PIN_PERSISTENT : PIN_OFF;
+        return was;
+    }
+
+    /** The next allocation is placed in a pinned chunk and carries pin count 1. */
+    public static void pinNextAllocation() {
+        pinMode = PIN_NEXT;
+    }
+
+    /** Raises an object's pin count; only objects in pinned chunks may be pinned. Pins are never released. */
+    public static void pin(Object object) {
+        if (object == null) {
+            return;
+        }
+        int address = Memory.addressOf(object);
+        int header = Memory.loadWord(address + ObjectLayout.HEADER_WORD);
+        if ((header & MARK_BITS) == ObjectLayout.MARK_IMAGE) {
+            return;
+        }
+        int chunk = HeapChunkList.containing(address);
+        if (chunk == 0 || !HeapChunk.isPinned(chunk)) {
+            throw new RuntimeException("Strict locking rule broken");
+        }
+        if ((header & PIN_COUNT_MASK) == PIN_COUNT_MASK) {
+            throw new RuntimeException("Object lock count exceeded");
+        }
+        Memory.storeWord(address + ObjectLayout.HEADER_WORD, header + PIN_COUNT_ONE);
+    }
+
+    /** Pinned, or an image object: never moved. */
+    public static boolean isImmovable(Object object) {
+        if (object == null) {
+            return false;
+        }
+        int header = Memory.loadWord(Memory.addressOf(object) + ObjectLayout.HEADER_WORD);
+        return (header & (PIN_COUNT_MASK | MARK_IMMOVABLE_BIT)) != 0;
+    }
+
+    public static boolean isImageObject(Object object) {
+        if (object == null) {
+            return false;
+        }
+        return (Memory.loadWord(Memory.addressOf(object) + ObjectLayout.HEADER_WORD) & MARK_BITS) == ObjectLayout.MARK_IMAGE;
+    }
+
+    // --- collector and compactor ------------------------------------------------
+
+    /** Set by "-Xcompactgc": every collection is followed by a compaction (a test aid that moves objects often). */
+    public static boolean compactEveryCollection;
+
+    /** Runs the registered collector, if any (and the compactor after it, under "-Xcompactgc"). */
+    public static void collect() {
+        collectOnly();
+        if (compactEveryCollection && collector != null) {
+            compact();
+        }
+    }
+
+    /** For the paths that compact next anyway. */
+    static void collectOnly() {
+        if (collector != null) {
+            collector.perform();
+        }
+    }
+
+    /** Runs the registered compactor, if any. */
+    static void compact() {
+        if (compactor != null) {
+            compactor.perform();
+        }
+    }
+
+    /** Collects and compacts unless more than percent of the heap is free (100 or more: always). */
+    public static void collectIfFreeBelow(int percent) {
+        if (percent < 100 && total > 0 && (long) (total - used) * 100 / total > percent) {
+            return;
+        }
+        collectOnly();
+        compact();
+    }
+
+    /** A second collector is accepted only when it is an instance of the registered one's class. */
+    public static void registerCollector(HeapService service) {
+        checkRegistration(service, collector, "Collector already registered");
+        collector = service;
+    }
+
+    /** A second compactor is accepted only when it is an instance of the registered one's class. */
+    public static void registerCompactor(HeapService service) {
+        checkRegistration(service, compactor, "Compactor already registered");
+        compactor = service;
+    }
+
+    private static void checkRegistration(HeapService service, HeapService registered, String refusal) {
+        if (service == null) {
+            throw new NullPointerException();
+        }
+        if (registered != null && !isInstanceOfClassOf(service, registered)) {
+            throw new RuntimeException(refusal);
+        }
+    }
+
+    /** Whether candidate's class is model's class or a subclass of it. */
+    private static boolean isInstanceOfClassOf(Object candidate, Object model) {
+        int target = classOf(Memory.addressOf(model));
+        for (int cls = classOf(Memory.addressOf(candidate)); cls != 0; cls = Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS)) {
+            if (cls == target) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private static int classOf(int object) {
+        return Memory.loadWord(Memory.loadWord(object + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
+    }
+
+    public static int freeMemory() {
+        return total - used;
+    }
+
+    public static int totalMemory() {
+        return total;
+    }
+
+    // --- free-list rebuild (the sweep builds it in FreeListBuilder) --------------
+
+    /** The free list was rebuilt (the compactor builds its own): bytes in use, and the next search starts at the head. */
+    static void freeListRebuilt(int inUse) {
+        used = inUse;
+        rover = 0;
+        threshold = UNKNOWN;
+    }
+
+    // --- hooks into the rest of the runtime ------------------------------------------
+
+    /** The slow path and the collector run on the stack reserve. */
+    static void borrowStackReserve() {
+        CoreServices.borrowStackReserve();
+    }
+
+    static void returnStackReserve() {
+        CoreServices.returnStackReserve();
+    }
+
+    /** The trace of a new Throwable starts at the allocation's call site, in the caller of allocObject. */
+    private static void fillStackTrace(Object throwable) {
+        CoreServices.fillStackTrace(throwable);
+    }
+
+    private Heap() {
+    }
+}

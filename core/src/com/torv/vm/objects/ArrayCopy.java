@@ -1,0 +1,71 @@
+package com.torv.vm.objects;
+
+import com.torv.vm.Memory;
+import com.torv.vm.classes.ClassHierarchy;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.heap.HeapBlocks;
+import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.natives.RuntimeSupport;
+
+/** System.arraycopy. */
+public final class ArrayCopy {
+    /**
+     * Copies length elements as if through a temporary array. Null arrays
+     * raise NullPointerException; a non-array, or element types that cannot
+     * hold each other, ArrayStoreException; a range outside either array,
+     * ArrayIndexOutOfBoundsException. Between reference arrays whose
+     * element types differ, elements are checked one by one and the copy
+     * stops at the first that does not fit.
+     */
+    public static void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length) {
+        if (src == null || dst == null) {
+            throw new NullPointerException();
+        }
+        int s = Memory.addressOf(src);
+        int d = Memory.addressOf(dst);
+        int sourceType = Memory.loadWord(s + ObjectLayout.TYPE_BLOCK);
+        int destType = Memory.loadWord(d + ObjectLayout.TYPE_BLOCK);
+        if (!HeapBlocks.isArrayType(sourceType) || !HeapBlocks.isArrayType(destType)) {
+            throw new ArrayStoreException();
+        }
+        int sourceElement = VM.elementClassOf(sourceType);
+        int destElement = VM.elementClassOf(destType);
+        boolean primitive = isPrimitive(sourceElement) || isPrimitive(destElement);
+        if (primitive && sourceElement != destElement) {
+            throw new ArrayStoreException();
+        }
+        int sourceLength = Memory.loadWord(s + ObjectLayout.ARRAY_LENGTH);
+        int destLength = Memory.loadWord(d + ObjectLayout.ARRAY_LENGTH);
+        if (length < 0 || srcPos < 0 || dstPos < 0 || srcPos > sourceLength - length
+                || dstPos > destLength - length) {
+            throw new ArrayIndexOutOfBoundsException();
+        }
+        int shift = HeapBlocks.elementShift(sourceType);
+        int from = s + ObjectLayout.ARRAY_ELEMENTS + (srcPos << shift);
+        int to = d + ObjectLayout.ARRAY_ELEMENTS + (dstPos << shift);
+        if (primitive || sourceElement == destElement || ClassHierarchy.depthOf(destElement) == 0) {
+            RuntimeSupport.copyMemory(from, to, length << shift);
+            return;
+        }
+        Object[] source = (Object[]) src;
+        Object[] dest = (Object[]) dst;
+        if (source == dest) {
+            RuntimeSupport.copyMemory(from, to, length << shift);
+            return;
+        }
+        for (int i = 0; i < length; i++) {
+            Object element = source[srcPos + i];
+            if (element != null && !VM.instanceOf(element, destElement)) {
+                throw new ArrayStoreException();
+            }
+            dest[dstPos + i] = element;
+        }
+    }
+
+    private static boolean isPrimitive(int cls) {
+        return (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_PRIMITIVE) != 0;
+    }
+
+    private ArrayCopy() {
+    }
+}

@@ -1,0 +1,263 @@
+package com.torv.vm.classes;
+
+import com.torv.vm.Memory;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * The table of every class the runtime knows: the image classes (numbers 16
+ * and up, in the image's class list) and the classes loaded at run time
+ * (numbers -1, -2, ..., -32 skipped). Class records are addressed as ints;
+ * the loaded table keeps them reachable as objects.
+ *
+ * Names are compared with equals: every name a record holds is interned, so
+ * this finds exactly the classes an identity test would.
+ */
+public final class ClassRegistry {
+    private static int imageTable;
+    private static Object[] loadedTable;
+    private static int nextNumber;
+    /** Set while the runtime's own classes are linked: internal classes then count as visible. */
+    private static boolean systemLinking;
+    /** Where new records go; null places none. */
+    private static ClassSpace space;
+
+    /** Sets where new class records are placed and linking names are looked up (null: nowhere). */
+    public static void setSpace(ClassSpace classSpace) {
+        space = classSpace;
+    }
+
+    /** A class for linking by name, through the space in use. */
+    public static int lookupClass(String name) {
+        return space != null ? space.lookupClass(name) : findClassForLinking(name, false, true);
+    }
+
+    /** Takes the image's class list (a Class[] in class-number order). */
+    public static void initClassTable(int classList) {
+        imageTable = classList;
+        // The codec caches the numbers of a few classes of the table.
+        SignatureCodec.resetClassNumbers();
+    }
+
+    public static void setSystemLinking(boolean on) {
+        systemLinking = on;
+    }
+
+    /** Forgets every loaded class; numbering starts again at -1. */
+    public static void clearLoadedClasses() {
+        loadedTable = null;
+        nextNumber = 0;
+    }
+
+    public static int imageClassCount() {
+        return imageTable == 0 ? 0 : Memory.loadWord(imageTable + ObjectLayout.ARRAY_LENGTH);
+    }
+
+    public static int imageClass(int index) {
+        return Memory.loadWord(imageTable + ObjectLayout.ARRAY_ELEMENTS + 4 * index);
+    }
+
+    /** Gives a record its name and the next loaded-class number. */
+    public static void register(int cls, String name) {
+        Memory.storeWord(cls + ObjectLayout.CLASS_NAME, Memory.addressOf(name));
+        if (loadedTable == null) {
+            nextNumber = -1;
+            loadedTable = new Object[32];
+        } else if (~nextNumber >= loadedTable.length) {
+            Object[] bigger = new Object[loadedTable.length * 2];
+            System.arraycopy(loadedTable, 0, bigger, 0, loadedTable.length);
+            loadedTable = bigger;
+        }
+        if (nextNumber == -32768) {
+            throw new Error();
+        }
+        Memory.storeWord(cls + ObjectLayout.CLASS_INDEX, nextNumber & 0xFFFF);
+        loadedTable[~nextNumber] = Memory.objectAt(cls);
+        nextNumber--;
+        if (nextNumber == -32) {
+            nextNumber--;
+        }
+        Memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, -3);
+    }
+
+    /** The class of a number, or 0. */
+    public static int getClassById(int number) {
+        if (number < 0) {
+            int index = ~number;
+            if (loadedTable == null || index >= loadedTable.length) {
+                return 0;
+            }
+            return Memory.addressOf(loadedTable[index]);
+        }
+        int index = number - 16;
+        if (index < 0 || index >= imageClassCount()) {
+            return 0;
+        }
+        return imageClass(index);
+    }
+
+    /** Class number of a record (signed 16 bits). */
+    public static int numberOf(int cls) {
+        return (short) Memory.loadWord(cls + ObjectLayout.CLASS_INDEX);
+    }
+
+    public static int flagsOf(int cls) {
+        return Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+    }
+
+    public static String nameOf(int cls) {
+        return (String) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_NAME));
+    }
+
+    /** The class of a name, image classes first; 0 when none. */
+    public static int findClass(String name, boolean anyVisibility) {
+        int count = imageClassCount();
+        for (int i = 0; i < count; i++) {
+            int cls = imageClass(i);
+            if ((flagsOf(cls) & ObjectLayout.CLASS_PRIMITIVE) == 0 && name.equals(nameOf(cls))
+                    && (anyVisibility || isVisible(cls))) {
+                return cls;
+            }
+        }
+        if (loadedTable != null) {
+            for (int i = 0; i < loadedTable.length; i++) {
+                Object entry = loadedTable[i];
+                if (entry != null && name.equals(nameOf(Memory.addressOf(entry)))) {
+                    return Memory.addressOf(entry);
+                }
+            }
+        }
+        return 0;
+    }
+
+    /** A linked class of this name; failed loads give 0 or NoClassDefFoundError. */
+    public static int findLoadedClass(String name, boolean nullOnFailure) {
+        int cls = findClass(name, true);
+        if (cls == 0) {
+            return 0;
+        }
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if (size < 0 && size != -3) {
+            if (nullOnFailure) {
+                return 0;
+            }
+            throw new NoClassDefFoundError();
+        }
+        return (flagsOf(cls) & ObjectLayout.CLASS_LINKED) != 0 ? cls : 0;
+    }
+
+    /** A class applications may see (placeholders and classes still loading included). */
+    public static int findVisibleClass(String name) {
+        int cls = findClass(name, false);
+        if (cls == 0) {
+            return 0;
+        }
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if (size < 0 && size != -3) {
+            throw loadErrorOf(cls);
+        }
+        return isVisible(cls) ? cls : 0;
+    }
+
+    /**
+     * The lookup of the reader, the linker, the verifier and the compiler:
+     * array classes are made on demand and, with create, unknown names get a
+     * placeholder record.
+     */
+    public static int findClassForLinking(String name, boolean quiet, boolean create) {
+        int cls = quiet ? findLoadedClass(name, false) : findVisibleClass(name);
+        if (cls == 0 && name.length() > 0 && name.charAt(0) == '[') {
+            cls = arrayClass(name, quiet, create);
+        } else if (cls == 0 && create) {
+            cls = newClassRecord();
+            register(cls, name.intern());
+        }
+        if (cls == 0 && !quiet) {
+            throw new NoClassDefFoundError("class not found: " + name + LinkContext.text());
+        }
+        return cls;
+    }
+
+    /** The visibility rule for applications. */
+    public static boolean isVisible(int cls) {
+        if (systemLinking) {
+            return true;
+        }
+        int flags = flagsOf(cls);
+        while ((flags & ObjectLayout.CLASS_ARRAY) != 0) {
+            cls = Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS);
+            flags = flagsOf(cls);
+        }
+        return (flags & (ObjectLayout.CLASS_APPLICATION | ObjectLayout.CLASS_API)) != 0 || numberOf(cls) < 0;
+    }
+
+    private static int arrayClass(String name, boolean quiet, boolean create) {
+        if (name.length() == 1) {
+            return 0;
+        }
+        int element;
+        char kind = name.charAt(1);
+        if (kind == 'L') {
+            if (!name.endsWith(";")) {
+                throw LinkContext.formatError();
+            }
+            element = findClassForLinking(name.substring(2, name.length() - 1).intern(), quiet, create);
+        } else if (kind == '[') {
+            element = findClassForLinking(name.substring(1), quiet, create);
+        } else if ("ZBSCIJFD".indexOf(kind) >= 0 && name.length() == 2) {
+            element = primitiveClass(kind);
+        } else {
+            throw LinkContext.formatError();
+        }
+        if (element == 0) {
+            return 0;
+        }
+        int cls = newClassRecord();
+        register(cls, name.intern());
+        Memory.storeWord(cls + ObjectLayout.CLASS_SUPERCLASS, element);
+        int elementSize = Memory.loadWord(element + ObjectLayout.CLASS_INSTANCE_SIZE);
+        Memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, elementSize == -3 ? -3 : ObjectLayout.ARRAY_ELEMENTS);
+        int objectSlots = Memory.loadWord(findClass("java.lang.Object", true) + ObjectLayout.CLASS_VTABLE_INFO) >>> 16;
+        Memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, objectSlots << 16 | 1);
+        Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0x2C80410 | (flagsOf(element) & ObjectLayout.ACC_PUBLIC));
+        return cls;
+    }
+
+    /** The image's primitive class for a descriptor character: the element class of its array class. */
+    public static int primitiveClass(char descriptor) {
+        int array = findClass("[" + descriptor, true);
+        return array == 0 ? 0 : Memory.loadWord(array + ObjectLayout.CLASS_SUPERCLASS);
+    }
+
+    /** The array class of a newarray type code, 4 (boolean) to 11 (long). */
+    public static int primitiveArrayClass(int code) {
+        if (code < 4 || code > 11) {
+            throw LinkContext.formatError();
+        }
+        return ClassRegistry.findClassForLinking("[" + "ZCFDBSIJ".charAt(code - 4), false, false);
+    }
+
+    /** A new, zeroed, never-moving class record whose type is java.lang.Class. */
+    private static int newClassRecord() {
+        if (space == null) {
+            throw new Error("no code space");
+        }
+        int cls = space.allocData(null, ObjectLayout.CLASS_RECORD_SIZE);
+        if (cls == 0) {
+            throw new OutOfMemoryError();
+        }
+        int classClass = findClass("java.lang.Class", true);
+        Memory.storeWord(cls + ObjectLayout.TYPE_BLOCK, Memory.loadWord(classClass + ObjectLayout.CLASS_TYPE_BLOCK));
+        for (int offset = ObjectLayout.HEADER_WORD; offset < ObjectLayout.CLASS_RECORD_SIZE; offset += 4) {
+            Memory.storeWord(cls + offset, 0);
+        }
+        return cls;
+    }
+
+    private static Error loadErrorOf(int cls) {
+        Object error = Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_LOAD_ERROR));
+        return error instanceof Error ? (Error) error : new NoClassDefFoundError();
+    }
+
+    private ClassRegistry() {
+    }
+}

@@ -1,0 +1,15 @@
+package com.torv.vm.classes;
+
+/**
+ * Where new class records are placed, and how linking code finds a class by
+ * name: the code sink of the running compilation. The class registry asks
+ * the space it was given; without one, records cannot be placed and names
+ * are looked up by the registry's own linking rule.
+ */
+public interface ClassSpace {
+    /** Data of size bytes for owner, 4-byte aligned; 0 when nothing can be placed. */
+    int allocData(Object owner, int size);
+
+    /** A class for linking by name: made on demand for arrays, a placeholder for unknown names. */
+    int lookupClass(String name);
+}

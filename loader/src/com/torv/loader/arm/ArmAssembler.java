@@ -1,0 +1,253 @@
+package com.torv.loader.arm;
+
+/**
+ * The instructions the compiler emits, each encoded by {@link ArmEncoder}
+ * and written at the code position of {@link BackEnd}; and the short
+ * sequences for constants that no single instruction holds (the shortest
+ * of one or two data-processing instructions, else a literal-pool load).
+ * The operands are those of the encoder, with each operand built here from
+ * plain values; a refused operand writes nothing.
+ */
+public final class ArmAssembler {
+    private ArmAssembler() {
+    }
+
+    // --- one instruction per call --------------------------------------------
+
+    /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
+    public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
+        data(condition, op, rd, rn, ArmOperand.register(rm));
+    }
+
+    /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
+    public static void dataShifted(int condition, int op, int rd, int rn, int rm, int shift, int amount) {
+        data(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount));
+    }
+
+    /** op rd, rn, rm, shift rs; no operand may be pc. */
+    public static void dataRegisterShifted(int condition, int op, int rd, int rn, int rm, int shift, int rs) {
+        data(condition, op, rd, rn, ArmOperand.registerShifted(rm, shift, rs));
+    }
+
+    /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
+    public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
+        data(condition, op, rd, rn, ArmOperand.immediate(value));
+    }
+
+    /** op rd, rn, operand2. */
+    public static void data(int condition, int op, int rd, int rn, int operand2) {
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, operand2));
+    }
+
+    /** LDR, STR, LDRB or STRB rd, [rn, #offset], offset -4095..4095. */
+    public static void transfer(int op, int rd, int rn, int offset) {
+        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, ArmOperand.offset(offset)));
+    }
+
+    /** LDR, STR, LDRB or STRB rd, [rn, +-rm]. */
+    public static void transferRegister(int op, int rd, int rn, int rm, boolean add) {
+        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, ArmOperand.registerOffset(rm, add)));
+    }
+
+    /** LDRH, STRH, LDRSB or LDRSH rd, [rn, #offset], offset -255..255. */
+    public static void transferHalf(int op, int rd, int rn, int offset) {
+        BackEnd.emitInstruction(ArmEncoder.loadStoreHalf(op, rd, rn, ArmOperand.halfOffset(offset)));
+    }
+
+    /** STMDB!, LDMIA!, LDMIA or STMIA rn, {registers}, the list as a bit mask. */
+    public static void transferMultiple(int op, int rn, int registers) {
+        BackEnd.emitInstruction(ArmEncoder.loadStoreMultiple(op, rn, ArmOperand.registerList(registers)));
+    }
+
+    /** mul rd, rm, rs; rd must differ from rm. */
+    public static void multiply(int rd, int rm, int rs) {
+        BackEnd.emitInstruction(ArmEncoder.mul(rd, rm, rs));
+    }
+
+    /** mla rd, rm, rs, rn; rd must differ from rm. */
+    public static void multiplyAccumulate(int rd, int rm, int rs, int rn) {
+        BackEnd.emitInstruction(ArmEncoder.mla(rd, rm, rs, rn));
+    }
+
+    /** UMULL or SMULL rdLo, rdHi, rm, rs; the three of rdLo, rdHi and rm must differ. */
+    public static void multiplyLong(int op, int rdLo, int rdHi, int rm, int rs) {
+        BackEnd.emitInstruction(ArmEncoder.longMultiply(op, rdLo, rdHi, rm, rs));
+    }
+
+    /** mov rd, rm; nothing when they are the same register. */
+    public static void move(int rd, int rm) {
+        if (rd != rm) {
+            dataRegister(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, rm);
+        }
+    }
+
+    // --- constants -----------------------------------------------------------
+
+    /** The shortest load of a 32-bit constant into rd. */
+    public static void loadConstant(int rd, int value) {
+        ArmEncoder.checkNotPc(rd);
+        if (ArmOperand.encodeImmediate(value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value);
+            return;
+        }
+        if (ArmOperand.encodeImmediate(~value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.MVN, rd, 0, ~value);
+            return;
+        }
+        int r = findSplit(value);
+        if (r >= 0) {
+            int part = splitPart(value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, part);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.ORR, rd, rd, value - part);
+            return;
+        }
+        r = findRoundUp(value);
+        if (r >= 0) {
+            int rest = roundUpPart(value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value + rest);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rd, rest);
+            return;
+        }
+        r = findSplit(~value);
+        if (r >= 0) {
+            int part = splitPart(~value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.MVN, rd, 0, part);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, rd, rd, ~value - part);
+            return;
+        }
+        BackEnd.loadLiteral(rd, value, BackEnd.LITERAL_VALUE);
+    }
+
+    /** rd = rn + value, in the fewest instructions. */
+    public static void addImmediate(int rd, int rn, int value) {
+        ArmEncoder.checkRegister(rd);
+        ArmEncoder.checkRegister(rn);
+        if (ArmOperand.encodeImmediate(value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value);
+            return;
+        }
+        if (ArmOperand.encodeImmediate(-value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rn, -value);
+            return;
+        }
+        int r = findSplit(value);
+        if (r >= 0) {
+            int part = splitPart(value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, part);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rd, value - part);
+            return;
+        }
+        r = findRoundUp(value);
+        if (r >= 0) {
+            int rest = roundUpPart(value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value + rest);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rd, rest);
+            return;
+        }
+        r = findSplit(-value);
+        if (r >= 0) {
+            int part = splitPart(-value, r);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rn, part);
+            dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rd, -value - part);
+            return;
+        }
+        int temporary = rd == ArmEncoder.SP ? ArmEncoder.LR : rd;
+        if (temporary == rn) {
+            temporary = temporary(rn);
+        }
+        loadConstant(temporary, value);
+        dataRegister(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, temporary);
+    }
+
+    /**
+     * Sets the flags as cmp rn, #value would. With equalityOnly (only the Z
+     * flag is tested) a two-part subtraction into a temporary may stand in.
+     */
+    public static void compareImmediate(int rn, int value, boolean equalityOnly) {
+        ArmEncoder.checkRegister(rn);
+        if (ArmOperand.encodeImmediate(value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, value);
+            return;
+        }
+        if (ArmOperand.encodeImmediate(-value) >= 0) {
+            dataImmediate(ArmEncoder.AL, ArmEncoder.CMN, 0, rn, -value);
+            return;
+        }
+        if (equalityOnly) {
+            int r = findSplit(value);
+            if (r >= 0) {
+                int part = splitPart(value, r);
+                int temporary = temporary(rn);
+                dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, temporary, rn, part);
+                dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, temporary, temporary, value - part);
+                return;
+            }
+            r = findSplit(-value);
+            if (r >= 0) {
+                int part = splitPart(-value, r);
+                int temporary = temporary(rn);
+                dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, temporary, rn, part);
+                dataImmediate(ArmEncoder.AL, ArmEncoder.ADDS, temporary, temporary, -value - part);
+                return;
+            }
+        }
+        int temporary = temporary(rn);
+        loadConstant(temporary, value);
+        dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, temporary);
+    }
+
+    private static int temporary(int avoid) {
+        int register = BackEnd.temporaryRegister(avoid);
+        if (register == avoid) {
+            throw new Error("temporary register " + register + " is in use");
+        }
+        ArmEncoder.checkNotPc(register);
+        return register;
+    }
+
+    /**
+     * The rotation r (0-15) at which value rotated left by 2r has a non-zero
+     * low byte and the value without those bits is encodable, or -1.
+     */
+    private static int findSplit(int value) {
+        for (int r = 0; r < 16; r++) {
+            if ((rotateLeft(value, 2 * r) & 0xff) != 0
+                    && ArmOperand.encodeImmediate(value - splitPart(value, r)) >= 0) {
+                return r;
+            }
+        }
+        return -1;
+    }
+
+    /** The bits of value that the low byte of value rotated left by 2r holds. */
+    private static int splitPart(int value, int r) {
+        return rotateRight(rotateLeft(value, 2 * r) & 0xff, 2 * r);
+    }
+
+    /**
+     * The rotation r at which the byte of value there, rounded up to 256,
+     * leaves an encodable value (value + the amount added), or -1; the amount
+     * itself is always encodable.
+     */
+    private static int findRoundUp(int value) {
+        for (int r = 0; r < 16; r++) {
+            if ((rotateLeft(value, 2 * r) & 0xff) != 0
+                    && ArmOperand.encodeImmediate(value + roundUpPart(value, r)) >= 0) {
+                return r;
+            }
+        }
+        return -1;
+    }
+
+    private static int roundUpPart(int value, int r) {
+        return rotateRight(256 - (rotateLeft(value, 2 * r) & 0xff), 2 * r);
+    }
+
+    private static int rotateLeft(int value, int n) {
+        return value << n | value >>> (32 - n);
+    }
+
+    private static int rotateRight(int value, int n) {
+        return value >>> n | value << (32 - n);
+    }
+}

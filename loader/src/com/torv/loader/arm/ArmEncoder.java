@@ -1,0 +1,267 @@
+package com.torv.loader.arm;
+
+/**
+ * ARM instruction words (ARMv4/v5TE encodings, ARM state only, no
+ * movw/movt): each method encodes one instruction from typed operands (see
+ * {@link ArmOperand}) and returns its word; it writes nothing and keeps no
+ * state. A register, condition, op or operand the form cannot take is
+ * refused with an IllegalArgumentException.
+ *
+ * Every instruction is built from an op byte (bits 27-20) and four fields:
+ *
+ * <pre>
+ *   31-28  27-20    19-16  15-12  11-0
+ *   cond   op byte  Rn     Rd     operand
+ *
+ * | form                             | op byte             | operand bits added in                           |
+ * |----------------------------------|---------------------|-------------------------------------------------|
+ * | data processing, register        | opcode x 2 + S      | Rm + amount x 128 + LSL 0 / LSR 0x20 / ASR 0x40 |
+ * | data processing, register shift  | opcode x 2 + S      | Rm + Rs x 256 + shift type + 0x10               |
+ * | data processing, immediate       | opcode x 2 + S + 32 | v + 256 x r: the byte v rotated right by 2r     |
+ * | LDR STR LDRB STRB, immediate     | 0x51 0x50 0x55 0x54 | offset 0-4095, + 1 << 23 (U) when added         |
+ * | LDR STR LDRB STRB, register      | the same + 0x20     | Rm, + U when added                              |
+ * | LDRH STRH LDRSB LDRSH, immediate | 0x15 load, 0x14     | high nibble x 256 + low bits + low nibble, + U; |
+ * |                                  | store               | low bits 0xb0 LDRH/STRH, 0xd0 LDRSB, 0xf0 LDRSH |
+ * | STMDB! LDMIA! LDMIA STMIA        | 0x92 0x8b 0x89 0x88 | the register list, bits 15-0 (over the Rd field) |
+ * | MUL MLA UMULL SMULL              | 0x00 0x02 0x08 0x0c | Rs x 256 + 0x90 + Rm; the Rn field holds Rd     |
+ * |                                  |                     | (RdHi), the Rd field Rn (RdLo)                  |
+ * | B BL                             | 0xa0 0xb0           | bits 23-0: (target - site - 8) / 4              |
+ * </pre>
+ */
+public final class ArmEncoder {
+    // Registers by number; the names give the roles compiled code keeps them in.
+    public static final int R0 = 0;
+    public static final int R1 = 1;
+    public static final int R2 = 2;
+    public static final int R3 = 3;
+    public static final int R4 = 4;
+    public static final int R5 = 5;
+    public static final int R6 = 6;
+    public static final int R7 = 7;
+    public static final int R8 = 8;
+    public static final int R9 = 9;
+    /** The stack limit. */
+    public static final int SL = 10;
+    public static final int FP = 11;
+    public static final int IP = 12;
+    public static final int SP = 13;
+    public static final int LR = 14;
+    public static final int PC = 15;
+
+    // Conditions.
+    public static final int EQ = 0;
+    public static final int NE = 1;
+    public static final int HS = 2;
+    public static final int LO = 3;
+    public static final int MI = 4;
+    public static final int PL = 5;
+    public static final int VS = 6;
+    public static final int VC = 7;
+    public static final int HI = 8;
+    public static final int LS = 9;
+    public static final int GE = 10;
+    public static final int LT = 11;
+    public static final int GT = 12;
+    public static final int LE = 13;
+    public static final int AL = 14;
+
+    // Data-processing op bytes, register form (+ 32 for the immediate form).
+    public static final int AND = 0;
+    public static final int ANDS = 1;
+    public static final int EOR = 2;
+    public static final int SUB = 4;
+    public static final int SUBS = 5;
+    public static final int RSB = 6;
+    public static final int ADD = 8;
+    public static final int ADDS = 9;
+    public static final int CMP = 21;
+    public static final int CMN = 23;
+    public static final int ORR = 24;
+    public static final int MOV = 26;
+    public static final int MOVS = 27;
+    public static final int BIC = 28;
+    public static final int MVN = 30;
+
+    // Shift types of a register operand.
+    public static final int LSL = 0;
+    public static final int LSR = 0x20;
+    public static final int ASR = 0x40;
+
+    // Word and byte transfers; the add-or-subtract bit comes from the offset.
+    public static final int LDR = 0x51;
+    public static final int STR = 0x50;
+    public static final int LDRB = 0x55;
+    public static final int STRB = 0x54;
+
+    // Halfword and signed-byte transfers: op byte x 256 + the low bits.
+    public static final int LDRH = 0x15b0;
+    public static final int STRH = 0x14b0;
+    public static final int LDRSB = 0x15d0;
+    public static final int LDRSH = 0x15f0;
+
+    // Block transfers.
+    public static final int STMDB_WRITEBACK = 0x92;
+    public static final int LDMIA_WRITEBACK = 0x8b;
+    public static final int LDMIA = 0x89;
+    public static final int STMIA = 0x88;
+
+    // Long multiplies.
+    public static final int UMULL = 0x08;
+    public static final int SMULL = 0x0c;
+
+    private ArmEncoder() {
+    }
+
+    /** op rd, rn, operand2 (MOV and MVN take rn 0, compares rd 0); a register shift takes no pc. */
+    public static int dataProcessing(int condition, int op, int rd, int rn, int operand2) {
+        int field = ArmOperand.field(operand2, ArmOperand.DATA);
+        // Op bytes 16-23 without S are not data processing.
+        if (op < 0 || op > 31 || (op >= 16 && op <= 23 && (op & 1) == 0)) {
+            throw bad("data-processing op byte", op);
+        }
+        checkRegister(rd);
+        checkRegister(rn);
+        int opcode = op >> 1;
+        if ((opcode == 13 || opcode == 15) && rn != 0) {
+            throw bad("move with an Rn", rn);
+        }
+        if (opcode >= 8 && opcode <= 11 && rd != 0) {
+            throw bad("compare with an Rd", rd);
+        }
+        if ((field & (ArmOperand.BIT_25 | ArmOperand.REGISTER_SHIFT)) == ArmOperand.REGISTER_SHIFT) {
+            checkNotPc(rd);
+            checkNotPc(rn);
+        }
+        return word(condition, op, rn, rd, field);
+    }
+
+    /** LDR, STR, LDRB or STRB rd, [rn, address], the address an offset or a register offset. */
+    public static int loadStore(int op, int rd, int rn, int address) {
+        int field = ArmOperand.field(address, ArmOperand.WORD_OFFSET);
+        if (op != LDR && op != STR && op != LDRB && op != STRB) {
+            throw bad("transfer", op);
+        }
+        checkRegister(rd);
+        if ((op & 4) != 0 && rd == PC) {
+            throw bad("byte transfer of pc", rd);
+        }
+        checkRegister(rn);
+        return word(AL, op, rn, rd, field);
+    }
+
+    /** LDRH, STRH, LDRSB or LDRSH rd, [rn, #offset], the offset a halfword offset. */
+    public static int loadStoreHalf(int op, int rd, int rn, int offset) {
+        int field = ArmOperand.field(offset, ArmOperand.HALF_OFFSET);
+        if (op != LDRH && op != STRH && op != LDRSB && op != LDRSH) {
+            throw bad("halfword transfer", op);
+        }
+        checkNotPc(rd);
+        checkRegister(rn);
+        return word(AL, op >> 8, rn, rd, field + (op & 0xff));
+    }
+
+    /**
+     * STMDB!, LDMIA!, LDMIA or STMIA rn, {registers}. A loading write-back
+     * may not name its base; a storing one may (the prologue pushes sp as
+     * the frame word, and the original value is stored).
+     */
+    public static int loadStoreMultiple(int op, int rn, int registers) {
+        int list = ArmOperand.field(registers, ArmOperand.REGISTER_LIST);
+        if (op != STMDB_WRITEBACK && op != LDMIA_WRITEBACK && op != LDMIA && op != STMIA) {
+            throw bad("block transfer", op);
+        }
+        checkNotPc(rn);
+        if (op == LDMIA_WRITEBACK && (list & 1 << rn) != 0) {
+            throw bad("loading write-back of its own base", rn);
+        }
+        return word(AL, op, rn, 0, list);
+    }
+
+    /** mul rd, rm, rs; rd must differ from rm. */
+    public static int mul(int rd, int rm, int rs) {
+        checkMultiply(rd, rm, rs);
+        return word(AL, 0x00, rd, 0, (rs << 8) + 0x90 + rm);
+    }
+
+    /** mla rd, rm, rs, rn; rd must differ from rm. */
+    public static int mla(int rd, int rm, int rs, int rn) {
+        checkMultiply(rd, rm, rs);
+        checkNotPc(rn);
+        return word(AL, 0x02, rd, rn, (rs << 8) + 0x90 + rm);
+    }
+
+    /** UMULL or SMULL rdLo, rdHi, rm, rs; the three of rdLo, rdHi and rm must differ. */
+    public static int longMultiply(int op, int rdLo, int rdHi, int rm, int rs) {
+        if (op != UMULL && op != SMULL) {
+            throw bad("long multiply", op);
+        }
+        checkNotPc(rdLo);
+        checkNotPc(rdHi);
+        checkNotPc(rm);
+        checkNotPc(rs);
+        if (rdLo == rdHi || rdLo == rm || rdHi == rm) {
+            throw bad("long multiply registers", rdLo << 8 | rdHi << 4 | rm);
+        }
+        return word(AL, op, rdHi, rdLo, (rs << 8) + 0x90 + rm);
+    }
+
+    /** The ARM condition of a Java condition index (eq 0, ne 1, lt 2, ge 3, gt 4, le 5; others: always). */
+    public static int javaCondition(int index) {
+        switch (index) {
+        case 0:
+            return EQ;
+        case 1:
+            return NE;
+        case 2:
+            return LT;
+        case 3:
+            return GE;
+        case 4:
+            return GT;
+        case 5:
+            return LE;
+        default:
+            return AL;
+        }
+    }
+
+    /** Condition, op byte, Rn, Rd and the operand bits added in. */
+    private static int word(int condition, int op, int rn, int rd, int operand) {
+        checkCondition(condition);
+        checkRegister(rn);
+        checkRegister(rd);
+        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + operand;
+    }
+
+    private static void checkMultiply(int rd, int rm, int rs) {
+        checkNotPc(rd);
+        checkNotPc(rm);
+        checkNotPc(rs);
+        if (rd == rm) {
+            throw bad("multiply into its Rm", rd);
+        }
+    }
+
+    static void checkRegister(int register) {
+        if ((register & ~15) != 0) {
+            throw bad("register", register);
+        }
+    }
+
+    static void checkNotPc(int register) {
+        checkRegister(register);
+        if (register == PC) {
+            throw bad("register pc", register);
+        }
+    }
+
+    static void checkCondition(int condition) {
+        if (condition < 0 || condition > AL) {
+            throw bad("condition", condition);
+        }
+    }
+
+    static IllegalArgumentException bad(String what, int value) {
+        return new IllegalArgumentException("bad " + what + ": " + value + " (0x" + Integer.toHexString(value) + ")");
+    }
+}

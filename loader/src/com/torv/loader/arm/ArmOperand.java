@@ -1,0 +1,139 @@
+package com.torv.loader.arm;
+
+/**
+ * Range-checked ARM operands, one factory per addressing mode. An operand is
+ * an int holding the instruction bits of its field, tagged in bits 30-28
+ * (the condition field, which no operand uses) with its mode, so that the
+ * encoder refuses an operand of another mode; building one allocates
+ * nothing. A value the mode cannot hold is refused here, at the call.
+ *
+ * <pre>
+ * | mode          | factories                              | field bits                                   |
+ * |---------------|----------------------------------------|----------------------------------------------|
+ * | DATA          | immediate                              | 25 (I) + rotation x 256 + byte               |
+ * |               | register, shifted                      | Rm + amount x 128 + LSL 0 / LSR 0x20 / ASR 0x40 |
+ * |               | registerShifted                        | Rm + Rs x 256 + shift type + 0x10            |
+ * | WORD_OFFSET   | offset (-4095..4095)                   | 23 (U, when added) + magnitude               |
+ * |               | registerOffset                         | 25 + 23 (U, when added) + Rm                 |
+ * | HALF_OFFSET   | halfOffset (-255..255)                 | 23 (U) + high nibble x 256 + low nibble      |
+ * | REGISTER_LIST | registerList                           | bits 15-0, at least one register             |
+ * </pre>
+ */
+public final class ArmOperand {
+    /** Operand 2 of a data-processing instruction. */
+    static final int DATA = 1 << 28;
+    /** The 12-bit offset or the register offset of LDR, STR, LDRB, STRB. */
+    static final int WORD_OFFSET = 2 << 28;
+    /** The 8-bit offset of LDRH, STRH, LDRSB, LDRSH. */
+    static final int HALF_OFFSET = 3 << 28;
+    /** The register list of a block transfer. */
+    static final int REGISTER_LIST = 4 << 28;
+    private static final int MODE = 7 << 28;
+
+    /** The U bit of a transfer: the offset is added to the base. */
+    static final int ADD_OFFSET = 1 << 23;
+    /** The I bit of a data-processing instruction, and the register-offset bit of a word transfer. */
+    static final int BIT_25 = 1 << 25;
+    static final int REGISTER_SHIFT = 0x10;
+
+    private ArmOperand() {
+    }
+
+    /** #value; the value must be an 8-bit byte rotated right by an even amount. */
+    public static int immediate(int value) {
+        int field = encodeImmediate(value);
+        if (field < 0) {
+            throw ArmEncoder.bad("immediate", value);
+        }
+        return DATA | BIT_25 | field;
+    }
+
+    /** The 12-bit field of a rotated 8-bit immediate equal to value, or -1. */
+    public static int encodeImmediate(int value) {
+        for (int r = 0; r < 16; r++) {
+            if ((value & 0xffffff00) == 0) {
+                return value + (r << 8);
+            }
+            value = value << 2 | value >>> 30;
+        }
+        return -1;
+    }
+
+    /** rm, unshifted. */
+    public static int register(int rm) {
+        return shifted(rm, ArmEncoder.LSL, 0);
+    }
+
+    /**
+     * rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the
+     * plain register whatever the type.
+     */
+    public static int shifted(int rm, int shift, int amount) {
+        ArmEncoder.checkRegister(rm);
+        int field;
+        if (shift == ArmEncoder.LSL) {
+            if (amount < 0 || amount > 31) {
+                throw ArmEncoder.bad("lsl amount", amount);
+            }
+            field = amount << 7;
+        } else if (shift == ArmEncoder.LSR || shift == ArmEncoder.ASR) {
+            if (amount < 0 || amount > 32) {
+                throw ArmEncoder.bad("shift amount", amount);
+            }
+            // The field value 0 means a shift by 32 for these types.
+            field = amount == 0 ? 0 : (amount & 31) << 7 | shift;
+        } else {
+            throw ArmEncoder.bad("shift type", shift);
+        }
+        return DATA | rm + field;
+    }
+
+    /** rm, shift rs; neither may be pc (nor, checked by the encoder, Rd or Rn). */
+    public static int registerShifted(int rm, int shift, int rs) {
+        if (shift != ArmEncoder.LSL && shift != ArmEncoder.LSR && shift != ArmEncoder.ASR) {
+            throw ArmEncoder.bad("shift type", shift);
+        }
+        ArmEncoder.checkNotPc(rm);
+        ArmEncoder.checkNotPc(rs);
+        return DATA | rm + (rs << 8) + shift + REGISTER_SHIFT;
+    }
+
+    /** [rn, #offset] of a word or byte transfer, offset -4095..4095. */
+    public static int offset(int offset) {
+        if (offset < -4095 || offset > 4095) {
+            throw ArmEncoder.bad("transfer offset", offset);
+        }
+        return WORD_OFFSET | (offset < 0 ? -offset : offset + ADD_OFFSET);
+    }
+
+    /** [rn, +-rm] of a word or byte transfer; rm may not be pc. */
+    public static int registerOffset(int rm, boolean add) {
+        ArmEncoder.checkNotPc(rm);
+        return WORD_OFFSET | BIT_25 | rm + (add ? ADD_OFFSET : 0);
+    }
+
+    /** [rn, #offset] of a halfword or signed-byte transfer, offset -255..255. */
+    public static int halfOffset(int offset) {
+        if (offset < -255 || offset > 255) {
+            throw ArmEncoder.bad("halfword offset", offset);
+        }
+        int magnitude = offset < 0 ? -offset : offset;
+        return HALF_OFFSET | (magnitude >> 4 << 8) + (magnitude & 15) + (offset < 0 ? 0 : ADD_OFFSET);
+    }
+
+    /** {registers} as a bit mask of r0-pc, not empty. */
+    public static int registerList(int registers) {
+        if (registers <= 0 || registers > 0xffff) {
+            throw ArmEncoder.bad("register list", registers);
+        }
+        return REGISTER_LIST | registers;
+    }
+
+    /** The instruction bits of an operand that must be of the given mode. */
+    static int field(int operand, int mode) {
+        if ((operand & MODE) != mode || (operand & ~MODE) >>> 26 != 0) {
+            throw ArmEncoder.bad("operand of another addressing mode", operand);
+        }
+        return operand & ~MODE;
+    }
+}

@@ -1,0 +1,526 @@
+package com.torv.loader.arm;
+
+import com.torv.loader.code.CodeSink;
+import com.torv.loader.compiler.TrapEntries;
+
+/**
+ * The code container of the compiler: it owns the code position in the
+ * current code sink, the literal pool (kept by {@link LiteralPool}), branch
+ * chains, far-call veneers and code fragments. Instructions are encoded by
+ * {@link ArmEncoder} and arrive here as words, through {@link ArmAssembler}.
+ * One method is compiled at a time, so all state is static.
+ *
+ * Code fields and labels (a method record's code word, a label of the
+ * compiler) name a branch target that may not exist yet:
+ *
+ * <pre>
+ * | value | meaning                                                  |
+ * |-------|----------------------------------------------------------|
+ * | 0     | nothing waits and the target is not known                |
+ * | odd   | address + 1 of the latest branch word waiting for it     |
+ * | even  | the target's code address                                |
+ * </pre>
+ *
+ * A waiting branch word keeps its condition and link bits and holds in its
+ * offset field the signed word distance to the previous waiting word, 0 at
+ * the end of the chain; binding rewrites every word of the chain into a
+ * branch to the target. So a call of a method not compiled yet costs no
+ * table entry.
+ *
+ * Far-call table, for targets beyond the +-32 MB of a branch: one triple per
+ * target; after a reset it holds the Error and NoClassDefFoundError traps.
+ *
+ * <pre>
+ * | int | content                                                                 |
+ * |-----|-------------------------------------------------------------------------|
+ * | 0   | target address; bit 0 set when the target is code of this sink          |
+ * |     | (relocated with it), clear for an absolute one (image code, a runtime   |
+ * |     | entry)                                                                  |
+ * | 1   | chain of branches waiting for a veneer (0 or odd), or the veneer (even) |
+ * | 2   | sink label of waiting branches handed to the sink at a block flush, or 0 |
+ * </pre>
+ *
+ * A veneer is the word pair <code>ldr pc, [pc, #-4]</code> and the target
+ * address. The veneers of a method's triples follow its epilogue; a later
+ * method branches to an earlier veneer while it is in reach.
+ *
+ * Literal pool: see {@link LiteralPool}.
+ *
+ * Code fragments: a method's code starts in a code block of its own. When
+ * the sink grants less than the estimate the block may overflow; the code
+ * then continues in a new block, reached by a branch at the end of the old
+ * one, behind which the pending literals are dumped.
+ */
+public final class BackEnd {
+    // Literal kinds: how the sink records the pool word.
+    public static final int LITERAL_VALUE = 0;
+    public static final int LITERAL_OBJECT = 1;
+    public static final int LITERAL_CODE = 2;
+    public static final int LITERAL_STATIC = 3;
+    /** The frame-descriptor word of the method; the handler-table writer patches it. */
+    public static final int LITERAL_DESCRIPTOR = 4;
+
+    private static final int BRANCH = 0x0a000000;
+    private static final int BRANCH_LINK = 0x0b000000;
+    /** ldr pc, [pc, #-4]: the first word of a veneer. */
+    private static final int VENEER_LOAD = 0xe51ff004;
+    private static final int MINIMUM_FRAGMENT = 128;
+    /** A pending literal this far back is dumped before the next instruction group. */
+    private static final int POOL_REACH = 4000;
+
+    private static BackEndClient compiler;
+    private static CodeSink sink;
+
+    private static int codePosition;
+    private static int codeLimit;
+    private static Object owner;
+    private static boolean fragmentOpen;
+    private static boolean fragmentMayOverflow;
+    private static int fragmentStart;
+    /** Requested size of the method's code, less what closed fragments took. */
+    private static int estimateLeft;
+
+    private static int[] farCalls = new int[6];
+    private static int farCallCount;
+    private static int firstMethodTriple;
+
+    private static int relinkedLabel;
+
+    private BackEnd() {
+    }
+
+    /** Back-end state for a new suite: the far-call table holds the two trap triples. */
+    public static void reset() {
+        farCalls[0] = TrapEntries.error();
+        farCalls[1] = 0;
+        farCalls[2] = 0;
+        farCalls[3] = TrapEntries.noClassDef();
+        farCalls[4] = 0;
+        farCalls[5] = 0;
+        farCallCount = 6;
+        firstMethodTriple = 0;
+        compiler = null;
+        sink = null;
+        owner = null;
+        fragmentOpen = false;
+        fragmentMayOverflow = false;
+        codePosition = 0;
+        codeLimit = 0;
+        LiteralPool.clear();
+    }
+
+    /** The compiler that drives the back end and the sink it writes to. */
+    public static void attach(BackEndClient client, CodeSink codeSink) {
+        compiler = client;
+        sink = codeSink;
+    }
+
+    /** The address of the next word. */
+    public static int position() {
+        return codePosition;
+    }
+
+    /** The end of the current fragment. */
+    public static int limit() {
+        return codeLimit;
+    }
+
+    public static int fragmentStart() {
+        return fragmentStart;
+    }
+
+    /** The compiler's scratch register for a sequence being emitted (see {@link BackEndClient}). */
+    static int temporaryRegister(int avoid) {
+        return compiler.temporaryRegister(avoid);
+    }
+
+    static CodeSink sink() {
+        return sink;
+    }
+
+    // --- words -------------------------------------------------------------
+
+    /** Writes one instruction word, first making room for it in the fragment. */
+    public static void emitInstruction(int word) {
+        reserve(4);
+        putWord(word);
+    }
+
+    /** Writes a word at the code position and moves past it. */
+    public static void putWord(int word) {
+        sink.writeWord(claimWord(), word);
+    }
+
+    /** The address of the next word, moving past it. */
+    static int claimWord() {
+        int address = codePosition;
+        if (codeLimit - address < 4) {
+            throw new Error("code written beyond the fragment end");
+        }
+        codePosition = address + 4;
+        return address;
+    }
+
+    // --- literal pool ------------------------------------------------------
+
+    /** ldr rd, [pc, #offset] from a pool entry of this value and kind. */
+    public static void loadLiteral(int rd, int value, int kind) {
+        LiteralPool.load(rd, value, kind);
+    }
+
+    /** Writes the pending literals at the code position and patches their loads. */
+    public static void flushLiterals() {
+        LiteralPool.flush();
+    }
+
+    /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
+    public static void maybeFlushLiterals() {
+        LiteralPool.maybeFlush();
+    }
+
+    /** Address of the frame-descriptor literal once written, else 0. */
+    public static int descriptorLiteral() {
+        return LiteralPool.descriptorLiteral();
+    }
+
+    /**
+     * Gives the frame-descriptor literal its value: the handler table's
+     * address plus the descriptor bits the literal was loaded with.
+     */
+    public static void patchDescriptor(int tableAddress) {
+        LiteralPool.patchDescriptor(tableAddress);
+    }
+
+    // --- branches, chains and veneers --------------------------------------
+
+    /**
+     * B or BL to a code field or label (0, odd chain or even address) or to a
+     * plain code address; absolute says that a resolved target lies outside
+     * this sink's code. Returns the new value of the code field.
+     */
+    public static int branch(int condition, boolean link, int target, boolean absolute) {
+        ArmEncoder.checkCondition(condition);
+        if ((target & 3) != 0 && (target & 1) == 0) {
+            throw ArmEncoder.bad("branch target", target);
+        }
+        reserve(4);
+        int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
+        int site = claimWord();
+        if (target == 0) {
+            sink.writeWord(site, top);
+            return site + 1;
+        }
+        if ((target & 1) != 0) {
+            sink.writeWord(site, top | linkField(site, target - 1));
+            return site + 1;
+        }
+        resolve(site, top, target, absolute, true);
+        return target;
+    }
+
+    /**
+     * Binds a chain (0 or odd) to the code position and defines the sink
+     * label when there is one; returns the position, the label's new value.
+     */
+    public static int bind(int chain, int label) {
+        if (chain != 0 && (chain & 1) == 0) {
+            throw new Error("label bound twice");
+        }
+        bindTo(chain, label, codePosition, false);
+        return codePosition;
+    }
+
+    /**
+     * Binds a chain to a target: every waiting branch becomes a branch to it,
+     * through a veneer when it is out of reach (so calls of a method that
+     * turned out abstract end at the trap's veneer). A code field that is not
+     * a chain has nothing to bind.
+     */
+    public static void bindTo(int chain, int label, int target, boolean absolute) {
+        if ((chain & 1) != 0) {
+            walk(chain, target, absolute, true);
+        }
+        if (label != 0) {
+            int i = findFarCall(target, absolute);
+            int veneer = i < 0 ? 0 : farCalls[i + 1];
+            sink.defineSymbol(label, veneer != 0 && (veneer & 1) == 0 ? veneer : target);
+        }
+    }
+
+    /**
+     * Emits a veneer for every far-call triple that waits for one: those the
+     * method added (after a reset the two trap triples as well) and earlier
+     * ones whose veneer was out of reach. Called after the epilogue.
+     */
+    public static void emitVeneers() {
+        for (int i = 0; i < farCallCount; i += 3) {
+            int chain = farCalls[i + 1];
+            boolean waiting = (chain & 1) != 0;
+            if (!waiting && (i < firstMethodTriple || chain != 0)) {
+                continue;
+            }
+            reserve(8);
+            int veneer = codePosition;
+            if (waiting) {
+                walk(chain, veneer, false, false);
+            }
+            if (farCalls[i + 2] != 0) {
+                sink.defineSymbol(farCalls[i + 2], veneer);
+                farCalls[i + 2] = 0;
+            }
+            putWord(VENEER_LOAD);
+            int key = farCalls[i];
+            sink.writeCodeAddress(claimWord(), key & ~1, (key & 1) == 0);
+            farCalls[i + 1] = veneer;
+        }
+        firstMethodTriple = farCallCount;
+    }
+
+    /** Rewrites every word of a chain into a branch to target. */
+    private static void walk(int chain, int target, boolean absolute, boolean farAllowed) {
+        int site = chain - 1;
+        while (true) {
+            int word = sink.readWord(site);
+            int link = word << 8 >> 8;
+            resolve(site, word & 0xff000000, target, absolute, farAllowed);
+            if (link == 0) {
+                return;
+            }
+            site += link << 2;
+        }
+    }
+
+    /** Writes the branch at site (top: condition and link bits) to target, or joins its veneer. */
+    private static void resolve(int site, int top, int target, boolean absolute, boolean farAllowed) {
+        int offset = target - site - 8;
+        if (inReach(offset)) {
+            sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
+            return;
+        }
+        if (!farAllowed) {
+            throw new Error("branch out of reach");
+        }
+        int i = findFarCall(target, absolute);
+        if (i < 0) {
+            i = addFarCall(target, absolute);
+        }
+        int veneer = farCalls[i + 1];
+        if (veneer != 0 && (veneer & 1) == 0) {
+            offset = veneer - site - 8;
+            if (inReach(offset)) {
+                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
+                return;
+            }
+            // Too far from the old veneer: a new one is made, the old one serves its callers.
+            veneer = 0;
+        }
+        sink.writeWord(site, top | (veneer == 0 ? 0 : linkField(site, veneer - 1)));
+        farCalls[i + 1] = site + 1;
+    }
+
+    private static boolean inReach(int offset) {
+        return offset >= -0x2000000 && offset < 0x2000000;
+    }
+
+    /** The offset field of a waiting word at site whose predecessor in the chain is at previous. */
+    private static int linkField(int site, int previous) {
+        int distance = (previous - site) >> 2;
+        if (distance < -0x800000 || distance > 0x7fffff) {
+            throw new Error("branch chain out of reach");
+        }
+        return distance & 0xffffff;
+    }
+
+    private static int findFarCall(int target, boolean absolute) {
+        int key = absolute ? target : target | 1;
+        for (int i = 0; i < farCallCount; i += 3) {
+            if (farCalls[i] == key) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    private static int addFarCall(int target, boolean absolute) {
+        if (farCallCount == farCalls.length) {
+            farCalls = grow(farCalls, 2 * farCallCount);
+        }
+        int i = farCallCount;
+        farCalls[i] = absolute ? target : target | 1;
+        farCalls[i + 1] = 0;
+        farCalls[i + 2] = 0;
+        farCallCount = i + 3;
+        return i;
+    }
+
+    private static int pendingVeneers() {
+        int count = 0;
+        for (int i = 0; i < farCallCount; i += 3) {
+            if (i >= firstMethodTriple || (farCalls[i + 1] & 1) != 0) {
+                count++;
+            }
+        }
+        return count;
+    }
+
+    // --- relinking at a block flush ----------------------------------------
+
+    /**
+     * Splits a chain at a sink's flush position: waiting words at or above it
+     * stay chained, each word below it is handed to the sink as a branch to
+     * the label (a new one for 0). Returns the remaining chain; the label,
+     * possibly new, is then {@link #relinkedLabel}.
+     */
+    public static int relinkChain(int chain, int label, int flush) {
+        relinkedLabel = label;
+        if ((chain & 1) == 0) {
+            return chain;
+        }
+        int head = 0;
+        int kept = 0;
+        int site = chain - 1;
+        while (true) {
+            int word = sink.readWord(site);
+            int link = word << 8 >> 8;
+            if (below(site, flush)) {
+                label = sink.branchToSymbol(site, word & 0xff000000, label);
+                if (label == 0) {
+                    throw new Error("the code sink takes no branch fix-ups");
+                }
+            } else {
+                if (kept == 0) {
+                    head = site + 1;
+                } else {
+                    setLink(kept, site);
+                }
+                kept = site;
+            }
+            if (link == 0) {
+                break;
+            }
+            site += link << 2;
+        }
+        if (kept != 0) {
+            setLink(kept, 0);
+        }
+        relinkedLabel = label;
+        return head;
+    }
+
+    /** The label that the last {@link #relinkChain} left for its chain. */
+    public static int relinkedLabel() {
+        return relinkedLabel;
+    }
+
+    /** Relinks the back end's own chains (the far-call table) and the written descriptor literal. */
+    public static void relink(int flush) {
+        for (int i = 0; i < farCallCount; i += 3) {
+            if ((farCalls[i + 1] & 1) != 0) {
+                farCalls[i + 1] = relinkChain(farCalls[i + 1], farCalls[i + 2], flush);
+                farCalls[i + 2] = relinkedLabel;
+            }
+        }
+        LiteralPool.relinkDescriptor(flush);
+    }
+
+    /** Points the waiting word at site to next (0: the end of the chain). */
+    private static void setLink(int site, int next) {
+        int word = sink.readWord(site) & 0xff000000;
+        sink.writeWord(site, next == 0 ? word : word | linkField(site, next));
+    }
+
+    static boolean below(int a, int b) {
+        return (a ^ 0x80000000) < (b ^ 0x80000000);
+    }
+
+    // --- fragments ---------------------------------------------------------
+
+    /** The requested size of a method's first fragment. */
+    public static int codeEstimate(int remainingBytecodeBytes, int maxStack) {
+        return remainingBytecodeBytes * 10 + maxStack * 12 + pendingVeneers() * 4 + 64;
+    }
+
+    /**
+     * Opens the first fragment of a method's code (at least 128 bytes of the
+     * estimate) with no literal pending; returns its start.
+     */
+    public static int startMethod(Object method, int estimate) {
+        closeFragment();
+        owner = method;
+        LiteralPool.clear();
+        estimateLeft = Math.max(estimate, MINIMUM_FRAGMENT);
+        openFragment(estimateLeft, MINIMUM_FRAGMENT);
+        return codePosition;
+    }
+
+    /** Closes the open fragment at the code position. */
+    public static void closeFragment() {
+        if (fragmentOpen) {
+            fragmentOpen = false;
+            sink.endBlock(owner, codePosition);
+            estimateLeft -= codePosition - fragmentStart;
+            codeLimit = codePosition;
+        }
+    }
+
+    /**
+     * Guarantees n contiguous bytes in the current fragment: the pool is
+     * dumped behind a branch first when its first literal would drift out of
+     * reach, or the code moves on to a new fragment.
+     */
+    public static void reserve(int n) {
+        if (n < 0) {
+            throw ArmEncoder.bad("reserve", n);
+        }
+        int pending = LiteralPool.pending();
+        boolean dumpDue = pending > 0 && codePosition - LiteralPool.firstLoad() + n > POOL_REACH;
+        if (fragmentMayOverflow && codeLimit - codePosition - 4 * pending - 4 < n + (dumpDue ? 4 : 0)) {
+            switchFragment(n);
+        } else if (dumpDue) {
+            int over = claimWord();
+            flushLiterals();
+            sink.writeBranch(over, ArmEncoder.AL << 28 | BRANCH | ((codePosition - over - 8) >> 2 & 0xffffff), false);
+        }
+    }
+
+    private static void switchFragment(int n) {
+        int placeholder = claimWord();
+        flushLiterals();
+        int oldStart = fragmentStart;
+        int oldEnd = codePosition;
+        closeFragment();
+        int minimum = Math.max(n + 4, MINIMUM_FRAGMENT);
+        openFragment(Math.max(estimateLeft, minimum), minimum);
+        int offset = codePosition - placeholder - 8;
+        if (!inReach(offset)) {
+            throw new Error("new code fragment out of branch reach");
+        }
+        sink.writeBranch(placeholder, ArmEncoder.AL << 28 | BRANCH | (offset >> 2 & 0xffffff), false);
+        if (codeLimit - codePosition - 4 < n) {
+            throw new Error("code fragment smaller than its minimum");
+        }
+        compiler.fragmentSwitched(oldStart, oldEnd, codePosition);
+    }
+
+    /** The sink's block end when it reports one, else start + size; a smaller end may overflow. */
+    private static void openFragment(int size, int minimum) {
+        int start = sink.allocCode(owner, size, minimum);
+        int end = sink.blockEnd();
+        codePosition = start;
+        fragmentStart = start;
+        fragmentOpen = true;
+        if (end - start > 0) {
+            codeLimit = end;
+            fragmentMayOverflow = end - start < size;
+        } else {
+            codeLimit = start + size;
+            fragmentMayOverflow = false;
+        }
+    }
+
+    static int[] grow(int[] array, int size) {
+        int[] bigger = new int[size];
+        System.arraycopy(array, 0, bigger, 0, array.length);
+        return bigger;
+    }
+}

@@ -1,0 +1,174 @@
+package com.torv.loader.arm;
+
+import com.torv.loader.code.CodeSink;
+
+/**
+ * The literal pool of the code container {@link BackEnd}: constants and
+ * addresses that no instruction can hold are loaded by
+ * <code>ldr rd, [pc, #offset]</code> from a pool written behind the code,
+ * each distinct (value, kind) once per pool; the offset is patched into the
+ * load when the pool is written and must lie in 0..4095. The kind selects
+ * the sink writer, so that stored images can relocate the word:
+ *
+ * <pre>
+ * | kind | word                        | written with       |
+ * |------|-----------------------------|--------------------|
+ * | 0    | plain value                 | writeWord          |
+ * | 1    | object address              | writeReference     |
+ * | 2    | code address of this sink   | writeCodeAddress   |
+ * | 3    | static-variable address     | writeStaticAddress |
+ * | 4    | the frame-descriptor word   | 0 until patched    |
+ * </pre>
+ *
+ * The frame-descriptor literal is remembered once written, so that the
+ * handler-table writer can patch it (or, once a block flush handed it to
+ * the sink, define its symbol).
+ */
+final class LiteralPool {
+    /** After an unconditional branch the pool is dumped when its first literal is this far back. */
+    private static final int POOL_EASY_REACH = 2000;
+
+    private static int[] values = new int[32];
+    private static byte[] kinds = new byte[32];
+    /** The load's address while pending; the literal's address once written. */
+    private static int[] positions = new int[32];
+    private static int count;
+
+    private static int descriptorPosition;
+    private static int descriptorBits;
+    private static int descriptorLabel;
+
+    private LiteralPool() {
+    }
+
+    /** No literal pending, no descriptor literal written. */
+    static void clear() {
+        count = 0;
+        descriptorPosition = 0;
+        descriptorLabel = 0;
+    }
+
+    /** The number of pending literals. */
+    static int pending() {
+        return count;
+    }
+
+    /** The address of the first pending load. */
+    static int firstLoad() {
+        return positions[0];
+    }
+
+    /** ldr rd, [pc, #offset] from a pool entry of this value and kind. */
+    static void load(int rd, int value, int kind) {
+        ArmEncoder.checkRegister(rd);
+        if (kind < BackEnd.LITERAL_VALUE || kind > BackEnd.LITERAL_DESCRIPTOR) {
+            throw ArmEncoder.bad("literal kind", kind);
+        }
+        BackEnd.reserve(8);
+        BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, ArmOperand.offset(0)));
+        if (count == values.length) {
+            int size = 2 * count;
+            values = BackEnd.grow(values, size);
+            positions = BackEnd.grow(positions, size);
+            byte[] bigger = new byte[size];
+            System.arraycopy(kinds, 0, bigger, 0, count);
+            kinds = bigger;
+        }
+        values[count] = value;
+        kinds[count] = (byte) kind;
+        positions[count] = BackEnd.position() - 4;
+        count++;
+    }
+
+    /** Writes the pending literals at the code position and patches their loads. */
+    static void flush() {
+        CodeSink sink = BackEnd.sink();
+        for (int i = 0; i < count; i++) {
+            int load = positions[i];
+            int first = 0;
+            while (values[first] != values[i] || kinds[first] != kinds[i]) {
+                first++;
+            }
+            int address;
+            if (first == i) {
+                address = BackEnd.position();
+                write(sink, values[i], kinds[i]);
+                positions[i] = address;
+            } else {
+                address = positions[first];
+            }
+            int offset = address - load - 8;
+            if (offset < 0 || offset > 4095) {
+                count = 0;
+                throw new Error("literal out of reach: offset " + offset);
+            }
+            sink.writeWord(load, sink.readWord(load) + offset);
+        }
+        count = 0;
+    }
+
+    /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
+    static void maybeFlush() {
+        if (count > 0 && BackEnd.position() - positions[0] > POOL_EASY_REACH) {
+            flush();
+        }
+    }
+
+    /** Writes a pool word with the sink writer that records its meaning. */
+    private static void write(CodeSink sink, int value, int kind) {
+        int address = BackEnd.claimWord();
+        switch (kind) {
+        case BackEnd.LITERAL_VALUE:
+            sink.writeWord(address, value);
+            break;
+        case BackEnd.LITERAL_OBJECT:
+            sink.writeReference(address, value);
+            break;
+        case BackEnd.LITERAL_CODE:
+            sink.writeCodeAddress(address, value, false);
+            break;
+        case BackEnd.LITERAL_STATIC:
+            sink.writeStaticAddress(address, value);
+            break;
+        case BackEnd.LITERAL_DESCRIPTOR:
+            descriptorPosition = address;
+            descriptorBits = value;
+            descriptorLabel = 0;
+            sink.writeWord(address, 0);
+            break;
+        default:
+            throw ArmEncoder.bad("literal kind", kind);
+        }
+    }
+
+    /** Address of the frame-descriptor literal once written, else 0. */
+    static int descriptorLiteral() {
+        return descriptorPosition;
+    }
+
+    /**
+     * Gives the frame-descriptor literal its value: the handler table's
+     * address plus the descriptor bits the literal was loaded with.
+     */
+    static void patchDescriptor(int tableAddress) {
+        CodeSink sink = BackEnd.sink();
+        int value = tableAddress + descriptorBits;
+        if (descriptorLabel != 0) {
+            sink.defineSymbol(descriptorLabel, value);
+        } else if (descriptorPosition != 0) {
+            sink.writeCodeAddress(descriptorPosition, value, false);
+        } else {
+            throw new Error("no descriptor literal");
+        }
+        descriptorPosition = 0;
+        descriptorLabel = 0;
+    }
+
+    /** A written descriptor literal below a sink's flush position is handed to the sink as a symbol reference. */
+    static void relinkDescriptor(int flush) {
+        if (descriptorPosition != 0 && BackEnd.below(descriptorPosition, flush)) {
+            descriptorLabel = BackEnd.sink().referenceSymbol(descriptorPosition, 0);
+            descriptorPosition = 0;
+        }
+    }
+}

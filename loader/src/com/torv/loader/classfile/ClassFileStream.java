@@ -1,0 +1,81 @@
+package com.torv.loader.classfile;
+
+/**
+ * Big-endian reader over the bytes of one class file.
+ *
+ * Reads never fail: a byte read when nothing remains is 0 and still counts
+ * the remaining bytes down, and a skip or array read past the end counts
+ * them down without moving. An overrun thus shows as a negative remaining
+ * count, which the class-file reader checks where it matters and once more
+ * at the end of the class.
+ */
+public final class ClassFileStream {
+    private final byte[] bytes;
+    private int position;
+    private int remaining;
+    /** Working array of the stack maps built from this stream; kept between methods. */
+    char[] scratch;
+
+    /** A stream over length bytes from offset; the length is cut to the bytes available. */
+    public ClassFileStream(byte[] bytes, int offset, int length) {
+        this.bytes = bytes;
+        int available = bytes.length - offset;
+        if (offset < 0 || available < 0) {
+            offset = bytes.length;
+            available = 0;
+        }
+        position = offset;
+        remaining = length < available ? length : available;
+        if (remaining < 0) {
+            remaining = 0;
+        }
+    }
+
+    public int readU1() {
+        if (remaining-- <= 0) {
+            return 0;
+        }
+        return bytes[position++] & 0xFF;
+    }
+
+    public int readU2() {
+        int high = readU1();
+        return high << 8 | readU1();
+    }
+
+    public int readU4() {
+        int high = readU2();
+        return high << 16 | readU2();
+    }
+
+    /** Fills the array, or only counts its length down when it does not fit. */
+    public void readFully(byte[] into) {
+        if (into.length > remaining) {
+            remaining -= into.length;
+            return;
+        }
+        System.arraycopy(bytes, position, into, 0, into.length);
+        position += into.length;
+        remaining -= into.length;
+    }
+
+    /** Skips count (at least 0) bytes. */
+    public void skip(int count) {
+        if (count > remaining) {
+            remaining -= count;
+            return;
+        }
+        position += count;
+        remaining -= count;
+    }
+
+    /** True unless the bytes were read exactly to the end. */
+    public boolean hasRemaining() {
+        return remaining != 0;
+    }
+
+    /** Bytes left; negative after an overrun. */
+    public int remaining() {
+        return remaining;
+    }
+}

@@ -1,0 +1,283 @@
+package com.torv.loader.code;
+
+import com.torv.vm.Memory;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.ClassSpace;
+import com.torv.vm.classes.MethodInfo;
+
+/**
+ * The placer of everything the loader and the compiler produce: code and data
+ * blocks, static fields, safepoint maps and every word that holds an address.
+ * Subclasses place into memory pages, a compiled image, or (in the image
+ * builder) the prebuilt image; the loader and the compiler never know which.
+ *
+ * The overridable operations below are declared in the order of their
+ * virtual slots, defineSymbol to registerClass; the current sink and symbol
+ * numbers are static or final and take no slot, and lookupClass follows
+ * the operations.
+ *
+ * This base class is the default sink of the running VM, which places code
+ * in pinned heap blocks where it runs at once. That placement (pinned byte
+ * arrays shrunk in place, the instruction-cache sync, the chain of code
+ * blocks kept alive by the owner class) needs the runtime heap; until the
+ * heap exists the block and statics allocations raise an Error and every
+ * caller works through a subclass. Everything else works over plain memory.
+ */
+public class CodeSink implements ClassSpace {
+    /** Next free byte of the current block. */
+    int writePointer;
+    /** The current code block, or null. */
+    byte[] block;
+    /** End of the current block's data. */
+    int blockEnd;
+    /** The MethodInfo or class that the current block belongs to. */
+    Object owner;
+    /** Value of each symbol number; index 0 is never used. */
+    int[] symbolValues;
+    /** The last symbol number handed out; numbers start at 1. */
+    int symbolCount;
+    /** Created on the first safepoint. */
+    SafepointMapBuilder mapBuilder;
+    /** Set while a map is being finished, whose own allocation may ask again. */
+    byte finishingMaps;
+
+    private static CodeSink current;
+
+    /** The sink set for the running compilation; a default sink when none is. */
+    public static CodeSink current() {
+        if (current == null) {
+            setCurrent(new CodeSink());
+        }
+        return current;
+    }
+
+    /** Makes sink the placer of the running compilation, class records included. */
+    public static void setCurrent(CodeSink sink) {
+        current = sink;
+        ClassRegistry.setSpace(sink);
+    }
+
+    /** A new symbol number: an address that is not known yet. */
+    public final int newSymbol() {
+        return ++symbolCount;
+    }
+
+    /** Gives a symbol its value. */
+    public void defineSymbol(int symbol, int value) {
+        int[] values = symbolValues;
+        if (values == null || symbol >= values.length) {
+            int[] bigger = new int[4 * symbol];
+            if (values != null) {
+                System.arraycopy(values, 0, bigger, 0, values.length);
+            }
+            symbolValues = bigger;
+            values = bigger;
+        }
+        values[symbol] = value;
+    }
+
+    /**
+     * Makes the word at address refer to a symbol (a new one for 0) and
+     * returns its number. The default sink places at final addresses and has
+     * no symbols.
+     */
+    public int referenceSymbol(int address, int symbol) {
+        throw new Error("symbols not supported");
+    }
+
+    /**
+     * Places a branch instruction at address to a symbol (a new one for 0)
+     * and returns its number, or 0 when the sink cannot branch to symbols.
+     */
+    public int branchToSymbol(int address, int instruction, int symbol) {
+        throw new Error("symbols not supported");
+    }
+
+    /** Whether code may rely on the run-time state of classes being that of an image. */
+    public boolean isImage() {
+        return false;
+    }
+
+    /** Called once per compilation before statics are allocated; returns what the loader keeps. */
+    public Object prepareStatics() {
+        return this;
+    }
+
+    /** Completes the pending safepoint map and the current block. */
+    public void finish() {
+        finishMaps();
+        finishBlock();
+    }
+
+    /**
+     * Writes the pending safepoint map into a data block of this sink and
+     * hands it to the compiled-code map. A call made while the map's own
+     * data block is being allocated returns at once.
+     */
+    public void finishMaps() {
+        SafepointMapBuilder builder = mapBuilder;
+        if (finishingMaps != 0 || builder == null || builder.isEmpty()) {
+            return;
+        }
+        finishingMaps = 1;
+        try {
+            registerMap(builder.build(this, owner));
+            builder.reset();
+        } finally {
+            finishingMaps = 0;
+        }
+    }
+
+    /**
+     * Told when a method could not be compiled and became an error stub that
+     * throws error when called. A sink for downloaded classes has nothing to
+     * do: the stub is the specified outcome. The image's sink refuses it.
+     */
+    public void compileFailed(MethodInfo m, Throwable error) {
+    }
+
+    /** Records the map of a return address as count 31-bit map words. */
+    public void addSafepoint(int address, int[] words, int count) {
+        if (!builder().add(address, words, count)) {
+            throw new ImageFullError("safepoint map full");
+        }
+    }
+
+    /** Records a map of bits 0-9 only (r4-r9 and the first four stack words). */
+    public void addShortSafepoint(int address, int bits) {
+        if (!builder().addShort(address, bits)) {
+            throw new ImageFullError("safepoint map full");
+        }
+    }
+
+    /**
+     * A code block of size bytes for owner (the minimum is what a paged sink
+     * may settle for); the caller closes it with endBlock.
+     */
+    public int allocCode(Object owner, int size, int minimumSize) {
+        throw new Error("no code space");
+    }
+
+    /** Data of size bytes for owner, 4-byte aligned; 0 when nothing can be placed. */
+    public int allocData(Object owner, int size) {
+        throw new Error("no code space");
+    }
+
+    /** End of the current block's data. */
+    public int blockEnd() {
+        return blockEnd;
+    }
+
+    /** Closes the code written for owner up to end. */
+    public void endBlock(Object owner, int end) {
+        writePointer = (end + 3) & ~3;
+    }
+
+    public void writeWord(int address, int value) {
+        Memory.storeWord(address, value);
+    }
+
+    public void writeHalf(int address, int value) {
+        Memory.storeHalf(address, value);
+    }
+
+    public void writeByte(int address, int value) {
+        Memory.storeByte(address, value);
+    }
+
+    /** Stores the address of an object (a class record is passed as its address). */
+    public void writeReference(int address, int objectAddress) {
+        writeWord(address, objectAddress);
+    }
+
+    /** Stores a value of 1, 2 or 4 bytes. */
+    public void writeData(int address, int value, int size) {
+        if (size == 1) {
+            writeByte(address, value);
+        } else if (size == 2) {
+            writeHalf(address, value);
+        } else if (size == 4) {
+            writeWord(address, value);
+        } else {
+            throw new Error("writeData, size not supported: " + size);
+        }
+    }
+
+    public void writeStaticAddress(int address, int staticAddress) {
+        writeWord(address, staticAddress);
+    }
+
+    /** Stores a code or data address; absolute ones are not moved with the code. */
+    public void writeCodeAddress(int address, int target, boolean absolute) {
+        writeWord(address, target);
+    }
+
+    /** Places a branch instruction whose offset is already final here. */
+    public void writeBranch(int address, int instruction, boolean absolute) {
+        writeWord(address, instruction);
+    }
+
+    public int readWord(int address) {
+        return Memory.loadWord(address);
+    }
+
+    /** Storage for a class's primitive statics; returns its address. */
+    public int allocPrimitiveStatics(int cls, int size) {
+        throw new Error("no code space");
+    }
+
+    /** Storage for count reference statics (collector roots); returns its address. */
+    public int allocReferenceStatics(int cls, int count) {
+        throw new Error("no code space");
+    }
+
+    /**
+     * Storage for the initialisation states of count classes; 0 here: loaded
+     * classes keep their state in their flags.
+     */
+    public int allocInitStates(int count) {
+        return 0;
+    }
+
+    /** Called for every loaded class; returns it. */
+    public int registerClass(int cls) {
+        return cls;
+    }
+
+    /**
+     * The linking lookup that descriptor compaction uses: placeholders are
+     * made for unknown names. Declared after the operations above so that
+     * their slots stay in place.
+     */
+    public int lookupClass(String name) {
+        return ClassRegistry.findClassForLinking(name, false, true);
+    }
+
+    private SafepointMapBuilder builder() {
+        if (mapBuilder == null) {
+            mapBuilder = new SafepointMapBuilder(0);
+        }
+        return mapBuilder;
+    }
+
+    /**
+     * Completes the current block: shrunk to its used length in place, made
+     * executable, attached to its owner class. That needs the runtime heap;
+     * the default sink never opens a block before it exists.
+     */
+    private void finishBlock() {
+        if (block == null) {
+            return;
+        }
+        throw new Error("no code space");
+    }
+
+    /**
+     * Where a finished table joins the compiled-code map under the current
+     * code domain, so that the collector finds the maps of this code. The
+     * code map is not part of the runtime yet; until it is, tables are
+     * written and not registered.
+     */
+    static void registerMap(int table) {
+    }
+}

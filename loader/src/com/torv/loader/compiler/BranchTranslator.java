@@ -1,0 +1,283 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.arm.BackEnd;
+
+/**
+ * Translation of the branches: the conditional branches and goto (with the
+ * thread-switch check on backward branches), tableswitch and lookupswitch.
+ * Every target is the label of a stack-map entry; the stack is brought to
+ * the block-boundary convention before control leaves.
+ */
+final class BranchTranslator {
+    /** Ranges of at least this many lookupswitch pairs become a jump table or a split. */
+    private static final int SMALL_RANGE = 5;
+
+    private final Compiler compiler;
+    private final OperandStack stack;
+    private final CompiledFrame frame;
+
+    /** The pairs of the lookupswitch being compiled, as label indexes for the targets. */
+    private int[] switchKeys = new int[16];
+    private int[] switchTargets = new int[16];
+    private int switchDefault;
+    /** The key's register (kept unchanged) and the register of the running difference. */
+    private int keyRegister;
+    private int running;
+
+    BranchTranslator(Compiler compiler) {
+        this.compiler = compiler;
+        this.stack = compiler.stack;
+        this.frame = compiler.frame;
+    }
+
+    /**
+     * ifeq .. if_acmpne, ifnull, ifnonnull. Condition index: eq 0, ne 1, lt
+     * 2, ge 3, gt 4, le 5; the one-operand forms compare with 0.
+     */
+    void conditional(int op) {
+        int offset = compiler.s2();
+        int condition;
+        int operands;
+        if (op <= 0x9e) {
+            condition = op - 0x99;
+            operands = 1;
+        } else if (op <= 0xa6) {
+            condition = op <= 0xa4 ? op - 0x9f : op - 0xa5;
+            operands = 2;
+        } else {
+            condition = op - 0xc6;
+            operands = 1;
+        }
+        int label = compiler.mapIndex(compiler.instructionStart + offset);
+        stack.pop(operands);
+        if (offset <= 0) {
+            threadSwitchCheck();
+        }
+        stack.flush();
+        int left = stack.depth;
+        int g = stack.entryRegister(left);
+        if (operands == 1) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, g, 0);
+        } else if (stack.kind[left + 1] == OperandStack.CONSTANT) {
+            ArmAssembler.compareImmediate(g, stack.value[left + 1], condition <= 1);
+        } else {
+            int v = stack.entryRegister(left + 1);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
+        }
+        compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
+    }
+
+    /** goto and goto_w; a jump to the next instruction emits nothing. */
+    void jump(boolean wideOffset) {
+        int offset = wideOffset ? compiler.s4() : compiler.s2();
+        int target = compiler.instructionStart + offset;
+        if (target == compiler.pc) {
+            return;
+        }
+        int label = compiler.mapIndex(target);
+        if (offset <= 0) {
+            threadSwitchCheck();
+        }
+        stack.flush();
+        compiler.branchToMap(ArmEncoder.AL, label);
+        compiler.fallsThrough = false;
+        BackEnd.maybeFlushLiterals();
+    }
+
+    /**
+     * Before a backward branch: live references in scratch registers, and
+     * anything in ip or lr, go to their homes; then, under a map of all live
+     * slots, the test of the switch request. Field-derived knowledge is
+     * forgotten, as after a call: another thread may run.
+     */
+    private void threadSwitchCheck() {
+        if (!compiler.preemptionChecks) {
+            return;
+        }
+        int live = Math.max(stack.liveTop, stack.depth);
+        for (int s = 0; s < live; s++) {
+            if (stack.kind[s] == OperandStack.REGISTER) {
+                int r = stack.value[s];
+                if (OperandStack.isScratch(r)
+                        && (OperandStack.isReference(stack.type[s]) || r == ArmEncoder.IP || r == ArmEncoder.LR)) {
+                    stack.spillToHome(s);
+                }
+            }
+        }
+        frame.recordMap(live);
+        CompiledFrame.preemptionCheck();
+        stack.caches.dropFieldKeys(-1);
+    }
+
+    // --- tableswitch -----------------------------------------------------------
+
+    void tableSwitch() {
+        compiler.alignSwitch();
+        int defaultLabel = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        int low = compiler.s4();
+        int high = compiler.s4();
+        if (high < low) {
+            throw new Error();
+        }
+        int count = high - low + 1;
+        int[] labels = new int[count];
+        for (int i = 0; i < count; i++) {
+            labels[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        }
+        stack.pop(1);
+        stack.flush();
+        int f = stack.entryRegister(stack.depth);
+        int t = f;
+        if (low != 0) {
+            t = stack.temporary(f);
+            ArmAssembler.addImmediate(t, f, -low);
+        }
+        jumpTable(t, high - low, labels, 0, defaultLabel);
+        compiler.fallsThrough = false;
+        BackEnd.maybeFlushLiterals();
+    }
+
+    /**
+     * The jump table for the index in register t, 0 .. range: cmp, addls pc
+     * into the table, b default, one branch per index. The table is reserved
+     * in one piece so that no pool or fragment switch splits it.
+     */
+    private void jumpTable(int t, int range, int[] labels, int first, int defaultLabel) {
+        int limit = -1;
+        int held = stack.busyMask();
+        if (ArmOperand.encodeImmediate(range) < 0) {
+            limit = stack.temporary(t);
+            ArmAssembler.loadConstant(limit, range);
+        }
+        BackEnd.reserve(range * 4 + 16);
+        if (limit < 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, t, range);
+        } else {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, limit);
+        }
+        ArmAssembler.dataShifted(ArmEncoder.LS, ArmEncoder.ADD, ArmEncoder.PC, ArmEncoder.PC, t, ArmEncoder.LSL, 2);
+        compiler.branchToMap(ArmEncoder.AL, defaultLabel);
+        for (int i = 0; i <= range; i++) {
+            compiler.branchToMap(ArmEncoder.AL, labels[first + i]);
+        }
+        stack.restoreBusy(held);
+    }
+
+    // --- lookupswitch ----------------------------------------------------------
+
+    /**
+     * lookupswitch: a tree of tests over the sorted pairs. Equality is tested
+     * on a running difference (the key minus the last match tested), which
+     * keeps the immediates small and is exact modulo 2^32; the order tests
+     * that split a range compare the unchanged key itself, so that keys far
+     * apart cannot wrap around.
+     */
+    void lookupSwitch() {
+        compiler.alignSwitch();
+        switchDefault = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        int n = compiler.s4();
+        if (n < 0) {
+            throw new Error();
+        }
+        if (switchKeys.length < n) {
+            switchKeys = new int[n];
+            switchTargets = new int[n];
+        }
+        for (int i = 0; i < n; i++) {
+            switchKeys[i] = compiler.s4();
+            switchTargets[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+            if (i > 0 && switchKeys[i] <= switchKeys[i - 1]) {
+                throw new Error();
+            }
+        }
+        stack.pop(1);
+        stack.flush();
+        keyRegister = stack.entryRegister(stack.depth);
+        running = stack.temporary(keyRegister);
+        emitRange(0, n, 0, keyRegister);
+        compiler.fallsThrough = false;
+        BackEnd.maybeFlushLiterals();
+    }
+
+    /**
+     * Emits the tests of pairs lo .. hi - 1, where register source holds the
+     * key minus bias; the code never falls out (it ends in the default).
+     */
+    private void emitRange(int lo, int hi, int bias, int source) {
+        int count = hi - lo;
+        if (count >= SMALL_RANGE && (long) switchKeys[hi - 1] - switchKeys[lo] == count - 1) {
+            int held = stack.busyMask();
+            int index = stack.temporary(source);
+            ArmAssembler.addImmediate(index, source, bias - switchKeys[lo]);
+            jumpTable(index, count - 1, switchTargets, lo, switchDefault);
+            stack.restoreBusy(held);
+            return;
+        }
+        if (count >= SMALL_RANGE) {
+            int mid = lo + count / 2;
+            int runStart = mid;
+            while (runStart > lo && switchKeys[runStart - 1] == switchKeys[runStart] - 1) {
+                runStart--;
+            }
+            int runEnd = mid;
+            while (runEnd < hi - 1 && switchKeys[runEnd + 1] == switchKeys[runEnd] + 1) {
+                runEnd++;
+            }
+            // A run long enough for a jump table stays whole: the split takes
+            // the pair next to it.
+            int split = mid;
+            if (runEnd - runStart + 1 >= SMALL_RANGE) {
+                split = runStart > lo ? runStart - 1 : runEnd + 1;
+            }
+            if (split > lo && split < hi - 1) {
+                int upper = compiler.newLocalLabel();
+                int held = stack.busyMask();
+                ArmAssembler.compareImmediate(keyRegister, switchKeys[split], false);
+                stack.restoreBusy(held);
+                compiler.branchToLocal(ArmEncoder.GT, upper);
+                compiler.branchToMap(ArmEncoder.EQ, switchTargets[split]);
+                emitRange(lo, split, bias, source);
+                compiler.bindLocal(upper);
+                emitRange(split + 1, hi, bias, source);
+                return;
+            }
+            // A split at either end: that pair is tested, the rest follows.
+            int rest = split == lo ? lo + 1 : lo;
+            testEqual(split, bias, source);
+            emitRange(rest, rest + count - 1, switchKeys[split], running);
+            return;
+        }
+        for (int i = lo; i < hi; i++) {
+            testEqual(i, bias, source);
+            bias = switchKeys[i];
+            source = running;
+        }
+        compiler.branchToMap(ArmEncoder.AL, switchDefault);
+    }
+
+    /** running = source - (match - bias), setting Z when the key equals pair i's match; beq to its target. */
+    private void testEqual(int i, int bias, int source) {
+        int d = switchKeys[i] - bias;
+        int held = stack.busyMask();
+        if (ArmOperand.encodeImmediate(d) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, running, source, d);
+        } else if (ArmOperand.encodeImmediate(-d) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADDS, running, source, -d);
+        } else {
+            int part = IntArithmetic.splitPart(d);
+            if (part != 0) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, running, source, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUBS, running, running, d & ~part);
+            } else {
+                int t = stack.temporary(source);
+                ArmAssembler.loadConstant(t, d);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUBS, running, source, t);
+            }
+        }
+        stack.restoreBusy(held);
+        compiler.branchToMap(ArmEncoder.EQ, switchTargets[i]);
+    }
+}

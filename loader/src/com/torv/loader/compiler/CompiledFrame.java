@@ -1,0 +1,399 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.BackEnd;
+import com.torv.loader.code.CodeSink;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * The frame of one compiled method: where every local and operand-stack
+ * slot lives (a callee-saved register or a frame word), the entry and exit
+ * code, and the reference maps recorded for the collector at every call and
+ * trap.
+ *
+ * <pre>
+ * high   caller's outgoing words: argument k (k >= 4) at fp + 4 (k - 4)
+ *        fp - 4    return address           fp - 8   frame descriptor
+ *        fp - 12   caller's fp              below    r(3+N) .. r4
+ *        pushed argument registers          argument i (i < 4, no register) at sp + S + L + 4 (i - argRegs)
+ *        local area L                       local i (no register) at sp + S + 4 (i - argWords - localRegs)
+ * low    stack area S                       slot s (no register) at sp + S - 4 - 4 (s - stackRegs);
+ *                                           outgoing argument k of a call at sp + 4 (k - 4)
+ * </pre>
+ *
+ * Homes in registers, with sync 1 for a synchronized method (r4 holds its
+ * monitor): argument i below argRegs in r(4 + sync + i), then the other
+ * locals from r(4 + sync + argRegs), then the stack slots.
+ *
+ * Map bits: bit b below 6 is r(4 + b); bit 6 + j the word at sp + 4j, sp
+ * being the stack pointer at the call; bit b lives in map word b / 31 at
+ * position b mod 31.
+ */
+final class CompiledFrame {
+    /** Method flag: the method calls others, so it checks the stack limit. */
+    static final int NEEDS_STACK_CHECK = ObjectLayout.METHOD_CALLS;
+    /** Frames up to this many bytes below the saved registers skip the stack check in leaf methods. */
+    private static final int SMALL_FRAME = 100;
+    private static final int FIRST_HOME = ArmEncoder.R4;
+
+    private final Compiler compiler;
+
+    int sync;
+    int argWords;
+    int maxLocals;
+    int maxStack;
+    int localRegs;
+    int stackRegs;
+    int argRegs;
+    /** Callee-saved registers pushed: r4 .. r(3 + saved). */
+    int saved;
+    /** Bytes of the stack area S, the local area L and the pushed argument registers G. */
+    int stackArea;
+    int localArea;
+    int pushedArgs;
+    int savedBytes;
+    int frameSize;
+    /** Bytes the entry push stores. */
+    int pushBytes;
+    /** The one frame word is pushed as r0 with the registers. */
+    boolean padWord;
+    /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
+    private int displacement;
+
+    private int[] mapWords = new int[4];
+    /** The last map, for repeating it after a fragment switch; count -1 before the first. */
+    private int[] lastWords = new int[4];
+    private int lastCount = -1;
+
+    CompiledFrame(Compiler compiler) {
+        this.compiler = compiler;
+    }
+
+    // --- layout --------------------------------------------------------------
+
+    /**
+     * Computes the homes and the frame of a method from its sizes, its
+     * argument words (this included), its flags and its result type, with
+     * the given number of callee-saved registers available (5 or 6).
+     */
+    void layOut(int stackSize, int localCount, int arguments, int flags, int returnType, int registers) {
+        maxStack = stackSize;
+        maxLocals = Math.max(localCount, arguments);
+        argWords = arguments;
+        sync = (flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 1 : 0;
+        int instance = (flags & ObjectLayout.ACC_STATIC) == 0 ? 1 : 0;
+        int otherLocals = maxLocals - arguments;
+        localRegs = Math.min(otherLocals, registers - sync - instance);
+        int left = registers - sync - localRegs;
+        int firstArguments = Math.min(Math.min(arguments, 4), left);
+        stackRegs = Math.min(stackSize, left - firstArguments);
+        argRegs = Math.min(arguments, left - stackRegs);
+
+        stackArea = Math.max(stackSize > 4 ? (stackSize - 4) * 4 : 0, (stackSize - stackRegs) * 4);
+        localArea = (otherLocals - localRegs) * 4;
+        pushedArgs = Math.max(Math.min(arguments, 4) - argRegs, 0) * 4;
+        saved = sync + argRegs + localRegs + stackRegs;
+        if (sync != 0 && returnType != 0) {
+            saved = Math.max(saved, wide(returnType) ? 3 : 2);
+        }
+        if ((flags & NEEDS_STACK_CHECK) != 0 && returnType == SignatureCodec.REFERENCE) {
+            saved = Math.max(saved, 1);
+        }
+        if (stackArea + localArea + pushedArgs != 0) {
+            saved = registers;
+        }
+        savedBytes = saved * 4 + 12;
+        frameSize = savedBytes + pushedArgs + stackArea + localArea;
+        padWord = stackArea + localArea == 4 && pushedArgs == 0;
+        pushBytes = savedBytes + pushedArgs + (padWord ? 4 : 0);
+        displacement = 0;
+        lastCount = -1;
+        int words = (6 + frameSize / 4 + Math.max(arguments - 4, 0)) / 31 + 2;
+        if (mapWords.length < words) {
+            mapWords = new int[words];
+            lastWords = new int[words];
+        }
+    }
+
+    static boolean wide(int type) {
+        return type == SignatureCodec.LONG || type == SignatureCodec.DOUBLE;
+    }
+
+    /** The register of a local's home, or -1 for a frame word. */
+    int localRegister(int local) {
+        if (local < argWords) {
+            return local < argRegs ? FIRST_HOME + sync + local : -1;
+        }
+        int n = local - argWords;
+        return n < localRegs ? FIRST_HOME + sync + argRegs + n : -1;
+    }
+
+    /** The sp offset of a local whose home is a frame word. */
+    int localOffset(int local) {
+        if (local < argWords) {
+            if (local < 4) {
+                return stackArea + localArea + 4 * (local - argRegs);
+            }
+            return frameSize + 4 * (local - 4);
+        }
+        return stackArea + 4 * (local - argWords - localRegs);
+    }
+
+    /** The register of an operand-stack slot's home, or -1 for a frame word. */
+    int slotRegister(int slot) {
+        return slot < stackRegs ? FIRST_HOME + sync + argRegs + localRegs + slot : -1;
+    }
+
+    /** The sp offset of a slot whose home is a frame word. */
+    int slotOffset(int slot) {
+        return stackArea - 4 - 4 * (slot - stackRegs);
+    }
+
+    /** The sp offset of outgoing argument k (k at least 4). */
+    static int outgoingOffset(int k) {
+        return 4 * (k - 4);
+    }
+
+    // --- frame words ---------------------------------------------------------
+
+    /** ldr rd, [sp, #offset]; a far offset goes through rd itself as the base. */
+    void load(int rd, int offset) {
+        if (offset <= 4095) {
+            ArmAssembler.transfer(ArmEncoder.LDR, rd, ArmEncoder.SP, offset);
+        } else {
+            ArmAssembler.addImmediate(rd, ArmEncoder.SP, offset & ~4095);
+            ArmAssembler.transfer(ArmEncoder.LDR, rd, rd, offset & 4095);
+        }
+    }
+
+    /** str rs, [sp, #offset]; a far offset goes through a temporary base. */
+    void store(int rs, int offset) {
+        if (offset <= 4095) {
+            ArmAssembler.transfer(ArmEncoder.STR, rs, ArmEncoder.SP, offset);
+        } else {
+            int base = compiler.temporaryRegister(rs);
+            ArmAssembler.addImmediate(base, ArmEncoder.SP, offset & ~4095);
+            ArmAssembler.transfer(ArmEncoder.STR, rs, base, offset & 4095);
+            compiler.stack.releaseTemporary(base);
+        }
+    }
+
+    // --- entry ---------------------------------------------------------------
+
+    /**
+     * Emits the entry code: the push of the saved registers with the frame
+     * descriptor, the arguments moved to their homes, the frame pointer, the
+     * frame and stack-limit check and, for a synchronized method, the
+     * monitor entry. descriptorBits: 1 handlers, 2 synchronized.
+     */
+    void prologue(int flags, int descriptorBits, int cls) {
+        int list = 0;
+        for (int i = argRegs; i < Math.min(argWords, 4); i++) {
+            list |= 1 << i;
+        }
+        if (padWord) {
+            list |= 1 << ArmEncoder.R0;
+        }
+        for (int r = 0; r < saved; r++) {
+            list |= 1 << (FIRST_HOME + r);
+        }
+        list |= 1 << ArmEncoder.FP | 1 << ArmEncoder.LR;
+        if ((descriptorBits & 1) != 0) {
+            BackEnd.loadLiteral(ArmEncoder.IP, descriptorBits, BackEnd.LITERAL_DESCRIPTOR);
+            list |= 1 << ArmEncoder.IP;
+        } else if (descriptorBits != 0) {
+            ArmAssembler.loadConstant(ArmEncoder.IP, descriptorBits);
+            list |= 1 << ArmEncoder.IP;
+        } else {
+            list |= 1 << ArmEncoder.SP;
+        }
+        ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
+        for (int i = 0; i < argRegs; i++) {
+            if (i < 4) {
+                ArmAssembler.move(FIRST_HOME + sync + i, i);
+            } else {
+                load(FIRST_HOME + sync + i, pushBytes + 4 * (i - 4));
+            }
+        }
+        if (sync != 0) {
+            if ((flags & ObjectLayout.ACC_STATIC) != 0) {
+                BackEnd.loadLiteral(ArmEncoder.R4, cls, BackEnd.LITERAL_OBJECT);
+            } else {
+                ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
+            }
+        }
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
+        int lower = padWord ? 0 : stackArea + localArea;
+        if (lower <= SMALL_FRAME) {
+            if (lower != 0) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, ArmEncoder.SP, ArmEncoder.SP, lower);
+            }
+            if ((flags & NEEDS_STACK_CHECK) != 0) {
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+                recordMap(0);
+                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            }
+        } else {
+            ArmAssembler.addImmediate(ArmEncoder.R0, ArmEncoder.SP, -lower);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.R0);
+            displacement = lower;
+            recordMap(0);
+            displacement = 0;
+            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_FRAME_STACK_LIMIT);
+            ArmAssembler.move(ArmEncoder.SP, ArmEncoder.R0);
+        }
+        if (sync != 0) {
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
+            recordMap(0);
+            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_ENTER);
+        }
+    }
+
+    /** bl<condition> to a runtime entry. */
+    static void callEntry(int condition, int entry) {
+        BackEnd.branch(condition, true, RuntimeEntries.address(entry), true);
+    }
+
+    // --- exit ----------------------------------------------------------------
+
+    /**
+     * Emits the common exit: the monitor exit of a synchronized method, or
+     * the preemption check of a method with the stack-check flag, then the
+     * pop that returns. The result is in r0 (r0:r1), or in r5 (r5:r6) in a
+     * synchronized method.
+     */
+    void epilogue(int flags, int returnType) {
+        boolean reference = returnType == SignatureCodec.REFERENCE;
+        if (sync != 0) {
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
+            recordExitMap(reference ? ArmEncoder.R5 : 0);
+            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_EXIT);
+            if (returnType != 0) {
+                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
+                if (wide(returnType)) {
+                    ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
+                }
+            }
+        } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+            boolean park = reference && saved >= 1;
+            if (park) {
+                ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
+            }
+            recordExitMap(park ? ArmEncoder.R4 : 0);
+            preemptionCheck();
+            if (park) {
+                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
+            }
+        }
+        int list = 1 << ArmEncoder.FP | 1 << ArmEncoder.IP | 1 << ArmEncoder.PC;
+        for (int r = 0; r < saved; r++) {
+            list |= 1 << (FIRST_HOME + r);
+        }
+        int below = frameSize - savedBytes;
+        if (below == 4) {
+            list |= 1 << ArmEncoder.R3;
+        } else if (below != 0) {
+            ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
+        }
+        ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
+    }
+
+    /** Tests the switch request (through lr) and enters the preemption entry when it is set. */
+    static void preemptionCheck() {
+        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                BackEnd.LITERAL_STATIC);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+        callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
+    }
+
+    // --- reference maps ------------------------------------------------------
+
+    /**
+     * Records the reference map of the call or trap that follows: every
+     * local known to hold a reference, the monitor register, and the
+     * operand-stack slots below live whose reference value is in a home or
+     * a callee-saved register. The key is the address after the next
+     * instruction.
+     */
+    void recordMap(int live) {
+        clearMap();
+        OperandStack stack = compiler.stack;
+        for (int i = 0; i < maxLocals; i++) {
+            if (compiler.localIsReference[i] != 0) {
+                int r = localRegister(i);
+                setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
+            }
+        }
+        if (sync != 0) {
+            setBit(0);
+        }
+        for (int s = 0; s < live; s++) {
+            if (!OperandStack.isReference(stack.type[s])) {
+                continue;
+            }
+            int kind = stack.kind[s];
+            if (kind == OperandStack.HOME) {
+                int r = slotRegister(s);
+                setBit(r >= 0 ? r - FIRST_HOME : 6 + (slotOffset(s) - displacement) / 4);
+            } else if (kind == OperandStack.REGISTER) {
+                int r = stack.value[s];
+                if (r >= FIRST_HOME && r <= ArmEncoder.R9) {
+                    setBit(r - FIRST_HOME);
+                }
+            }
+        }
+        addMap(BackEnd.position() + 4);
+    }
+
+    /** The map at the exit: only the register that holds a reference result (0 for none). */
+    void recordExitMap(int register) {
+        clearMap();
+        if (register != 0) {
+            setBit(register - FIRST_HOME);
+        }
+        addMap(BackEnd.position() + 4);
+    }
+
+    /** Records the most recent map of the method again, for code that continues at position. */
+    void repeatLastMap(int position) {
+        if (lastCount < 0) {
+            return;
+        }
+        System.arraycopy(lastWords, 0, mapWords, 0, lastCount);
+        for (int i = lastCount; i < mapWords.length; i++) {
+            mapWords[i] = 0;
+        }
+        addMap(position + 4);
+    }
+
+    private void clearMap() {
+        for (int i = 0; i < mapWords.length; i++) {
+            mapWords[i] = 0;
+        }
+    }
+
+    private void setBit(int bit) {
+        mapWords[bit / 31] |= 1 << (bit % 31);
+    }
+
+    private void addMap(int key) {
+        int count = 1;
+        for (int i = mapWords.length - 1; i > 0; i--) {
+            if (mapWords[i] != 0) {
+                count = i + 1;
+                break;
+            }
+        }
+        CodeSink sink = compiler.sink;
+        if (count == 1 && mapWords[0] < 1024) {
+            sink.addShortSafepoint(key, mapWords[0]);
+        } else {
+            sink.addSafepoint(key, mapWords, count);
+        }
+        System.arraycopy(mapWords, 0, lastWords, 0, count);
+        lastCount = count;
+    }
+}

@@ -1,0 +1,567 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.BackEnd;
+import com.torv.loader.arm.BackEndClient;
+import com.torv.loader.classfile.Bytecodes;
+import com.torv.loader.classfile.ConstantPool;
+import com.torv.loader.code.CodeSink;
+import com.torv.loader.link.Linker;
+import com.torv.vm.Memory;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.FieldInfo;
+import com.torv.vm.classes.LinkContext;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.classes.SymbolTable;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * The one-pass compiler from verified bytecode to ARM code: a walk over
+ * each method's bytecode with one translation step per instruction
+ * (BytecodeDispatch and the translators), a lazy operand stack
+ * (OperandStack), fixed homes and frames (CompiledFrame), and the back end
+ * (BackEnd) writing through the current code sink.
+ *
+ * The stack maps of the method are its block boundaries (StackMapLabels):
+ * at each the locals that hold references and the types of the stack slots
+ * are taken from the map, the caches are cleared and the entry's label is
+ * bound. Branches go to these labels; forward branches wait in chains until
+ * the label is bound. The exception ranges are tracked as the code is
+ * emitted and written as the method's handler table (HandlerTable).
+ *
+ * A method that fails to compile (a link error, an unresolvable constant, an
+ * internal limit) gets the linker's trap for its error as code, so that
+ * calling it throws; OutOfMemoryError and CompilerError leave the
+ * compilation.
+ */
+public final class Compiler implements BackEndClient {
+    /** Compiler mode bit: a method's code may be recorded as several fragments. */
+    public static final int MODE_FRAGMENTS = 4;
+    /** Image-header option bits that reserve r9 for the statics base. */
+    private static final int R9_RESERVED = 0x01100000;
+    private static final int WIDE = 0xc4;
+
+    /** Code bytes of every method compiled since start. */
+    public static int compiledBytes;
+
+    CodeSink sink;
+    private int mode;
+    private int options;
+    private boolean imageClasses;
+
+    final CompiledFrame frame = new CompiledFrame(this);
+    final OperandStack stack = new OperandStack(this, frame);
+    final ValueTranslator values = new ValueTranslator(this);
+    final ObjectTranslator objects = new ObjectTranslator(this);
+    final BranchTranslator branches = new BranchTranslator(this);
+    private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
+    private final SignatureCodec decoder = new SignatureCodec();
+    final StackMapLabels labels = new StackMapLabels(this);
+    private final HandlerTable handlers = new HandlerTable(this);
+
+    // The method being compiled.
+    MethodInfo method;
+    int methodClass;
+    ConstantPool constantPool;
+    byte[] bytecode;
+    int pc;
+    int instructionStart;
+    /** The instruction has the wide prefix: its local index takes two bytes. */
+    boolean wideIndex;
+    /** False after an instruction that cannot continue with the next one. */
+    boolean fallsThrough;
+    int returnType;
+    int callCount;
+    int descriptorBits;
+    /** One byte per local: 1 while it holds a reference. */
+    byte[] localIsReference = new byte[0];
+    /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
+    private boolean receiverStored;
+    private int codeStart;
+    /** End of the static-initialiser entry stub, 0 while there is none. */
+    private int stubEnd;
+
+    /** Results of parseSignature: argument words (the receiver included) and the result type code (0 void). */
+    int signatureWords;
+    int signatureResult;
+
+    // Names the compiler looks for, resolved once per class.
+    private int initializerName;
+    private int voidSignature;
+    private int newInstanceName;
+    private int classClass;
+
+    public Compiler() {
+    }
+
+    /** The image header's option word: some bits reserve r9. */
+    public void setOptions(int headerOptions) {
+        options = headerOptions;
+    }
+
+    /**
+     * Whether backward branches test the thread-switch request (on by
+     * default). The runtime's scheduler, monitors and allocator turn it off:
+     * no other thread may run in the middle of them.
+     */
+    public void setPreemptionChecks(boolean on) {
+        preemptionChecks = on;
+    }
+
+    boolean preemptionChecks = true;
+
+    /** The driver's mode word (bit 2: code may be split into fragments). */
+    public void setMode(int compilerMode) {
+        mode = compilerMode;
+    }
+
+    /** Whether the classes compiled are the runtime's own, whose calls of the raw-memory facade are expanded. */
+    public void setImageClasses(boolean runtimeClasses) {
+        imageClasses = runtimeClasses;
+    }
+
+    /** The back end and the compiler state for a new suite. */
+    public void reset() {
+        BackEnd.reset();
+        sink = null;
+    }
+
+    int registersAvailable() {
+        return (options & R9_RESERVED) != 0 ? 5 : 6;
+    }
+
+    // --- classes and methods ---------------------------------------------------
+
+    /**
+     * Compiles every method of a class into the current sink, in list
+     * order, and records the no-argument constructor in the class record.
+     */
+    public void compileClass(int cls) {
+        sink = CodeSink.current();
+        BackEnd.attach(this, sink);
+        methodClass = cls;
+        constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
+        initializerName = SymbolTable.methodNames().lookup("<clinit>", false);
+        newInstanceName = SymbolTable.methodNames().lookup("newInstance", false);
+        voidSignature = decoder.encode("()V");
+        classClass = ClassRegistry.findClass("java.lang.Class", true);
+        try {
+            for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
+                boolean absolute = compileMethod(m);
+                if ((m.flags & ObjectLayout.METHOD_CONSTRUCTOR) != 0 && MemberLookup.sameId(m.signatureId, voidSignature)) {
+                    sink.writeCodeAddress(cls + ObjectLayout.CLASS_CONSTRUCTOR, m.code, absolute);
+                    int flags = ClassRegistry.flagsOf(cls) & ~(ObjectLayout.CLASS_PUBLIC_CONSTRUCTOR
+                            | ObjectLayout.CLASS_PRIVATE_CONSTRUCTOR);
+                    Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | (m.flags & 3) << 14);
+                }
+            }
+        } finally {
+            stack.release();
+            localIsReference = new byte[0];
+            labels.release();
+            constantPool = null;
+            method = null;
+            bytecode = null;
+            handlers.release();
+        }
+    }
+
+    /**
+     * Compiles one method and binds the calls that waited for it. Returns
+     * whether its code is absolute (a trap entry or native code rather than
+     * code of this sink).
+     */
+    public boolean compileMethod(MethodInfo m) {
+        int oldCode = m.code;
+        boolean absolute;
+        int code;
+        if (m.bytecode == null) {
+            absolute = true;
+            if ((m.flags & ObjectLayout.ACC_NATIVE) != 0 && oldCode != 0 && (oldCode & 1) == 0) {
+                // A native bound to its function already keeps it.
+                return true;
+            }
+            code = TrapEntries.error();
+            m.maxLocals = 0;
+        } else {
+            byte[] body = m.bytecode;
+            m.code = 0;
+            m.bytecode = null;
+            LinkContext.set(ClassRegistry.nameOf(m.cls));
+            LinkContext.setMethod(m.nameId);
+            absolute = false;
+            try {
+                code = translateMethod(m, body);
+            } catch (OutOfMemoryError e) {
+                BackEnd.closeFragment();
+                throw e;
+            } catch (CompilerError e) {
+                BackEnd.closeFragment();
+                throw e;
+            } catch (Throwable e) {
+                code = errorStub(m, e);
+                absolute = code != codeStart;
+            } finally {
+                m.stackMap = null;
+                m.handlers = null;
+                LinkContext.clear();
+            }
+        }
+        m.code = code;
+        BackEnd.bindTo(oldCode, m.label, code, absolute);
+        m.label = 0;
+        return absolute;
+    }
+
+    /**
+     * The code of a method that failed: the linker's trap for the error; a
+     * static initialiser keeps its entry stub and the class's initialiser
+     * becomes the trap, so that initialising the class fails.
+     */
+    private int errorStub(MethodInfo m, Throwable error) {
+        BackEnd.closeFragment();
+        int trap = Linker.trapFor(error);
+        sink.compileFailed(m, error);
+        if ((m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0 && stubEnd != 0) {
+            sink.writeCodeAddress(m.cls + ObjectLayout.CLASS_STATIC_INITIALIZER, trap, true);
+            m.maxLocals = stubEnd - codeStart;
+            return codeStart;
+        }
+        m.maxLocals = 0;
+        return trap;
+    }
+
+    // --- the method loop -------------------------------------------------------
+
+    /** Translates one method; returns its code address. */
+    int translateMethod(MethodInfo m, byte[] code) {
+        method = m;
+        bytecode = code;
+        pc = 0;
+        stubEnd = 0;
+        boolean isStatic = (m.flags & ObjectLayout.ACC_STATIC) != 0;
+        boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
+        labels.prepare(m.stackMap);
+        handlers.prepare(m.handlers);
+
+        parseSignature(m.signatureId, isStatic);
+        int argWords = signatureWords;
+        returnType = signatureResult;
+        int locals = Math.max(m.maxLocals, argWords);
+        if (localIsReference.length < locals) {
+            localIsReference = new byte[locals];
+        }
+        for (int i = 0; i < locals; i++) {
+            localIsReference[i] = 0;
+        }
+        markArgumentReferences(m.signatureId, isStatic);
+        receiverStored = !isStatic && storesLocalZero(code);
+        descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
+        frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
+        stack.reset(m.maxStack + 3);
+        callCount = 0;
+        fallsThrough = true;
+
+        int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
+        codeStart = BackEnd.startMethod(m, BackEnd.codeEstimate(Math.max(remaining, 0), m.maxStack));
+        m.code = codeStart;
+        if (initializer) {
+            BackEnd.loadLiteral(ArmEncoder.R0, methodClass, BackEnd.LITERAL_OBJECT);
+            BackEnd.branch(ArmEncoder.AL, false, RuntimeEntries.address(RuntimeEntries.INITIALIZE_CLASS), true);
+            BackEnd.flushLiterals();
+            stubEnd = BackEnd.position();
+            sink.writeCodeAddress(methodClass + ObjectLayout.CLASS_STATIC_INITIALIZER, stubEnd, false);
+        }
+        frame.prologue(m.flags, descriptorBits, methodClass);
+        if (initializer) {
+            storeInitialValues();
+        }
+
+        int length = code.length;
+        while (pc < length) {
+            labels.enterPointsAt(pc);
+            handlers.enterPointsAt(pc);
+            instructionStart = pc;
+            stack.endInstruction();
+            int op = u1();
+            wideIndex = op == WIDE;
+            if (wideIndex) {
+                op = u1();
+            }
+            fallsThrough = true;
+            dispatch.translate(op);
+            stack.endInstruction();
+        }
+        labels.checkAllEntered();
+        handlers.closeAll(length);
+        labels.bindLocal(0);
+        int exitFlags = m.flags;
+        if (callCount < 2) {
+            exitFlags &= ~CompiledFrame.NEEDS_STACK_CHECK;
+        }
+        frame.epilogue(exitFlags, returnType);
+        BackEnd.flushLiterals();
+        BackEnd.emitVeneers();
+        int end = BackEnd.position();
+        BackEnd.closeFragment();
+        labels.checkAllBound();
+        int size = end - codeStart;
+        m.maxLocals = Math.min(size, 0xFFFF);
+        compiledBytes += size;
+        if ((descriptorBits & 1) != 0) {
+            handlers.write();
+        }
+        return codeStart;
+    }
+
+    /** The stores of the static fields with an initial value, before the initialiser's own code. */
+    private void storeInitialValues() {
+        for (FieldInfo f = MemberLookup.fieldList(methodClass); f != null; f = f.next) {
+            if ((f.flags & ObjectLayout.FIELD_INITIAL_VALUE) != 0) {
+                objects.pushFieldConstant(f, ObjectTranslator.typeOfField(f.typeId));
+                objects.storeStatic(f);
+                stack.endInstruction();
+            }
+        }
+    }
+
+    // --- bytecode reading ------------------------------------------------------
+
+    int u1() {
+        return bytecode[pc++] & 0xFF;
+    }
+
+    int s1() {
+        return bytecode[pc++];
+    }
+
+    int u2() {
+        int value = Bytecodes.half(bytecode, pc);
+        pc += 2;
+        return value;
+    }
+
+    int s2() {
+        return (short) u2();
+    }
+
+    int s4() {
+        int value = Bytecodes.word(bytecode, pc);
+        pc += 4;
+        return value;
+    }
+
+    /** A local index: one byte, two after wide. */
+    int localIndex() {
+        return wideIndex ? u2() : u1();
+    }
+
+    /** The operands of a switch start at the next multiple of 4. */
+    void alignSwitch() {
+        pc = (pc + 3) & ~3;
+    }
+
+    /**
+     * Looks at the next instruction without taking it: a store into a local
+     * makes that local the store hint, so that the result is computed into
+     * its register. Not across a block boundary or an exception point.
+     */
+    void peekStore() {
+        stack.storeHint = -1;
+        int next = pc;
+        if (next >= bytecode.length || labels.isNextPointAt(next) || handlers.isPointAt(next)) {
+            return;
+        }
+        int op = bytecode[next] & 0xFF;
+        boolean wide = op == WIDE;
+        if (wide) {
+            op = bytecode[next + 1] & 0xFF;
+        }
+        if (op >= 0x36 && op <= 0x3a) {
+            stack.storeHint = wide ? Bytecodes.half(bytecode, next + 2) : bytecode[next + 1] & 0xFF;
+        } else if (op >= 0x3b && op <= 0x4e) {
+            stack.storeHint = (op - 0x3b) & 3;
+        } else if (op >= 0xac && op <= 0xb0) {
+            stack.storeHint = -2;
+        }
+    }
+
+    /** Whether any instruction stores into local 0. */
+    private static boolean storesLocalZero(byte[] code) {
+        int at = 0;
+        while (at < code.length) {
+            int op = code[at] & 0xFF;
+            int n = Bytecodes.length(code, at);
+            if (n <= 0) {
+                return true;
+            }
+            if (op == WIDE) {
+                int real = code[at + 1] & 0xFF;
+                if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
+                    return true;
+                }
+            } else if (op >= 0x36 && op <= 0x3a && code[at + 1] == 0
+                    || op >= 0x3b && op <= 0x4e && ((op - 0x3b) & 3) == 0) {
+                return true;
+            }
+            at += n;
+        }
+        return false;
+    }
+
+    /** Whether a local is the receiver of an instance method that never overwrites it. */
+    boolean isReceiver(int local) {
+        return local == 0 && (method.flags & ObjectLayout.ACC_STATIC) == 0 && !receiverStored;
+    }
+
+    // --- signatures ------------------------------------------------------------
+
+    /**
+     * Argument words (with the receiver of an instance method) and result
+     * type of a signature, into signatureWords and signatureResult.
+     */
+    void parseSignature(int signatureId, boolean isStatic) {
+        decoder.start(signatureId);
+        int words = isStatic ? 0 : 1;
+        int last = -1;
+        for (int type = decoder.next(); type != SignatureCodec.END; type = decoder.next()) {
+            if (last >= 0) {
+                words += CompiledFrame.wide(last) ? 2 : 1;
+            }
+            last = typeCode(type);
+        }
+        signatureWords = words;
+        signatureResult = last < 0 ? 0 : last;
+    }
+
+    /** Sets localIsReference for the receiver and the reference arguments. */
+    private void markArgumentReferences(int signatureId, boolean isStatic) {
+        decoder.start(signatureId);
+        int local = 0;
+        if (!isStatic) {
+            localIsReference[local++] = 1;
+        }
+        int pending = -1;
+        for (int type = decoder.next(); type != SignatureCodec.END; type = decoder.next()) {
+            if (pending >= 0) {
+                if (pending == OperandStack.REFERENCE) {
+                    localIsReference[local] = 1;
+                }
+                local += CompiledFrame.wide(pending) ? 2 : 1;
+            }
+            pending = typeCode(type);
+        }
+    }
+
+    /** A decoded signature type as a type code: primitives 4-11, 0 void, anything else a reference. */
+    private static int typeCode(int type) {
+        if (type == 0 || MemberLookup.isPrimitiveType(type)) {
+            return type;
+        }
+        return OperandStack.REFERENCE;
+    }
+
+    // --- things the translations ask -------------------------------------------
+
+    boolean expandsFacade(int cls) {
+        return imageClasses && MemoryIntrinsics.FACADE.equals(ClassRegistry.nameOf(cls));
+    }
+
+    /** Whether class c is the compiled method's class or one of its superclasses. */
+    boolean isOwnClassOrSuperclass(int c) {
+        for (int k = methodClass; k != 0; k = MemberLookup.superclassOf(k)) {
+            if (k == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** The static initialiser a class declares, or null. */
+    MethodInfo staticInitializerOf(int cls) {
+        if (initializerName == 0) {
+            return null;
+        }
+        return MemberLookup.declaredMethod(cls, initializerName, voidSignature);
+    }
+
+    /** A call of java.lang.Class.newInstance(), which is compiled as newInstanceChecked(Class). */
+    boolean isNewInstance(MethodInfo m) {
+        return m.cls == classClass && newInstanceName != 0 && MemberLookup.sameId(m.nameId, newInstanceName)
+                && signatureWords == 1;
+    }
+
+    MethodInfo newInstanceChecked() {
+        int name = SymbolTable.methodNames().lookup("newInstanceChecked", false);
+        int signature = decoder.encode("(Ljava.lang.Class;)Ljava.lang.Object;");
+        MethodInfo m = name == 0 ? null : MemberLookup.declaredMethod(classClass, name, signature);
+        if (m == null) {
+            throw LinkContext.methodNotFound("java.lang.Class", "newInstanceChecked", "(Ljava.lang.Class;)Ljava.lang.Object;");
+        }
+        return m;
+    }
+
+    // --- labels (the translations branch through the compiler) ----------------
+
+    /** The index of the stack-map entry at a bytecode offset; there must be one. */
+    int mapIndex(int offset) {
+        return labels.mapIndex(offset);
+    }
+
+    void branchToMap(int condition, int label) {
+        labels.branchToMap(condition, label);
+    }
+
+    int newLocalLabel() {
+        return labels.newLocalLabel();
+    }
+
+    void branchToLocal(int condition, int label) {
+        labels.branchToLocal(condition, label);
+    }
+
+    void bindLocal(int label) {
+        labels.bindLocal(label);
+    }
+
+    /** b to the common exit. */
+    void branchToEpilogue() {
+        labels.branchToLocal(ArmEncoder.AL, 0);
+    }
+
+    // --- the back end's questions ------------------------------------------------
+
+    public int temporaryRegister(int avoid) {
+        return stack.temporary(avoid);
+    }
+
+    /**
+     * The code continues in a new fragment: open exception ranges end at the
+     * old fragment's end and go on at the new start, and the last reference
+     * map is repeated there (a call may be on its way).
+     */
+    public void fragmentSwitched(int oldStart, int oldEnd, int newStart) {
+        handlers.fragmentSwitched(oldEnd, newStart);
+        frame.repeatLastMap(newStart);
+    }
+
+    /**
+     * After a sink flushed its code below flush: the chains of the method
+     * being compiled (its stack-map and local labels) and the back end's own
+     * are split there.
+     */
+    public void relinkChains(int flush) {
+        labels.relinkChains(flush);
+        BackEnd.relink(flush);
+    }
+
+    /** The same for the code fields of a loaded class's methods. */
+    public static void relinkClassChains(int cls, int flush) {
+        for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
+            m.code = BackEnd.relinkChain(m.code, m.label, flush);
+            m.label = BackEnd.relinkedLabel();
+        }
+    }
+}

@@ -1,0 +1,374 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.ArmOperand;
+
+/**
+ * Translation of the int operations iadd .. ixor, inline: a constant
+ * operand (after commuting it to the right where the operation allows) is
+ * strength-reduced into immediates, shifts and two-part splits; idiv and
+ * irem other than by a power of two call the helpers.
+ *
+ * Notation of the comments: h the left operand's register, v the right
+ * one's, u the result register, k a constant.
+ */
+final class IntArithmetic {
+    // Int operations, by their position in iadd .. ixor.
+    static final int ADD = 0;
+    static final int SUB = 1;
+    static final int MUL = 2;
+    static final int DIV = 3;
+    static final int REM = 4;
+    static final int SHL = 5;
+    static final int SHR = 6;
+    static final int USHR = 7;
+    static final int AND = 8;
+    static final int OR = 9;
+    static final int XOR = 10;
+    /** k - x: isub whose left operand is the constant. */
+    private static final int REVERSE_SUB = 11;
+
+    private final Compiler compiler;
+    private final OperandStack stack;
+    private final ValueTranslator values;
+
+    IntArithmetic(Compiler compiler, ValueTranslator values) {
+        this.compiler = compiler;
+        this.stack = compiler.stack;
+        this.values = values;
+    }
+
+    /** iadd .. ixor (operation = position in that group). */
+    void intBinary(int operation) {
+        stack.pop(2);
+        int l = stack.depth;
+        int r = l + 1;
+        if (stack.storeHint < 0) {
+            compiler.peekStore();
+        }
+        if (stack.kind[l] == OperandStack.CONSTANT && stack.kind[r] != OperandStack.CONSTANT
+                && (operation == ADD || operation == SUB || operation == MUL || operation >= AND)) {
+            stack.exchange(l, r);
+            if (operation == SUB) {
+                operation = REVERSE_SUB;
+            }
+        }
+        if (stack.kind[r] == OperandStack.CONSTANT) {
+            constantOperation(operation, l, stack.value[r]);
+        } else {
+            registerOperation(operation, l, r);
+        }
+    }
+
+    private void constantOperation(int operation, int l, int k) {
+        switch (operation) {
+        case ADD:
+        case SUB: {
+            int d = operation == ADD ? k : -k;
+            int origin = stack.origin[l];
+            boolean indexKey = origin > 0 && origin < 0x10000 && d == (short) d;
+            if (d == 0) {
+                keepLeft(l);
+                return;
+            }
+            int h = stack.entryRegister(l);
+            int u = stack.resultRegister(l);
+            ArmAssembler.addImmediate(u, h, d);
+            push(u);
+            if (indexKey) {
+                stack.origin[l] = origin + (d << 16);
+            }
+            return;
+        }
+        case REVERSE_SUB:
+            reverseSubtract(l, k);
+            return;
+        case MUL:
+            multiplyByConstant(l, k);
+            return;
+        case DIV:
+        case REM:
+            if (k > 1 && (k & (k - 1)) == 0) {
+                if (operation == DIV) {
+                    divideByPowerOfTwo(l, k);
+                } else {
+                    remainderByPowerOfTwo(l, k);
+                }
+            } else {
+                divisionHelper(operation, l);
+            }
+            return;
+        case SHL:
+        case SHR:
+        case USHR:
+            shiftByConstant(l, operation, k & 31);
+            return;
+        case AND:
+            andConstant(l, k);
+            return;
+        case OR:
+        case XOR:
+            orConstant(l, operation, k);
+            return;
+        default:
+            throw new Error();
+        }
+    }
+
+    /** The result is the left operand unchanged. */
+    private void keepLeft(int l) {
+        stack.type[l] = -OperandStack.INT;
+        stack.depth = l + 1;
+    }
+
+    private void push(int u) {
+        stack.pushRegister(OperandStack.INT, u);
+    }
+
+    /** k - x. */
+    private void reverseSubtract(int l, int k) {
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        if (k == -1) {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MVN, u, 0, h);
+        } else if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.RSB, u, h, k);
+        } else {
+            int part = splitPart(k);
+            if (part != 0) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.RSB, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, u, u, k & ~part);
+            } else {
+                int t = u != h ? u : stack.temporary(h);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, t, h);
+            }
+        }
+        push(u);
+    }
+
+    private void multiplyByConstant(int l, int k) {
+        if (k == 0) {
+            stack.pushConstant(OperandStack.INT, 0);
+            return;
+        }
+        if ((k & (k - 1)) == 0) {
+            shiftByConstant(l, SHL, log2(k));
+            return;
+        }
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        int lower = k - 1;
+        if ((lower & (lower - 1)) == 0) {
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, h, ArmEncoder.LSL, log2(lower));
+        } else {
+            int t = stack.temporary(h);
+            ArmAssembler.loadConstant(t, k);
+            multiply(u, h, t);
+        }
+        push(u);
+    }
+
+    /** mul u, h, v, keeping the result register apart from the multiplicand as the ARM requires. */
+    private void multiply(int u, int h, int v) {
+        if (u != h) {
+            ArmAssembler.multiply(u, h, v);
+        } else if (u != v) {
+            ArmAssembler.multiply(u, v, h);
+        } else {
+            int t = stack.temporary(h);
+            ArmAssembler.multiply(t, h, h);
+            ArmAssembler.move(u, t);
+        }
+    }
+
+    /** x / 2^n rounded toward zero: a negative dividend is first raised by 2^n - 1. */
+    private void divideByPowerOfTwo(int l, int k) {
+        int n = log2(k);
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        if (n == 1) {
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, h, ArmEncoder.LSR, 31);
+        } else {
+            int t = stack.temporary(h);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, t, 0, h, ArmEncoder.ASR, 31);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, t, ArmEncoder.LSR, 32 - n);
+        }
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.ASR, n);
+        push(u);
+    }
+
+    /** x % 2^n: the low bits, with the sign bits of a negative dividend put back on a non-zero result. */
+    private void remainderByPowerOfTwo(int l, int k) {
+        int n = log2(k);
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        int t = stack.temporary(h);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, t, 0, h, ArmEncoder.ASR, 31);
+        if (k <= 256) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ANDS, u, h, k - 1);
+        } else {
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOVS, u, 0, u, ArmEncoder.LSR, 32 - n);
+        }
+        ArmAssembler.dataShifted(ArmEncoder.NE, ArmEncoder.ORR, u, u, t, ArmEncoder.LSL, n);
+        push(u);
+    }
+
+    private void shiftByConstant(int l, int operation, int n) {
+        if (n == 0) {
+            keepLeft(l);
+            return;
+        }
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), n);
+        push(u);
+    }
+
+    private static int shiftType(int operation) {
+        return operation == SHL ? ArmEncoder.LSL : operation == SHR ? ArmEncoder.ASR : ArmEncoder.LSR;
+    }
+
+    private void andConstant(int l, int k) {
+        if (k == -1) {
+            keepLeft(l);
+            return;
+        }
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        int low = k + 1;
+        if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, u, h, k);
+        } else if (k > 0 && (low & (low - 1)) == 0) {
+            // Only the low n bits stay.
+            int n = log2(low);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSR, 32 - n);
+        } else if (k != Integer.MIN_VALUE && ((-k) & (-k - 1)) == 0) {
+            // The low n bits are cleared.
+            int n = log2(-k);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSR, n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSL, n);
+        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, ~k);
+        } else {
+            int part = splitPart(~k);
+            if (part != 0) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, u, ~k & ~part);
+            } else {
+                int t = stack.temporary(h);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, t);
+            }
+        }
+        push(u);
+    }
+
+    private void orConstant(int l, int operation, int k) {
+        if (k == 0) {
+            keepLeft(l);
+            return;
+        }
+        int op = operation == OR ? ArmEncoder.ORR : ArmEncoder.EOR;
+        int h = stack.entryRegister(l);
+        int u = stack.resultRegister(l);
+        if (operation == XOR && k == -1) {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MVN, u, 0, h);
+        } else if (ArmOperand.encodeImmediate(k) >= 0) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, h, k);
+        } else {
+            int part = splitPart(k);
+            if (part != 0) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, h, part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, op, u, u, k & ~part);
+            } else {
+                int t = stack.temporary(h);
+                ArmAssembler.loadConstant(t, k);
+                ArmAssembler.dataRegister(ArmEncoder.AL, op, u, h, t);
+            }
+        }
+        push(u);
+    }
+
+    /**
+     * Splits k into two encodable immediates with disjoint bits: returns the
+     * first (a rotated byte of k), the second being k without it; 0 when k
+     * has no such split.
+     */
+    static int splitPart(int k) {
+        for (int r = 0; r < 32; r += 2) {
+            int part = rotateRight(rotateLeft(k, r) & 0xFF, r);
+            if (part != 0 && ArmOperand.encodeImmediate(k & ~part) >= 0) {
+                return part;
+            }
+        }
+        return 0;
+    }
+
+    private static int rotateLeft(int value, int n) {
+        return n == 0 ? value : value << n | value >>> (32 - n);
+    }
+
+    private static int rotateRight(int value, int n) {
+        return n == 0 ? value : value >>> n | value << (32 - n);
+    }
+
+    /** The exponent of a power of two (0x80000000 included). */
+    static int log2(int powerOfTwo) {
+        int n = 0;
+        while (powerOfTwo != 1 << n) {
+            n++;
+        }
+        return n;
+    }
+
+    private void registerOperation(int operation, int l, int r) {
+        if (operation == DIV || operation == REM) {
+            divisionHelper(operation, l);
+            return;
+        }
+        int h = stack.entryRegister(l);
+        int v = stack.entryRegister(r);
+        int u = stack.resultRegister(l);
+        switch (operation) {
+        case ADD:
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);
+            break;
+        case SUB:
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, h, v);
+            break;
+        case MUL:
+            multiply(u, h, v);
+            break;
+        case SHL:
+        case SHR:
+        case USHR: {
+            int t = stack.temporary(v);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, t, v, 31);
+            ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
+            break;
+        }
+        case AND:
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, v);
+            break;
+        case OR:
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ORR, u, h, v);
+            break;
+        case XOR:
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.EOR, u, h, v);
+            break;
+        default:
+            throw new Error();
+        }
+        push(u);
+    }
+
+    /** idiv or irem by the helper, whose ArithmeticException for a zero divisor is raised at this call. */
+    private void divisionHelper(int operation, int l) {
+        stack.depth = l + 2;
+        values.helper(operation == DIV ? RuntimeEntries.IDIV : RuntimeEntries.IREM, 2, OperandStack.INT);
+    }
+}

@@ -1,0 +1,548 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.BackEnd;
+import com.torv.loader.link.Linker;
+import com.torv.vm.Memory;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.FieldInfo;
+import com.torv.vm.classes.LinkContext;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * Translation of the bytecodes that touch memory or leave the method: array
+ * and field accesses with their inline null and bounds checks, calls,
+ * allocation and type checks (helper calls with the class as a constant
+ * argument), monitors, athrow and the returns, and the class-initialisation
+ * calls before static accesses.
+ *
+ * Objects: three header words, fields from byte 12; arrays: the length at
+ * byte 12, elements from byte 16 at their natural width.
+ */
+final class ObjectTranslator {
+    private static final int ARRAY_LENGTH = ObjectLayout.ARRAY_LENGTH;
+    private static final int ARRAY_ELEMENTS = ObjectLayout.ARRAY_ELEMENTS;
+    /** Field flag of a static addressed through r9 (images whose statics have a base register). */
+    private static final int FIELD_BASED_STATIC = 0x10000;
+    private static final int INVOKEVIRTUAL = 0xb6;
+    private static final int INVOKESPECIAL = 0xb7;
+    private static final int INVOKESTATIC = 0xb8;
+    private static final int INVOKEINTERFACE = 0xb9;
+
+    /** Element type codes of iaload .. saload (and iastore .. sastore), in opcode order. */
+    private static final int[] ELEMENT_TYPES = {10, 11, 6, 7, 2, 8, 5, 9};
+
+    private final Compiler compiler;
+    private final OperandStack stack;
+    private final CompiledFrame frame;
+
+    /** The accesses at the last computed address. */
+    private final ValueAccess access;
+
+    ObjectTranslator(Compiler compiler) {
+        this.compiler = compiler;
+        this.stack = compiler.stack;
+        this.frame = compiler.frame;
+        this.access = new ValueAccess(stack);
+    }
+
+    // --- widths ----------------------------------------------------------------
+
+    /** log2 of the size in bytes of a value of a type code (references 4 bytes). */
+    static int sizeLog(int typeCode) {
+        return typeCode >= 4 && typeCode <= 11 ? typeCode & 3 : 2;
+    }
+
+    /** The type code of a field's type id (class numbers are references). */
+    static int typeOfField(int typeId) {
+        return MemberLookup.isPrimitiveType(typeId) ? typeId : OperandStack.REFERENCE;
+    }
+
+    // --- arrays ----------------------------------------------------------------
+
+    /** iaload .. saload. baload sign-extends, also for boolean arrays. */
+    void arrayLoad(int op) {
+        int typeCode = ELEMENT_TYPES[op - 0x2e];
+        boolean wide = CompiledFrame.wide(typeCode);
+        stack.pop(2);
+        int a = stack.depth;
+        if (!wide) {
+            compiler.peekStore();
+        }
+        elementAddress(a, a + 1, typeCode);
+        if (wide) {
+            access.loadPair(typeCode, a);
+            return;
+        }
+        int u = stack.resultRegister(a);
+        access.load(typeCode, true, u);
+        stack.pushRegister(typeCode, u);
+    }
+
+    /** iastore .. sastore; aastore goes through the store check of the runtime. */
+    void arrayStore(int op) {
+        int typeCode = ELEMENT_TYPES[op - 0x4f];
+        if (op == 0x53) {
+            compiler.values.helper(RuntimeEntries.ARRAY_STORE_CHECK, 3, 0);
+            return;
+        }
+        boolean wide = CompiledFrame.wide(typeCode);
+        stack.pop(wide ? 4 : 3);
+        int a = stack.depth;
+        int v = a + 2;
+        int value = wide ? -1 : stack.entryRegister(v);
+        elementAddress(a, a + 1, typeCode);
+        if (wide) {
+            access.storePair(typeCode, v);
+        } else {
+            access.store(typeCode, value);
+        }
+    }
+
+    void arrayLength() {
+        stack.pop(1);
+        int a = stack.depth;
+        compiler.peekStore();
+        int r = stack.entryRegister(a);
+        stack.nullCheck(a, r);
+        int u = stack.resultRegister(a);
+        ArmAssembler.transfer(ArmEncoder.LDR, u, r, ARRAY_LENGTH);
+        stack.pushRegister(OperandStack.INT, u);
+    }
+
+    /**
+     * The address of element (slot i) of the array (slot a) in base and
+     * offset, after the null check and the bounds check that the caches and
+     * a known length do not make unnecessary.
+     */
+    private void elementAddress(int a, int i, int typeCode) {
+        int log = sizeLog(typeCode);
+        int ar = stack.entryRegister(a);
+        stack.nullCheck(a, ar);
+        int arrayKey = stack.origin[a];
+        boolean constant = stack.kind[i] == OperandStack.CONSTANT;
+        int k = stack.value[i];
+        boolean keyed = constant ? k == (short) k : stack.origin[i] != 0;
+        int indexKey = constant ? k << 16 : stack.origin[i];
+        boolean known = constant && k >= 0 && k < stack.type[a]
+                || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
+        if (constant && k >= 0 && k <= 0x0FFFFFFF && (known || k < 256)) {
+            if (!known) {
+                boundsCheck(ar, -1, k);
+            }
+            access.at(ar, ARRAY_ELEMENTS + (k << log));
+        } else {
+            int ir = stack.entryRegister(i);
+            if (!known) {
+                boundsCheck(ar, ir, 0);
+            }
+            int t = stack.temporary(ar);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, ar, ir, ArmEncoder.LSL, log);
+            access.at(t, ARRAY_ELEMENTS);
+        }
+        if (!known && arrayKey != 0 && keyed) {
+            stack.caches.addPair(arrayKey, indexKey);
+        }
+    }
+
+    /** ldr t, [a, #12]; cmp t, index; a map; blls the bounds trap (a negative index fails as unsigned). */
+    private void boundsCheck(int ar, int ir, int k) {
+        int t = stack.temporary(ar);
+        ArmAssembler.transfer(ArmEncoder.LDR, t, ar, ARRAY_LENGTH);
+        if (ir >= 0) {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, ir);
+        } else {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, t, k);
+        }
+        frame.recordMap(stack.depth);
+        CompiledFrame.callEntry(ArmEncoder.LS, RuntimeEntries.TRAP_ARRAY_INDEX);
+        stack.releaseTemporary(t);
+    }
+
+    // --- fields ----------------------------------------------------------------
+
+    void getStatic(int index) {
+        FieldInfo f = compiler.constantPool.resolveField(index, ObjectLayout.ACC_STATIC);
+        initializeClass(f.cls);
+        int typeCode = typeOfField(f.typeId);
+        if ((f.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
+            pushFieldConstant(f, typeCode);
+            return;
+        }
+        boolean wide = CompiledFrame.wide(typeCode);
+        int s = stack.depth;
+        if (!wide) {
+            compiler.peekStore();
+        }
+        staticAddress(f, -1);
+        if (wide) {
+            access.loadPair(typeCode, s);
+            return;
+        }
+        int u = stack.resultRegister(s);
+        access.load(typeCode, false, u);
+        stack.pushRegister(typeCode, u);
+    }
+
+    /**
+     * The value of a field with a constant: an int for the small types and
+     * float bits, a pair for long and double (constant word 1 is the high
+     * word), a String as an object constant.
+     */
+    void pushFieldConstant(FieldInfo f, int typeCode) {
+        if (typeCode == OperandStack.LONG) {
+            stack.pushConstantPair(OperandStack.LONG, OperandStack.LONG_HIGH, f.constant2, f.constant1);
+        } else if (typeCode == SignatureCodec.DOUBLE) {
+            stack.pushConstantPair(SignatureCodec.DOUBLE, OperandStack.DOUBLE_HIGH, f.constant2, f.constant1);
+        } else {
+            stack.pushConstant(OperandStack.stackType(typeCode), f.constant1);
+        }
+    }
+
+    void putStatic(int index) {
+        FieldInfo f = compiler.constantPool.resolveField(index, ObjectLayout.ACC_STATIC);
+        checkFinal(f);
+        initializeClass(f.cls);
+        storeStatic(f);
+    }
+
+    /** Pops the value of a static and stores it; a field with an inline constant takes an int constant instead. */
+    void storeStatic(FieldInfo f) {
+        int typeCode = typeOfField(f.typeId);
+        boolean wide = CompiledFrame.wide(typeCode);
+        stack.pop(wide ? 2 : 1);
+        int s = stack.depth;
+        if ((f.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
+            if (!wide && stack.kind[s] == OperandStack.CONSTANT && typeCode != OperandStack.REFERENCE) {
+                f.constant1 = stack.value[s];
+            }
+            return;
+        }
+        int value = wide ? -1 : stack.entryRegister(s);
+        staticAddress(f, value);
+        if (wide) {
+            access.storePair(typeCode, s);
+        } else {
+            access.store(typeCode, value);
+        }
+    }
+
+    /** The address of a static in base and offset: through r9 for a based static, else a static-address literal. */
+    private void staticAddress(FieldInfo f, int avoid) {
+        if ((f.flags & FIELD_BASED_STATIC) != 0) {
+            if (compiler.registersAvailable() != 5) {
+                throw new Error();
+            }
+            access.at(ArmEncoder.R9, f.offset);
+            return;
+        }
+        int t = stack.temporary(avoid);
+        BackEnd.loadLiteral(t, f.offset, BackEnd.LITERAL_STATIC);
+        access.at(t, 0);
+    }
+
+    void getField(int index) {
+        FieldInfo f = compiler.constantPool.resolveField(index, 0);
+        int typeCode = typeOfField(f.typeId);
+        boolean wide = CompiledFrame.wide(typeCode);
+        stack.pop(1);
+        int o = stack.depth;
+        if (!wide) {
+            compiler.peekStore();
+        }
+        int or = stack.entryRegister(o);
+        stack.nullCheck(o, or);
+        int key = 0;
+        if (typeCode == OperandStack.REFERENCE && isLocalKey(stack.origin[o])) {
+            key = stack.origin[o] + (index << 16);
+        }
+        access.at(or, f.offset);
+        if (wide) {
+            access.loadPair(typeCode, o);
+            return;
+        }
+        int u = stack.resultRegister(o);
+        access.load(typeCode, false, u);
+        stack.pushRegister(typeCode, u);
+        stack.origin[o] = key;
+        if (key != 0 && stack.caches.hasNonNull(key)) {
+            stack.type[o] = 0;
+        }
+    }
+
+    void putField(int index) {
+        FieldInfo f = compiler.constantPool.resolveField(index, 0);
+        checkFinal(f);
+        int typeCode = typeOfField(f.typeId);
+        boolean wide = CompiledFrame.wide(typeCode);
+        stack.pop(wide ? 3 : 2);
+        int o = stack.depth;
+        int v = o + 1;
+        int or = stack.entryRegister(o);
+        stack.nullCheck(o, or);
+        int value = wide ? -1 : stack.entryRegister(v);
+        access.at(or, f.offset);
+        if (wide) {
+            access.storePair(typeCode, v);
+        } else {
+            access.store(typeCode, value);
+        }
+        stack.caches.dropFieldKeys(index);
+        if (typeCode == OperandStack.REFERENCE && stack.type[v] >= 0 && isLocalKey(stack.origin[o])) {
+            stack.caches.addNonNull(stack.origin[o] + (index << 16));
+        }
+    }
+
+    /** A key that names a local alone. */
+    private static boolean isLocalKey(int key) {
+        return key > 0 && key < 0x10000;
+    }
+
+    /** A final field may be stored only by code of its own class. */
+    private void checkFinal(FieldInfo f) {
+        if ((f.flags & ObjectLayout.ACC_FINAL) != 0 && f.cls != compiler.methodClass) {
+            throw LinkContext.incompatibleClassChange(Linker.nameForMessages(f.cls));
+        }
+    }
+
+    // --- class initialisation --------------------------------------------------
+
+    /**
+     * Before a static access, an invokestatic or a new of class cls: the
+     * first class from cls upward that is not known to be initialised and
+     * has a static initialiser gets a call of that initialiser's entry stub,
+     * unless it is the compiled method's class or one of its superclasses.
+     */
+    void initializeClass(int cls) {
+        boolean image = compiler.sink.isImage();
+        for (int c = cls; c != 0; c = MemberLookup.superclassOf(c)) {
+            int flags = ClassRegistry.flagsOf(c);
+            if ((flags & ObjectLayout.CLASS_IMAGE) != 0 || !image && (flags & ObjectLayout.CLASS_INITIALIZED) != 0) {
+                return;
+            }
+            if (compiler.isOwnClassOrSuperclass(c)) {
+                continue;
+            }
+            MethodInfo initializer = compiler.staticInitializerOf(c);
+            if (initializer != null) {
+                stack.spillScratch();
+                frame.recordMap(stack.depth);
+                initializer.code = BackEnd.branch(ArmEncoder.AL, true, initializer.code, false);
+                return;
+            }
+        }
+    }
+
+    // --- calls -----------------------------------------------------------------
+
+    /** invokevirtual, invokespecial, invokestatic, invokeinterface. */
+    void invoke(int op, int index) {
+        int kind = op == INVOKESTATIC ? Linker.INVOKE_STATIC
+                : op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL
+                : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
+        MethodInfo m = compiler.constantPool.resolveMethod(index, kind);
+        if (op == INVOKEINTERFACE) {
+            compiler.u2();
+        }
+        if (compiler.expandsFacade(m.cls)) {
+            MemoryIntrinsics.expand(compiler, m);
+            return;
+        }
+        boolean isStatic = op == INVOKESTATIC;
+        compiler.parseSignature(m.signatureId, isStatic);
+        int words = compiler.signatureWords;
+        int result = compiler.signatureResult;
+        if (compiler.isNewInstance(m)) {
+            m = compiler.newInstanceChecked();
+            stack.pushConstant(OperandStack.REFERENCE, compiler.methodClass);
+            words++;
+            setClassFlag(compiler.methodClass, ObjectLayout.CLASS_INSTANTIABLE);
+        }
+        int classFlags = ClassRegistry.flagsOf(m.cls);
+        if ((classFlags & ObjectLayout.CLASS_APPLICATION) != 0 && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0) {
+            compiler.callCount++;
+        }
+        int slot = m.virtualSlot;
+        boolean dispatch = (op == INVOKEVIRTUAL || op == INVOKEINTERFACE)
+                && slot >= 0 && slot != ObjectLayout.NOT_VIRTUAL
+                && ((m.flags | classFlags) & ObjectLayout.ACC_FINAL) == 0
+                && ((classFlags & ObjectLayout.CLASS_APPLICATION) == 0 || (m.flags & ObjectLayout.METHOD_DISPATCHED) != 0);
+        if (isStatic) {
+            initializeClass(m.cls);
+        }
+        stack.pop(words);
+        if (dispatch) {
+            stack.prepareCall(words, true);
+            if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
+                BackEnd.loadLiteral(ArmEncoder.IP, m.cls, BackEnd.LITERAL_OBJECT);
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
+            } else {
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
+            }
+            int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
+            if (entry >= 4096) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
+            }
+            BackEnd.reserve(8);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MOV, ArmEncoder.LR, 0, ArmEncoder.PC);
+            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.PC, ArmEncoder.IP, entry & 4095);
+        } else {
+            stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
+            if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
+                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
+            }
+            m.code = BackEnd.branch(ArmEncoder.AL, true, m.code, MemberLookup.isImageClass(m.cls));
+        }
+        stack.afterCall();
+        stack.pushResult(result);
+    }
+
+    private static void setClassFlag(int cls, int flag) {
+        Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, ClassRegistry.flagsOf(cls) | flag);
+    }
+
+    // --- objects ---------------------------------------------------------------
+
+    void newObject(int index) {
+        int cls;
+        try {
+            cls = compiler.constantPool.resolveClass(index, false);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            linkErrorCall(e, 0, OperandStack.REFERENCE);
+            return;
+        }
+        initializeClass(cls);
+        if ((ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_APPLICATION) != 0) {
+            setClassFlag(cls, ObjectLayout.CLASS_INSTANTIABLE);
+        }
+        stack.pushConstant(OperandStack.REFERENCE, cls);
+        compiler.values.helper(RuntimeEntries.ALLOC_OBJECT, 1, OperandStack.REFERENCE);
+        stack.type[stack.depth - 1] = 0;
+    }
+
+    /** newarray (code 4-11) and anewarray (a class index): a constant length is remembered with the array. */
+    void newArray(boolean primitive, int operand) {
+        int cls;
+        try {
+            cls = primitive ? ClassRegistry.primitiveArrayClass(operand) : compiler.constantPool.arrayClassOf(operand);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            linkErrorCall(e, 1, OperandStack.REFERENCE);
+            return;
+        }
+        int length = stack.depth - 1;
+        int known = stack.kind[length] == OperandStack.CONSTANT && stack.value[length] >= 0 ? stack.value[length] : 0;
+        stack.pushConstant(OperandStack.REFERENCE, cls);
+        compiler.values.helper(RuntimeEntries.ALLOC_ARRAY, 2, OperandStack.REFERENCE);
+        stack.type[stack.depth - 1] = known;
+    }
+
+    /**
+     * multianewarray: the innermost dimension first (Heap.allocArray of the
+     * last count makes the prototype), then one Heap.allocMultiArray per
+     * outer dimension with its count, the prototype and its array class.
+     */
+    void newMultiArray(int index, int dimensions) {
+        int cls;
+        String name;
+        try {
+            cls = compiler.constantPool.resolveClass(index, false);
+            name = ClassRegistry.nameOf(cls);
+            if (dimensions < 1 || name == null || name.length() <= dimensions || name.charAt(dimensions - 1) != '[') {
+                throw LinkContext.formatError();
+            }
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            linkErrorCall(e, dimensions, OperandStack.REFERENCE);
+            return;
+        }
+        int[] classes = new int[dimensions];
+        classes[0] = cls;
+        for (int j = 1; j < dimensions; j++) {
+            classes[j] = ClassRegistry.findClassForLinking(name.substring(j).intern(), false, true);
+        }
+        stack.pushConstant(OperandStack.REFERENCE, classes[dimensions - 1]);
+        compiler.values.helper(RuntimeEntries.ALLOC_ARRAY, 2, OperandStack.REFERENCE);
+        for (int j = dimensions - 2; j >= 0; j--) {
+            stack.pushConstant(OperandStack.REFERENCE, classes[j]);
+            compiler.values.helper(RuntimeEntries.ALLOC_MULTI_ARRAY, 3, OperandStack.REFERENCE);
+        }
+        stack.type[stack.depth - 1] = 0;
+    }
+
+    /** checkcast and instanceof: VM.checkCast (object, class) gives the object, VM.instanceOf a boolean. */
+    void typeCheck(boolean cast, int index) {
+        int cls;
+        try {
+            cls = compiler.constantPool.resolveClass(index, false);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            linkErrorCall(e, 1, cast ? OperandStack.REFERENCE : OperandStack.INT);
+            return;
+        }
+        int known = stack.type[stack.depth - 1];
+        stack.pushConstant(OperandStack.REFERENCE, cls);
+        if (cast) {
+            compiler.values.helper(RuntimeEntries.CHECK_CAST, 2, OperandStack.REFERENCE);
+            if (known >= 0) {
+                stack.type[stack.depth - 1] = 0;
+            }
+        } else {
+            compiler.values.helper(RuntimeEntries.INSTANCE_OF, 2, OperandStack.INT);
+        }
+    }
+
+    /**
+     * In place of an instruction whose class operand failed to link: a call
+     * of the linker's trap for that error, which never returns; the stack
+     * goes on as if the instruction had run.
+     */
+    private void linkErrorCall(Throwable error, int operands, int resultType) {
+        stack.pop(operands);
+        stack.spillScratch();
+        frame.recordMap(stack.depth);
+        BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
+        stack.pushConstant(resultType == OperandStack.REFERENCE ? OperandStack.REFERENCE : OperandStack.INT, 0);
+    }
+
+    /** monitorenter and monitorexit: the object, null-checked, to the runtime. */
+    void monitor(boolean enter) {
+        stack.pop(1);
+        stack.prepareCall(1, true);
+        CompiledFrame.callEntry(ArmEncoder.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
+        stack.afterCall();
+    }
+
+    /** athrow: the exception to the runtime, which never returns. */
+    void throwException() {
+        stack.pop(1);
+        stack.prepareCall(1, false);
+        CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.THROW_EXCEPTION);
+    }
+
+    /**
+     * ireturn .. return: the result into r0 (r0:r1), or r5 (r5:r6) in a
+     * synchronized method, then to the common exit unless this is the last
+     * instruction.
+     */
+    void returnValue(int typeCode) {
+        if (typeCode != 0) {
+            stack.popType(typeCode);
+            int target = frame.sync != 0 ? ArmEncoder.R5 : ArmEncoder.R0;
+            stack.moveEntriesToRegisters(target, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
+        }
+        if (compiler.pc < compiler.bytecode.length) {
+            compiler.branchToEpilogue();
+            BackEnd.maybeFlushLiterals();
+        }
+    }
+}

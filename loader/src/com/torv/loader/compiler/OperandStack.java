@@ -1,0 +1,553 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.BackEnd;
+import com.torv.vm.classes.SignatureCodec;
+
+/**
+ * The compile-time operand stack: one lazy entry per slot, telling where
+ * the slot's value is (a local not yet loaded, a constant, the slot's home,
+ * a register), so that code is emitted only when an instruction needs the
+ * value. Also the scratch-register pool and the moves around calls and at
+ * block boundaries (the parallel moves in {@link StackMoves}); the
+ * null-check and bounds-check caches are {@link CheckCaches}.
+ *
+ * <pre>
+ * kind  value            meaning
+ *  5    local index      the value of a local, not yet loaded
+ *  6    the int          an int constant (also float bits, each word of a long or double)
+ *  7    object address   a constant reference (a String or a class), never null
+ *  8    slot index       the value is in the slot's home
+ *  9    register         the value is in a register (scratch r0-r3, ip, lr, or the
+ *                        home register of the local the next store writes)
+ *  0                     nothing: an argument already placed for a call
+ * </pre>
+ *
+ * type: minus the type code while nothing more is known; a reference known
+ * to be non-null has 0 or more, the length when it is an array made with a
+ * constant length. origin: for a value from a local (local + 1) or from a
+ * reference field of an object in a local (local + 1 + 65536 x the field's
+ * constant-pool index), or an int from a local plus a constant d (local + 1 +
+ * 65536 x d), the key of the caches; 0 otherwise.
+ *
+ * At a block boundary slots 0 and 1 are in r0 and r1 and every other slot
+ * is in its home.
+ */
+final class OperandStack {
+    static final int NONE = 0;
+    static final int LOCAL = 5;
+    static final int CONSTANT = 6;
+    static final int OBJECT = 7;
+    static final int HOME = 8;
+    static final int REGISTER = 9;
+
+    /** Type codes (the newarray codes, plus the reference and the high words). */
+    static final int REFERENCE = 2;
+    static final int DOUBLE_HIGH = 3;
+    static final int INT = 10;
+    static final int LONG = 11;
+    static final int LONG_HIGH = 15;
+
+    /** The scratch registers in the order they are tried. */
+    static final int[] SCRATCH = {0, 1, 2, 3, ArmEncoder.IP, ArmEncoder.LR};
+    private static final int SCRATCH_MASK = 0x500F;
+
+    private final Compiler compiler;
+    private final CompiledFrame frame;
+
+    int[] kind = new int[0];
+    int[] value = new int[0];
+    int[] type = new int[0];
+    int[] origin = new int[0];
+    int depth;
+    /** One past the highest slot still needed by the current instruction. */
+    int liveTop;
+    /** The local the next instruction stores to, -2 before a return, -1 otherwise. */
+    int storeHint;
+    /** Temporaries handed out during the current instruction. */
+    private int busy;
+    /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
+    private boolean boundary;
+
+    /** What the null and bounds checks of the block have proven. */
+    final CheckCaches caches = new CheckCaches();
+    private final StackMoves moves;
+
+    OperandStack(Compiler compiler, CompiledFrame frame) {
+        this.compiler = compiler;
+        this.frame = frame;
+        this.moves = new StackMoves(this, frame);
+    }
+
+    /** Makes room for a method's max stack (and the extra pushes of helper calls); empties the stack. */
+    void reset(int slots) {
+        if (kind.length < slots) {
+            kind = new int[slots];
+            value = new int[slots];
+            type = new int[slots];
+            origin = new int[slots];
+        }
+        depth = 0;
+        liveTop = 0;
+        storeHint = -1;
+        busy = 0;
+        boundary = false;
+        caches.reset();
+    }
+
+    /** Drops the arrays between classes. */
+    void release() {
+        kind = new int[0];
+        value = kind;
+        type = kind;
+        origin = kind;
+        caches.release();
+    }
+
+    /** The state between two instructions: nothing popped is live, no temporary is held. */
+    void endInstruction() {
+        liveTop = depth;
+        busy = 0;
+        boundary = false;
+        storeHint = -1;
+    }
+
+    static boolean isReference(int type) {
+        return type == -REFERENCE || type >= 0;
+    }
+
+    static boolean isScratch(int register) {
+        return (SCRATCH_MASK & 1 << register) != 0;
+    }
+
+    /** One past the highest slot whose entry is still in use. */
+    private int liveLimit() {
+        return Math.max(liveTop, depth);
+    }
+
+    // --- pushing and popping ---------------------------------------------------
+
+    void push(int k, int v, int t, int o) {
+        int s = depth++;
+        kind[s] = k;
+        value[s] = v;
+        type[s] = t;
+        origin[s] = o;
+        if (depth > liveTop) {
+            liveTop = depth;
+        }
+        if (k == REGISTER) {
+            busy &= ~(1 << v);
+        }
+    }
+
+    /** An int constant of a type, or a reference constant (0 is null, anything else an object). */
+    void pushConstant(int typeCode, int v) {
+        if (typeCode == REFERENCE && v != 0) {
+            push(OBJECT, v, 0, 0);
+        } else {
+            push(CONSTANT, v, -typeCode, 0);
+        }
+    }
+
+    void pushConstantPair(int lowType, int highType, int low, int high) {
+        push(CONSTANT, low, -lowType, 0);
+        push(CONSTANT, high, -highType, 0);
+    }
+
+    /**
+     * The value of a local (two entries for a long or double). A reference
+     * is known non-null when its key is cached or it is the receiver.
+     */
+    void pushLocal(int typeCode, int local) {
+        if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
+            push(LOCAL, local, -typeCode, 0);
+            push(LOCAL, local + 1, typeCode == LONG ? -LONG_HIGH : -DOUBLE_HIGH, 0);
+            return;
+        }
+        int t = -typeCode;
+        if (typeCode == REFERENCE && (compiler.isReceiver(local) || caches.hasNonNull(local + 1))) {
+            t = 0;
+        }
+        push(LOCAL, local, t, local + 1);
+    }
+
+    /** A value in a register, of a type (the small ints become int). */
+    void pushRegister(int typeCode, int register) {
+        push(REGISTER, register, -stackType(typeCode), 0);
+    }
+
+    /** The result of a call: r0, or r0 and r1 for a long or double. */
+    void pushResult(int typeCode) {
+        if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
+            pushRegister(typeCode, ArmEncoder.R0);
+            pushRegister(typeCode == LONG ? LONG_HIGH : DOUBLE_HIGH, ArmEncoder.R1);
+        } else if (typeCode != 0) {
+            pushRegister(typeCode, ArmEncoder.R0);
+        }
+    }
+
+    /** The type code a value of a type has on the stack. */
+    static int stackType(int typeCode) {
+        switch (typeCode) {
+        case SignatureCodec.BOOLEAN:
+        case SignatureCodec.CHAR:
+        case SignatureCodec.BYTE:
+        case SignatureCodec.SHORT:
+            return INT;
+        default:
+            return typeCode;
+        }
+    }
+
+    /** Pops a value of a type: two slots for long and double. */
+    void popType(int typeCode) {
+        depth -= CompiledFrame.wide(typeCode) ? 2 : 1;
+    }
+
+    void pop(int slots) {
+        depth -= slots;
+    }
+
+    /** Copies all four facts of slot from into slot to. */
+    void copy(int from, int to) {
+        kind[to] = kind[from];
+        value[to] = value[from];
+        type[to] = type[from];
+        origin[to] = origin[from];
+    }
+
+    void exchange(int a, int b) {
+        int k = kind[a];
+        int v = value[a];
+        int t = type[a];
+        int o = origin[a];
+        copy(b, a);
+        kind[b] = k;
+        value[b] = v;
+        type[b] = t;
+        origin[b] = o;
+    }
+
+    // --- registers -------------------------------------------------------------
+
+    /**
+     * A scratch register for a slot (or a temporary): r0, r1, r2, r3, ip,
+     * lr, starting at r(slot mod 4), that is not avoid, not a temporary of
+     * this instruction and not held by a live entry. When all are taken the
+     * lowest spillable entry goes to its home.
+     */
+    int allocate(int slot, int avoid) {
+        int start = slot & 3;
+        while (true) {
+            int limit = liveLimit();
+            for (int i = 0; i < SCRATCH.length; i++) {
+                int r = SCRATCH[(start + i) % SCRATCH.length];
+                if (r != avoid && (busy & 1 << r) == 0 && !held(r, limit)) {
+                    return r;
+                }
+            }
+            start = spillLowest(avoid) & 3;
+        }
+    }
+
+    private boolean held(int register, int limit) {
+        for (int s = 0; s < limit; s++) {
+            if (kind[s] == REGISTER && value[s] == register) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Spills the lowest entry below depth held in a scratch register other than avoid; returns its register. */
+    private int spillLowest(int avoid) {
+        for (int s = boundary ? 2 : 0; s < depth; s++) {
+            int r = value[s];
+            if (kind[s] == REGISTER && r != avoid && isScratch(r)) {
+                spillToHome(s);
+                return r;
+            }
+        }
+        throw new Error("out of scratch registers");
+    }
+
+    /** A temporary register for the current instruction. */
+    int temporary(int avoid) {
+        int r = allocate(depth, avoid);
+        busy |= 1 << r;
+        return r;
+    }
+
+    /** The temporaries held now, to be restored once a sequence no longer needs the ones it took. */
+    int busyMask() {
+        return busy;
+    }
+
+    void restoreBusy(int mask) {
+        busy = mask;
+    }
+
+    void releaseTemporary(int register) {
+        busy &= ~(1 << register);
+    }
+
+    /** Whether a register is held by an entry below the live limit or a temporary. */
+    boolean inUse(int register) {
+        return (busy & 1 << register) != 0 || held(register, liveLimit());
+    }
+
+    /**
+     * The register that holds a slot's value: its own register, its home
+     * register, the register of the local it stands for, or else a scratch
+     * register it is loaded into.
+     */
+    int entryRegister(int s) {
+        int r = registerOf(s);
+        return r >= 0 ? r : scratchFor(s);
+    }
+
+    /** The register a slot's value is in without any code, or -1. */
+    int registerOf(int s) {
+        switch (kind[s]) {
+        case REGISTER:
+            return value[s];
+        case HOME:
+            return frame.slotRegister(value[s]);
+        case LOCAL:
+            return frame.localRegister(value[s]);
+        default:
+            return -1;
+        }
+    }
+
+    /** Loads a slot into a scratch register, which it then holds. */
+    int scratchFor(int s) {
+        int r = allocate(s, -1);
+        materialize(s, r);
+        kind[s] = REGISTER;
+        value[s] = r;
+        return r;
+    }
+
+    /** Emits the code that puts a slot's value into a register; the entry is unchanged. */
+    void materialize(int s, int register) {
+        int v = value[s];
+        switch (kind[s]) {
+        case LOCAL: {
+            int home = frame.localRegister(v);
+            if (home >= 0) {
+                ArmAssembler.move(register, home);
+            } else {
+                frame.load(register, frame.localOffset(v));
+            }
+            break;
+        }
+        case CONSTANT:
+            ArmAssembler.loadConstant(register, v);
+            break;
+        case OBJECT:
+            BackEnd.loadLiteral(register, v, BackEnd.LITERAL_OBJECT);
+            break;
+        case HOME: {
+            int home = frame.slotRegister(v);
+            if (home >= 0) {
+                ArmAssembler.move(register, home);
+            } else {
+                frame.load(register, frame.slotOffset(v));
+            }
+            break;
+        }
+        case REGISTER:
+            ArmAssembler.move(register, v);
+            break;
+        default:
+            throw new Error();
+        }
+    }
+
+    /**
+     * The register a result for slot s is computed into: the home register
+     * of the local the next instruction stores to (its lazy entries below
+     * are loaded first, so that they keep the old value), else a scratch
+     * register.
+     */
+    int resultRegister(int s) {
+        int local = storeHint;
+        if (local >= 0) {
+            int home = frame.localRegister(local);
+            if (home >= 0) {
+                saveLocal(local);
+                return home;
+            }
+        }
+        int r = allocate(s, -1);
+        busy |= 1 << r;
+        return r;
+    }
+
+    /** Loads every entry below depth that still stands for a local, before the local changes. */
+    void saveLocal(int local) {
+        for (int s = 0; s < depth; s++) {
+            if (kind[s] == LOCAL && value[s] == local) {
+                scratchFor(s);
+            }
+        }
+    }
+
+    /** Moves every entry held in a scratch register to its home, before a call that keeps only r4-r9. */
+    void spillScratch() {
+        for (int s = 0; s < depth; s++) {
+            if (kind[s] == REGISTER && isScratch(value[s])) {
+                spillToHome(s);
+            }
+        }
+    }
+
+    /** Moves a slot's value into its home. */
+    void spillToHome(int s) {
+        if (kind[s] == HOME && value[s] == s) {
+            return;
+        }
+        int home = frame.slotRegister(s);
+        if (home >= 0) {
+            materialize(s, home);
+        } else {
+            int r = entryRegister(s);
+            frame.store(r, frame.slotOffset(s));
+        }
+        kind[s] = HOME;
+        value[s] = s;
+    }
+
+    // --- block boundaries ------------------------------------------------------
+
+    /**
+     * Brings the stack to the block-boundary convention from the code that
+     * falls in: slots 2 and up in their homes, slots 0 and 1 in r0 and r1.
+     * Popped operands still live that sit in r0 or r1 are saved first.
+     */
+    void flush() {
+        int n = depth;
+        for (int s = liveLimit() - 1; s >= depth; s--) {
+            if (kind[s] == REGISTER && (value[s] == ArmEncoder.R0 || value[s] == ArmEncoder.R1)) {
+                n = s + 1;
+                break;
+            }
+        }
+        for (int s = n - 1; s >= 2; s--) {
+            spillToHome(s);
+        }
+        int count = Math.min(n, 2);
+        moveEntriesToRegisters(ArmEncoder.R0, 0, count);
+        boundary = true;
+    }
+
+    /** The stack at a boundary nothing falls into: slots 0 and 1 in r0 and r1, the others in their homes. */
+    void declare(int slots) {
+        depth = slots;
+        liveTop = slots;
+        for (int s = 0; s < slots; s++) {
+            kind[s] = s < 2 ? REGISTER : HOME;
+            value[s] = s;
+            origin[s] = 0;
+        }
+    }
+
+    /**
+     * Moves count consecutive entries from firstSlot into consecutive
+     * registers from firstRegister (see {@link StackMoves}).
+     */
+    void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
+        moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
+    }
+
+    // --- calls -----------------------------------------------------------------
+
+    /**
+     * Gets a call ready whose argument words are the slots from depth up
+     * (already popped): live scratch values below them go to their homes,
+     * arguments 5 and beyond to the outgoing words, the first four into
+     * r0-r3; then the reference map of the call, and the receiver's null
+     * check when asked for.
+     */
+    void prepareCall(int argWords, boolean checkReceiver) {
+        int base = depth;
+        liveTop = Math.max(liveTop, base + argWords);
+        boundary = false;
+        spillScratch();
+        if (argWords > 4) {
+            moves.placeStackArguments(base, argWords);
+        }
+        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
+        frame.recordMap(base);
+        if (checkReceiver) {
+            if (type[base] < 0 && !knownByKey(base)) {
+                trapIfZero(ArmEncoder.R0);
+            }
+            markNonNull(base);
+        }
+    }
+
+    /** After a call: the result registers are free to be taken by the result entries. */
+    void afterCall() {
+        caches.dropFieldKeys(-1);
+    }
+
+    // --- null checks -----------------------------------------------------------
+
+    /**
+     * The null check of the reference in slot s, whose value is in register:
+     * none when it is known non-null (by its type or its cached key), else
+     * a reference map, cmp and a conditional call of the trap.
+     */
+    void nullCheck(int s, int register) {
+        if (type[s] >= 0 || knownByKey(s)) {
+            markNonNull(s);
+            return;
+        }
+        frame.recordMap(depth);
+        trapIfZero(register);
+        markNonNull(s);
+    }
+
+    private void trapIfZero(int register) {
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, register, 0);
+        CompiledFrame.callEntry(ArmEncoder.EQ, RuntimeEntries.TRAP_NULL_POINTER);
+    }
+
+    private boolean knownByKey(int s) {
+        return origin[s] != 0 && caches.hasNonNull(origin[s]);
+    }
+
+    /** The entry counts as non-null from now on, and so does its key. */
+    private void markNonNull(int s) {
+        if (type[s] < 0) {
+            type[s] = 0;
+        }
+        if (origin[s] != 0) {
+            caches.addNonNull(origin[s]);
+        }
+    }
+
+    // --- caches ----------------------------------------------------------------
+
+    void clearCaches() {
+        caches.clear();
+    }
+
+    /**
+     * Forgets what depended on a local about to change: its keys in both
+     * caches, and the origin of entries that came from it.
+     */
+    void dropLocal(int local) {
+        caches.dropLocal(local);
+        int key = local + 1;
+        for (int s = 0; s < depth; s++) {
+            if ((origin[s] & 0xFFFF) == key) {
+                origin[s] = 0;
+            }
+        }
+    }
+}

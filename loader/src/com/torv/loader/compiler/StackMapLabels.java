@@ -1,0 +1,225 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.BackEnd;
+import com.torv.vm.classes.SignatureCodec;
+
+/**
+ * The branch targets of the method being compiled. Every stack-map entry
+ * (in the form ClassFileReader stores, see StackMapReader) is a block
+ * boundary with a label; the one-pass walk enters the entries in offset
+ * order, taking the reference locals and the stack-slot types from each, and
+ * binds its label there. Branches to an entry not yet reached wait in the
+ * label's chain until it is bound.
+ *
+ * Local labels serve branches inside the code of one translation (they are
+ * no stack-map points); local label 0 is the method's common exit.
+ *
+ * A label is a chain or a bound position, with the sink's label id beside
+ * it, as the back end keeps them.
+ */
+final class StackMapLabels {
+    private final Compiler compiler;
+
+    private char[] stackMap;
+    private int mapCount;
+    /** The first entry the walk has not entered yet. */
+    private int nextMap;
+    private int[] mapLabels = new int[0];
+    private int[] mapLabelIds = new int[0];
+    /** Pairs (chain or position, sink label id). */
+    private int[] localLabels = new int[8];
+    private int localLabelCount;
+
+    StackMapLabels(Compiler compiler) {
+        this.compiler = compiler;
+    }
+
+    /**
+     * Takes the stack map of the next method (null for none): its entries
+     * must have rising offsets. No local labels are left but the common exit.
+     */
+    void prepare(char[] map) {
+        stackMap = map;
+        mapCount = map == null ? 0 : map[0];
+        nextMap = 0;
+        if (mapLabels.length < mapCount) {
+            mapLabels = new int[mapCount];
+            mapLabelIds = new int[mapCount];
+        }
+        for (int i = 0; i < mapCount; i++) {
+            mapLabels[i] = 0;
+            mapLabelIds[i] = 0;
+            if (i > 0 && map[i + 1] <= map[i]) {
+                throw new Error();
+            }
+        }
+        localLabelCount = 0;
+        newLocalLabel();
+    }
+
+    /** Drops the last method's map and labels once a class is compiled. */
+    void release() {
+        mapLabels = new int[0];
+        mapLabelIds = new int[0];
+        stackMap = null;
+    }
+
+    // --- the walk --------------------------------------------------------------
+
+    /**
+     * Enters the stack-map entries at the instruction at pc. An entry the
+     * walk stepped over (inside an instruction) is an internal inconsistency.
+     */
+    void enterPointsAt(int pc) {
+        while (nextMap < mapCount && stackMap[nextMap + 1] == pc) {
+            enterPoint(nextMap++);
+        }
+        if (nextMap < mapCount && stackMap[nextMap + 1] < pc) {
+            throw new Error();
+        }
+    }
+
+    /** After the last instruction: every entry must have been entered. */
+    void checkAllEntered() {
+        if (nextMap < mapCount) {
+            throw new Error();
+        }
+    }
+
+    /** Whether the next entry the walk will enter is at offset. */
+    boolean isNextPointAt(int offset) {
+        return nextMap < mapCount && stackMap[nextMap + 1] == offset;
+    }
+
+    /** Whether the entry the walk entered last is at offset. */
+    boolean enteredPointAt(int offset) {
+        return nextMap != 0 && stackMap[nextMap] == offset;
+    }
+
+    /**
+     * A stack-map point: the stack is flushed when the previous instruction
+     * falls in, then declared with the map's slot types; the locals that hold
+     * references come from the map; the caches start empty; the label is bound.
+     */
+    private void enterPoint(int i) {
+        OperandStack stack = compiler.stack;
+        byte[] localIsReference = compiler.localIsReference;
+        if (compiler.fallsThrough) {
+            stack.flush();
+        }
+        int localsList = stackMap[mapCount + 1 + 2 * i];
+        int stackList = stackMap[mapCount + 2 + 2 * i];
+        int local = 0;
+        if (localsList != 0) {
+            int count = stackMap[localsList];
+            for (int k = 1; k <= count; k++) {
+                int item = stackMap[localsList + k];
+                boolean wide = item == 3 || item == 4;
+                localIsReference[local++] = (byte) (item >= 6 ? 1 : 0);
+                if (wide) {
+                    localIsReference[local++] = 0;
+                }
+            }
+        }
+        while (local < compiler.frame.maxLocals) {
+            localIsReference[local++] = 0;
+        }
+        int slots = 0;
+        if (stackList != 0) {
+            int count = stackMap[stackList];
+            for (int k = 1; k <= count; k++) {
+                int item = stackMap[stackList + k];
+                switch (item) {
+                case 1:
+                case 0:
+                    stack.type[slots++] = -OperandStack.INT;
+                    break;
+                case 2:
+                    stack.type[slots++] = -SignatureCodec.FLOAT;
+                    break;
+                case 3:
+                    stack.type[slots++] = -SignatureCodec.DOUBLE;
+                    stack.type[slots++] = -OperandStack.DOUBLE_HIGH;
+                    break;
+                case 4:
+                    stack.type[slots++] = -OperandStack.LONG;
+                    stack.type[slots++] = -OperandStack.LONG_HIGH;
+                    break;
+                default:
+                    stack.type[slots++] = -OperandStack.REFERENCE;
+                    break;
+                }
+            }
+        }
+        stack.declare(slots);
+        stack.clearCaches();
+        mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
+        mapLabelIds[i] = 0;
+    }
+
+    // --- branches --------------------------------------------------------------
+
+    /** The index of the stack-map entry at a bytecode offset; there must be one. */
+    int mapIndex(int offset) {
+        int lo = 0;
+        int hi = mapCount - 1;
+        while (lo <= hi) {
+            int mid = (lo + hi) >> 1;
+            int at = stackMap[mid + 1];
+            if (at == offset) {
+                return mid;
+            }
+            if (at < offset) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        throw new Error();
+    }
+
+    void branchToMap(int condition, int label) {
+        mapLabels[label] = BackEnd.branch(condition, false, mapLabels[label], false);
+    }
+
+    int newLocalLabel() {
+        if (2 * localLabelCount + 2 > localLabels.length) {
+            int[] bigger = new int[2 * localLabels.length];
+            System.arraycopy(localLabels, 0, bigger, 0, localLabels.length);
+            localLabels = bigger;
+        }
+        localLabels[2 * localLabelCount] = 0;
+        localLabels[2 * localLabelCount + 1] = 0;
+        return localLabelCount++;
+    }
+
+    void branchToLocal(int condition, int label) {
+        localLabels[2 * label] = BackEnd.branch(condition, false, localLabels[2 * label], false);
+    }
+
+    void bindLocal(int label) {
+        localLabels[2 * label] = BackEnd.bind(localLabels[2 * label], localLabels[2 * label + 1]);
+        localLabels[2 * label + 1] = 0;
+    }
+
+    /** A label that a branch waits for but that was never bound is an internal inconsistency. */
+    void checkAllBound() {
+        for (int i = 0; i < mapCount; i++) {
+            if ((mapLabels[i] & 1) != 0) {
+                throw new Error();
+            }
+        }
+    }
+
+    /** After a sink flushed its code below flush: every chain is split there. */
+    void relinkChains(int flush) {
+        for (int i = 0; i < mapCount; i++) {
+            mapLabels[i] = BackEnd.relinkChain(mapLabels[i], mapLabelIds[i], flush);
+            mapLabelIds[i] = BackEnd.relinkedLabel();
+        }
+        for (int i = 0; i < localLabelCount; i++) {
+            localLabels[2 * i] = BackEnd.relinkChain(localLabels[2 * i], localLabels[2 * i + 1], flush);
+            localLabels[2 * i + 1] = BackEnd.relinkedLabel();
+        }
+    }
+}

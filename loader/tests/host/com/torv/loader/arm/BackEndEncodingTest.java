@@ -1,0 +1,412 @@
+package com.torv.loader.arm;
+
+import com.torv.vm.Memory;
+import static com.torv.loader.arm.ArmAssembler.*;
+import static com.torv.loader.arm.ArmEncoder.*;
+import static com.torv.loader.arm.BackEnd.*;
+import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertThrows;
+import static org.junit.Assert.fail;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Map;
+import java.util.TreeMap;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+import org.junit.Test;
+
+/**
+ * Every instruction form the back end emits, against GNU binutils: each row
+ * is an emit call and the assembler text it must equal word for word (rows
+ * with several instructions separate them with ';', pool words are .word).
+ * The emitted words are also disassembled and must show the row's
+ * mnemonics. Branch rows are relative (".+n"), so both sides place the rows
+ * at the same offsets from their start.
+ */
+public class BackEndEncodingTest {
+    private record Row(String text, Runnable emit) {
+    }
+
+    private static Row row(String text, Runnable emit) {
+        return new Row(text, emit);
+    }
+
+    private static final Row[] ROWS = {
+        // Data processing, register.
+        row("and r0, r1, r2", () -> dataRegister(AL, AND, R0, R1, R2)),
+        row("ands r3, r4, r5", () -> dataRegister(AL, ANDS, R3, R4, R5)),
+        row("eor r6, r7, r8", () -> dataRegister(AL, EOR, R6, R7, R8)),
+        row("sub r9, sl, fp", () -> dataRegister(AL, SUB, R9, SL, FP)),
+        row("subs ip, sp, lr", () -> dataRegister(AL, SUBS, IP, SP, LR)),
+        row("rsb r0, r1, r2", () -> dataRegister(AL, RSB, R0, R1, R2)),
+        row("add r0, r1, r2", () -> dataRegister(AL, ADD, R0, R1, R2)),
+        row("adds r4, r4, r0", () -> dataRegister(AL, ADDS, R4, R4, R0)),
+        row("orr r5, r6, r7", () -> dataRegister(AL, ORR, R5, R6, R7)),
+        row("mov r0, r1", () -> dataRegister(AL, MOV, R0, 0, R1)),
+        row("mov pc, lr", () -> dataRegister(AL, MOV, PC, 0, LR)),
+        row("movs r2, r3", () -> dataRegister(AL, MOVS, R2, 0, R3)),
+        row("bic r0, r1, r2", () -> dataRegister(AL, BIC, R0, R1, R2)),
+        row("mvn r0, r1", () -> dataRegister(AL, MVN, R0, 0, R1)),
+        row("cmp sl, sp", () -> dataRegister(AL, CMP, 0, SL, SP)),
+        row("cmn r2, r3", () -> dataRegister(AL, CMN, 0, R2, R3)),
+        row("moveq r0, r1", () -> dataRegister(EQ, MOV, R0, 0, R1)),
+        row("eorhi r1, r1, r0", () -> dataRegister(HI, EOR, R1, R1, R0)),
+        // Shifted by an immediate.
+        row("addls pc, pc, r3, lsl #2", () -> dataShifted(LS, ADD, PC, PC, R3, LSL, 2)),
+        row("orrne r0, r0, r1, lsl #4", () -> dataShifted(NE, ORR, R0, R0, R1, LSL, 4)),
+        row("add r0, r1, r1, lsl #3", () -> dataShifted(AL, ADD, R0, R1, R1, LSL, 3)),
+        row("add r0, r1, r2, lsr #31", () -> dataShifted(AL, ADD, R0, R1, R2, LSR, 31)),
+        row("mov r0, r1, lsl #31", () -> dataShifted(AL, MOV, R0, 0, R1, LSL, 31)),
+        row("mov r0, r1, lsr #1", () -> dataShifted(AL, MOV, R0, 0, R1, LSR, 1)),
+        row("mov r0, r1, lsr #32", () -> dataShifted(AL, MOV, R0, 0, R1, LSR, 32)),
+        row("mov r0, r1, asr #31", () -> dataShifted(AL, MOV, R0, 0, R1, ASR, 31)),
+        row("mov r0, r1, asr #32", () -> dataShifted(AL, MOV, R0, 0, R1, ASR, 32)),
+        row("movs r0, r0, lsr #16", () -> dataShifted(AL, MOVS, R0, 0, R0, LSR, 16)),
+        row("mov r0, r1", () -> dataShifted(AL, MOV, R0, 0, R1, LSR, 0)),
+        // Shifted by a register.
+        row("mov r0, r1, lsl r2", () -> dataRegisterShifted(AL, MOV, R0, 0, R1, LSL, R2)),
+        row("mov r3, r4, lsr r5", () -> dataRegisterShifted(AL, MOV, R3, 0, R4, LSR, R5)),
+        row("mov r6, r7, asr r8", () -> dataRegisterShifted(AL, MOV, R6, 0, R7, ASR, R8)),
+        row("add r0, r1, r2, lsl r3", () -> dataRegisterShifted(AL, ADD, R0, R1, R2, LSL, R3)),
+        // Immediates.
+        row("mov r0, #0", () -> dataImmediate(AL, MOV, R0, 0, 0)),
+        row("mov r1, #255", () -> dataImmediate(AL, MOV, R1, 0, 255)),
+        row("mov r2, #0x3fc", () -> dataImmediate(AL, MOV, R2, 0, 0x3fc)),
+        row("mov ip, #2", () -> dataImmediate(AL, MOV, IP, 0, 2)),
+        row("mvn r0, #0", () -> dataImmediate(AL, MVN, R0, 0, 0)),
+        row("add r0, r1, #0xf000000f", () -> dataImmediate(AL, ADD, R0, R1, 0xf000000f)),
+        row("add fp, sp, #28", () -> dataImmediate(AL, ADD, FP, SP, 28)),
+        row("sub sp, sp, #104", () -> dataImmediate(AL, SUB, SP, SP, 104)),
+        row("cmp r0, #0", () -> dataImmediate(AL, CMP, 0, R0, 0)),
+        row("cmn r0, #1", () -> dataImmediate(AL, CMN, 0, R0, 1)),
+        row("ands r0, r1, #3", () -> dataImmediate(AL, ANDS, R0, R1, 3)),
+        row("subs r3, r0, #9", () -> dataImmediate(AL, SUBS, R3, R0, 9)),
+        row("adds r3, r3, #0x10000", () -> dataImmediate(AL, ADDS, R3, R3, 0x10000)),
+        row("rsb r0, r1, #5", () -> dataImmediate(AL, RSB, R0, R1, 5)),
+        row("bic r0, r1, #0xff", () -> dataImmediate(AL, BIC, R0, R1, 0xff)),
+        row("eor r0, r1, #0x80000000", () -> dataImmediate(AL, EOR, R0, R1, 0x80000000)),
+        row("orr r0, r0, #0xff0000", () -> dataImmediate(AL, ORR, R0, R0, 0xff0000)),
+        row("addne r0, r0, #1", () -> dataImmediate(NE, ADD, R0, R0, 1)),
+        // Word and byte transfers.
+        row("ldr r0, [r1, #4095]", () -> transfer(LDR, R0, R1, 4095)),
+        row("ldr r0, [r1, #-4095]", () -> transfer(LDR, R0, R1, -4095)),
+        row("ldr r0, [r1]", () -> transfer(LDR, R0, R1, 0)),
+        row("str r2, [sp, #8]", () -> transfer(STR, R2, SP, 8)),
+        row("str r2, [r3, #-12]", () -> transfer(STR, R2, R3, -12)),
+        row("ldrb r3, [r4, #17]", () -> transfer(LDRB, R3, R4, 17)),
+        row("strb r5, [r6, #-1]", () -> transfer(STRB, R5, R6, -1)),
+        row("ldr pc, [ip, #8]", () -> transfer(LDR, PC, IP, 8)),
+        row("ldr pc, [pc, #-4]", () -> transfer(LDR, PC, PC, -4)),
+        row("ldr lr, [lr]", () -> transfer(LDR, LR, LR, 0)),
+        row("ldr r0, [r1, r2]", () -> transferRegister(LDR, R0, R1, R2, true)),
+        row("ldr r0, [r1, -r2]", () -> transferRegister(LDR, R0, R1, R2, false)),
+        row("str r0, [r1, r2]", () -> transferRegister(STR, R0, R1, R2, true)),
+        row("ldrb r0, [r1, r2]", () -> transferRegister(LDRB, R0, R1, R2, true)),
+        row("strb r0, [r1, -r2]", () -> transferRegister(STRB, R0, R1, R2, false)),
+        // Halfword and signed-byte transfers.
+        row("ldrh r0, [r1, #255]", () -> transferHalf(LDRH, R0, R1, 255)),
+        row("ldrh r0, [r1, #-255]", () -> transferHalf(LDRH, R0, R1, -255)),
+        row("strh r2, [r3, #16]", () -> transferHalf(STRH, R2, R3, 16)),
+        row("ldrsb r4, [r5]", () -> transferHalf(LDRSB, R4, R5, 0)),
+        row("ldrsh r6, [r7, #-18]", () -> transferHalf(LDRSH, R6, R7, -18)),
+        row("ldrsh r0, [r0, #30]", () -> transferHalf(LDRSH, R0, R0, 30)),
+        // Block transfers.
+        row("stmdb sp!, {r4, r5, r6, r7, fp, sp, lr}", () -> transferMultiple(STMDB_WRITEBACK, SP, 0x68f0)),
+        row("stmdb sp!, {r0, r4, fp, ip, lr}", () -> transferMultiple(STMDB_WRITEBACK, SP, 0x5811)),
+        row("ldmia sp!, {r4, r5, r6, r7, fp, ip, pc}", () -> transferMultiple(LDMIA_WRITEBACK, SP, 0x98f0)),
+        row("ldmia sp!, {r3, r4, fp, ip, pc}", () -> transferMultiple(LDMIA_WRITEBACK, SP, 0x9818)),
+        row("ldmia r0, {r1, r2}", () -> transferMultiple(LDMIA, R0, 0x6)),
+        row("ldmia r0, {r0, r1}", () -> transferMultiple(LDMIA, R0, 0x3)),
+        row("stmia r0, {r1, r2}", () -> transferMultiple(STMIA, R0, 0x6)),
+        row("stmia ip, {r5}", () -> transferMultiple(STMIA, IP, 0x20)),
+        // Multiplies.
+        row("mul r0, r1, r2", () -> multiply(R0, R1, R2)),
+        row("mul r4, r1, r4", () -> multiply(R4, R1, R4)),
+        row("mla r3, r4, r5, r6", () -> multiplyAccumulate(R3, R4, R5, R6)),
+        row("umull r0, r1, r2, r3", () -> multiplyLong(UMULL, R0, R1, R2, R3)),
+        row("smull r4, r5, r6, r7", () -> multiplyLong(SMULL, R4, R5, R6, R7)),
+        // Branches to resolved targets, at both ends of their reach.
+        row("b .+8", () -> branch(AL, false, position() + 8, false)),
+        row("beq .+16", () -> branch(EQ, false, position() + 16, false)),
+        row("bne .-8", () -> branch(NE, false, position() - 8, false)),
+        row("bl .+0x2000004", () -> branch(AL, true, position() + 0x2000004, true)),
+        row("blhi .-0x1fffff8", () -> branch(HI, true, position() - 0x1fffff8, false)),
+        row("bleq .+12", () -> branch(EQ, true, position() + 12, false)),
+        row("blls .-1024", () -> branch(LS, true, position() - 1024, false)),
+        row("blne .+4", () -> branch(NE, true, position() + 4, false)),
+        row("bge .", () -> branch(javaCondition(3), false, position(), false)),
+        row("blt .", () -> branch(javaCondition(2), false, position(), false)),
+        row("bgt .", () -> branch(javaCondition(4), false, position(), false)),
+        row("ble .", () -> branch(javaCondition(5), false, position(), false)),
+        row("b .", () -> branch(javaCondition(9), false, position(), false)),
+        // Constants: the shortest of mov, mvn, mov+orr, mov+sub, mvn+bic, literal.
+        row("mov r0, #0", () -> loadConstant(R0, 0)),
+        row("mov r0, #0xff000000", () -> loadConstant(R0, 0xff000000)),
+        row("mvn r0, #0xff000000", () -> loadConstant(R0, 0x00ffffff)),
+        row("mvn r1, #0", () -> loadConstant(R1, -1)),
+        row("mov r0, #0xff; orr r0, r0, #0xff0000", () -> loadConstant(R0, 0x00ff00ff)),
+        row("mov r0, #0x1000000; sub r0, r0, #0x10", () -> loadConstant(R0, 0x00fffff0)),
+        row("mvn r0, #0xf; bic r0, r0, #0xff0000", () -> loadConstant(R0, 0xff00fff0)),
+        row("ldr r0, [pc, #0]; mov r1, r0; .word 0x12345678", () -> {
+            loadConstant(R0, 0x12345678);
+            move(R1, R0);
+            flushLiterals();
+        }),
+        // Additions: add, sub, two adds, add then sub, two subs, a temporary.
+        row("add r0, r1, #4", () -> addImmediate(R0, R1, 4)),
+        row("sub r0, r1, #4", () -> addImmediate(R0, R1, -4)),
+        row("add r0, r1, #4; add r0, r0, #0x10000", () -> addImmediate(R0, R1, 0x10004)),
+        row("add r0, r1, #0x1000000; sub r0, r0, #0x10", () -> addImmediate(R0, R1, 0x00fffff0)),
+        row("add r0, r1, #0x3fc; sub r0, r0, #0x10400", () -> addImmediate(R0, R1, -0x10004)),
+        row("sub r0, r1, #0xff; sub r0, r0, #0xff0000", () -> addImmediate(R0, R1, -0x00ff00ff)),
+        row("ldr r0, [pc, #0]; add r0, r1, r0; .word 0x12345678", () -> {
+            addImmediate(R0, R1, 0x12345678);
+            flushLiterals();
+        }),
+        row("ldr r3, [pc, #0]; add r0, r0, r3; .word 0x12345678", () -> {
+            addImmediate(R0, R0, 0x12345678);
+            flushLiterals();
+        }),
+        row("ldr lr, [pc, #0]; add sp, sp, lr; .word 0x12345678", () -> {
+            addImmediate(SP, SP, 0x12345678);
+            flushLiterals();
+        }),
+        // Comparisons: cmp, cmn, two parts for an equality test, a temporary.
+        row("cmp r0, #5", () -> compareImmediate(R0, 5, false)),
+        row("cmn r0, #5", () -> compareImmediate(R0, -5, false)),
+        row("sub r3, r0, #4; subs r3, r3, #0x10000", () -> compareImmediate(R0, 0x10004, true)),
+        row("add r3, r0, #4; adds r3, r3, #0x10000", () -> compareImmediate(R0, -0x10004, true)),
+        row("mov r3, #4; orr r3, r3, #0x10000; cmp r0, r3", () -> compareImmediate(R0, 0x10004, false)),
+        row("sub r2, r3, #4; subs r2, r2, #0x10000", () -> compareImmediate(R3, 0x10004, true)),
+        row("mov r1, r2", () -> move(R1, R2)),
+        // Literal loads of every kind, one shared pool entry.
+        row("ldr r0, [pc, #4]; ldr r1, [pc, #0]; mov r2, r0; .word 0x00900000", () -> {
+            loadLiteral(R0, 0x00900000, LITERAL_OBJECT);
+            loadLiteral(R1, 0x00900000, LITERAL_OBJECT);
+            move(R2, R0);
+            flushLiterals();
+        }),
+    };
+
+    @Test
+    public void encodingsMatchTheAssembler() throws Exception {
+        new BackEndFixture();
+        int start = BackEnd.startMethod("encodings", 0x10000);
+        List<int[]> emitted = new ArrayList<>();
+        for (Row row : ROWS) {
+            int from = position();
+            row.emit().run();
+            emitted.add(words(from, position()));
+        }
+        int[] all = words(start, position());
+        Path dir = Files.createTempDirectory("backend-encoding");
+        try {
+            StringBuilder source = new StringBuilder("\t.text\n\t.arm\n");
+            for (Row row : ROWS) {
+                for (String instruction : row.text().split(";")) {
+                    source.append('\t').append(instruction.trim()).append('\n');
+                }
+            }
+            int[] assembled = assemble(dir, source.toString());
+            Map<Integer, String> mnemonics = disassemble(dir, all);
+            int offset = 0;
+            for (int r = 0; r < ROWS.length; r++) {
+                Row row = ROWS[r];
+                int[] words = emitted.get(r);
+                String[] texts = row.text().split(";");
+                if (words.length != texts.length) {
+                    fail(row.text() + ": " + words.length + " words emitted for " + texts.length + " instructions");
+                }
+                for (int i = 0; i < words.length; i++, offset += 4) {
+                    String text = texts[i].trim();
+                    if (offset / 4 >= assembled.length || assembled[offset / 4] != words[i]) {
+                        fail(text + ": emitted " + Integer.toHexString(words[i]) + ", the assembler has "
+                                + (offset / 4 < assembled.length ? Integer.toHexString(assembled[offset / 4]) : "nothing"));
+                    }
+                    if (!text.startsWith(".word")) {
+                        assertEquals(text + ": disassembled mnemonic", objdumpMnemonic(text), mnemonics.get(offset));
+                    }
+                }
+            }
+            assertEquals("assembled words", offset / 4, assembled.length);
+        } finally {
+            try (Stream<Path> files = Files.walk(dir)) {
+                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            }
+        }
+    }
+
+    /** Operands no builder may accept; a refused call emits nothing. */
+    private static final Row[] REJECTED = {
+        row("immediate 0x101", () -> dataImmediate(AL, ADD, R0, R1, 0x101)),
+        row("immediate 0x102 (odd rotation)", () -> dataImmediate(AL, MOV, R0, 0, 0x102)),
+        row("immediate 0x12345678", () -> dataImmediate(AL, CMP, 0, R0, 0x12345678)),
+        row("register 16", () -> dataRegister(AL, ADD, 16, R1, R2)),
+        row("register -1", () -> dataRegister(AL, ADD, R0, R1, -1)),
+        row("condition 15", () -> dataRegister(15, ADD, R0, R1, R2)),
+        row("op byte 20 (cmp without S)", () -> dataRegister(AL, 20, 0, R1, R2)),
+        row("op byte 32", () -> dataRegister(AL, 32, R0, R1, R2)),
+        row("mov with an Rn", () -> dataRegister(AL, MOV, R0, R1, R2)),
+        row("cmp with an Rd", () -> dataImmediate(AL, CMP, R1, R0, 0)),
+        row("lsl #32", () -> dataShifted(AL, MOV, R0, 0, R1, LSL, 32)),
+        row("lsr #33", () -> dataShifted(AL, MOV, R0, 0, R1, LSR, 33)),
+        row("asr #-1", () -> dataShifted(AL, MOV, R0, 0, R1, ASR, -1)),
+        row("ror", () -> dataShifted(AL, MOV, R0, 0, R1, 0x60, 4)),
+        row("register shift by pc", () -> dataRegisterShifted(AL, MOV, R0, 0, R1, LSL, PC)),
+        row("register shift into pc", () -> dataRegisterShifted(AL, MOV, PC, 0, R1, LSL, R2)),
+        row("ldr offset 4096", () -> transfer(LDR, R0, R1, 4096)),
+        row("str offset -4096", () -> transfer(STR, R0, R1, -4096)),
+        row("transfer op 0x59", () -> transfer(0x59, R0, R1, 0)),
+        row("ldrb into pc", () -> transfer(LDRB, PC, R1, 0)),
+        row("register offset pc", () -> transferRegister(LDR, R0, R1, PC, true)),
+        row("ldrh offset 256", () -> transferHalf(LDRH, R0, R1, 256)),
+        row("strh offset -256", () -> transferHalf(STRH, R0, R1, -256)),
+        row("ldrsb into pc", () -> transferHalf(LDRSB, PC, R1, 0)),
+        row("halfword op", () -> transferHalf(0x15b1, R0, R1, 0)),
+        row("empty register list", () -> transferMultiple(STMIA, R0, 0)),
+        row("register list above pc", () -> transferMultiple(STMIA, R0, 0x10000)),
+        row("block transfer on pc", () -> transferMultiple(LDMIA, PC, 0x3)),
+        row("ldmia! loading its base", () -> transferMultiple(LDMIA_WRITEBACK, SP, 0xa000)),
+        row("block transfer op", () -> transferMultiple(0x90, SP, 0x3)),
+        row("mul into its Rm", () -> multiply(R0, R0, R1)),
+        row("mul with pc", () -> multiply(R0, R1, PC)),
+        row("mla accumulating pc", () -> multiplyAccumulate(R0, R1, R2, PC)),
+        row("umull into one register", () -> multiplyLong(UMULL, R0, R0, R1, R2)),
+        row("smull over its Rm", () -> multiplyLong(SMULL, R0, R1, R1, R2)),
+        row("long multiply op", () -> multiplyLong(0x0a, R0, R1, R2, R3)),
+        row("branch condition 15", () -> branch(15, false, position(), false)),
+        row("branch to a misaligned address", () -> branch(AL, false, position() + 2, false)),
+        row("constant into pc", () -> loadConstant(PC, 0x12345678)),
+        row("literal kind 5", () -> loadLiteral(R0, 0, 5)),
+        // The operands of each addressing mode, built on their own and handed to the encoder.
+        row("operand 2: immediate 0x1ff",
+                () -> emitInstruction(dataProcessing(AL, MOV, R0, 0, ArmOperand.immediate(0x1ff)))),
+        row("operand 2: immediate -2", () -> ArmOperand.immediate(-2)),
+        row("operand 2: lsl #32", () -> ArmOperand.shifted(R1, LSL, 32)),
+        row("operand 2: asr #33", () -> ArmOperand.shifted(R1, ASR, 33)),
+        row("operand 2: shifted register 16", () -> ArmOperand.shifted(16, LSL, 0)),
+        row("operand 2: shift type 0x10", () -> ArmOperand.shifted(R1, 0x10, 1)),
+        row("operand 2: register -1", () -> ArmOperand.register(-1)),
+        row("operand 2: register shifted by pc", () -> ArmOperand.registerShifted(R1, ASR, PC)),
+        row("operand 2: pc shifted by a register", () -> ArmOperand.registerShifted(PC, LSR, R2)),
+        row("operand 2: register shift type 0x60", () -> ArmOperand.registerShifted(R1, 0x60, R2)),
+        row("operand 2: register shift with Rn pc",
+                () -> emitInstruction(dataProcessing(AL, ADD, R0, PC, ArmOperand.registerShifted(R1, LSL, R2)))),
+        row("operand 2: a word offset", () -> emitInstruction(dataProcessing(AL, ADD, R0, R1, ArmOperand.offset(4)))),
+        row("operand 2: untyped bits", () -> emitInstruction(dataProcessing(AL, ADD, R0, R1, 0x2000004))),
+        row("word offset: 4096", () -> ArmOperand.offset(4096)),
+        row("word offset: -4096", () -> ArmOperand.offset(-4096)),
+        row("word offset: Integer.MIN_VALUE", () -> ArmOperand.offset(Integer.MIN_VALUE)),
+        row("word offset: register pc", () -> ArmOperand.registerOffset(PC, false)),
+        row("word offset: register 16", () -> ArmOperand.registerOffset(16, true)),
+        row("word offset: a halfword offset", () -> emitInstruction(loadStore(LDR, R0, R1, ArmOperand.halfOffset(4)))),
+        row("word offset: an immediate", () -> emitInstruction(loadStore(STR, R0, R1, ArmOperand.immediate(4)))),
+        row("word offset: untyped bits", () -> emitInstruction(loadStore(LDR, R0, R1, 4))),
+        row("halfword offset: 256", () -> ArmOperand.halfOffset(256)),
+        row("halfword offset: -256", () -> ArmOperand.halfOffset(-256)),
+        row("halfword offset: 4095", () -> ArmOperand.halfOffset(4095)),
+        row("halfword offset: a word offset", () -> emitInstruction(loadStoreHalf(LDRH, R0, R1, ArmOperand.offset(4)))),
+        row("halfword offset: untyped bits", () -> emitInstruction(loadStoreHalf(LDRSH, R0, R1, 0x800004))),
+        row("register list: empty", () -> ArmOperand.registerList(0)),
+        row("register list: above pc", () -> ArmOperand.registerList(0x18000)),
+        row("register list: negative", () -> ArmOperand.registerList(-1)),
+        row("register list: an operand 2", () -> emitInstruction(loadStoreMultiple(STMIA, R0, ArmOperand.register(R1)))),
+        row("register list: untyped bits", () -> emitInstruction(loadStoreMultiple(LDMIA, R0, 0x6))),
+    };
+
+    @Test
+    public void badOperandsAreRefused() {
+        new BackEndFixture();
+        BackEnd.startMethod("rejected", 1024);
+        for (Row row : REJECTED) {
+            int before = position();
+            assertThrows(row.text(), IllegalArgumentException.class, () -> row.emit().run());
+            assertEquals(row.text() + ": nothing emitted", before, position());
+        }
+    }
+
+    private static int[] words(int from, int to) {
+        int[] words = new int[(to - from) / 4];
+        for (int i = 0; i < words.length; i++) {
+            words[i] = Memory.loadWord(from + 4 * i);
+        }
+        return words;
+    }
+
+    private static int[] assemble(Path dir, String source) throws Exception {
+        Path file = dir.resolve("rows.s");
+        Files.writeString(file, source);
+        run(dir, "arm-linux-gnueabi-as", "-march=armv5te", "-o", "rows.o", "rows.s");
+        run(dir, "arm-linux-gnueabi-objcopy", "-O", "binary", "-j", ".text", "rows.o", "rows.bin");
+        ByteBuffer bytes = ByteBuffer.wrap(Files.readAllBytes(dir.resolve("rows.bin"))).order(ByteOrder.LITTLE_ENDIAN);
+        int[] words = new int[bytes.remaining() / 4];
+        for (int i = 0; i < words.length; i++) {
+            words[i] = bytes.getInt();
+        }
+        return words;
+    }
+
+    private static final Pattern LISTING = Pattern.compile("^\\s*([0-9a-f]+):\\s+[0-9a-f]{8}\\s+(\\S+)");
+
+    /** objdump's mnemonic at every offset of the words. */
+    private static Map<Integer, String> disassemble(Path dir, int[] words) throws Exception {
+        ByteBuffer bytes = ByteBuffer.allocate(4 * words.length).order(ByteOrder.LITTLE_ENDIAN);
+        for (int word : words) {
+            bytes.putInt(word);
+        }
+        Files.write(dir.resolve("emitted.bin"), bytes.array());
+        String listing = run(dir, "arm-linux-gnueabi-objdump", "-D", "-b", "binary", "-marm", "emitted.bin");
+        Map<Integer, String> mnemonics = new TreeMap<>();
+        for (String line : listing.split("\n")) {
+            Matcher m = LISTING.matcher(line);
+            if (m.find()) {
+                mnemonics.put(Integer.parseInt(m.group(1), 16), m.group(2));
+            }
+        }
+        return mnemonics;
+    }
+
+    /** The mnemonic objdump prints for an instruction written in the divided syntax. */
+    private static String objdumpMnemonic(String text) {
+        String mnemonic = text.split("\\s+")[0];
+        if (text.startsWith("stmdb sp!")) {
+            return "push";
+        }
+        if (text.startsWith("ldmia sp!")) {
+            return "pop";
+        }
+        if (mnemonic.equals("ldmia") || mnemonic.equals("stmia")) {
+            return mnemonic.substring(0, 3);
+        }
+        Matcher shift = Pattern.compile("^mov(s?)(\\w\\w)? \\w+, \\w+, (lsl|lsr|asr) ").matcher(text);
+        if (shift.find()) {
+            return shift.group(3) + shift.group(1) + (shift.group(2) == null ? "" : shift.group(2));
+        }
+        return mnemonic;
+    }
+
+    private static String run(Path dir, String... command) throws Exception {
+        Process process = new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
+        String output;
+        try (InputStream in = process.getInputStream()) {
+            ByteArrayOutputStream buffer = new ByteArrayOutputStream();
+            in.transferTo(buffer);
+            output = buffer.toString(StandardCharsets.UTF_8);
+        }
+        if (process.waitFor() != 0) {
+            throw new IOException(String.join(" ", command) + " failed:\n" + output);
+        }
+        return output;
+    }
+}

@@ -1,0 +1,153 @@
+package com.torv.loader.compiler;
+
+import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
+
+import java.util.List;
+import org.junit.Test;
+
+/**
+ * The constants, locals, stack and arithmetic bytecodes compiled and run on
+ * the interpreter, against the same methods run on the JDK: each method
+ * with a table of inputs.
+ */
+public class CompiledArithmeticTest {
+    private static final String ARITH = "fixture.compiler.Arith";
+    private static final int[] INTS = {
+        0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -7, 7, 255, 256, 1023, 1024, -1025, 65535, 65536, -65536,
+        0x12345678, 0x7FFFFFFF, 0x80000000, 0x80000001, -0x7FFFFFFF, 33, 31, 32,
+    };
+
+    private final CompilerFixture fixture = new CompilerFixture();
+    private final int arith = fixture.load(ARITH)[0];
+    private final Class<?> jdk = fixture.jdkClass(ARITH);
+
+    private int run(String name, String descriptor, int... arguments) {
+        return fixture.machine.call(CompilerFixture.method(arith, name, descriptor).code, arguments);
+    }
+
+    private Object expected(String name, Class<?>[] types, Object... arguments) {
+        return CompilerFixture.invokeJdk(jdk, name, types, arguments);
+    }
+
+    @Test
+    public void unaryIntMethodsMatchTheJdk() {
+        String[] methods = {
+            "divideByFour", "remainderByFour", "divideByTwo", "remainderBy1024", "divideByMinimum",
+            "remainderByMinimum", "divideByOne", "timesNine", "timesTen", "timesEight", "lowHalf", "clearLowThree",
+            "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew", "manyLocals",
+        };
+        for (String name : methods) {
+            for (int x : INTS) {
+                Object want = expected(name, new Class<?>[] {int.class}, x);
+                assertEquals(name + "(" + x + ")", want, run(name, "(I)I", x));
+            }
+        }
+    }
+
+    @Test
+    public void binaryIntMethodsMatchTheJdk() {
+        String[] methods = {"shift", "shiftRight", "divide", "remainder", "deep"};
+        int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
+        for (String name : methods) {
+            for (int a : INTS) {
+                for (int b : others) {
+                    Object want = expected(name, new Class<?>[] {int.class, int.class}, a, b);
+                    assertEquals(name + "(" + a + ", " + b + ")", want, run(name, "(II)I", a, b));
+                }
+            }
+        }
+    }
+
+    /** Method, and the instructions between its entry and exit (x arrives in r4, the result goes to r0). */
+    private static final String[][] SHAPES = {
+        {"divideByFour", "asr r1, r4, #31", "add r0, r4, r1, lsr #30", "asr r0, r0, #2"},
+        {"remainderByFour", "asr r1, r4, #31", "ands r0, r4, #3", "orrne r0, r0, r1, lsl #2"},
+        {"divideByTwo", "add r0, r4, r4, lsr #31", "asr r0, r0, #1"},
+        {"divideByMinimum", "mov r0, r4", "mov r1, #-2147483648", "bl Arithmetic.idiv"},
+        {"divideByOne", "mov r0, r4", "mov r1, #1", "bl Arithmetic.idiv"},
+        {"timesNine", "add r0, r4, r4, lsl #3"},
+        {"timesTen", "mov r1, #10", "mul r0, r4, r1"},
+        {"timesEight", "lsl r0, r4, #3"},
+        {"lowHalf", "lsl r0, r4, #16", "lsr r0, r0, #16"},
+        {"clearLowThree", "lsr r0, r4, #3", "lsl r0, r0, #3"},
+        {"invert", "mvn r0, r4"},
+        {"fiveMinus", "rsb r0, r4, #5"},
+        {"increment", "mov r5, r4", "add r5, r5, #1000", "mov r0, r5"},
+    };
+
+    @Test
+    public void constantOperandsGetTheirShortSequences() {
+        for (String[] shape : SHAPES) {
+            List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, shape[0], "(I)I")));
+            List<String> expected = List.of(shape).subList(1, shape.length);
+            assertEquals(shape[0], expected, body.stream().map(CompiledArithmeticTest::withoutComment).toList());
+        }
+    }
+
+    private static String withoutComment(String line) {
+        return line.replaceAll(" @ .*$", "");
+    }
+
+    @Test
+    public void divisionByMinimumIsNotTheShiftSequence() {
+        for (String name : new String[] {"divideByMinimum", "remainderByMinimum"}) {
+            List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, name, "(I)I")));
+            assertFalse(name + ": " + body, body.stream().anyMatch(line -> line.contains("asr") || line.contains("lsr")));
+        }
+        assertEquals(1, run("divideByMinimum", "(I)I", Integer.MIN_VALUE));
+        assertEquals(0, run("divideByMinimum", "(I)I", Integer.MAX_VALUE));
+    }
+
+    @Test
+    public void divisionByZeroTrapsAtTheHelperCall() {
+        try {
+            run("divide", "(II)I", 7, 0);
+            throw new AssertionError("no trap");
+        } catch (ArmMachine.Stop stop) {
+            assertEquals("RuntimeSupport.trapArithmetic", stop.entry);
+        }
+    }
+
+    @Test
+    public void sixArgumentsPassTwoOnTheStack() {
+        for (int x : INTS) {
+            assertEquals(expected("callsSix", new Class<?>[] {int.class}, x), run("callsSix", "(I)I", x));
+        }
+    }
+
+    @Test
+    public void longMethodsMatchTheJdk() {
+        long[] values = {0, 1, -1, 0x123456789L, Long.MIN_VALUE, Long.MAX_VALUE, 0x80000000L, 7, -8};
+        for (long a : values) {
+            for (long b : values) {
+                Object mix = expected("mix", new Class<?>[] {long.class, long.class}, a, b);
+                run("mix", "(JJ)J", (int) a, (int) (a >>> 32), (int) b, (int) (b >>> 32));
+                assertEquals("mix", mix, fixture.machine.result64());
+                Object compare = expected("compareLongs", new Class<?>[] {long.class, long.class}, a, b);
+                assertEquals("compare", compare, run("compareLongs", "(JJ)I", (int) a, (int) (a >>> 32), (int) b,
+                        (int) (b >>> 32)));
+            }
+        }
+        for (int x : INTS) {
+            run("widen", "(I)J", x);
+            assertEquals(expected("widen", new Class<?>[] {int.class}, x), fixture.machine.result64());
+        }
+    }
+
+    @Test
+    public void floatAndDoubleGoThroughTheHelpers() {
+        int result = run("scale", "(FI)F", Float.floatToRawIntBits(1.25f), 3);
+        assertEquals(expected("scale", new Class<?>[] {float.class, int.class}, 1.25f, 3), Float.intBitsToFloat(result));
+        long bits = Double.doubleToRawLongBits(5.0);
+        run("half", "(D)D", (int) bits, (int) (bits >>> 32));
+        assertEquals(2.5, Double.longBitsToDouble(fixture.machine.result64()), 0);
+    }
+
+    @Test
+    public void loopsSumAndPassThePreemptionCheck() {
+        for (int n : new int[] {0, 1, 10, 100}) {
+            assertEquals(expected("loop", new Class<?>[] {int.class}, n), run("loop", "(I)I", n));
+        }
+    }
+}

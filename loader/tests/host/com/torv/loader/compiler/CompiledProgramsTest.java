@@ -1,0 +1,69 @@
+package com.torv.loader.compiler;
+
+import static org.junit.Assert.assertEquals;
+
+import org.junit.Test;
+
+/**
+ * Programs over objects compiled and run on the interpreter against the JDK:
+ * fields, arrays of every type, calls, allocation, type tests, caught traps,
+ * finally blocks and monitors. Every monitor entered is left again.
+ */
+public class CompiledProgramsTest {
+    private static final String[] CLASSES = {
+        "fixture.compiler.Named", "fixture.compiler.Animal", "fixture.compiler.Bird", "fixture.compiler.Objects",
+        "fixture.compiler.Programs",
+    };
+    private static final int[] INPUTS = {0, 1, 2, 3, 4, 5, 7, 8, 15, 16, 100, -1, -3, 1000, 0x7FFF};
+
+    private final CompilerFixture fixture = new CompilerFixture();
+    private final int programs = fixture.load(CLASSES)[CLASSES.length - 1];
+    private final Class<?> jdk = fixture.jdkClass("fixture.compiler.Programs");
+
+    private void matchesTheJdk(String name, int[] inputs) {
+        int code = CompilerFixture.method(programs, name, "(I)I").code;
+        for (int x : inputs) {
+            Object want = CompilerFixture.invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
+            assertEquals(name + "(" + x + ")", want, fixture.machine.call(code, x));
+        }
+    }
+
+    @Test
+    public void fieldsAndCallsOfEveryKind() {
+        matchesTheJdk("fieldsAndCalls", INPUTS);
+        matchesTheJdk("dispatch", INPUTS);
+    }
+
+    @Test
+    public void arraysOfEveryElementType() {
+        matchesTheJdk("everyArrayType", INPUTS);
+        matchesTheJdk("grid", INPUTS);
+    }
+
+    @Test
+    public void trapsReachTheirHandlers() {
+        matchesTheJdk("indexTrapIsCaught", INPUTS);
+        matchesTheJdk("nullTrapIsCaught", INPUTS);
+        matchesTheJdk("castTrapIsCaught", INPUTS);
+    }
+
+    @Test
+    public void finallyRunsOnEveryExitAndThrowsUnwindThroughFrames() {
+        matchesTheJdk("finallyOnEveryPath", INPUTS);
+        matchesTheJdk("rethrowThroughFrames", INPUTS);
+    }
+
+    @Test
+    public void monitorsAreReleasedOnEveryPath() {
+        matchesTheJdk("monitors", INPUTS);
+        assertEquals(fixture.entryCalls.get("RuntimeSupport.monitorEnter"),
+                fixture.entryCalls.get("RuntimeSupport.monitorExit"));
+    }
+
+    @Test
+    public void staticFieldsKeepTheirInitialValue() {
+        int code = CompilerFixture.method(programs, "staticCounter", "(I)I").code;
+        assertEquals(8, fixture.machine.call(code, 3));
+        assertEquals(18, fixture.machine.call(code, 10));
+    }
+}
