@@ -80,7 +80,6 @@ function(torv_host_test name)
       endforeach()
     endif()
   endforeach()
-  list(APPEND sources ${arg_SOURCES})
   add_custom_command(
     OUTPUT "${dir}.stamp"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${dir}"

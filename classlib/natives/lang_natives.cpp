@@ -1,5 +1,5 @@
 // Native methods of java.lang. They are bound to the image by the table in
-// image/natives.txt and called directly by compiled code with the arguments
+// classlib/natives.txt and called directly by compiled code with the arguments
 // in r0-r3 (r0 = this for instance methods; a long takes r2:r3). Object
 // arguments arrive as their addresses.
 //

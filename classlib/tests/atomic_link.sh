@@ -5,13 +5,13 @@
 # so that its test of the bucket head and its stores form one atomic step
 # under green threads.
 #
-#   atomic_link.sh <java> <imagebuilder.jar> <natives.txt> <work-dir> <class jars...>
+#   atomic_link.sh <java> <imagebuilder.jar> <work-dir> --natives <table>... <class jars...>
 set -euo pipefail
-java=$1 builder=$2 natives=$3 work=$4
-shift 4
+java=$1 builder=$2 work=$3
+shift 3
 mkdir -p "$work"
 listing="$work/link.txt"
-"$java" -jar "$builder" --image-base 0x02000000 --statics-base 0x01FFF000 --natives "$natives" \
+"$java" -jar "$builder" --image-base 0x02000000 --statics-base 0x01FFF000 \
     --out-asm "$work/image.S" --out-bin "$work/image.bin" --out-layout "$work/image_layout.h" \
     --list java.lang.String.link "$@" > "$listing"
 if ! grep -q '^java.lang.String.link(' "$listing"; then

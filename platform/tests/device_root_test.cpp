@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/device_root.h"
-#include "platform/tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

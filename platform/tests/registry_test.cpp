@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
-#include "platform/tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/single_instance.h"
-#include "platform/tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

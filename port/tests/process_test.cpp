@@ -15,7 +15,7 @@
 
 #include "platform/event.h"
 #include "platform/single_instance.h"
-#include "platform/tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "port/heap_chunk.h"
 #include "port/os_services.h"
 #include "port/process_start.h"

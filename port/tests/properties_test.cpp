@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/registry.h"
-#include "platform/tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "port/command_line.h"
 #include "port/property_store.h"
 #include "port/registry_properties.h"

@@ -1,5 +1,7 @@
 package java.lang;
 
+import com.torv.test.Checks;
+
 /** Case and digit rules of Character over the ISO-8859-1 boundaries. Runs inside the runtime. */
 public final class CharacterTests {
     // character, isLowerCase, isUpperCase, toLowerCase, toUpperCase

@@ -1,5 +1,7 @@
 package java.lang;
 
+import com.torv.test.Checks;
+
 /**
  * StringBuffer editing, growth and the copy-on-write sharing with the
  * strings toString hands out. Runs inside the runtime.

@@ -1,5 +1,7 @@
 package java.lang;
 
+import com.torv.test.Checks;
+
 /**
  * String behaviour over both representations (image strings without an
  * array, heap strings over one), searching, case, encoding and interning,

@@ -1,5 +1,6 @@
 package java.lang;
 
+import com.torv.test.Checks;
 import java.io.IOException;
 import java.util.EmptyStackException;
 import java.util.NoSuchElementException;

@@ -1,5 +1,6 @@
 package torvtest;
 
+import com.torv.test.Checks;
 import java.lang.ref.WeakReference;
 
 /**

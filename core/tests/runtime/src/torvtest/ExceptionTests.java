@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * How exceptions travel: through many frames, through finally on every exit
  * path, to the handler that matches in a class tree deeper than the

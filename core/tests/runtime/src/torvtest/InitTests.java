@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Static initialisers: run once, superclass first, on the first use; one
  * that fails raises on that use (an Error passed on as it is, any other

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Monitors: mutual exclusion of synchronized methods and blocks, recursion
  * on one monitor, wait (also with several holds), notify and notifyAll,

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Scheduling by priority: a started thread of higher priority runs before
  * its starter goes on, a lower one after; a busy thread starves lower ones;

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * System.getProperty over its sources: the port layer's store (where a
  * "-D" option and the port's own settings live) before the image's table.

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Thread stacks: a recursion deeper than a new thread's first stack grows
  * the stack and keeps every frame's values; unbounded recursion raises the

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Start-up class of the test image: runs every in-runtime test area, the
  * class library's and the runtime's, prints the closing line
@@ -85,10 +87,7 @@ public final class TestMain {
                 System.out.println(AREAS[i] + ": FAILED, stopped by " + t);
             }
         }
-        int passed = Checks.allPassed();
-        int failed = Checks.allFailed() + aborted + otherFailures;
-        System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 6);
+        Checks.exitWithTotals(aborted + otherFailures);
     }
 
     private static boolean selected(String area, String[] args) {

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * Threads: their life (isAlive before, during and after), names, priority
  * values, sleep and its time, yield, join, interrupts of sleeping threads,

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * The runtime's own exceptions: every trap of compiled code raises the right
  * class, without a message, and leaves the data it failed on unchanged.

@@ -1,5 +1,7 @@
 package torvtest;
 
+import com.torv.test.Checks;
+
 /**
  * instanceof, checkcast and the checked array store over a class tree six
  * levels deep (deeper than the superclass display), interfaces implemented

@@ -1,12 +1,14 @@
 package corpusrun;
 
+import com.torv.test.Checks;
+
 /**
- * Counts the corpus's checks and reports each failure on one line. A vector
- * is named by its line in the vectors file, which holds its arguments.
+ * The corpus's checks, counted by the in-runtime tests' harness as the area
+ * "corpus", each failure on one line. A vector is named by its line in the
+ * vectors file, which holds its arguments.
  */
 public final class Check {
-    private int passed;
-    private int failed;
+    private final Checks checks = new Checks("corpus");
     private int lastVector;
 
     public void i(String method, int vector, int got, int want) {
@@ -63,25 +65,23 @@ public final class Check {
     /** One line of the object-level calls against the JDK's. */
     void line(int number, String want, String got) {
         if (got.equals(want)) {
-            passed++;
+            checks.pass();
         } else {
             failure("object call " + number + ": expected \"" + want + "\", got \"" + got + "\"");
         }
     }
 
     void failure(String text) {
-        failed++;
-        System.out.println("corpus: FAILED " + text);
+        checks.fail(text);
     }
 
     /** Prints the closing line and ends the program: 0 when nothing failed, 6 otherwise. */
     public void finish() {
-        System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 6);
+        Checks.exitWithTotals(0);
     }
 
     private void pass(int vector) {
-        passed++;
+        checks.pass();
         lastVector = vector;
     }
 

@@ -5,6 +5,7 @@ import static org.junit.Assert.assertNotEquals;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 
+import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -19,21 +20,25 @@ public class ImageBuilderTest {
     private static final int IMAGE_BASE = 0x02000000;
     private static final int STATICS_BASE = 0x01FFF000;
 
-    private static Path property(String key) {
+    private static String propertyText(String key) {
         String value = System.getProperty(key);
         if (value == null) {
             throw new IllegalStateException("system property " + key + " is not set");
         }
-        return Paths.get(value);
+        return value;
+    }
+
+    private static Path property(String key) {
+        return Paths.get(propertyText(key));
     }
 
     private static List<byte[]> runtimeClasses() throws IOException {
-        return Main.readClasses(List.of(property("torv.classlib.jar")));
+        return Main.readClasses(List.of(property("torv.systemclasses.jar")));
     }
 
     /** The class library plus the named fixture classes. */
     private static List<byte[]> withFixtures(String... names) throws IOException {
-        List<byte[]> classes = Main.readClasses(List.of(property("torv.classlib.jar")));
+        List<byte[]> classes = Main.readClasses(List.of(property("torv.systemclasses.jar")));
         try (ZipFile jar = new ZipFile(property("torv.imagefixtures.jar").toFile())) {
             for (String name : names) {
                 classes.add(jar.getInputStream(jar.getEntry(name.replace('.', '/') + ".class")).readAllBytes());
@@ -52,8 +57,17 @@ public class ImageBuilderTest {
         }
     }
 
+    /** The runtime's binding tables, one per module, as the image build passes them. */
+    private static List<Path> realTables() {
+        List<Path> tables = new ArrayList<>();
+        for (String table : propertyText("torv.natives").split(File.pathSeparator)) {
+            tables.add(Paths.get(table));
+        }
+        return tables;
+    }
+
     private static NativeBindings realBindings() throws IOException {
-        return NativeBindings.read(property("torv.natives"));
+        return NativeBindings.read(realTables());
     }
 
     private static String failure(List<byte[]> classes, NativeBindings bindings) {
@@ -88,9 +102,12 @@ public class ImageBuilderTest {
 
     @Test
     public void aBindingForAMethodThatIsNotNativeStopsTheBuild() throws IOException {
-        String table = Files.readString(property("torv.natives"))
-                + "java.lang.Object.equals(Ljava.lang.Object;)Z Torv_Object_equals\n";
-        String message = failure(withFixtures(), bindings(table));
+        StringBuilder table = new StringBuilder();
+        for (Path real : realTables()) {
+            table.append(Files.readString(real));
+        }
+        table.append("java.lang.Object.equals(Ljava.lang.Object;)Z Torv_Object_equals\n");
+        String message = failure(withFixtures(), bindings(table.toString()));
         assertTrue(message, message.startsWith("native bindings for methods that are not native in the image:"));
         assertTrue(message, message.contains("java.lang.Object.equals(Ljava.lang.Object;)Z"));
     }

@@ -1,10 +1,12 @@
-package java.lang;
+package com.torv.test;
 
 /**
- * Pass and fail counts of one test area, for tests that run inside the
- * runtime (no reflection, no JDK), shared by the class library's areas and
- * the runtime's. finish prints "area: N passed, N failed"; the counts of
- * every area are also kept for the closing line of a test run.
+ * Pass and fail counts of one test area, for every test that runs inside
+ * the runtime (no reflection, no JDK): the class library's and the
+ * runtime's areas and the compiler corpus's run. A failure prints
+ * "area: FAILED what"; finish prints "area: N passed, N failed"; the counts
+ * of every area are also kept for the closing line of a test program,
+ * which exitWithTotals prints before it ends the program.
  */
 public final class Checks {
     /** A piece of code expected to throw. */
@@ -32,6 +34,17 @@ public final class Checks {
             allFailed++;
             System.out.println(area + ": FAILED " + what);
         }
+    }
+
+    /** A check that passed, counted without building its description. */
+    public void pass() {
+        passed++;
+        allPassed++;
+    }
+
+    /** A check that failed. */
+    public void fail(String what) {
+        check(false, what);
     }
 
     public void equal(String expected, String actual, String what) {
@@ -78,6 +91,17 @@ public final class Checks {
     public int finish() {
         System.out.println(area + ": " + passed + " passed, " + failed + " failed");
         return failed;
+    }
+
+    /**
+     * Prints the closing line of a test program, "N passed, N failed" over
+     * every area (failures counted elsewhere added), and ends the program:
+     * status 0 when nothing failed, else 6.
+     */
+    public static void exitWithTotals(int otherFailures) {
+        int failed = allFailed + otherFailures;
+        System.out.println(allPassed + " passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 6);
     }
 
     /** Checks passed so far in every area. */
