@@ -1,5 +1,6 @@
 package com.torv.vm.natives;
 
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.Memory;
 import com.torv.vm.heap.Heap;
 import com.torv.vm.stacks.StackTrace;
@@ -31,8 +32,8 @@ public final class CoreServices {
      * allocator, whose caller allocated.
      */
     public static void fillStackTrace(Object throwable) {
-        int heapFrame = Memory.loadWord(RuntimeSupport.framePointer() - 12);
-        StackTrace.fillAtAllocation(throwable, Memory.loadWord(heapFrame - 12));
+        int heapFrame = Memory.loadWord(RuntimeSupport.framePointer() + RuntimeLayout.FRAME_CALLER_FP);
+        StackTrace.fillAtAllocation(throwable, Memory.loadWord(heapFrame + RuntimeLayout.FRAME_CALLER_FP));
     }
 
     /** The runtime's own paths borrow the 512 bytes below the stack limit (stack limits). */

@@ -1,5 +1,6 @@
 package com.torv.vm.stacks;
 
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.Uninterruptible;
 
 /**
@@ -14,7 +15,7 @@ public final class CompiledFrames implements Uninterruptible {
 
     /** How many of r4-r9 the frame at fp saved, given its lower bound. */
     public static int savedRegisters(int fp, int bound) {
-        return Math.max(0, Math.min(SAVED_REGISTERS, (fp - 12 - bound) >> 2));
+        return Math.max(0, Math.min(SAVED_REGISTERS, (fp + RuntimeLayout.FRAME_CALLER_FP - bound) >> 2));
     }
 
     /**
@@ -23,7 +24,7 @@ public final class CompiledFrames implements Uninterruptible {
      */
     public static void trackCallerRegisters(int[] slots, int fp, int saved) {
         for (int i = 0; i < saved; i++) {
-            slots[i] = fp - 12 - 4 * (saved - i);
+            slots[i] = fp + RuntimeLayout.FRAME_CALLER_FP - 4 * (saved - i);
         }
     }
 

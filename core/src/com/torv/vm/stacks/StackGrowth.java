@@ -1,5 +1,6 @@
 package com.torv.vm.stacks;
 
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.Memory;
 import com.torv.vm.Uninterruptible;
 import com.torv.vm.classes.ClassRegistry;
@@ -100,12 +101,12 @@ public final class StackGrowth implements Uninterruptible {
         int fp = Memory.loadWord(block + ThreadContext.SAVED_FP) + delta;
         Memory.storeWord(block + ThreadContext.SAVED_FP, fp);
         while (fp != 0) {
-            int caller = Memory.loadWord(fp - 12);
+            int caller = Memory.loadWord(fp + RuntimeLayout.FRAME_CALLER_FP);
             if (caller == 0) {
                 break;
             }
             caller += delta;
-            Memory.storeWord(fp - 12, caller);
+            Memory.storeWord(fp + RuntimeLayout.FRAME_CALLER_FP, caller);
             fp = caller;
         }
         // The new limits hold the reserve again: the borrow is over.

@@ -1,5 +1,6 @@
 package com.torv.vm.stacks;
 
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.layout.ObjectLayout;
@@ -34,8 +35,8 @@ public final class StackTrace {
                 position = 0;
             }
             chunk.set(position++, address);
-            address = Memory.loadWord(frame - 4) - 4;
-            frame = Memory.loadWord(frame - 12);
+            address = Memory.loadWord(frame + RuntimeLayout.FRAME_RETURN_ADDRESS) - 4;
+            frame = Memory.loadWord(frame + RuntimeLayout.FRAME_CALLER_FP);
             if (frame == 0) {
                 // This stretch of Java code ends here: go on with the Java
                 // code that called the native below it, if any.
@@ -57,7 +58,8 @@ public final class StackTrace {
         if (skipAllocationTrace) {
             return;
         }
-        fill(throwable, Memory.loadWord(allocatorFrame - 4) - 4, Memory.loadWord(allocatorFrame - 12));
+        fill(throwable, Memory.loadWord(allocatorFrame + RuntimeLayout.FRAME_RETURN_ADDRESS) - 4,
+                Memory.loadWord(allocatorFrame + RuntimeLayout.FRAME_CALLER_FP));
     }
 
     /**
@@ -76,8 +78,8 @@ public final class StackTrace {
         int frame = RuntimeSupport.framePointer();
         int address = 0;
         while (frame != 0) {
-            address = Memory.loadWord(frame - 4) - 4;
-            frame = Memory.loadWord(frame - 12);
+            address = Memory.loadWord(frame + RuntimeLayout.FRAME_RETURN_ADDRESS) - 4;
+            frame = Memory.loadWord(frame + RuntimeLayout.FRAME_CALLER_FP);
             if (!isService(CodeNames.classForAddress(address))) {
                 break;
             }

@@ -89,7 +89,7 @@ public final class Unwinder implements Uninterruptible {
         if (moved != 0) {
             return moved;
         }
-        Memory.storeWord(frame - 8, 0);
+        Memory.storeWord(frame + RuntimeLayout.FRAME_DESCRIPTOR, 0);
         raise(stackOverflow, address, frame, savedRegisters + STACK_CHECK_STUB_REST, savedRegisters, false);
         return 0;
     }
@@ -166,7 +166,7 @@ public final class Unwinder implements Uninterruptible {
                 Stacks.restoreJavaLimit();
                 continue;
             }
-            int descriptor = Memory.loadWord(frame - 8);
+            int descriptor = Memory.loadWord(frame + RuntimeLayout.FRAME_DESCRIPTOR);
             if ((descriptor & 1) != 0) {
                 int handler = findHandler(descriptor & ~3, address, e);
                 if (handler != 0) {
@@ -191,11 +191,12 @@ public final class Unwinder implements Uninterruptible {
                 }
                 loadRegisters();
                 RuntimeSupport.resumeAtUnlock(Memory.addressOf(registers) + ObjectLayout.ARRAY_ELEMENTS,
-                        Memory.loadWord(frame - 12), frame, Memory.loadWord(frame - 4), e, monitor);
+                        Memory.loadWord(frame + RuntimeLayout.FRAME_CALLER_FP), frame,
+                        Memory.loadWord(frame + RuntimeLayout.FRAME_RETURN_ADDRESS), e, monitor);
             }
-            address = Memory.loadWord(frame - 4) - 4;
+            address = Memory.loadWord(frame + RuntimeLayout.FRAME_RETURN_ADDRESS) - 4;
             bound = frame;
-            frame = Memory.loadWord(frame - 12);
+            frame = Memory.loadWord(frame + RuntimeLayout.FRAME_CALLER_FP);
         }
     }
 
