@@ -14,7 +14,7 @@ public final class CodeNames {
         if (row == 0) {
             return null;
         }
-        int nameId = Memory.loadWord(row + 4) & 0xFFFF;
+        int nameId = Memory.loadWord(row + ObjectLayout.ROW_KEY) & 0xFFFF;
         return ClassRegistry.nameOf(foundClass) + "." + SymbolTable.methodNames().getString(nameId);
     }
 
@@ -37,8 +37,8 @@ public final class CodeNames {
             int rows = MemberLookup.methodRows(cls);
             for (int r = 0; r < rows; r++) {
                 int row = MemberLookup.methodRow(cls, r);
-                int code = Memory.loadWord(row + 8);
-                int size = Memory.loadWord(row + 12) >>> 16;
+                int code = Memory.loadWord(row + ObjectLayout.ROW_VALUE);
+                int size = Memory.loadWord(row + ObjectLayout.ROW_EXTRA) >>> 16;
                 if (code != 0 && size != 0 && code <= address && address - code < size) {
                     foundClass = cls;
                     return row;

@@ -77,13 +77,13 @@ public final class MemberLookup {
     }
 
     static FieldInfo fieldFromRow(int cls, int row) {
-        int key = Memory.loadWord(row + 4);
+        int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
         FieldInfo field = new FieldInfo(cls, Memory.loadWord(row), key & 0xFFFF, key >> 16);
-        int value = Memory.loadWord(row + 8);
+        int value = Memory.loadWord(row + ObjectLayout.ROW_VALUE);
         field.offset = value;
         if ((field.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
             if (isWide(field.typeId)) {
-                field.constant1 = Memory.loadWord(row + 12);
+                field.constant1 = Memory.loadWord(row + ObjectLayout.ROW_EXTRA);
                 field.constant2 = value;
             } else {
                 field.constant1 = value;
@@ -93,10 +93,10 @@ public final class MemberLookup {
     }
 
     static MethodInfo methodFromRow(int cls, int row) {
-        int key = Memory.loadWord(row + 4);
+        int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
         MethodInfo method = new MethodInfo(cls, Memory.loadWord(row), key & 0xFFFF, key >> 16);
-        method.code = Memory.loadWord(row + 8);
-        int sizeAndSlot = Memory.loadWord(row + 12);
+        method.code = Memory.loadWord(row + ObjectLayout.ROW_VALUE);
+        int sizeAndSlot = Memory.loadWord(row + ObjectLayout.ROW_EXTRA);
         method.virtualSlot = sizeAndSlot & 0xFFFF;
         method.maxLocals = sizeAndSlot >>> 16;
         return method;
@@ -126,7 +126,7 @@ public final class MemberLookup {
             int count = fieldRows(cls);
             for (int i = 0; i < count; i++) {
                 int row = fieldRow(cls, i);
-                int key = Memory.loadWord(row + 4);
+                int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
                 if (sameId(key, nameId) && sameId(key >>> 16, typeId)) {
                     return fieldFromRow(cls, row);
                 }
@@ -150,7 +150,7 @@ public final class MemberLookup {
             int count = methodRows(cls);
             for (int i = 0; i < count; i++) {
                 int row = methodRow(cls, i);
-                int key = Memory.loadWord(row + 4);
+                int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
                 if (sameId(key, nameId) && sameId(key >>> 16, signatureId)) {
                     return methodFromRow(cls, row);
                 }
@@ -171,7 +171,7 @@ public final class MemberLookup {
             int count = methodRows(cls);
             for (int i = 0; i < count; i++) {
                 int row = methodRow(cls, i);
-                if ((Memory.loadWord(row + 12) & 0xFFFF) == slot) {
+                if ((Memory.loadWord(row + ObjectLayout.ROW_EXTRA) & 0xFFFF) == slot) {
                     return methodFromRow(cls, row);
                 }
             }
@@ -282,8 +282,8 @@ public final class MemberLookup {
         int count = fieldRows(cls);
         for (int i = 0; i < count; i++) {
             int row = fieldRow(cls, i);
-            if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && sameId(Memory.loadWord(row + 4), nameId)) {
-                return Memory.loadWord(row + 8);
+            if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && sameId(Memory.loadWord(row + ObjectLayout.ROW_KEY), nameId)) {
+                return Memory.loadWord(row + ObjectLayout.ROW_VALUE);
             }
         }
         return -1;
@@ -305,10 +305,10 @@ public final class MemberLookup {
         for (int i = 0; i < count; i++) {
             int row = fieldRow(cls, i);
             int flags = Memory.loadWord(row);
-            int key = Memory.loadWord(row + 4);
+            int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
             if (sameId(key, nameId) && sameId(key >>> 16, typeId)
                     && ((flags & ObjectLayout.ACC_STATIC) != 0) == isStatic) {
-                return (flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0 ? row + 8 : Memory.loadWord(row + 8);
+                return (flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0 ? row + ObjectLayout.ROW_VALUE : Memory.loadWord(row + ObjectLayout.ROW_VALUE);
             }
         }
         return -1;
@@ -327,8 +327,8 @@ public final class MemberLookup {
             int count = fieldRows(c);
             for (int i = 0; i < count; i++) {
                 int row = fieldRow(c, i);
-                if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && Memory.loadWord(row + 8) == offset) {
-                    return Memory.loadWord(row + 4) >> 16;
+                if ((Memory.loadWord(row) & ObjectLayout.ACC_STATIC) == 0 && Memory.loadWord(row + ObjectLayout.ROW_VALUE) == offset) {
+                    return Memory.loadWord(row + ObjectLayout.ROW_KEY) >> 16;
                 }
             }
         }
@@ -353,9 +353,9 @@ public final class MemberLookup {
                 if ((flags & ObjectLayout.ACC_STATIC) == 0) {
                     continue;
                 }
-                int slot = (flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0 ? row + 8 : Memory.loadWord(row + 8);
+                int slot = (flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0 ? row + ObjectLayout.ROW_VALUE : Memory.loadWord(row + ObjectLayout.ROW_VALUE);
                 if (slot == address) {
-                    return Memory.loadWord(row + 4) >> 16;
+                    return Memory.loadWord(row + ObjectLayout.ROW_KEY) >> 16;
                 }
             }
         }

@@ -71,6 +71,13 @@ public final class ObjectLayout {
     /** Image records: first row. */
     public static final int CLASS_ROWS = 60;
     public static final int ROW_SIZE = 16;
+    /** The words of a row. */
+    public static final int ROW_FLAGS = 0;
+    public static final int ROW_KEY = 4;
+    /** A method's code address; a field's offset, static slot address or constant. */
+    public static final int ROW_VALUE = 8;
+    /** A method's code size << 16 | virtual slot; a field constant's high word. */
+    public static final int ROW_EXTRA = 12;
 
     // Class flags above the Java access flags.
     public static final int ACC_PUBLIC = 0x0001;

@@ -34,15 +34,15 @@ final class MemberRows {
             flags |= ObjectLayout.MEMBER_API;
         }
         memory.storeWord(row, flags);
-        memory.storeWord(row + 4, (m.nameId & 0xFFFF) | m.signatureId << 16);
+        memory.storeWord(row + ObjectLayout.ROW_KEY, (m.nameId & 0xFFFF) | m.signatureId << 16);
         if (m.code == 0) {
-            memory.storeWord(row + 8, 0);
+            memory.storeWord(row + ObjectLayout.ROW_VALUE, 0);
         } else if (NativeSymbols.isHandle(m.code)) {
-            memory.storeNativeSymbol(row + 8, natives.symbol(m.code));
+            memory.storeNativeSymbol(row + ObjectLayout.ROW_VALUE, natives.symbol(m.code));
         } else {
-            memory.storeCodeAddress(row + 8, m.code);
+            memory.storeCodeAddress(row + ObjectLayout.ROW_VALUE, m.code);
         }
-        memory.storeWord(row + 12, codeSize(m) << 16 | slot(m));
+        memory.storeWord(row + ObjectLayout.ROW_EXTRA, codeSize(m) << 16 | slot(m));
     }
 
     static void writeField(SimulatedMemory memory, int row, FieldInfo f, boolean apiClass) {
@@ -52,25 +52,25 @@ final class MemberRows {
             flags |= ObjectLayout.MEMBER_API;
         }
         memory.storeWord(row, flags);
-        memory.storeWord(row + 4, (f.nameId & 0xFFFF) | f.typeId << 16);
+        memory.storeWord(row + ObjectLayout.ROW_KEY, (f.nameId & 0xFFFF) | f.typeId << 16);
         boolean wide = f.typeId == TYPE_LONG || f.typeId == TYPE_DOUBLE;
         if (inline && wide) {
-            memory.storeWord(row + 8, f.constant2);
-            memory.storeWord(row + 12, f.constant1);
+            memory.storeWord(row + ObjectLayout.ROW_VALUE, f.constant2);
+            memory.storeWord(row + ObjectLayout.ROW_EXTRA, f.constant1);
         } else if (inline) {
             // A String constant is the address of its image String.
             if (f.typeId >= TYPE_STRING_OR_CLASS && f.constant1 != 0) {
-                memory.storeReference(row + 8, f.constant1);
+                memory.storeReference(row + ObjectLayout.ROW_VALUE, f.constant1);
             } else {
-                memory.storeWord(row + 8, f.constant1);
+                memory.storeWord(row + ObjectLayout.ROW_VALUE, f.constant1);
             }
-            memory.storeWord(row + 12, 0);
+            memory.storeWord(row + ObjectLayout.ROW_EXTRA, 0);
         } else if ((f.flags & ObjectLayout.ACC_STATIC) != 0) {
-            memory.storeReference(row + 8, f.offset);
-            memory.storeWord(row + 12, 0);
+            memory.storeReference(row + ObjectLayout.ROW_VALUE, f.offset);
+            memory.storeWord(row + ObjectLayout.ROW_EXTRA, 0);
         } else {
-            memory.storeWord(row + 8, f.offset);
-            memory.storeWord(row + 12, 0);
+            memory.storeWord(row + ObjectLayout.ROW_VALUE, f.offset);
+            memory.storeWord(row + ObjectLayout.ROW_EXTRA, 0);
         }
     }
 
