@@ -1,5 +1,9 @@
 package java.lang;
 
+import com.torv.vm.boot.PropertyProvider;
+import com.torv.vm.boot.RomImage;
+import com.torv.vm.boot.VMControl;
+import com.torv.vm.threads.MIDletMap;
 import java.io.PrintStream;
 
 /** Access to the runtime's services. */
@@ -39,14 +43,24 @@ public final class System {
 
     /**
      * A system property: the port layer's (registry values, "-D" options
-     * and its own settings, later ones first), else the image's built-in one.
+     * and its own settings, later ones first), else the image's built-in
+     * one, else the installed property provider's; null when none knows it.
      */
     public static String getProperty(String key) {
         if (key.length() == 0) {
             throw new IllegalArgumentException();
         }
         String value = portProperty(key);
-        return value != null ? value : com.torv.vm.boot.RomImage.getProperty(key);
+        if (value == null) {
+            value = RomImage.getProperty(key);
+        }
+        if (value == null) {
+            PropertyProvider provider = VMControl.propertyProvider();
+            if (provider != null) {
+                value = provider.getProperty(key);
+            }
+        }
+        return value;
     }
 
     private static native String portProperty(String key);
@@ -56,8 +70,15 @@ public final class System {
         com.torv.vm.heap.Heap.collect();
     }
 
-    /** Ends the VM with the status code. */
+    /**
+     * Ends the VM with the status code. A thread of a MIDlet task without
+     * trust gets SecurityException instead and the VM runs on.
+     */
     public static void exit(int status) {
-        com.torv.vm.boot.VMControl.exit(status);
+        MIDletMap task = MIDletMap.current();
+        if (task != null && (task.trustflags & MIDletMap.TRUSTED) == 0) {
+            throw new SecurityException();
+        }
+        VMControl.exit(status);
     }
 }
