@@ -60,12 +60,12 @@ public final class IntegerTextTests {
                 if (expected.equals(got)) {
                     c.pass();
                 } else {
-                    c.equal(expected, got, "Long.toString(" + expected + " in radix 10 of the table, " + radices[j] + ")");
+                    c.equal(expected, got, "Long.toString(" + hex(v) + ", " + radices[j] + ")");
                 }
                 if (radices[j] == 10) {
-                    c.equal(expected, Long.toString(v), "Long.toString(long) of " + expected);
-                    c.equal(expected, new Long(v).toString(), "Long.toString() of " + expected);
-                    c.equal(expected, String.valueOf(v), "String.valueOf(long) of " + expected);
+                    c.equal(expected, Long.toString(v), "Long.toString(" + hex(v) + ")");
+                    c.equal(expected, new Long(v).toString(), "Long(" + hex(v) + ").toString()");
+                    c.equal(expected, String.valueOf(v), "String.valueOf(" + hex(v) + ")");
                 }
             }
         }
@@ -139,18 +139,20 @@ public final class IntegerTextTests {
      * radix calls the form without radix.
      */
     private static String parse(int method, String text, int radix) {
+        boolean decimal = radix == DECIMAL_FORM;
         try {
             switch (method) {
                 case INT:
-                    return String.valueOf(radix == DECIMAL_FORM ? Integer.parseInt(text) : Integer.parseInt(text, radix));
+                    return String.valueOf(decimal ? Integer.parseInt(text) : Integer.parseInt(text, radix));
                 case LONG:
-                    return String.valueOf(radix == DECIMAL_FORM ? Long.parseLong(text) : Long.parseLong(text, radix));
+                    return String.valueOf(decimal ? Long.parseLong(text) : Long.parseLong(text, radix));
                 case SHORT:
-                    return String.valueOf(radix == DECIMAL_FORM ? Short.parseShort(text) : Short.parseShort(text, radix));
+                    return String.valueOf(decimal ? Short.parseShort(text) : Short.parseShort(text, radix));
                 case BYTE:
-                    return String.valueOf(radix == DECIMAL_FORM ? Byte.parseByte(text) : Byte.parseByte(text, radix));
+                    return String.valueOf(decimal ? Byte.parseByte(text) : Byte.parseByte(text, radix));
                 default:
-                    return String.valueOf((radix == DECIMAL_FORM ? Integer.valueOf(text) : Integer.valueOf(text, radix)).intValue());
+                    Integer value = decimal ? Integer.valueOf(text) : Integer.valueOf(text, radix);
+                    return String.valueOf(value.intValue());
             }
         } catch (NumberFormatException e) {
             String message = e.getMessage();
@@ -158,6 +160,11 @@ public final class IntegerTextTests {
         } catch (Throwable t) {
             return "throws " + t;
         }
+    }
+
+    /** v in hexadecimal, its two words written apart so that the text does not rest on Long.toString. */
+    private static String hex(long v) {
+        return "0x" + Integer.toHexString((int) (v >>> 32)) + "_" + Integer.toHexString((int) v);
     }
 
     private static String quoted(String s) {
