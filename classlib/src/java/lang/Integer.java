@@ -11,8 +11,40 @@ public final class Integer {
         this.value = value;
     }
 
+    public byte byteValue() {
+        return (byte) value;
+    }
+
+    public short shortValue() {
+        return (short) value;
+    }
+
     public int intValue() {
         return value;
+    }
+
+    public long longValue() {
+        return value;
+    }
+
+    public float floatValue() {
+        return value;
+    }
+
+    public double doubleValue() {
+        return value;
+    }
+
+    public int hashCode() {
+        return value;
+    }
+
+    public boolean equals(Object obj) {
+        return obj == this || obj instanceof Integer && ((Integer) obj).value == value;
+    }
+
+    public String toString() {
+        return toString(value, 10);
     }
 
     /**
@@ -21,7 +53,7 @@ public final class Integer {
      * includes -MIN_VALUE's digits, so MIN_VALUE needs no special case.
      */
     public static String toString(int i, int radix) {
-        if (radix < 2 || radix > 36) {
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
             radix = 10;
         }
         char[] chars = new char[33];
@@ -29,8 +61,9 @@ public final class Integer {
         boolean negative = i < 0;
         int n = negative ? i : -i;
         do {
-            chars[--pos] = digit(-(n % radix));
-            n /= radix;
+            int quotient = n / radix;
+            chars[--pos] = digitChar(quotient * radix - n);
+            n = quotient;
         } while (n != 0);
         if (negative) {
             chars[--pos] = '-';
@@ -47,19 +80,80 @@ public final class Integer {
         return toUnsignedString(i, 4);
     }
 
+    /** The unsigned value of i in octal, without leading zeros. */
+    public static String toOctalString(int i) {
+        return toUnsignedString(i, 3);
+    }
+
+    /** The unsigned value of i in binary, without leading zeros. */
+    public static String toBinaryString(int i) {
+        return toUnsignedString(i, 1);
+    }
+
     /** The unsigned value of i in radix 2^shift. */
     private static String toUnsignedString(int i, int shift) {
         char[] chars = new char[32];
         int pos = chars.length;
         int mask = (1 << shift) - 1;
         do {
-            chars[--pos] = digit(i & mask);
+            chars[--pos] = digitChar(i & mask);
             i >>>= shift;
         } while (i != 0);
         return new String(pos, chars.length - pos, chars);
     }
 
-    private static char digit(int d) {
+    /** The character of digit d (0..35): '0'..'9', then 'a'..'z'. */
+    static char digitChar(int d) {
         return (char) (d < 10 ? '0' + d : 'a' - 10 + d);
+    }
+
+    public static int parseInt(String s) throws NumberFormatException {
+        return parseInt(s, 10);
+    }
+
+    /**
+     * The value of s in the given radix: an optional '-' (no '+'), then at
+     * least one digit of the radix. Every failure (null text, a radix
+     * outside 2..36, no digits, a bad character, overflow) throws
+     * NumberFormatException with s as its message. The value accumulates
+     * negatively, so MIN_VALUE's digits fit; multmin stops the accumulator
+     * before a multiplication could wrap.
+     */
+    public static int parseInt(String s, int radix) throws NumberFormatException {
+        if (s == null || radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
+            throw new NumberFormatException(s);
+        }
+        int length = s.length();
+        int i = 0;
+        boolean negative = length > 0 && s.charAt(0) == '-';
+        if (negative) {
+            i = 1;
+        }
+        if (i == length) {
+            throw new NumberFormatException(s);
+        }
+        int limit = negative ? MIN_VALUE : -MAX_VALUE;
+        int multmin = limit / radix;
+        int result = 0;
+        while (i < length) {
+            int digit = Character.digit(s.charAt(i++), radix);
+            if (digit < 0 || result < multmin) {
+                throw new NumberFormatException(s);
+            }
+            result *= radix;
+            if (result < limit + digit) {
+                throw new NumberFormatException(s);
+            }
+            result -= digit;
+        }
+        return negative ? result : -result;
+    }
+
+    public static Integer valueOf(String s) throws NumberFormatException {
+        return new Integer(parseInt(s, 10));
+    }
+
+    public static Integer valueOf(String s, int radix) throws NumberFormatException {
+        return new Integer(parseInt(s, radix));
     }
 }

@@ -554,6 +554,10 @@ public final class String {
         return Integer.toString(i, 10);
     }
 
+    public static String valueOf(long l) {
+        return Long.toString(l, 10);
+    }
+
     /** The image's intern table (a String[] whose length is a power of two). */
     private static native String[] imageInternTable();
 

@@ -132,6 +132,10 @@ public final class StringBuffer {
         return append(String.valueOf(i));
     }
 
+    public StringBuffer append(long l) {
+        return append(String.valueOf(l));
+    }
+
     /** Inserts "null" for null. */
     public StringBuffer insert(int offset, String str) {
         if (str == null) {
@@ -166,6 +170,10 @@ public final class StringBuffer {
 
     public StringBuffer insert(int offset, int i) {
         return insert(offset, String.valueOf(i));
+    }
+
+    public StringBuffer insert(int offset, long l) {
+        return insert(offset, String.valueOf(l));
     }
 
     /** Removes start (inclusive) to end (exclusive); end is clamped to the length. */

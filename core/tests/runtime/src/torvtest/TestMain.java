@@ -11,86 +11,59 @@ import com.torv.test.Checks;
  * crash shows where.
  */
 public final class TestMain {
-    private static final String[] AREAS = {
-        "strings", "string buffers", "characters", "throwables", "system", "task contexts",
-        "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc", "compaction",
-    };
+    /** One test area: its name and how to run it. */
+    private abstract static class Area {
+        final String name;
+
+        Area(String name) {
+            this.name = name;
+        }
+
+        abstract void run();
+    }
 
     /** Failures of the areas that count only their failures. */
     private static int otherFailures;
 
-    private static void runArea(int area) {
-        switch (area) {
-            case 0:
-                java.lang.StringTests.run();
-                break;
-            case 1:
-                java.lang.StringBufferTests.run();
-                break;
-            case 2:
-                java.lang.CharacterTests.run();
-                break;
-            case 3:
-                java.lang.ThrowableTests.run();
-                break;
-            case 4:
-                java.lang.SystemTests.run();
-                break;
-            case 5:
-                TaskContextTests.run();
-                break;
-            case 6:
-                TypeCheckTests.run();
-                break;
-            case 7:
-                TrapTests.run();
-                break;
-            case 8:
-                ExceptionTests.run();
-                break;
-            case 9:
-                InitTests.run();
-                break;
-            case 10:
-                ThreadTests.run();
-                break;
-            case 11:
-                MonitorTests.run();
-                break;
-            case 12:
-                PriorityTests.run();
-                break;
-            case 13:
-                StackTests.run();
-                break;
-            case 14:
-                otherFailures += torvtest.natives.NativeServicesTests.run();
-                break;
-            case 15:
-                PropertyTests.run();
-                break;
-            case 16:
-                GcTests.run();
-                break;
-            default:
-                CompactionTests.run();
-                break;
-        }
+    /** Every area, in the order they run; a new area adds its entry here. */
+    private static Area[] areas() {
+        return new Area[] {
+            new Area("strings") { void run() { java.lang.StringTests.run(); } },
+            new Area("string buffers") { void run() { java.lang.StringBufferTests.run(); } },
+            new Area("characters") { void run() { java.lang.CharacterTests.run(); } },
+            new Area("throwables") { void run() { java.lang.ThrowableTests.run(); } },
+            new Area("system") { void run() { java.lang.SystemTests.run(); } },
+            new Area("task contexts") { void run() { TaskContextTests.run(); } },
+            new Area("type checks") { void run() { TypeCheckTests.run(); } },
+            new Area("traps") { void run() { TrapTests.run(); } },
+            new Area("exceptions") { void run() { ExceptionTests.run(); } },
+            new Area("initialisers") { void run() { InitTests.run(); } },
+            new Area("threads") { void run() { ThreadTests.run(); } },
+            new Area("monitors") { void run() { MonitorTests.run(); } },
+            new Area("priorities") { void run() { PriorityTests.run(); } },
+            new Area("stacks") { void run() { StackTests.run(); } },
+            new Area("natives") { void run() { otherFailures += torvtest.natives.NativeServicesTests.run(); } },
+            new Area("properties") { void run() { PropertyTests.run(); } },
+            new Area("gc") { void run() { GcTests.run(); } },
+            new Area("compaction") { void run() { CompactionTests.run(); } },
+            new Area("integer text") { void run() { java.lang.IntegerTextTests.run(); } },
+            new Area("wrappers") { void run() { java.lang.WrapperTests.run(); } },
+        };
     }
 
     public static void main(String[] args) {
+        Area[] areas = areas();
         int aborted = 0;
-        for (int i = 0; i < AREAS.length; i++) {
-            if (!selected(AREAS[i], args)) {
+        for (int i = 0; i < areas.length; i++) {
+            if (!selected(areas[i].name, args)) {
                 continue;
             }
-            System.out.println("running " + AREAS[i]);
+            System.out.println("running " + areas[i].name);
             try {
-                runArea(i);
+                areas[i].run();
             } catch (Throwable t) {
                 aborted++;
-                System.out.println(AREAS[i] + ": FAILED, stopped by " + t);
+                System.out.println(areas[i].name + ": FAILED, stopped by " + t);
             }
         }
         Checks.exitWithTotals(aborted + otherFailures);
