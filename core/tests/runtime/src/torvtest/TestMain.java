@@ -15,6 +15,7 @@ public final class TestMain {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
         "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc", "compaction",
+        "vectors", "hashtables",
     };
 
     /** Failures of the areas that count only their failures. */
@@ -67,8 +68,14 @@ public final class TestMain {
             case 14:
                 GcTests.run();
                 break;
-            default:
+            case 15:
                 CompactionTests.run();
+                break;
+            case 16:
+                java.util.VectorTests.run();
+                break;
+            default:
+                java.util.HashtableTests.run();
                 break;
         }
     }
