@@ -116,7 +116,7 @@ public class Hashtable {
     /**
      * The old value of an existing key, replaced; else null, the new entry
      * at the head of its bucket. A full table is rehashed first and the put
-     * made again.
+     * made again, still under the monitor.
      */
     public synchronized Object put(Object key, Object value) {
         if (value == null) {
@@ -134,7 +134,14 @@ public class Hashtable {
         }
         if (count >= threshold) {
             rehash();
-            return put(key, value);
+            if (!getClass().getName().equals("java.util.Hashtable")) {
+                return put(key, value);
+            }
+            // Only a subclass can tell a second call of put from the same
+            // steps done here; a plain table does them here, since
+            // re-entering its monitor would inflate it for good.
+            t = table;
+            b = (hash * MULTIPLIER) >>> shift;
         }
         t[b] = new HashtableEntry(hash, key, value, t[b]);
         count++;

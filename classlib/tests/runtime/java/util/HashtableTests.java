@@ -312,14 +312,18 @@ public final class HashtableTests {
     }
 
     /**
-     * put, get and toString wait for a thread holding the table's monitor;
-     * size does not. A table that never rehashed keeps a thin lock.
+     * put and get wait for a thread holding the table's monitor; size does
+     * not. A plain table keeps a thin lock through its rehashes.
      */
     private static void monitors(Checks c) {
-        final Hashtable t = new Hashtable();
+        final Hashtable t = new Hashtable(0);
+        for (int i = 0; i < 100; i++) {
+            t.put(new IntKey(i, i), "v");
+        }
         t.put("a", "1");
         c.check(com.torv.vm.threads.Monitors.getMonitorRecord(t, false) == null,
-                "a put without a rehash leaves the monitor thin");
+                "puts that rehash leave a plain table's monitor thin");
+        c.equal(101, t.size(), "puts that rehash keep every key");
         MonitorProbe.check(c, t, new Checks.Attempt() {
             public void run() {
                 t.put("b", "2");
