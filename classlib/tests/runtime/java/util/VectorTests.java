@@ -33,8 +33,8 @@ public final class VectorTests {
     }
 
     /** Runs a case's operations and compares capacity/size after each with the model's. */
-    private static void growth(Checks c, String spec, String expected) {
-        String[] tokens = HashtableTests.words(spec);
+    private static void growth(Checks c, String vectorCase, String expected) {
+        String[] tokens = HashtableTests.words(vectorCase);
         Vector v;
         if (tokens[0].equals("default")) {
             v = new Vector();
@@ -64,7 +64,7 @@ public final class VectorTests {
             }
             got.append(v.capacity()).append('/').append(v.size());
         }
-        c.equal(expected, got.toString(), "growth of " + spec);
+        c.equal(expected, got.toString(), "growth of " + vectorCase);
     }
 
     private static Vector of(String letters) {
