@@ -13,5 +13,6 @@ uint32_t bintrees_run(void);
 uint32_t quicksort_run(void);
 uint32_t hashtable_run(void);
 uint32_t calls_run(void);
+uint32_t vector_run(void);
 
 #endif

@@ -1,7 +1,8 @@
 package bench;
 
 /**
- * Puts scattered int keys into a ChainedTable, looks them up many times
+ * Puts scattered int keys into a java.util.Hashtable (made with its default
+ * capacity, so it doubles ten times on the way), looks them up many times
  * through equal but distinct key objects, looks up keys that are absent,
  * then removes every third key. Values are Integers.
  */
@@ -22,7 +23,7 @@ final class HashtableWorkload {
             probes[i] = new IntKey(key(i));
             absent[i] = new IntKey(key(i + KEYS));
         }
-        ChainedTable table = new ChainedTable();
+        java.util.Hashtable table = new java.util.Hashtable();
         for (int i = 0; i < KEYS; i++) {
             table.put(stored[i], new Integer(i));
         }

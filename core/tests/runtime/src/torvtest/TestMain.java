@@ -48,6 +48,8 @@ public final class TestMain {
             new Area("compaction") { void run() { CompactionTests.run(); } },
             new Area("integer text") { void run() { java.lang.IntegerTextTests.run(); } },
             new Area("wrappers") { void run() { java.lang.WrapperTests.run(); } },
+            new Area("vectors") { void run() { java.util.VectorTests.run(); } },
+            new Area("hashtables") { void run() { java.util.HashtableTests.run(); } },
         };
     }
 
