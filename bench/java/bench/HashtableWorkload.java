@@ -1,7 +1,7 @@
 package bench;
 
 /**
- * Puts scattered int keys into a java.util.Hashtable (made with its default
+ * Puts scattered Integer keys into a java.util.Hashtable (made with its default
  * capacity, so it doubles ten times on the way), looks them up many times
  * through equal but distinct key objects, looks up keys that are absent,
  * then removes every third key. Values are Integers.
@@ -15,13 +15,13 @@ final class HashtableWorkload {
     }
 
     static int run() {
-        IntKey[] stored = new IntKey[KEYS];
-        IntKey[] probes = new IntKey[KEYS];
-        IntKey[] absent = new IntKey[KEYS];
+        Integer[] stored = new Integer[KEYS];
+        Integer[] probes = new Integer[KEYS];
+        Integer[] absent = new Integer[KEYS];
         for (int i = 0; i < KEYS; i++) {
-            stored[i] = new IntKey(key(i));
-            probes[i] = new IntKey(key(i));
-            absent[i] = new IntKey(key(i + KEYS));
+            stored[i] = new Integer(key(i));
+            probes[i] = new Integer(key(i));
+            absent[i] = new Integer(key(i + KEYS));
         }
         java.util.Hashtable table = new java.util.Hashtable();
         for (int i = 0; i < KEYS; i++) {
