@@ -37,7 +37,7 @@ final class MathKernels {
 
     /** 2 * floor(sqrt(m * 2^53)), defined for 0 <= m < 2^55. */
     static long sqrtMantissa(long m) {
-        if (m < 0 || m >>> 55 != 0) {
+        if (m >>> 55 != 0) {
             throw new IllegalArgumentException();
         }
         return sqrtMantissa0(m);
