@@ -14,7 +14,8 @@ public final class TestMain {
     private static final String[] AREAS = {
         "strings", "string buffers", "characters", "throwables",
         "type checks", "traps", "exceptions", "initialisers",
-        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc", "compaction",
+        "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc",
+        "calendar", "time zones", "random", "timers", "compaction",
     };
 
     /** Failures of the areas that count only their failures. */
@@ -66,6 +67,18 @@ public final class TestMain {
                 break;
             case 14:
                 GcTests.run();
+                break;
+            case 15:
+                java.util.CalendarTests.run();
+                break;
+            case 16:
+                java.util.TimeZoneTests.run();
+                break;
+            case 17:
+                java.util.RandomTests.run();
+                break;
+            case 18:
+                java.util.TimerTests.run();
                 break;
             default:
                 CompactionTests.run();
