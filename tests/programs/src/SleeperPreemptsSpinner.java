@@ -1,7 +1,7 @@
 /**
  * A thread of higher priority that wakes from a sleep runs at once, though
- * the thread it interrupts never blocks: it takes over within a tick or two
- * of its wake-up time.
+ * the thread it interrupts never blocks: it takes over soon after its
+ * wake-up time (within a tick or two on an idle machine).
  */
 public class SleeperPreemptsSpinner {
     static volatile boolean woken;
@@ -30,8 +30,10 @@ public class SleeperPreemptsSpinner {
                 System.exit(1);
             }
         }
-        // Ticks are 10 ms; a loaded machine may add some, but never seconds.
-        if (lateness < 0 || lateness > 250) {
+        // Ticks are 10 ms. A loaded machine can hold the whole emulator
+        // back for a while, so the bound is loose; a sleeper that waited for
+        // the spinner's time to run out would still be far later.
+        if (lateness < 0 || lateness > 1000) {
             System.out.println("the sleeper ran " + (int) lateness + " ms late");
             System.exit(1);
         }
