@@ -1,0 +1,101 @@
+// ARGB arrays in and out of a buffer, and copyArea.
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/blitter.h"
+#include "graphics/pixel565.h"
+#include "graphics/visible_rect.h"
+
+namespace torv::graphics {
+
+namespace {
+
+// Whether rows of w values starting at offset, offset + scan, ...,
+// offset + scan·(h − 1) all lie inside an array of length values. The row
+// starts move linearly, so the first and the last row bound all the others;
+// everything is 64-bit, so no sum wraps.
+bool rowsInside(std::size_t length, std::int64_t offset, std::int64_t scan, std::int64_t w, std::int64_t h) {
+  auto size = static_cast<std::int64_t>(length);
+  if (offset < 0 || offset >= size) return false;
+  std::int64_t lastRow = offset + scan * (h - 1);
+  std::int64_t lowest = std::min(offset, lastRow), highest = std::max(offset, lastRow);
+  return lowest >= 0 && highest + w <= size;
+}
+
+}  // namespace
+
+TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const std::int32_t> rgb, std::int32_t offset,
+                       std::int32_t scan, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                       bool processAlpha) {
+  if (w == 0 || h == 0) return TransferResult::Done;
+  auto length = static_cast<std::int64_t>(rgb.size());
+  if (w < 0 || h < 0 || !rowsInside(rgb.size(), offset, scan, w, h) || std::int64_t{scan} > length ||
+      -std::int64_t{scan} > length)
+    return TransferResult::ArrayIndexOutOfBounds;
+  VisibleRect visible = visiblePart(x, y, w, h, clip, dst);
+  if (visible.empty()) return TransferResult::Done;
+  std::int64_t first = std::int64_t{offset} + visible.skipTop * scan + visible.skipLeft;
+  auto dstX = static_cast<std::int32_t>(x + visible.skipLeft);
+  auto dstY = static_cast<std::int32_t>(y + visible.skipTop);
+  for (std::int64_t j = 0; j < visible.height; ++j) {
+    const std::int32_t* in = rgb.data() + (first + j * scan);
+    std::uint16_t* out = dst.row(dstY + static_cast<std::int32_t>(j)) + dstX;
+    for (std::int64_t i = 0; i < visible.width; ++i) {
+      auto value = static_cast<std::uint32_t>(in[i]);
+      std::uint16_t p = colorToPixel(value);
+      if (processAlpha && value < 0xFF000000u) out[i] = blendPixel565(out[i], p, value >> 27);
+      else out[i] = p;
+    }
+  }
+  return TransferResult::Done;
+}
+
+TransferResult getRgb(const ImageBuffer& src, std::span<const std::uint8_t> sourcePlane, std::span<std::int32_t> rgb,
+                      std::int32_t offset, std::int32_t scan, std::int32_t x, std::int32_t y, std::int32_t w,
+                      std::int32_t h) {
+  if (w == 0 || h == 0) return TransferResult::Done;
+  std::int64_t x64 = x, y64 = y, w64 = w, h64 = h, scan64 = scan;
+  if (x < 0 || y < 0 || w < 0 || h < 0 || x64 + w64 > src.width() || y64 + h64 > src.height() ||
+      (scan64 < 0 ? -scan64 : scan64) < w64)
+    return TransferResult::IllegalArgument;
+  if (!rowsInside(rgb.size(), offset, scan, w, h)) return TransferResult::ArrayIndexOutOfBounds;
+  std::uint16_t flags = src.flags();
+  bool transparent = (flags & image_flags::kTransparent) != 0;
+  bool keyed = transparent && (flags & image_flags::kColorKey) != 0;
+  bool planed = transparent && !keyed &&
+                sourcePlane.size() >= std::size_t(src.width()) * std::size_t(src.height());
+  for (std::int32_t r = 0; r < h; ++r) {
+    std::int32_t* out = rgb.data() + (offset + std::int64_t{r} * scan64);
+    const std::uint16_t* in = src.row(y + r) + x;
+    for (std::int32_t c = 0; c < w; ++c) {
+      std::uint32_t alpha = 0xFF;
+      if (keyed) alpha = in[c] == src.colorKey() ? 0 : 0xFF;
+      else if (planed) alpha = sourcePlane[std::size_t(y + r) * std::size_t(src.width()) + std::size_t(x + c)];
+      out[c] = static_cast<std::int32_t>(pixelToColor(in[c]) | (alpha << 24));
+    }
+  }
+  return TransferResult::Done;
+}
+
+TransferResult copyArea(ImageBuffer& image, const ClipRect& clip, std::int32_t xs, std::int32_t ys, std::int32_t w,
+                        std::int32_t h, std::int32_t xd, std::int32_t yd, std::int32_t anchorPoint) {
+  if (xs < 0 || ys < 0 || std::int64_t{w} > std::int64_t{image.width()} - xs ||
+      std::int64_t{h} > std::int64_t{image.height()} - ys)
+    return TransferResult::IllegalArgument;
+  std::int64_t left = xd, top = yd;
+  anchorToTopLeft(anchorPoint, w, h, left, top);
+  VisibleRect visible = visiblePart(left, top, w, h, clip, image);
+  if (visible.empty()) return TransferResult::Done;
+  auto toX = static_cast<std::int32_t>(left + visible.skipLeft), toY = static_cast<std::int32_t>(top + visible.skipTop);
+  auto fromX = static_cast<std::int32_t>(xs + visible.skipLeft), fromY = static_cast<std::int32_t>(ys + visible.skipTop);
+  auto rows = static_cast<std::int32_t>(visible.height);
+  std::size_t bytes = std::size_t(visible.width) * 2;
+  // Rows move in the order that never overwrites a row before it is read.
+  for (std::int32_t k = 0; k < rows; ++k) {
+    std::int32_t r = toY < fromY ? k : rows - 1 - k;
+    std::memmove(image.row(toY + r) + toX, image.row(fromY + r) + fromX, bytes);
+  }
+  return TransferResult::Done;
+}
+
+}  // namespace torv::graphics
