@@ -26,7 +26,14 @@ extern char torv_java_NativeServices_newEmptyString[];
 extern char torv_java_NativeServices_findField[];
 extern char torv_java_NativeServices_collectGarbage[];
 extern char torv_java_InternTable_findUtf8[];
+extern char torv_java_ClassServices_findClass[];
+extern char torv_java_ClassServices_isAssignableFrom[];
+extern char torv_java_ClassServices_isInstance[];
+extern char torv_java_ClassServices_kniFatalError[];
+// The port layer's heap area; absent from programs that link only an image.
+void KRX_os_getHeapChunk(std::uint32_t* base, std::uint32_t* size);
 }
+#pragma weak KRX_os_getHeapChunk
 
 namespace {
 
@@ -185,5 +192,41 @@ void Torv_CopyMemory(const void* source, void* destination, std::int32_t count) 
 }
 
 void Torv_CollectGarbage(std::int32_t mode) { call(torv_java_NativeServices_collectGarbage, word(mode)); }
+
+std::uint32_t Torv_FindClass(std::uint32_t name, std::int32_t slashToDot) {
+  return call(torv_java_ClassServices_findClass, name, slashToDot != 0);
+}
+
+std::int32_t Torv_IsAssignableFrom(std::uint32_t cls, std::uint32_t other) {
+  return call(torv_java_ClassServices_isAssignableFrom, cls, other) != 0;
+}
+
+std::int32_t Torv_IsInstance(std::uint32_t cls, std::uint32_t object) {
+  return call(torv_java_ClassServices_isInstance, cls, object) != 0;
+}
+
+void KNI_FatalError(const char* message) {
+  call(torv_java_ClassServices_kniFatalError, addressOf(message));
+  KRX_os_fatalError("KNI_FatalError called");
+}
+
+void Torv_GetHeapMemory(std::uint32_t* base, std::uint32_t* size) {
+  if (base == nullptr || size == nullptr) return;
+  if (*size != 0) {
+    *base = 0;
+    *size = 0;
+    return;
+  }
+  *base = 0;
+  if (&KRX_os_getHeapChunk != nullptr) KRX_os_getHeapChunk(base, size);
+}
+
+void Torv_ReleaseHeapMemory(std::uint32_t) {}
+
+void Torv_SyncCodeCache(std::uint32_t address, std::int32_t length) {
+  if (address == 0 || length <= 0 || address > 0xFFFFFFFFu - static_cast<std::uint32_t>(length)) return;
+  char* start = torv::natives::pointerAt<char>(address);
+  __builtin___clear_cache(start, start + length);
+}
 
 }  // extern "C"

@@ -100,4 +100,21 @@ void Torv_CopyMemory(const void* source, void* destination, std::int32_t count);
 enum : std::int32_t { TORV_GC_COLLECT = 0, TORV_GC_COMPACT = 1, TORV_GC_RELEASE_CHUNKS = 2 };
 void Torv_CollectGarbage(std::int32_t mode);
 
+// The loaded class of that name (a String; '/' read as '.' when slashToDot
+// is non-zero), 0 when none; NullPointerException for a null name.
+std::uint32_t Torv_FindClass(std::uint32_t name, std::int32_t slashToDot);
+// Class.isAssignableFrom and Class.isInstance over class records: 1 or 0.
+std::int32_t Torv_IsAssignableFrom(std::uint32_t cls, std::uint32_t other);
+std::int32_t Torv_IsInstance(std::uint32_t cls, std::uint32_t object);
+// Ends the process with "KNI_FatalError called" and the message.
+[[noreturn]] void KNI_FatalError(const char* message);
+
+// The heap's memory: with *size 0, the one area set aside for the heap;
+// any other request gets base and size 0 (the heap never grows beyond it).
+void Torv_GetHeapMemory(std::uint32_t* base, std::uint32_t* size);
+// Nothing is given back before the VM ends.
+void Torv_ReleaseHeapMemory(std::uint32_t base);
+// Makes freshly written machine code executable.
+void Torv_SyncCodeCache(std::uint32_t address, std::int32_t length);
+
 }  // extern "C"

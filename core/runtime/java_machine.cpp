@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/natives/wait_objects.h"
 #include "core/runtime/call_in.h"
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
@@ -90,8 +91,15 @@ class JavaMachine final : public port::VirtualMachine {
       running_ = true;
       host_->runLevelReported(true, kLevelStopped, kLevelStarted, 0);
     }
+    timerList();
     auto result = static_cast<std::int32_t>(
         torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
+    // The VM thread waits no longer than the next native task's deadline,
+    // counting the tasks the step's natives added or armed.
+    if (result >= 0) {
+      std::int32_t tasksDue = timerList();
+      if (tasksDue < result) return tasksDue;
+    }
     if (result != L::kStepEnded) return result;
     running_ = false;
     stop(static_cast<std::int32_t>(torv_call_java(torv_java_VMControl_exitCode, 0, 0, 0, 0)));

@@ -38,6 +38,11 @@ torv_runtime_state:
 
         .global Scheduler.switchRequest
 Scheduler.switchRequest:        .word 0
+        .if     POLL_FLAG_AFTER_SWITCH_REQUEST - 4
+        .error  "the poll flag is not the word after the switch request"
+        .endif
+        .global Scheduler.pollFlag
+Scheduler.pollFlag:             .word 0         @ set by any thread that signals a native wait object
 
         .bss
         .balign 8

@@ -43,6 +43,7 @@ public final class NativeServicesTests {
         acrossCollection();
         rootsAcrossCompaction();
         heldByTheCallersRegister();
+        classes();
         System.out.println("natives: " + passed + " passed, " + failed + " failed");
         return failed;
     }
@@ -313,6 +314,44 @@ public final class NativeServicesTests {
 
     /** How 0..3: Torv_ThrowByName, Torv_ThrowNew, Torv_ThrowNewMessage, Torv_Throw (of thrown). */
     private static native void throwBy(int how, String className, String message, Throwable thrown);
+
+    private static native int findClass(String name, boolean slashToDot);
+
+    private static native boolean assignable(Object target, Object other);
+
+    private static native boolean instance(Object model, Object object);
+
+    private static native int heapMemoryFor(int size);
+
+    private static void classes() {
+        int string = findClass("java.lang.String", false);
+        check(string != 0 && string == findClass("java/lang/String", true), "Torv_FindClass by either spelling");
+        check(findClass("java/lang/String", false) == 0, "without the flag '/' is no separator");
+        check(findClass("no.such.Klass", true) == 0, "an unknown class gives 0");
+        check(string == classAddress("x"), "the class found is the String class");
+        Object plain = new Object();
+        Derived derived = new Derived();
+        Object[][] assignableCases = {
+            { plain, derived, Boolean.TRUE },
+            { derived, plain, Boolean.FALSE },
+            { new Base(), derived, Boolean.TRUE },
+            { new Object[0], new String[0], Boolean.TRUE },
+            { new String[0], new Object[0], Boolean.FALSE },
+            { "", derived, Boolean.FALSE },
+        };
+        for (int i = 0; i < assignableCases.length; i++) {
+            boolean expected = ((Boolean) assignableCases[i][2]).booleanValue();
+            check(assignable(assignableCases[i][0], assignableCases[i][1]) == expected, "Torv_IsAssignableFrom case " + i);
+        }
+        check(instance(new Base(), derived) && !instance(derived, new Base()) && !instance(plain, null),
+                "Torv_IsInstance: subclass, superclass, null");
+        check(heapMemoryFor(4096) == 0, "a heap request of a given size gets nothing");
+    }
+
+    /** The class record of an object's class, as the class services take it. */
+    private static int classAddress(Object object) {
+        return com.torv.vm.Memory.loadWord(com.torv.vm.Memory.loadWord(addressOf(object)));
+    }
 
     // --- helpers ---------------------------------------------------------------------
 

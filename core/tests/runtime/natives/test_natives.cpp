@@ -193,3 +193,30 @@ void TorvTest_Natives_throwBy(std::int32_t how, Address className, Address messa
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// Torv_FindClass of a name; the class record of an object's class for the others.
+Address TorvTest_Natives_findClass(Address name, std::int32_t slashToDot) { return Torv_FindClass(name, slashToDot); }
+
+std::int32_t TorvTest_Natives_assignable(Address target, Address other) {
+  if (target == 0 || other == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  auto classOf = [](Address o) { return loadWord(loadWord(o + L::kTypeBlock) + L::kTbClass); };
+  return Torv_IsAssignableFrom(classOf(target), classOf(other));
+}
+
+std::int32_t TorvTest_Natives_instance(Address model, Address object) {
+  if (model == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  return Torv_IsInstance(loadWord(loadWord(model + L::kTypeBlock) + L::kTbClass), object);
+}
+
+// Torv_GetHeapMemory for a given size: base and size 0 (the heap does not grow), as base + size.
+std::int32_t TorvTest_Natives_heapMemoryFor(std::int32_t size) {
+  std::uint32_t base = 0x1234;
+  auto slot = static_cast<std::uint32_t>(size);
+  Torv_GetHeapMemory(&base, &slot);
+  Torv_ReleaseHeapMemory(base);
+  return static_cast<std::int32_t>(base + slot);
+}
+
+}  // extern "C"

@@ -13,6 +13,8 @@ public final class FatalExit {
             } catch (Throwable ignored) {
                 // Nothing more can be said.
             }
+        } else if (object instanceof String) {
+            System.err.println((String) object);
         }
         int length = message.length();
         byte[] text = new byte[length + 1];

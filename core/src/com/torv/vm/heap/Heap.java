@@ -449,6 +449,17 @@ public final class Heap implements Uninterruptible {
         pinMode = PIN_NEXT;
     }
 
+    /** Switches pinned allocation off (persistent mode too) and answers the mode to restore. */
+    public static int suspendPinning() {
+        int mode = pinMode;
+        pinMode = PIN_OFF;
+        return mode;
+    }
+
+    public static void restorePinning(int mode) {
+        pinMode = mode;
+    }
+
     /** Raises an object's pin count; only objects in pinned chunks may be pinned. Pins are never released. */
     public static void pin(Object object) {
         if (object == null) {

@@ -1,5 +1,7 @@
 package com.torv.vm.stacks;
 
+import com.torv.vm.threads.AsyncCall;
+
 import com.torv.vm.Memory;
 import com.torv.vm.Uninterruptible;
 import com.torv.vm.boot.VMControl;
@@ -9,6 +11,7 @@ import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.natives.NativeCallState;
 import com.torv.vm.natives.RuntimeSupport;
 import com.torv.vm.objects.VM;
+import com.torv.vm.threads.AsyncCall;
 import com.torv.vm.threads.Monitors;
 
 /**
@@ -141,6 +144,9 @@ public final class Unwinder implements Uninterruptible {
         if (hook && traceThrows && e != Heap.outOfMemory && e != stackOverflow) {
             System.out.print("\nThrowing ");
             e.printStackTrace();
+        }
+        if (hook) {
+            AsyncCall.abandonCall();
         }
         for (int i = 0; i < 6; i++) {
             slots[i] = savedRegisters + 4 * i;

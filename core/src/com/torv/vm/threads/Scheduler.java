@@ -68,8 +68,6 @@ public final class Scheduler implements Uninterruptible {
     static int lowestFreeSlot;
     static int serialCounter;
     static int liveCount;
-    /** Set when a native wait object was signalled since the last poll. */
-    static byte pollFlag;
     static boolean returnToHostFlag;
     static boolean vmEnd;
     static long lastSwitchTime;
@@ -137,7 +135,7 @@ public final class Scheduler implements Uninterruptible {
         lowestFreeSlot = 0;
         serialCounter = 0;
         liveCount = 0;
-        pollFlag = 0;
+        PolledWaitObjects.reset();
         returnToHostFlag = false;
         vmEnd = false;
         current = host;
@@ -202,7 +200,7 @@ public final class Scheduler implements Uninterruptible {
         }
         do {
             reschedule();
-        } while (pollFlag != 0 && (host.inSleepList != 0 || budget <= 0));
+        } while (PolledWaitObjects.flagSet() && (host.inSleepList != 0 || budget <= 0));
         int result;
         if (host.inSleepList == 0 && budget > 0) {
             result = returnToHostFlag ? RESULT_RETURNED : RESULT_AGAIN;
@@ -309,8 +307,8 @@ public final class Scheduler implements Uninterruptible {
         lastSwitchTime = t;
         now = t;
         boolean hostWoken = wakeSleepers(t);
-        if (pollFlag != 0) {
-            pollWaitObjects();
+        if (PolledWaitObjects.flagSet()) {
+            PolledWaitObjects.poll();
         }
         ThreadRecord next = cur.readyNext;
         if (cur.sliceTicks > SLICE_TICKS && next != null && next != cur && next.priority == cur.priority) {
@@ -344,14 +342,6 @@ public final class Scheduler implements Uninterruptible {
             s = following;
         }
         return hostWoken;
-    }
-
-    /**
-     * Native wait objects are not part of this runtime yet: nothing can be
-     * signalled, so a poll has nothing to wake.
-     */
-    private static void pollWaitObjects() {
-        pollFlag = 0;
     }
 
     /** Resumes the head of the ready queue; never returns. */

@@ -1,5 +1,7 @@
 package com.torv.vm.threads;
 
+import com.torv.vm.heap.Heap;
+
 import com.torv.vm.Memory;
 import com.torv.vm.Uninterruptible;
 import com.torv.vm.layout.ObjectLayout;
@@ -97,7 +99,19 @@ public final class ThreadRecord implements Uninterruptible {
     /** The native-argument block pointer while switched out. */
     int savedNativeArgs;
     /** The thread's native wait object, made on first use. */
-    Object waitObject;
+    NativeWaitObject waitObject;
+
+    /** The thread's wait object, made pinned on first use (native code holds its address). */
+    public static NativeWaitObject getWaitObject(ThreadRecord t) {
+        NativeWaitObject w = t.waitObject;
+        if (w == null) {
+            Heap.pinNextAllocation();
+            w = new NativeWaitObject();
+            w.init();
+            t.waitObject = w;
+        }
+        return w;
+    }
 
     // --- construction -------------------------------------------------------------
 

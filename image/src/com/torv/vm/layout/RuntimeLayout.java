@@ -173,6 +173,31 @@ public final class RuntimeLayout {
     /** Nothing will wake before something outside does. */
     public static final int STEP_WAIT_FOREVER = 0x7FFFFFFF;
 
+    // Native wait objects (com.torv.vm.threads.NativeWaitObject, fields in declaration order).
+    public static final int WAIT_OBJECT_WAITING = 20;
+    public static final int WAIT_OBJECT_SIGNALLED = 21;
+    public static final int WAIT_OBJECT_POLLED = 22;
+    public static final int WAIT_OBJECT_STATUS = 28;
+    public static final int WAIT_OBJECT_VALUE = 32;
+    /** The blocking-call record inside a wait object: state, signal callback, cleanup callback, time-out, data. */
+    public static final int WAIT_OBJECT_CALL_RECORD = 36;
+    public static final int ASYNC_STATE = 0;
+    public static final int ASYNC_SIGNAL_CALLBACK = 4;
+    public static final int ASYNC_CLEANUP_CALLBACK = 8;
+    public static final int ASYNC_TIMEOUT = 12;
+    /** A thread's record: its pinned data array; a native task's record: its inline data starts here. */
+    public static final int ASYNC_DATA = 16;
+    public static final int ASYNC_DATA_SIZE = 128;
+    // Blocking-call states.
+    public static final int ASYNC_IDLE = 0;
+    public static final int ASYNC_WAIT = 1;
+    public static final int ASYNC_FIRST_CALL = 2;
+    public static final int ASYNC_SIGNALLED = 3;
+    public static final int ASYNC_TIMED_OUT = 4;
+    public static final int ASYNC_CALL_AGAIN = 5;
+    /** The poll flag: the word after the thread-switch request, set when a wait object was signalled. */
+    public static final int POLL_FLAG_AFTER_SWITCH_REQUEST = 4;
+
     // Exit statuses of the process.
     /** The heap could not start. */
     public static final int EXIT_START_FAILED = 4;
