@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/device_root.h"
+#include "platform/thread.h"
 #include "port/file_port.h"
 #include "port/property_store.h"
 #include "tests/support/scratch_dir.h"
@@ -87,6 +89,43 @@ TEST_F(FilePort, PathsThatLeaveTheRootReachNothing) {
   EXPECT_FALSE(info.st_mode & S_ISVTX);
   // Links are neither files nor folders in a listing either.
   EXPECT_EQ(std::vector<std::u16string>{u"\\inside\\file"}, list(u"\\inside\\"));
+}
+
+// A folder swapped for a link to outside, again and again, while files
+// inside it are written, changed and deleted: the walk never follows it.
+TEST_F(FilePort, ALinkSwappedInAfterACheckLeadsNowhere) {
+  for (const char* name : {"victim", "locked", "doomed"}) outside_.write(name, "keep");
+  device_.write("swap/doomed", "");
+  const std::string folder = device_.file("swap");
+  const std::string parked = device_.file("parked");
+  std::atomic<bool> done{false};
+  torv::platform::Thread swapper(64 * 1024, [&] {
+    while (!done.load()) {
+      if (::rename(folder.c_str(), parked.c_str()) != 0) continue;
+      if (symlink(outside_.path().c_str(), folder.c_str()) == 0) unlink(folder.c_str());
+      ::rename(parked.c_str(), folder.c_str());
+    }
+  });
+  for (int i = 0; i < 400; i++) {
+    std::int32_t handle = open(u"\\swap\\victim", 3);
+    if (handle >= 0) {
+      write(handle, "changed");
+      KRX_os_fileTruncate(handle, 1);
+      KRX_os_fileClose(handle);
+    }
+    KRX_os_fileSetWritable(chars(u"/swap/locked"), 12, 0);
+    KRX_os_fileSetHidden(chars(u"/swap/locked"), 12, 1);
+    KRX_os_fileDelete(chars(u"/swap/doomed"), 12);
+    KRX_os_fileMkdir(chars(u"/swap/made"), 10);
+  }
+  done.store(true);
+  swapper.join();
+  for (const char* name : {"victim", "locked", "doomed"}) EXPECT_EQ("keep", outside_.read(name)) << name;
+  struct stat info {};
+  ASSERT_EQ(0, stat(outside_.file("locked").c_str(), &info));
+  EXPECT_TRUE(info.st_mode & S_IWUSR);
+  EXPECT_FALSE(info.st_mode & S_ISVTX);
+  EXPECT_FALSE(std::filesystem::exists(outside_.file("made")));
 }
 
 TEST_F(FilePort, AccessModesProtectTheBaseFolderAndEverythingInIt) {
