@@ -51,10 +51,10 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-std::optional<std::string> devicePathOf(const std::uint16_t* chars, std::int32_t count) {
-  if (!chars || count <= 0 || count > kMaxPathChars) return std::nullopt;
-  std::string path;
-  path.reserve(static_cast<std::size_t>(count));
+std::optional<std::string> utf8Of(const std::uint16_t* chars, std::int32_t count) {
+  if (!chars || count < 0) return std::nullopt;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; i++) {
     std::uint32_t c = chars[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
@@ -62,7 +62,16 @@ std::optional<std::string> devicePathOf(const std::uint16_t* chars, std::int32_t
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       return std::nullopt;
     }
-    appendUtf8(path, c == u'/' ? u'\\' : c);
+    appendUtf8(text, c);
+  }
+  return text;
+}
+
+std::optional<std::string> devicePathOf(const std::uint16_t* chars, std::int32_t count) {
+  if (count <= 0 || count > kMaxPathChars) return std::nullopt;
+  std::optional<std::string> path = utf8Of(chars, count);
+  if (path) {
+    for (char& c : *path) c = c == '/' ? '\\' : c;
   }
   return path;
 }

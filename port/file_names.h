@@ -12,6 +12,10 @@ namespace torv::port {
 // Paths of 259 characters or more, and empty ones, are refused.
 inline constexpr std::int32_t kMaxPathChars = 258;
 
+// UTF-8 of UTF-16 text; nothing for a null pointer, a negative count or a
+// lone surrogate.
+std::optional<std::string> utf8Of(const std::uint16_t* chars, std::int32_t count);
+
 // The path as UTF-8 for the device's file system; nothing for a refused
 // length, a null pointer or a lone surrogate.
 std::optional<std::string> devicePathOf(const std::uint16_t* chars, std::int32_t count);
