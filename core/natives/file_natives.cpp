@@ -73,7 +73,8 @@ std::int32_t Torv_File_delete(Address path) { return withPath(path, KRX_os_fileD
 std::int32_t Torv_File_mkdir(Address path) { return withPath(path, KRX_os_fileMkdir); }
 std::int32_t Torv_File_isHidden(Address path) { return withPath(path, KRX_os_fileIsHidden); }
 std::int32_t Torv_File_canWrite(Address path) { return withPath(path, KRX_os_fileCanWrite); }
-std::int32_t Torv_File_accessModes(Address path) { return withPath(path, KRX_os_fileAccessModes); }
+// No path: no access (never -1, whose bits would read as read and write).
+std::int32_t Torv_File_accessModes(Address path) { return path == 0 ? 0 : withPath(path, KRX_os_fileAccessModes); }
 
 std::int32_t Torv_File_canRead(Address) { return 0; }
 std::int32_t Torv_File_setReadable(Address, std::int32_t) { return 0; }
