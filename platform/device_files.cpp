@@ -199,14 +199,24 @@ bool DeviceFiles::setHidden(std::string_view path, bool hidden) const {
   return changeMode(root_, path, S_ISVTX, hidden);
 }
 
-std::optional<VolumeSpace> DeviceFiles::volume(std::string_view path) const {
+FileDescriptor DeviceFiles::openFolder(std::string_view path) const {
   std::optional<Place> place = placeOf(root_, path);
-  if (!place) return std::nullopt;
+  if (!place) return {};
   FileDescriptor folder = place->name.empty()
                               ? std::move(place->folder)
                               : FileDescriptor(openat(place->folder.get(), place->name.c_str(), kWalkFlags));
+  if (!folder.valid() || !isDirectory(folder.get())) return {};
+  return folder;
+}
+
+std::optional<VolumeSpace> DeviceFiles::volume(std::string_view path) const {
+  FileDescriptor folder = openFolder(path);
+  return folder.valid() ? volumeOf(folder.get()) : std::nullopt;
+}
+
+std::optional<VolumeSpace> volumeOf(int folder) {
   struct statvfs space {};
-  if (!folder.valid() || !isDirectory(folder.get()) || fstatvfs(folder.get(), &space) != 0) return std::nullopt;
+  if (fstatvfs(folder, &space) != 0) return std::nullopt;
   auto bytes = [&space](fsblkcnt_t blocks) {
     unsigned long long total = static_cast<unsigned long long>(blocks) * space.f_frsize;
     constexpr auto kMost = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());

@@ -93,6 +93,8 @@ class DeviceFiles {
   bool setHidden(std::string_view path, bool hidden) const;
   // The volume that holds the folder at path.
   std::optional<VolumeSpace> volume(std::string_view path) const;
+  // A handle on the folder at path, for volumeOf; invalid when there is none.
+  FileDescriptor openFolder(std::string_view path) const;
   // The sum of the sizes of the regular files in the folder, and with
   // subfolders of every folder below it; walked without recursion, so depth
   // costs heap, not stack.
@@ -102,6 +104,9 @@ class DeviceFiles {
  private:
   std::string root_;
 };
+
+// The volume that holds a folder opened by DeviceFiles::openFolder.
+std::optional<VolumeSpace> volumeOf(int folder);
 
 // Operations on a file opened by DeviceFiles::openFile. Counts and
 // positions are bytes; -1 on failure.

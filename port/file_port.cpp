@@ -82,6 +82,11 @@ struct FilePort {
   std::unique_ptr<DeviceFiles> files;
   HandleTable<OpenFile> open;
   HandleTable<std::unique_ptr<DirectoryListing>> listings;
+  // The base folder of the last free-space check and a handle on the
+  // deepest part of it that existed: writes that grow a file ask its volume
+  // without walking the path again.
+  std::string spaceFolder;
+  FileDescriptor spaceHandle;
 };
 
 FilePort& port() {
@@ -99,16 +104,8 @@ std::string volumeFolderOf(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(start, end - start);
 }
 
-// The space left to write on the volume of a folder: the system's, lowered
-// to the stand-in's limit. The deepest part of the folder that exists decides.
-std::int64_t availableSpace(const DeviceFiles& files, std::string folder) {
-  std::optional<platform::VolumeSpace> space;
-  while (!(space = files.volume(folder)) && !folder.empty()) {
-    std::size_t cut = folder.find_last_of("/\\", folder.find_last_not_of("/\\"));
-    folder.resize(cut == std::string::npos ? 0 : cut);
-  }
-  if (!space) return 0;
-  std::int64_t available = space->available;
+// The stand-in's limit on free space, or the space itself.
+std::int64_t limited(std::int64_t available) {
   if (const char* limit = systemProperties().get("torv.freespace.limit")) {
     char* end = nullptr;
     long long value = std::strtoll(limit, &end, 10);
@@ -117,9 +114,35 @@ std::int64_t availableSpace(const DeviceFiles& files, std::string folder) {
   return available;
 }
 
-std::int64_t baseFolderSpace(const DeviceFiles& files) {
+// A handle on the deepest part of a folder that exists (the top at least).
+FileDescriptor deepestFolder(const DeviceFiles& files, std::string folder) {
+  FileDescriptor handle;
+  while (!(handle = files.openFolder(folder)).valid() && !folder.empty()) {
+    std::size_t cut = folder.find_last_of("/\\", folder.find_last_not_of("/\\"));
+    folder.resize(cut == std::string::npos ? 0 : cut);
+  }
+  return handle;
+}
+
+// The space left to write on the volume of a folder: the system's, lowered
+// to the stand-in's limit.
+std::int64_t availableSpace(const DeviceFiles& files, const std::string& folder) {
+  FileDescriptor handle = deepestFolder(files, folder);
+  std::optional<platform::VolumeSpace> space = handle.valid() ? platform::volumeOf(handle.get()) : std::nullopt;
+  return space ? limited(space->available) : 0;
+}
+
+// The same for the base folder ("File.basedir"), through the port's kept handle.
+std::int64_t baseFolderSpace(FilePort& p) {
   const char* base = systemProperties().get("File.basedir");
-  return availableSpace(files, base ? base : "");
+  std::string folder = base ? base : "";
+  if (!p.spaceHandle.valid() || folder != p.spaceFolder) {
+    p.spaceHandle = deepestFolder(*p.files, folder);
+    p.spaceFolder = folder;
+  }
+  std::optional<platform::VolumeSpace> space =
+      p.spaceHandle.valid() ? platform::volumeOf(p.spaceHandle.get()) : std::nullopt;
+  return space ? limited(space->available) : 0;
 }
 
 // Runs an operation on a path with the lock held; -1 for a refused path or no root.
@@ -138,7 +161,7 @@ std::int32_t onFile(std::int32_t handle, Operation operation) {
   std::lock_guard<std::mutex> held(p.lock);
   OpenFile* file = p.open.find(handle);
   if (!file || !p.files) return kFailed;
-  return operation(*p.files, file->fd.get());
+  return operation(p, file->fd.get());
 }
 
 std::int32_t result(bool done) { return done ? 0 : kFailed; }
@@ -149,6 +172,7 @@ void installFileRoot(const platform::DeviceRoot& root) {
   FilePort& p = port();
   std::lock_guard<std::mutex> held(p.lock);
   p.files = std::make_unique<DeviceFiles>(root.hostPath());
+  p.spaceHandle = FileDescriptor();
 }
 
 }  // namespace torv::port
@@ -179,7 +203,7 @@ std::int32_t KRX_os_fileOpen(const std::uint16_t* path, std::int32_t length, std
 
 std::int32_t KRX_os_fileRead(std::int32_t handle, void* buffer, std::int32_t count) {
   if (!buffer || count < 0) return kFailed;
-  return onFile(handle, [buffer, count](const DeviceFiles&, int fd) {
+  return onFile(handle, [buffer, count](torv::port::FilePort&, int fd) {
     if (count == 0) {
       // Nothing asked: the end of the file still shows as the end.
       std::int64_t at = torv::platform::filePosition(fd);
@@ -194,12 +218,12 @@ std::int32_t KRX_os_fileRead(std::int32_t handle, void* buffer, std::int32_t cou
 
 std::int32_t KRX_os_fileWrite(std::int32_t handle, const void* buffer, std::int32_t count) {
   if (!buffer || count < 0) return kFailed;
-  return onFile(handle, [buffer, count](const DeviceFiles& files, int fd) {
+  return onFile(handle, [buffer, count](torv::port::FilePort& p, int fd) {
     std::int64_t at = torv::platform::filePosition(fd);
     std::int64_t size = torv::platform::fileLength(fd);
     if (at < 0 || size < 0) return kFailed;
     std::int64_t growth = at + count - size;
-    if (growth > 0 && torv::port::baseFolderSpace(files) < growth) return kFailed;
+    if (growth > 0 && torv::port::baseFolderSpace(p) < growth) return kFailed;
     return torv::platform::writeFile(fd, buffer, count);
   });
 }
@@ -213,7 +237,7 @@ std::int32_t KRX_os_fileClose(std::int32_t handle) {
 
 std::int32_t KRX_os_fileTruncate(std::int32_t handle, std::int32_t length) {
   if (length < 0) return kFailed;
-  return onFile(handle, [length](const DeviceFiles&, int fd) {
+  return onFile(handle, [length](torv::port::FilePort&, int fd) {
     std::int64_t at = torv::platform::filePosition(fd);
     if (at < 0 || !torv::platform::setFileLength(fd, length)) return kFailed;
     return result(torv::platform::seekFile(fd, std::min<std::int64_t>(at, length)));
@@ -222,17 +246,17 @@ std::int32_t KRX_os_fileTruncate(std::int32_t handle, std::int32_t length) {
 
 std::int32_t KRX_os_fileSeek(std::int32_t handle, std::int32_t position) {
   if (position < 0) return kFailed;
-  return onFile(handle, [position](const DeviceFiles& files, int fd) {
+  return onFile(handle, [position](torv::port::FilePort& p, int fd) {
     std::int64_t size = torv::platform::fileLength(fd);
     if (size < 0) return kFailed;
-    if (position > size && position - size > torv::port::baseFolderSpace(files)) return kFailed;
+    if (position > size && position - size > torv::port::baseFolderSpace(p)) return kFailed;
     if (!torv::platform::seekFile(fd, position)) return kFailed;
     return result(position <= size || torv::platform::setFileLength(fd, position));
   });
 }
 
 std::int32_t KRX_os_fileFlush(std::int32_t handle) {
-  return onFile(handle, [](const DeviceFiles&, int fd) { return result(torv::platform::flushFile(fd)); });
+  return onFile(handle, [](torv::port::FilePort&, int fd) { return result(torv::platform::flushFile(fd)); });
 }
 
 std::int32_t KRX_os_fileState(const std::uint16_t* path, std::int32_t length) {
