@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 #include "platform/thread.h"
 #include "port/command_line.h"
+#include "port/file_port.h"
 #include "port/registry_properties.h"
 #include "port/vm_thread.h"
 
@@ -84,6 +85,7 @@ int startRuntime(std::vector<std::string> entries, ProcessServices& services) {
 
 int runProcess(std::vector<std::string> argv, ProcessServices& services) {
   loadDeviceSettings(services.root, services.properties);
+  installFileRoot(services.root);
   std::vector<std::string> entries;
   if (isFirstBoot(services.root)) {
     entries = splitCommandLine("-preinstall \\Windows\\JPreinstall\\ -manage", kProgramName);

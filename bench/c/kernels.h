@@ -14,5 +14,6 @@ uint32_t quicksort_run(void);
 uint32_t hashtable_run(void);
 uint32_t calls_run(void);
 uint32_t vector_run(void);
+uint32_t files_run(void);
 
 #endif

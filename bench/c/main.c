@@ -16,6 +16,7 @@ static const struct {
     {"bintrees", bintrees_run},   {"quicksort", quicksort_run},
     {"hashtable", hashtable_run}, {"calls", calls_run},
     {"vector", vector_run},
+    {"files", files_run},
 };
 
 static long long now_millis(void) {
@@ -26,7 +27,7 @@ static long long now_millis(void) {
 
 int main(int argc, char **argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|hello\n");
+    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|hello\n");
     return 2;
   }
   if (strcmp(argv[1], "hello") == 0) {

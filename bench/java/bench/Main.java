@@ -8,7 +8,7 @@ package bench;
 public final class Main {
     public static void main(String[] args) {
         if (args.length != 1) {
-            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|hello");
+            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|hello");
             System.exit(2);
         }
         String kernel = args[0];
@@ -37,6 +37,8 @@ public final class Main {
             checksum = Calls.run();
         } else if (kernel.equals("vector")) {
             checksum = VectorWorkload.run();
+        } else if (kernel.equals("files")) {
+            checksum = com.torv.io.FileBench.run();
         } else {
             System.out.println("unknown kernel: " + kernel);
             System.exit(2);
