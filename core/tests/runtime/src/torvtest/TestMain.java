@@ -12,7 +12,7 @@ import com.torv.test.Checks;
  */
 public final class TestMain {
     private static final String[] AREAS = {
-        "strings", "string buffers", "characters", "throwables",
+        "strings", "string buffers", "characters", "throwables", "floats",
         "type checks", "traps", "exceptions", "initialisers",
         "threads", "monitors", "priorities", "stacks", "natives", "properties", "gc", "compaction",
     };
@@ -35,36 +35,39 @@ public final class TestMain {
                 java.lang.ThrowableTests.run();
                 break;
             case 4:
-                TypeCheckTests.run();
+                java.lang.FloatTests.run();
                 break;
             case 5:
-                TrapTests.run();
+                TypeCheckTests.run();
                 break;
             case 6:
-                ExceptionTests.run();
+                TrapTests.run();
                 break;
             case 7:
-                InitTests.run();
+                ExceptionTests.run();
                 break;
             case 8:
-                ThreadTests.run();
+                InitTests.run();
                 break;
             case 9:
-                MonitorTests.run();
+                ThreadTests.run();
                 break;
             case 10:
-                PriorityTests.run();
+                MonitorTests.run();
                 break;
             case 11:
-                StackTests.run();
+                PriorityTests.run();
                 break;
             case 12:
-                otherFailures += torvtest.natives.NativeServicesTests.run();
+                StackTests.run();
                 break;
             case 13:
-                PropertyTests.run();
+                otherFailures += torvtest.natives.NativeServicesTests.run();
                 break;
             case 14:
+                PropertyTests.run();
+                break;
+            case 15:
                 GcTests.run();
                 break;
             default:
