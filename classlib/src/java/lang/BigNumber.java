@@ -81,8 +81,8 @@ final class BigNumber {
         a[0] = n;
     }
 
-    /** a = a x 10^e for e >= 0, as a x 5^e shifted left by e bits. */
-    static void multiplyPow10(int[] a, int e) {
+    /** a = a x 5^e for e >= 0. */
+    static void multiplyPow5(int[] a, int e) {
         int left = e;
         while (left >= 13) {
             multiplyAdd(a, POW5[13], 0);
@@ -91,7 +91,40 @@ final class BigNumber {
         if (left > 0) {
             multiplyAdd(a, POW5[left], 0);
         }
+    }
+
+    /** a = a x 10^e for e >= 0, as a x 5^e shifted left by e bits. */
+    static void multiplyPow10(int[] a, int e) {
+        multiplyPow5(a, e);
         shiftLeft(a, e);
+    }
+
+    /** destination = a x f for 0 <= f < 2^55; destination is not a. */
+    static void multiply(int[] a, long f, int[] destination) {
+        int low = (int) f & MASK;
+        int high = (int) (f >>> BITS);
+        int n = a[0];
+        long carry = 0;
+        int i = 1;
+        for (; i <= n + 1; i++) {
+            if (i <= n) {
+                carry += (long) a[i] * low;
+            }
+            if (i > 1) {
+                carry += (long) a[i - 1] * high;
+            }
+            destination[i] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        for (; carry != 0; i++) {
+            destination[i] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        i--;
+        while (i > 0 && destination[i] == 0) {
+            i--;
+        }
+        destination[0] = i;
     }
 
     /** a = a x 2^s for s >= 0. */

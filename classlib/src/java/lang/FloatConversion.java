@@ -91,24 +91,26 @@ final class FloatConversion {
         if (m == 0) {
             return negative ? "-0.0" : "0.0";
         }
-        int[] r = BigNumber.create(TEXT_CAPACITY, m << 1);
-        int[] s = BigNumber.create(TEXT_CAPACITY, 2);
-        int[] upper = BigNumber.create(TEXT_CAPACITY, 1);
-        if (e2 > 0) {
-            BigNumber.shiftLeft(r, e2);
-            BigNumber.shiftLeft(upper, e2);
-        } else {
-            BigNumber.shiftLeft(s, -e2);
-        }
         // floor(log2 v) x log10(2) rounded down is floor(log10 v) or one less.
         int log2 = e2 + BigNumber.bitLength(m) - 1;
         int k = (int) ((log2 * 661971961083L) >> 41) + 1;
-        if (k > 0) {
-            BigNumber.multiplyPow10(s, k);
-        } else if (k < 0) {
-            BigNumber.multiplyPow10(r, -k);
-            BigNumber.multiplyPow10(upper, -k);
+        // R = 2m x M and S = 2 x 2^-e2 x 10^k, with M = 2^e2 x 10^-k (the
+        // half unit); each of 2^e2 and 10^k goes to whichever side makes it
+        // a whole number, and the powers of two both sides share are left out.
+        int twoM = (e2 > 0 ? e2 : 0) + (k < 0 ? -k : 0);
+        int twoS = 1 + (e2 < 0 ? -e2 : 0) + (k > 0 ? k : 0);
+        int common = twoM < twoS ? twoM : twoS;
+        int[] upper = BigNumber.create(TEXT_CAPACITY, 1);
+        int[] s = BigNumber.create(TEXT_CAPACITY, 1);
+        if (k < 0) {
+            BigNumber.multiplyPow5(upper, -k);
+        } else {
+            BigNumber.multiplyPow5(s, k);
         }
+        BigNumber.shiftLeft(upper, twoM - common);
+        BigNumber.shiftLeft(s, twoS - common);
+        int[] r = BigNumber.create(TEXT_CAPACITY, 0);
+        BigNumber.multiply(upper, m << 1, r);
         if (BigNumber.compare(r, s) >= 0) {
             BigNumber.multiplySmall(s, 10);
             k++;
