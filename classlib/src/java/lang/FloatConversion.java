@@ -131,17 +131,20 @@ final class FloatConversion {
         int odd = (int) m & 1;
         int[] scratch = BigNumber.create(TEXT_CAPACITY, 0);
 
+        // The digits of Q, most significant first, from two int halves.
+        int[] digits = new int[DIGITS];
+        digitsOf(q, digits);
         int n = 0;
-        long d;
+        long d = 0;
+        long below = q;
         long unit;
-        long below;
         int low;
         int high;
         do {
-            n++;
-            unit = POW10[DIGITS - n];
-            d = q / unit;
-            below = q - d * unit;
+            unit = POW10[DIGITS - 1 - n];
+            int digit = digits[n++];
+            d = (d << 3) + (d << 1) + digit;
+            below -= digit * unit;
             // low > 0: D alone lies too far below v; high > 0: so does D + 1 above.
             low = compareParts(below, r, lowerWhole, lower);
             if (!closerBelow) {
@@ -166,6 +169,20 @@ final class FloatConversion {
         long q = BigNumber.divide(r, s) * POW10[digits - 9];
         BigNumber.multiplyAdd(r, (int) POW10[digits - 9], 0);
         return q + BigNumber.divide(r, s);
+    }
+
+    /** The 17 decimal digits of 10^16 <= q < 10^17 (or fewer, with leading zeros), most significant first. */
+    private static void digitsOf(long q, int[] digits) {
+        int high = (int) (q / 1000000000L);
+        int low = (int) (q - high * 1000000000L);
+        for (int i = DIGITS - 1; i >= DIGITS - 9; i--) {
+            digits[i] = low % 10;
+            low /= 10;
+        }
+        for (int i = DIGITS - 10; i >= 0; i--) {
+            digits[i] = high % 10;
+            high /= 10;
+        }
     }
 
     /** (whole + rem/S) against (otherWhole + otherRem/S), both remainders below S. */
@@ -211,16 +228,23 @@ final class FloatConversion {
      * at least one digit after the point and no other trailing zeros.
      */
     private static String layout(long d, int x, boolean negative) {
-        char[] digits = new char[20];
+        // d has 17 digits at most, or is 10^17 after a carry.
+        char[] digits = new char[DIGITS + 1];
         int count = 0;
-        for (long left = d; left != 0; left /= 10) {
-            count++;
+        if (d == POW10[DIGITS]) {
+            digits[count++] = '1';
+            d = 0;
+        }
+        int[] all = new int[DIGITS];
+        digitsOf(d, all);
+        int first = 0;
+        while (count == 0 && first < DIGITS - 1 && all[first] == 0) {
+            first++;
+        }
+        for (int i = first; i < DIGITS; i++) {
+            digits[count++] = (char) ('0' + all[i]);
         }
         int p = x + count;
-        for (int i = count - 1; i >= 0; i--) {
-            digits[i] = (char) ('0' + (int) (d % 10));
-            d /= 10;
-        }
         while (count > 1 && digits[count - 1] == '0') {
             count--;
         }
