@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls"]
+KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls", "dtoa", "strtod"]
 QEMU = ["qemu-arm", "-cpu", "arm926"]
 # A heap well below what the allocating kernels allocate, so that they run the collector.
 JAVA_OPTIONS = ["-heapsize", "4M"]

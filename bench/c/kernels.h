@@ -13,5 +13,7 @@ uint32_t bintrees_run(void);
 uint32_t quicksort_run(void);
 uint32_t hashtable_run(void);
 uint32_t calls_run(void);
+uint32_t dtoa_run(void);
+uint32_t strtod_run(void);
 
 #endif

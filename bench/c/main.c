@@ -15,6 +15,7 @@ static const struct {
     {"nbody", nbody_run},         {"strings", strings_run},
     {"bintrees", bintrees_run},   {"quicksort", quicksort_run},
     {"hashtable", hashtable_run}, {"calls", calls_run},
+    {"dtoa", dtoa_run},           {"strtod", strtod_run},
 };
 
 static long long now_millis(void) {
@@ -25,7 +26,7 @@ static long long now_millis(void) {
 
 int main(int argc, char **argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|hello\n");
+    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|dtoa|strtod|hello\n");
     return 2;
   }
   if (strcmp(argv[1], "hello") == 0) {

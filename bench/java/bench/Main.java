@@ -8,7 +8,7 @@ package bench;
 public final class Main {
     public static void main(String[] args) {
         if (args.length != 1) {
-            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|hello");
+            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|dtoa|strtod|hello");
             System.exit(2);
         }
         String kernel = args[0];
@@ -35,6 +35,10 @@ public final class Main {
             checksum = HashtableWorkload.run();
         } else if (kernel.equals("calls")) {
             checksum = Calls.run();
+        } else if (kernel.equals("dtoa")) {
+            checksum = NumberText.dtoa();
+        } else if (kernel.equals("strtod")) {
+            checksum = NumberText.strtod();
         } else {
             System.out.println("unknown kernel: " + kernel);
             System.exit(2);
