@@ -20,7 +20,41 @@ final class BigNumber {
         48828125, 244140625, 1220703125,
     };
 
+    /**
+     * 5^(13 j) for j up to 25 (5^325, beyond every power a double's text
+     * needs), each made from the one before when first needed and then
+     * shared; a number is complete before it is stored, so two threads that
+     * make the same one both store a right one.
+     */
+    private static final int[][] POW5_STEPS = new int[26][];
+
     private BigNumber() {
+    }
+
+    /** a = 5^e for e >= 0: a shared power from the table, then the rest. */
+    static void setPow5(int[] a, int e) {
+        int j = e / 13;
+        if (j >= POW5_STEPS.length) {
+            j = POW5_STEPS.length - 1;
+        }
+        copy(pow5Step(j), a);
+        multiplyPow5(a, e - 13 * j);
+    }
+
+    private static int[] pow5Step(int j) {
+        int[] step = POW5_STEPS[j];
+        if (step == null) {
+            int[] made = new int[2 + j * 2];
+            if (j == 0) {
+                set(made, 1);
+            } else {
+                copy(pow5Step(j - 1), made);
+                multiplyAdd(made, POW5[13], 0);
+            }
+            POW5_STEPS[j] = made;
+            step = made;
+        }
+        return step;
     }
 
     /** A number of the given capacity holding the non-negative value. */

@@ -103,9 +103,9 @@ final class FloatConversion {
         int[] upper = BigNumber.create(TEXT_CAPACITY, 1);
         int[] s = BigNumber.create(TEXT_CAPACITY, 1);
         if (k < 0) {
-            BigNumber.multiplyPow5(upper, -k);
+            BigNumber.setPow5(upper, -k);
         } else {
-            BigNumber.multiplyPow5(s, k);
+            BigNumber.setPow5(s, k);
         }
         BigNumber.shiftLeft(upper, twoM - common);
         BigNumber.shiftLeft(s, twoS - common);
@@ -378,7 +378,8 @@ final class FloatConversion {
         if (e > 0) {
             BigNumber.multiplyPow10(n, e);
         } else if (e < 0) {
-            BigNumber.multiplyPow10(dn, -e);
+            BigNumber.setPow5(dn, -e);
+            BigNumber.shiftLeft(dn, -e);
         }
         // One shift brings N/Dn within a factor of two of [0.5, 1); the loops finish.
         int b = BigNumber.bitLength(n) - BigNumber.bitLength(dn);
