@@ -117,17 +117,20 @@ final class FloatConversion {
         }
         // Q + rem/S = v / 10^(k - 17); rem is left in r.
         long q = scaledQuotient(r, s, DIGITS);
-        // Half units above and below in the same units: whole part and
-        // remainder (large for subnormal values, whose units are coarse).
+        // Half units above and below in the same units. v is 2m half units,
+        // so their whole parts are Q / 2m (and Q / 4m for the lower one when
+        // it is half as large); their remainders, needed only when a whole
+        // part ties, are made then (upper and lower become them).
+        long upperWhole = q / (m << 1);
+        long lowerWhole = closerBelow ? q / (m << 2) : upperWhole;
         int[] lower = upper;
-        long lowerWhole;
         if (closerBelow) {
             lower = BigNumber.create(TEXT_CAPACITY, 0);
             BigNumber.copy(upper, lower);
             BigNumber.multiplySmall(lower, 5);
         }
-        long upperWhole = scaledQuotient(upper, s, DIGITS);
-        lowerWhole = closerBelow ? scaledQuotient(lower, s, DIGITS - 1) : upperWhole;
+        boolean upperReady = false;
+        boolean lowerReady = false;
         int odd = (int) m & 1;
         int[] scratch = BigNumber.create(TEXT_CAPACITY, 0);
 
@@ -145,12 +148,23 @@ final class FloatConversion {
             int digit = digits[n++];
             d = (d << 3) + (d << 1) + digit;
             below -= digit * unit;
+            if (below == lowerWhole && !lowerReady) {
+                scaledQuotient(lower, s, closerBelow ? DIGITS - 1 : DIGITS);
+                lowerReady = true;
+                upperReady = !closerBelow;
+            }
+            long t = unit - below;
+            if (t - (BigNumber.isZero(r) ? 0 : 1) == upperWhole && !upperReady) {
+                scaledQuotient(upper, s, DIGITS);
+                upperReady = true;
+                lowerReady |= !closerBelow;
+            }
             // low > 0: D alone lies too far below v; high > 0: so does D + 1 above.
             low = compareParts(below, r, lowerWhole, lower);
             if (!closerBelow) {
                 low += odd;
             }
-            high = compareAbove(unit - below, r, s, upperWhole, upper, scratch) + odd;
+            high = compareAbove(t, r, s, upperWhole, upper, scratch) + odd;
         } while (d < 10 || (low > 0 && high > 0));
         if (low > 0) {
             d++;

@@ -98,6 +98,10 @@ public final class FloatOracle {
         for (int i = 0; i < 90; i++) {
             values.add(Math.abs(Double.longBitsToDouble(random.nextLong() & 0x7FEFFFFFFFFFFFFFL)));
         }
+        // Powers of two, where the next value below lies half as far as the next above.
+        for (int e = -1074; e <= 1023; e += 23) {
+            values.add(Math.scalb(1.0, e));
+        }
         for (double v : values) {
             BigDecimal here = new BigDecimal(v);
             BigDecimal mid = here.add(new BigDecimal(Math.ulp(v)).divide(BigDecimal.valueOf(2)));
@@ -144,6 +148,9 @@ public final class FloatOracle {
         }
         for (int i = 0; i < 90; i++) {
             values.add(Math.abs(Float.intBitsToFloat(random.nextInt() & 0x7F7FFFFF)));
+        }
+        for (int e = -149; e <= 127; e += 5) {
+            values.add(Math.scalb(1.0f, e));
         }
         for (float v : values) {
             BigDecimal mid = new BigDecimal(v).add(new BigDecimal(Math.ulp(v)).divide(BigDecimal.valueOf(2)));
