@@ -12,7 +12,8 @@ import subprocess
 import sys
 import time
 
-KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls", "vector", "files"]
+KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls", "vector", "files", "dtoa",
+           "strtod"]
 QEMU = ["qemu-arm", "-cpu", "arm926"]
 # A heap well below what the allocating kernels allocate, so that they run the collector.
 JAVA_OPTIONS = ["-heapsize", "4M"]

@@ -15,5 +15,7 @@ uint32_t hashtable_run(void);
 uint32_t calls_run(void);
 uint32_t vector_run(void);
 uint32_t files_run(void);
+uint32_t dtoa_run(void);
+uint32_t strtod_run(void);
 
 #endif

@@ -17,6 +17,8 @@ static const struct {
     {"hashtable", hashtable_run}, {"calls", calls_run},
     {"vector", vector_run},
     {"files", files_run},
+    {"dtoa", dtoa_run},
+    {"strtod", strtod_run},
 };
 
 static long long now_millis(void) {
@@ -27,7 +29,7 @@ static long long now_millis(void) {
 
 int main(int argc, char **argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|hello\n");
+    fprintf(stderr, "usage: bench_c sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|dtoa|strtod|hello\n");
     return 2;
   }
   if (strcmp(argv[1], "hello") == 0) {

@@ -8,7 +8,7 @@ package bench;
 public final class Main {
     public static void main(String[] args) {
         if (args.length != 1) {
-            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|hello");
+            System.out.println("usage: bench.Main sieve|fib|nbody|strings|bintrees|quicksort|hashtable|calls|vector|files|dtoa|strtod|hello");
             System.exit(2);
         }
         String kernel = args[0];
@@ -39,6 +39,10 @@ public final class Main {
             checksum = VectorWorkload.run();
         } else if (kernel.equals("files")) {
             checksum = com.torv.io.FileBench.run();
+        } else if (kernel.equals("dtoa")) {
+            checksum = NumberText.dtoa();
+        } else if (kernel.equals("strtod")) {
+            checksum = NumberText.strtod();
         } else {
             System.out.println("unknown kernel: " + kernel);
             System.exit(2);

@@ -35,12 +35,12 @@ public final class Math {
 
     /** Clears the sign bit, of a NaN as well. */
     public static float abs(float a) {
-        return MathKernels.bitsToFloat(MathKernels.floatBits(a) & 0x7FFFFFFF);
+        return FloatConversion.bitsToFloat(FloatConversion.floatBits(a) & 0x7FFFFFFF);
     }
 
     /** Clears the sign bit, of a NaN as well. */
     public static double abs(double a) {
-        return MathKernels.bitsToDouble(MathKernels.doubleBits(a) & ~SIGN);
+        return FloatConversion.bitsToDouble(FloatConversion.doubleBits(a) & ~SIGN);
     }
 
     /** The larger of a and b; a when they are equal. */
@@ -65,7 +65,7 @@ public final class Math {
 
     /** NaN when either is NaN; -0.0 is taken as smaller than +0.0. */
     public static float min(float a, float b) {
-        if (b < a || b != b || MathKernels.floatBits(a) == 0 && MathKernels.floatBits(b) == 0x80000000) {
+        if (b < a || b != b || FloatConversion.floatBits(a) == 0 && FloatConversion.floatBits(b) == 0x80000000) {
             return b;
         }
         return a;
@@ -73,7 +73,7 @@ public final class Math {
 
     /** NaN when either is NaN; +0.0 is taken as larger than -0.0. */
     public static float max(float a, float b) {
-        if (b > a || b != b || MathKernels.floatBits(b) == 0 && MathKernels.floatBits(a) == 0x80000000) {
+        if (b > a || b != b || FloatConversion.floatBits(b) == 0 && FloatConversion.floatBits(a) == 0x80000000) {
             return b;
         }
         return a;
@@ -81,7 +81,7 @@ public final class Math {
 
     /** NaN when either is NaN; -0.0 is taken as smaller than +0.0. */
     public static double min(double a, double b) {
-        if (b < a || b != b || MathKernels.doubleBits(a) == 0 && MathKernels.doubleBits(b) == SIGN) {
+        if (b < a || b != b || FloatConversion.doubleBits(a) == 0 && FloatConversion.doubleBits(b) == SIGN) {
             return b;
         }
         return a;
@@ -89,7 +89,7 @@ public final class Math {
 
     /** NaN when either is NaN; +0.0 is taken as larger than -0.0. */
     public static double max(double a, double b) {
-        if (b > a || b != b || MathKernels.doubleBits(b) == 0 && MathKernels.doubleBits(a) == SIGN) {
+        if (b > a || b != b || FloatConversion.doubleBits(b) == 0 && FloatConversion.doubleBits(a) == SIGN) {
             return b;
         }
         return a;
@@ -110,19 +110,19 @@ public final class Math {
 
     /** The smallest integral value not below a: -floor(-a), so ceil of (-1, 0) is -0.0. */
     public static double ceil(double a) {
-        long flipped = MathKernels.doubleBits(a) ^ SIGN;
-        return MathKernels.bitsToDouble(MathKernels.doubleBits(floor(MathKernels.bitsToDouble(flipped))) ^ SIGN);
+        long flipped = FloatConversion.doubleBits(a) ^ SIGN;
+        return FloatConversion.bitsToDouble(FloatConversion.doubleBits(floor(FloatConversion.bitsToDouble(flipped))) ^ SIGN);
     }
 
     /** The correctly rounded square root. */
     public static double sqrt(double a) {
-        long bits = MathKernels.doubleBits(a);
+        long bits = FloatConversion.doubleBits(a);
         int high = (int) (bits >>> 32);
         if (high >= 0x7FF00000 || (bits & ~SIGN) == 0) {
             return a; // +Infinity, positive NaNs and the zeros
         }
         if (high < 0) {
-            return MathKernels.bitsToDouble(CANONICAL_NAN);
+            return FloatConversion.bitsToDouble(CANONICAL_NAN);
         }
         // a = m * 2^(e - 1074); double m until it has 54 or 55 bits and e is
         // odd, so that the root's exponent is a whole number.
@@ -139,7 +139,7 @@ public final class Math {
         } while (m < HIDDEN << 1 || (e & 1) == 0);
         long root = (MathKernels.sqrtMantissa(m) + 2) >> 2;
         // The root's hidden bit adds one more to the exponent field.
-        return MathKernels.bitsToDouble(root + ((long) (e + 1023) << 51));
+        return FloatConversion.bitsToDouble(root + ((long) (e + 1023) << 51));
     }
 
     /** a * 180 / pi, multiplied first. */
@@ -170,10 +170,10 @@ public final class Math {
      * and signed by n.
      */
     private static double trig(double x, int kind) {
-        long bits = MathKernels.doubleBits(x);
+        long bits = FloatConversion.doubleBits(x);
         int biased = (int) (bits >>> 52) & 0x7FF;
         if (biased == 0x7FF) {
-            return MathKernels.bitsToDouble(CANONICAL_NAN);
+            return FloatConversion.bitsToDouble(CANONICAL_NAN);
         }
         int e = biased - 1023;
         if (e < -26) {
@@ -238,6 +238,6 @@ public final class Math {
     /** The double nearest to v * 2^(e - 62), v with bit 62 set, negated when asked. */
     private static double build(long v, int e, boolean negative) {
         long bits = (v + 0x200 >>> 10) + ((long) (e + 1022) << 52);
-        return MathKernels.bitsToDouble(negative ? bits | SIGN : bits);
+        return FloatConversion.bitsToDouble(negative ? bits | SIGN : bits);
     }
 }

@@ -46,16 +46,4 @@ final class MathKernels {
     private static native long divideMantissa0(long a, long b);
 
     private static native long sqrtMantissa0(long m);
-
-    /** The bits of d as they are, NaNs unchanged. */
-    static native long doubleBits(double d);
-
-    /** The double of the given bits. */
-    static native double bitsToDouble(long bits);
-
-    /** The bits of f as they are, NaNs unchanged. */
-    static native int floatBits(float f);
-
-    /** The float of the given bits. */
-    static native float bitsToFloat(int bits);
 }

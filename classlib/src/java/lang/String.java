@@ -540,6 +540,14 @@ public final class String {
         return new String(data, offset, count);
     }
 
+    public static String valueOf(float f) {
+        return Float.toString(f);
+    }
+
+    public static String valueOf(double d) {
+        return Double.toString(d);
+    }
+
     public static String valueOf(boolean b) {
         return b ? "true" : "false";
     }

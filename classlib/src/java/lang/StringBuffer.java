@@ -120,6 +120,14 @@ public final class StringBuffer {
         return this;
     }
 
+    public StringBuffer append(float f) {
+        return append(String.valueOf(f));
+    }
+
+    public StringBuffer append(double d) {
+        return append(String.valueOf(d));
+    }
+
     public StringBuffer append(Object obj) {
         return append(String.valueOf(obj));
     }
@@ -158,6 +166,14 @@ public final class StringBuffer {
         openGap(offset, 1);
         value[offset] = c;
         return this;
+    }
+
+    public StringBuffer insert(int offset, float f) {
+        return insert(offset, String.valueOf(f));
+    }
+
+    public StringBuffer insert(int offset, double d) {
+        return insert(offset, String.valueOf(d));
     }
 
     public StringBuffer insert(int offset, Object obj) {

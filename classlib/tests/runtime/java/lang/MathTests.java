@@ -111,22 +111,22 @@ public final class MathTests {
         }, "divideMantissa by zero");
         long[] bits = {0, SIGN, INFINITY, 0xFFF8000000000123L, 0x0000000000000001L, 0x3FF0000000000000L};
         for (int i = 0; i < bits.length; i++) {
-            c.check(MathKernels.doubleBits(MathKernels.bitsToDouble(bits[i])) == bits[i], "double bits " + hex(bits[i]));
+            c.check(FloatConversion.doubleBits(FloatConversion.bitsToDouble(bits[i])) == bits[i], "double bits " + hex(bits[i]));
         }
-        c.check(MathKernels.doubleBits(1.0) == 0x3FF0000000000000L && MathKernels.doubleBits(-0.0) == SIGN,
+        c.check(FloatConversion.doubleBits(1.0) == 0x3FF0000000000000L && FloatConversion.doubleBits(-0.0) == SIGN,
                 "doubleBits of constants");
         int[] floatBits = {0, 0x80000000, 0x7F800000, 0xFFC01234, 1, 0x3F800000};
         for (int i = 0; i < floatBits.length; i++) {
-            c.check(MathKernels.floatBits(MathKernels.bitsToFloat(floatBits[i])) == floatBits[i],
+            c.check(FloatConversion.floatBits(FloatConversion.bitsToFloat(floatBits[i])) == floatBits[i],
                     "float bits " + Integer.toHexString(floatBits[i]));
         }
-        c.check(MathKernels.floatBits(-2.5f) == 0xC0200000, "floatBits of a constant");
+        c.check(FloatConversion.floatBits(-2.5f) == 0xC0200000, "floatBits of a constant");
     }
 
     private static void edges(Checks c) {
-        double nan = MathKernels.bitsToDouble(NAN);
-        double inf = MathKernels.bitsToDouble(INFINITY);
-        double negativeNan = MathKernels.bitsToDouble(0xFFF8000000000001L);
+        double nan = FloatConversion.bitsToDouble(NAN);
+        double inf = FloatConversion.bitsToDouble(INFINITY);
+        double negativeNan = FloatConversion.bitsToDouble(0xFFF8000000000001L);
         double[] notFinite = {inf, -inf, nan, negativeNan};
         for (int i = 0; i < notFinite.length; i++) {
             double x = notFinite[i];
@@ -134,19 +134,19 @@ public final class MathTests {
             bits(c, "cos", x, Math.cos(x), NAN);
             bits(c, "tan", x, Math.tan(x), NAN);
         }
-        bits(c, "sin", 1.0E-9, Math.sin(1.0E-9), MathKernels.doubleBits(1.0E-9));
-        bits(c, "tan", -1.0E-9, Math.tan(-1.0E-9), MathKernels.doubleBits(-1.0E-9));
-        bits(c, "cos", 1.0E-9, Math.cos(1.0E-9), MathKernels.doubleBits(1.0));
+        bits(c, "sin", 1.0E-9, Math.sin(1.0E-9), FloatConversion.doubleBits(1.0E-9));
+        bits(c, "tan", -1.0E-9, Math.tan(-1.0E-9), FloatConversion.doubleBits(-1.0E-9));
+        bits(c, "cos", 1.0E-9, Math.cos(1.0E-9), FloatConversion.doubleBits(1.0));
         bits(c, "sin", -0.0, Math.sin(-0.0), SIGN);
         bits(c, "sqrt", -0.0, Math.sqrt(-0.0), SIGN);
         bits(c, "sqrt", -1.0, Math.sqrt(-1.0), NAN);
         bits(c, "sqrt", -inf, Math.sqrt(-inf), NAN);
         bits(c, "sqrt", negativeNan, Math.sqrt(negativeNan), NAN);
         bits(c, "sqrt", inf, Math.sqrt(inf), INFINITY);
-        bits(c, "sqrt", 1.0, Math.sqrt(1.0), MathKernels.doubleBits(1.0));
-        bits(c, "floor", -0.5, Math.floor(-0.5), MathKernels.doubleBits(-1.0));
+        bits(c, "sqrt", 1.0, Math.sqrt(1.0), FloatConversion.doubleBits(1.0));
+        bits(c, "floor", -0.5, Math.floor(-0.5), FloatConversion.doubleBits(-1.0));
         bits(c, "ceil", -0.5, Math.ceil(-0.5), SIGN);
-        bits(c, "floor", 1.0E17 + 0.5, Math.floor(1.0E17 + 0.5), MathKernels.doubleBits(1.0E17 + 0.5));
+        bits(c, "floor", 1.0E17 + 0.5, Math.floor(1.0E17 + 0.5), FloatConversion.doubleBits(1.0E17 + 0.5));
         c.check(Math.floor(nan) != Math.floor(nan) && Math.ceil(nan) != Math.ceil(nan), "floor and ceil of NaN");
 
         bits(c, "min(0.0, -0.0)", 0.0, Math.min(0.0, -0.0), SIGN);
@@ -155,22 +155,22 @@ public final class MathTests {
         bits(c, "max(-0.0, 0.0)", -0.0, Math.max(-0.0, 0.0), 0);
         c.check(Math.min(1.0, nan) != Math.min(1.0, nan) && Math.max(nan, 1.0) != Math.max(nan, 1.0),
                 "min and max with NaN");
-        c.check(MathKernels.floatBits(Math.min(0.0f, -0.0f)) == 0x80000000
-                && MathKernels.floatBits(Math.max(-0.0f, 0.0f)) == 0, "float min and max of the zeros");
+        c.check(FloatConversion.floatBits(Math.min(0.0f, -0.0f)) == 0x80000000
+                && FloatConversion.floatBits(Math.max(-0.0f, 0.0f)) == 0, "float min and max of the zeros");
 
         bits(c, "abs", -0.0, Math.abs(-0.0), 0);
         bits(c, "abs", -inf, Math.abs(-inf), INFINITY);
         bits(c, "abs", negativeNan, Math.abs(negativeNan), 0x7FF8000000000001L);
-        bits(c, "abs", -2.5, Math.abs(-2.5), MathKernels.doubleBits(2.5));
-        c.check(MathKernels.floatBits(Math.abs(MathKernels.bitsToFloat(0xFFC00001))) == 0x7FC00001
-                && MathKernels.floatBits(Math.abs(-0.0f)) == 0 && Math.abs(-2.5f) == 2.5f, "float abs");
+        bits(c, "abs", -2.5, Math.abs(-2.5), FloatConversion.doubleBits(2.5));
+        c.check(FloatConversion.floatBits(Math.abs(FloatConversion.bitsToFloat(0xFFC00001))) == 0x7FC00001
+                && FloatConversion.floatBits(Math.abs(-0.0f)) == 0 && Math.abs(-2.5f) == 2.5f, "float abs");
         c.equal(0x80000000, Math.abs(0x80000000), "abs of Integer.MIN_VALUE");
         c.equal(7, Math.abs(-7), "abs of -7");
         c.check(Math.abs(SIGN) == SIGN && Math.abs(-7L) == 7L, "abs of long");
         c.check(Math.min(3, -3) == -3 && Math.max(3, -3) == 3 && Math.min(-5L, 5L) == -5L
                 && Math.max(-5L, 5L) == 5L && Math.max(SIGN, 0L) == 0L, "min and max of int and long");
-        c.check(MathKernels.doubleBits(Math.PI) == 0x400921FB54442D18L
-                && MathKernels.doubleBits(Math.E) == 0x4005BF0A8B145769L, "PI and E");
+        c.check(FloatConversion.doubleBits(Math.PI) == 0x400921FB54442D18L
+                && FloatConversion.doubleBits(Math.E) == 0x4005BF0A8B145769L, "PI and E");
     }
 
     // ----- Checks
@@ -186,7 +186,7 @@ public final class MathTests {
 
     /** The same bits, or both NaN when a NaN is expected. */
     private static void same(Checks c, String f, double x, double got, double expected) {
-        if (expected != expected ? got != got : MathKernels.doubleBits(got) == MathKernels.doubleBits(expected)) {
+        if (expected != expected ? got != got : FloatConversion.doubleBits(got) == FloatConversion.doubleBits(expected)) {
             c.pass();
         } else {
             c.fail(f + " of " + hex(x) + ": expected " + hex(expected) + ", got " + hex(got));
@@ -194,18 +194,18 @@ public final class MathTests {
     }
 
     private static void bits(Checks c, String f, double x, double got, long expected) {
-        long g = MathKernels.doubleBits(got);
+        long g = FloatConversion.doubleBits(got);
         c.check(g == expected, f + " of " + hex(x) + ": expected " + hex(expected) + ", got " + hex(g));
     }
 
     /** The doubles in the order of their values, as integers: one apart for neighbours, both zeros 0. */
     private static long ordered(double d) {
-        long b = MathKernels.doubleBits(d);
+        long b = FloatConversion.doubleBits(d);
         return b >= 0 ? b : SIGN - b;
     }
 
     private static String hex(double d) {
-        return hex(MathKernels.doubleBits(d));
+        return hex(FloatConversion.doubleBits(d));
     }
 
     private static String hex(long bits) {
@@ -233,7 +233,7 @@ public final class MathTests {
         for (int k = index * 5; k < index * 5 + 5; k++) {
             v = v << 13 | (s.charAt(k) - 0x1000);
         }
-        return MathKernels.bitsToDouble(v);
+        return FloatConversion.bitsToDouble(v);
     }
 
     private MathTests() {

@@ -32,6 +32,7 @@ public final class TestMain {
             new Area("string buffers") { void run() { java.lang.StringBufferTests.run(); } },
             new Area("characters") { void run() { java.lang.CharacterTests.run(); } },
             new Area("throwables") { void run() { java.lang.ThrowableTests.run(); } },
+            new Area("floats") { void run() { java.lang.FloatTests.run(); } },
             new Area("math") { void run() { java.lang.MathTests.run(); } },
             new Area("system") { void run() { java.lang.SystemTests.run(); } },
             new Area("task contexts") { void run() { TaskContextTests.run(); } },

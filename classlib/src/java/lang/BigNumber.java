@@ -1,0 +1,306 @@
+package java.lang;
+
+/**
+ * Non-negative integers of fixed capacity for the exact number-text
+ * conversions of FloatConversion. A number is an int[]: element 0 is the
+ * number of digits in use (n), elements 1..n the digits in base 2^28, least
+ * significant first. Every operation keeps the top digit non-zero (zero has
+ * n = 0), so a longer number is always the larger. A number never grows past
+ * the capacity it was created with; the callers size it for the largest
+ * value they make.
+ */
+final class BigNumber {
+    static final int BITS = 28;
+    static final int MASK = 0x0FFFFFFF;
+    private static final int BASE = 1 << BITS;
+
+    /** 5^0 .. 5^13, the powers of five that fit a positive int. */
+    private static final int[] POW5 = {
+        1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
+        48828125, 244140625, 1220703125,
+    };
+
+    /**
+     * 5^(13 j) for j up to 25 (5^325, beyond every power a double's text
+     * needs), each made from the one before when first needed and then
+     * shared; a number is complete before it is stored, so two threads that
+     * make the same one both store a right one.
+     */
+    private static final int[][] POW5_STEPS = new int[26][];
+
+    private BigNumber() {
+    }
+
+    /** a = 5^e for e >= 0: a shared power from the table, then the rest. */
+    static void setPow5(int[] a, int e) {
+        int j = e / 13;
+        if (j >= POW5_STEPS.length) {
+            j = POW5_STEPS.length - 1;
+        }
+        copy(pow5Step(j), a);
+        multiplyPow5(a, e - 13 * j);
+    }
+
+    private static int[] pow5Step(int j) {
+        int[] step = POW5_STEPS[j];
+        if (step == null) {
+            int[] made = new int[2 + j * 2];
+            if (j == 0) {
+                set(made, 1);
+            } else {
+                copy(pow5Step(j - 1), made);
+                multiplyAdd(made, POW5[13], 0);
+            }
+            POW5_STEPS[j] = made;
+            step = made;
+        }
+        return step;
+    }
+
+    /** A number of the given capacity holding the non-negative value. */
+    static int[] create(int capacity, long value) {
+        int[] a = new int[capacity + 1];
+        set(a, value);
+        return a;
+    }
+
+    static void set(int[] a, long value) {
+        int n = 0;
+        while (value != 0) {
+            a[++n] = (int) value & MASK;
+            value >>>= BITS;
+        }
+        a[0] = n;
+    }
+
+    static void copy(int[] from, int[] to) {
+        System.arraycopy(from, 0, to, 0, from[0] + 1);
+    }
+
+    static boolean isZero(int[] a) {
+        return a[0] == 0;
+    }
+
+    /** a = a x k + add, for 0 <= k, add < 2^31. */
+    static void multiplyAdd(int[] a, int k, int add) {
+        int n = a[0];
+        long carry = add;
+        for (int i = 1; i <= n; i++) {
+            carry += (long) a[i] * k;
+            a[i] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        while (carry != 0) {
+            a[++n] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        a[0] = n;
+    }
+
+    /**
+     * a = a x k for 0 < k <= 15: the product of a digit and k plus the carry
+     * stays below 2^32, so unsigned int arithmetic is enough.
+     */
+    static void multiplySmall(int[] a, int k) {
+        int n = a[0];
+        int carry = 0;
+        for (int i = 1; i <= n; i++) {
+            int t = a[i] * k + carry;
+            a[i] = t & MASK;
+            carry = t >>> BITS;
+        }
+        if (carry != 0) {
+            a[++n] = carry;
+        }
+        a[0] = n;
+    }
+
+    /** a = a x 5^e for e >= 0. */
+    static void multiplyPow5(int[] a, int e) {
+        int left = e;
+        while (left >= 13) {
+            multiplyAdd(a, POW5[13], 0);
+            left -= 13;
+        }
+        if (left > 0) {
+            multiplyAdd(a, POW5[left], 0);
+        }
+    }
+
+    /** a = a x 10^e for e >= 0, as a x 5^e shifted left by e bits. */
+    static void multiplyPow10(int[] a, int e) {
+        multiplyPow5(a, e);
+        shiftLeft(a, e);
+    }
+
+    /** destination = a x f for 0 <= f < 2^55; destination is not a. */
+    static void multiply(int[] a, long f, int[] destination) {
+        int low = (int) f & MASK;
+        int high = (int) (f >>> BITS);
+        int n = a[0];
+        long carry = 0;
+        int i = 1;
+        for (; i <= n + 1; i++) {
+            if (i <= n) {
+                carry += (long) a[i] * low;
+            }
+            if (i > 1) {
+                carry += (long) a[i - 1] * high;
+            }
+            destination[i] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        for (; carry != 0; i++) {
+            destination[i] = (int) carry & MASK;
+            carry >>>= BITS;
+        }
+        i--;
+        while (i > 0 && destination[i] == 0) {
+            i--;
+        }
+        destination[0] = i;
+    }
+
+    /** a = a x 2^s for s >= 0. */
+    static void shiftLeft(int[] a, int s) {
+        int n = a[0];
+        if (n == 0 || s == 0) {
+            return;
+        }
+        int words = s / BITS;
+        int bits = s % BITS;
+        if (bits == 0) {
+            for (int i = n; i >= 1; i--) {
+                a[i + words] = a[i];
+            }
+        } else {
+            int top = a[n] >>> (BITS - bits);
+            for (int i = n; i > 1; i--) {
+                a[i + words] = ((a[i] << bits) | (a[i - 1] >>> (BITS - bits))) & MASK;
+            }
+            a[1 + words] = (a[1] << bits) & MASK;
+            if (top != 0) {
+                n++;
+                a[n + words] = top;
+            }
+        }
+        for (int i = 1; i <= words; i++) {
+            a[i] = 0;
+        }
+        a[0] = n + words;
+    }
+
+    /** Number of significant bits (0 for zero). */
+    static int bitLength(int[] a) {
+        int n = a[0];
+        if (n == 0) {
+            return 0;
+        }
+        return (n - 1) * BITS + bitLength(a[n]);
+    }
+
+    /** Number of significant bits of a non-negative long. */
+    static int bitLength(long v) {
+        int bits = 0;
+        while (v >= 0x10000) {
+            v >>>= 16;
+            bits += 16;
+        }
+        while (v != 0) {
+            v >>>= 1;
+            bits++;
+        }
+        return bits;
+    }
+
+    /** Negative, zero or positive as a < b, a = b, a > b. */
+    static int compare(int[] a, int[] b) {
+        int n = a[0];
+        if (n != b[0]) {
+            return n - b[0];
+        }
+        for (int i = n; i >= 1; i--) {
+            if (a[i] != b[i]) {
+                return a[i] - b[i];
+            }
+        }
+        return 0;
+    }
+
+    /** destination = a + b; destination may be a or b. */
+    static void add(int[] a, int[] b, int[] destination) {
+        int na = a[0];
+        int nb = b[0];
+        int n = na > nb ? na : nb;
+        int carry = 0;
+        for (int i = 1; i <= n; i++) {
+            int sum = (i <= na ? a[i] : 0) + (i <= nb ? b[i] : 0) + carry;
+            carry = sum >> BITS;
+            destination[i] = sum & MASK;
+        }
+        if (carry != 0) {
+            destination[++n] = carry;
+        }
+        destination[0] = n;
+    }
+
+    /** a = a - q x b for 0 <= q < 2^31, where q x b <= a. */
+    static void subtractMultiple(int[] a, int[] b, int q) {
+        int na = a[0];
+        int nb = b[0];
+        long borrow = 0;
+        for (int i = 1; i <= na; i++) {
+            if (i > nb && borrow == 0) {
+                break;
+            }
+            long t = (i <= nb ? (long) b[i] * q : 0) + borrow;
+            int d = a[i] - ((int) t & MASK);
+            borrow = t >>> BITS;
+            if (d < 0) {
+                d += BASE;
+                borrow++;
+            }
+            a[i] = d;
+        }
+        while (na > 0 && a[na] == 0) {
+            na--;
+        }
+        a[0] = na;
+    }
+
+    /** floor(a / 2^s) as a long; the caller knows it is below 2^63. */
+    static long shiftedValue(int[] a, int s) {
+        int n = a[0];
+        int word = s / BITS;
+        int bit = s % BITS;
+        if (n <= word) {
+            return 0;
+        }
+        long v = 0;
+        for (int i = n; i > word + 1; i--) {
+            v = (v << BITS) | a[i];
+        }
+        return (v << (BITS - bit)) | (a[word + 1] >>> bit);
+    }
+
+    /**
+     * floor(r / s) for a quotient below 2^31, leaving the remainder in r. The
+     * quotient is first estimated from the top 32 bits of s (never above the
+     * true one, and at most a few below it), then corrected by subtraction.
+     */
+    static int divide(int[] r, int[] s) {
+        int shift = bitLength(s) - 32;
+        long q;
+        if (shift <= 0) {
+            q = shiftedValue(r, 0) / shiftedValue(s, 0);
+        } else {
+            q = shiftedValue(r, shift) / (shiftedValue(s, shift) + 1);
+        }
+        subtractMultiple(r, s, (int) q);
+        while (compare(r, s) >= 0) {
+            subtractMultiple(r, s, 1);
+            q++;
+        }
+        return (int) q;
+    }
+}
