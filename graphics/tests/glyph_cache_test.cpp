@@ -5,6 +5,7 @@
 
 #include "graphics/builtin_fonts.h"
 #include "graphics/glyph_cache.h"
+#include "graphics/text_range.h"
 #include "graphics/tests/synthetic_font.h"
 
 namespace torv::graphics {
@@ -157,6 +158,27 @@ TEST(FontSizes, PropertiesOutside0To72AndEmptyOnesFallBack) {
   EXPECT_EQ(sizes.pixelsFor(midpfont::kSizeMedium), 10);
   EXPECT_EQ(sizes.pixelsFor(midpfont::kSizeLarge), 20);
   EXPECT_EQ(sizes.pixelsFor(3), 10);
+}
+
+}  // namespace
+}  // namespace torv::graphics
+
+namespace torv::graphics {
+namespace {
+
+TEST(TextRange, OffsetAndLengthMustLieWithinTheText) {
+  struct Case {
+    std::int64_t size;
+    std::int32_t offset, length;
+    bool within;
+  };
+  const Case cases[] = {
+      {5, 0, 5, true},  {5, 5, 0, true},   {0, 0, 0, true},          {5, 2, 3, true},
+      {5, -1, 1, false}, {5, 6, 0, false}, {5, 0, -1, false},        {5, 0, 6, false},
+      {5, 3, 3, false}, {5, 1, INT32_MAX, false}, {5, INT32_MAX, INT32_MAX, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(textRangeWithin(c.size, c.offset, c.length), c.within) << c.size << " " << c.offset << " " << c.length;
 }
 
 }  // namespace
