@@ -155,8 +155,8 @@ TEST(BuiltinFonts, EveryFontHasItsPrintableAsciiAndLatinLetters) {
           bool inked = false;
           for (std::int32_t y = 0; y < b.rows && !inked; ++y) inked = b.rowInked(y);
           // Below 8 pixels the fonts' own hinting drops some marks (full stop,
-          // colon), the cell cuts the underscore, as on the desktop, and a
-          // bold zero is as plain a box as the default glyph.
+          // colon), the glyph box cuts the underscore, and a bold zero is as
+          // plain a box as the default glyph.
           if (pixels < 8) continue;
           EXPECT_TRUE(inked) << face << " " << style << " " << pixels << " " << static_cast<int>(ch);
           EXPECT_FALSE(b.width == missing.width && b.bits == missing.bits)
