@@ -5,7 +5,9 @@
 #   tools/setup.sh [build-dir]      (default: build/ at the top of the tree)
 #
 # 1. installs the host packages the build needs (cross compiler, qemu, ecj,
-#    ProGuard, GoogleTest sources, CMake, Ninja) when a command is missing;
+#    ProGuard, GoogleTest sources, CMake, Ninja, FreeType and the Liberation
+#    fonts the built-in fonts are rendered from) when a command or file is
+#    missing;
 # 2. downloads Debian's armel zlib, libpng and libjpeg packages into a private
 #    apt state and unpacks them into <build-dir>/sysroot (no multi-architecture
 #    install: the host's package database is never touched);
@@ -37,6 +39,10 @@ needs=(
   "/usr/src/googletest/CMakeLists.txt:googletest"
   "/usr/share/java/junit4.jar:junit4"
   "dpkg-deb:dpkg"
+  "g++:g++"
+  "pkg-config:pkg-config"
+  "/usr/include/freetype2/ft2build.h:libfreetype-dev"
+  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf:fonts-liberation"
 )
 missing=()
 for entry in "${needs[@]}"; do
