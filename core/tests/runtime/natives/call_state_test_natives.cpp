@@ -1,0 +1,31 @@
+// Natives of torvtest.natives.CallStateTests: a native that keeps a root
+// while Java it calls lets other threads run. Bound by natives.txt beside
+// this file.
+#include <cstdint>
+
+#include "core/natives/native_roots.h"
+#include "core/natives/native_services.h"
+#include "core/runtime/call_in.h"
+
+extern "C" {
+extern char torvtest_java_CallStateTests_upcall[];
+
+std::uint32_t TorvTest_CallState_holdAcross(std::uint32_t object, std::int32_t id) {
+  torv::natives::NativeRoots roots;
+  roots.push(&object);
+  std::uint32_t answer = torv_call_java(torvtest_java_CallStateTests_upcall, static_cast<std::uint32_t>(id), 0, 0, 0);
+  // Another thread's answer means the records were mixed up: no root to trust.
+  if (answer != static_cast<std::uint32_t>(id)) return 0;
+  return object;
+}
+
+void TorvTest_CallState_compact() { Torv_CollectGarbage(TORV_GC_COMPACT); }
+
+std::uint32_t TorvTest_CallState_holdCompacting(std::uint32_t object) {
+  torv::natives::NativeRoots roots;
+  roots.push(&object);
+  Torv_CollectGarbage(TORV_GC_COMPACT);
+  return object;
+}
+
+}  // extern "C"
