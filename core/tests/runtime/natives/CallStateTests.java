@@ -84,7 +84,9 @@ public final class CallStateTests {
         for (int i = 0; i < ROUNDS; i++) {
             byte[] garbage = new byte[512 + 64 * i];
             garbage[0] = (byte) i;
-            compact();
+            // A nested native's root and the outer native's, through a compaction.
+            Object kept = holdCompacting(new int[] {-i});
+            check(kept instanceof int[] && ((int[]) kept)[0] == -i, "a root of a native nested in an upcall");
             Thread.yield();
         }
         return id;
@@ -107,8 +109,6 @@ public final class CallStateTests {
 
     /** Registers object as a root, calls upcall(id) through the call-in, checks its answer, returns the root. */
     private static native Object holdAcross(Object object, int id);
-
-    private static native void compact();
 
     private static void check(boolean ok, String what) {
         if (ok) {

@@ -19,8 +19,6 @@ std::uint32_t TorvTest_CallState_holdAcross(std::uint32_t object, std::int32_t i
   return object;
 }
 
-void TorvTest_CallState_compact() { Torv_CollectGarbage(TORV_GC_COMPACT); }
-
 std::uint32_t TorvTest_CallState_holdCompacting(std::uint32_t object) {
   torv::natives::NativeRoots roots;
   roots.push(&object);
