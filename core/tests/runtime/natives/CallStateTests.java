@@ -33,6 +33,8 @@ public final class CallStateTests {
             check(workers[i].ok, "thread " + (i + 1) + " kept its native's root and its own frames");
         }
         check(inside == THREADS, "both threads were inside the upcall at once");
+        check(switchFromThread() == 1, "Torv_RequestThreadSwitch from another thread sets the switch request");
+        check(exitCode() == 0, "Torv_GetExitCode of a running VM: none recorded");
         System.out.println("call states: " + passed + " passed, " + failed + " failed");
         return failed;
     }
@@ -103,6 +105,11 @@ public final class CallStateTests {
         }
         firstDone = true;
     }
+
+    /** Clears the switch request, lets an operating-system thread call Torv_RequestThreadSwitch, answers the word. */
+    private static native int switchFromThread();
+
+    private static native int exitCode();
 
     /** Registers object as a root, compacts, returns it. */
     private static native Object holdCompacting(Object object);
