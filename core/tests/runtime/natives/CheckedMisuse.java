@@ -5,13 +5,6 @@ package torvtest.natives;
  * process with its fatal message before make returns.
  */
 final class CheckedMisuse {
-    static final String[] NAMES = {
-        "null-object", "invalid-object", "not-string", "not-class", "not-array",
-        "null-field-id", "field-object-type", "field-primitive-type", "primitive-as-object-field",
-        "string-range", "array-index", "primitive-in-object-array", "element-object-type", "element-component",
-        "raw-object-array", "array-range", "fatal-error",
-    };
-
     static void make(String name) {
         CheckedServicesTests.Holder h = new CheckedServicesTests.Holder();
         int count = CheckedServicesTests.fieldId(h, "count", "I", 0);
@@ -20,6 +13,8 @@ final class CheckedMisuse {
             CheckedServicesTests.verify(null, 'O');
         } else if (name.equals("invalid-object")) {
             CheckedServicesTests.verifyAddress(CheckedServicesTests.invalidObject(), 'o');
+        } else if (name.equals("misaligned-object")) {
+            CheckedServicesTests.verifyAddress(CheckedServicesTests.invalidObject() + 2, 'O');
         } else if (name.equals("not-string")) {
             CheckedServicesTests.verify(new Object(), 'S');
         } else if (name.equals("not-class")) {

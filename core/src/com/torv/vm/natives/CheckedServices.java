@@ -44,9 +44,10 @@ public final class CheckedServices {
             }
             return;
         }
-        int typeBlock = Memory.loadWord(object + ObjectLayout.TYPE_BLOCK);
-        int cls = typeBlock == 0 ? 0 : Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS);
-        if (cls == 0 || Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK) != typeBlock) {
+        // Objects, type blocks and class records are word-aligned: anything else is read no further.
+        int typeBlock = (object & 3) != 0 ? 0 : Memory.loadWord(object + ObjectLayout.TYPE_BLOCK);
+        int cls = typeBlock == 0 || (typeBlock & 3) != 0 ? 0 : Memory.loadWord(typeBlock + ObjectLayout.TB_CLASS);
+        if (cls == 0 || (cls & 3) != 0 || Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK) != typeBlock) {
             fatal("Object Invalid");
         }
         int upper = nullable ? kind - ('a' - 'A') : kind;
