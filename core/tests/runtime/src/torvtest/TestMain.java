@@ -46,6 +46,8 @@ public final class TestMain {
             new Area("stacks") { void run() { StackTests.run(); } },
             new Area("natives") { void run() { otherFailures += torvtest.natives.NativeServicesTests.run(); } },
             new Area("blocking natives") { void run() { otherFailures += torvtest.natives.AsyncCallTests.run(); } },
+            new Area("checked natives") { void run() { otherFailures += torvtest.natives.CheckedServicesTests.run(); } },
+            new Area("call states") { void run() { otherFailures += torvtest.natives.CallStateTests.run(); } },
             new Area("properties") { void run() { PropertyTests.run(); } },
             new Area("gc") { void run() { GcTests.run(); } },
             new Area("calendar") { void run() { java.util.CalendarTests.run(); } },

@@ -34,6 +34,23 @@ public final class HeapChunks implements Uninterruptible {
         return false;
     }
 
+    /**
+     * Adds memory a native hands over as a chunk: false when the area wraps
+     * round the address space, overlaps a chunk of the heap, or is too small.
+     */
+    public static boolean addGivenChunk(int memory, int size, boolean pinCapable) {
+        if (memory <= 0 || size <= 0 || memory + size < memory) {
+            return false;
+        }
+        for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
+            int end = HeapChunk.start(chunk) + HeapChunk.size(chunk);
+            if (memory < end && HeapChunk.memory(chunk) < memory + size) {
+                return false;
+            }
+        }
+        return addChunk(memory, size, pinCapable);
+    }
+
     /** Adds memory as a chunk whose whole area becomes one free block at the head of the list; false when it is too small. */
     static boolean addChunk(int memory, int size, boolean pinCapable) {
         if (memory <= 0 || size <= 0) {
@@ -174,7 +191,7 @@ public final class HeapChunks implements Uninterruptible {
      */
     public static boolean replaceChunk(int oldMemory, int newMemory, int newSize, boolean pinCapable) {
         int old = HeapChunkList.withMemory(oldMemory);
-        if (old == 0 || !addChunk(newMemory, newSize, pinCapable)) {
+        if (old == 0 || !addGivenChunk(newMemory, newSize, pinCapable)) {
             return false;
         }
         int fresh = HeapChunkList.chunks;

@@ -5,6 +5,7 @@ import com.torv.vm.Uninterruptible;
 import com.torv.vm.boot.VMControl;
 import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.natives.NativeCallState;
+import com.torv.vm.natives.NativeCallStateArea;
 import com.torv.vm.stacks.CodeMapBlock;
 import com.torv.vm.stacks.CompiledFrames;
 import com.torv.vm.threads.Scheduler;
@@ -119,14 +120,19 @@ public final class StackRoots implements Uninterruptible {
             return;
         }
         if (r == running) {
-            markFrames(runningBlock, true);
+            markFrames(runningBlock, true, null);
         } else {
-            markFrames(r.savedContext, false);
+            markFrames(r.savedContext, false, r.nativeCallStateArea);
         }
     }
 
-    /** Walks one thread's frames from its saved block. */
-    static void markFrames(int block, boolean running) {
+    /**
+     * Walks one thread's frames from its saved block, and on through the
+     * records of its call-state area: the current area's for the running
+     * thread, else the one it was switched out with (none: its frames up to
+     * the first end of the frame chain only).
+     */
+    static void markFrames(int block, boolean running, Object area) {
         int[] slots = registerSlots;
         for (int i = 0; i < SAVED_REGISTERS; i++) {
             slots[i] = block + 4 * i;
@@ -138,7 +144,8 @@ public final class StackRoots implements Uninterruptible {
             returnAddress = Memory.loadWord(block + PREEMPTED_RETURN);
             bound = block + PREEMPTED_FRAME_END;
         }
-        int record = running ? NativeCallState.word(NativeCallState.CURRENT) : 0;
+        int record = running ? NativeCallState.word(NativeCallState.CURRENT)
+                : area != null ? NativeCallStateArea.savedCurrent(area) : 0;
         registerRecord = 0;
         while (true) {
             while (fp != 0) {
@@ -164,7 +171,8 @@ public final class StackRoots implements Uninterruptible {
                 fp = Memory.loadWord(fp - 12);
             }
             int newer = record;
-            record = running ? NativeCallState.olderRecord(record) : 0;
+            record = running ? NativeCallState.olderRecord(record)
+                    : area != null ? NativeCallStateArea.olderRecord(area, record) : 0;
             if (record == 0) {
                 return;
             }
@@ -265,8 +273,27 @@ public final class StackRoots implements Uninterruptible {
      * (updated) base again.
      */
     static void rebaseInteriorPointers() {
-        int newer = NativeCallState.word(NativeCallState.CURRENT);
-        for (int record = NativeCallState.olderRecord(newer); record != 0; record = NativeCallState.olderRecord(record)) {
+        rebaseInArea(null);
+        ThreadRecord running = Scheduler.current;
+        ThreadRecord[] table = Scheduler.threadTable;
+        int threads = table == null ? 0 : table.length;
+        for (int i = 0; i < threads; i++) {
+            rebaseSwitchedOut(table[i], running);
+        }
+        rebaseSwitchedOut(Scheduler.hostThread, running);
+    }
+
+    private static void rebaseSwitchedOut(ThreadRecord r, ThreadRecord running) {
+        if (r != null && r != running && r.nativeCallStateArea != null && r.state != ThreadRecord.NEW
+                && r.state != ThreadRecord.STARTED && r.state != ThreadRecord.TERMINATED) {
+            rebaseInArea(r.nativeCallStateArea);
+        }
+    }
+
+    /** The current area for null. */
+    private static void rebaseInArea(Object area) {
+        int newer = area == null ? NativeCallState.word(NativeCallState.CURRENT) : NativeCallStateArea.savedCurrent(area);
+        for (int record = older(area, newer); record != 0; record = older(area, record)) {
             int to = newer - RuntimeLayout.CALL_RECORD_HEADER;
             for (int at = record + RuntimeLayout.CALL_RECORD_ROOTS; at < to; at += 4) {
                 if (Memory.loadWord(at) == INTERIOR_POINTER) {
@@ -277,6 +304,10 @@ public final class StackRoots implements Uninterruptible {
             }
             newer = record;
         }
+    }
+
+    private static int older(Object area, int record) {
+        return area == null ? NativeCallState.olderRecord(record) : NativeCallStateArea.olderRecord(area, record);
     }
 
     private StackRoots() {

@@ -115,10 +115,13 @@ public final class StackGrowth implements Uninterruptible {
         ThreadContext.resume(block);
     }
 
-    /** Native frames lie on the stack while Java code that native code called runs. */
+    /**
+     * Native frames lie on the stack while Java code that native code called
+     * runs: a Java thread's own call-state area then holds a record above
+     * its bottom.
+     */
     private static boolean upcallActive() {
-        int current = NativeCallState.word(NativeCallState.CURRENT);
-        return NativeCallState.olderRecord(current) != NativeCallState.bottom();
+        return NativeCallState.word(NativeCallState.CURRENT) != NativeCallState.bottom();
     }
 
     private StackGrowth() {

@@ -1,6 +1,7 @@
 package com.torv.vm.threads;
 
 import com.torv.vm.Memory;
+import com.torv.vm.natives.NativeCallStateArea;
 import com.torv.vm.Uninterruptible;
 import com.torv.vm.boot.VMControl;
 import com.torv.vm.heap.Heap;
@@ -90,7 +91,8 @@ public final class Scheduler implements Uninterruptible {
     public static void start() {
         int header = SchedulerPort.imageHeader();
         SchedulerPort.setTickPeriod(Memory.loadWord(header + 4 * HEADER_TICK_PERIOD));
-        adoptHost(ThreadRecord.createHostRecord(outermostFrame(), SchedulerPort.hostStackSize(), null));
+        adoptHost(ThreadRecord.createHostRecord(outermostFrame(), SchedulerPort.hostStackSize(),
+                NativeCallStateArea.adoptCurrent()));
     }
 
     /** The host record current, and no queues until init (a restart drops the old ones). */
@@ -363,6 +365,10 @@ public final class Scheduler implements Uninterruptible {
             SchedulerPort.installStackLimits(next.stackLimitBase, next.stackArray != null ? next.stackLimitBase + stackHeadroom : 0);
         }
         SchedulerPort.setNativeArgs(next.savedNativeArgs);
+        if (next != prev) {
+            // Last before the switch: no native call may land in the wrong area.
+            NativeCallStateArea.switchAreas(prev.nativeCallStateArea, next.nativeCallStateArea);
+        }
         ThreadContext.resume(next.savedContext);
     }
 

@@ -3,6 +3,7 @@ package com.torv.vm.threads;
 import com.torv.vm.heap.Heap;
 
 import com.torv.vm.Memory;
+import com.torv.vm.natives.NativeCallStateArea;
 import com.torv.vm.Uninterruptible;
 import com.torv.vm.layout.ObjectLayout;
 import com.torv.vm.layout.RuntimeLayout;
@@ -59,8 +60,11 @@ public final class ThreadRecord implements Uninterruptible {
     public int stackLimitBase;
     /** The stack; null for the host and once the thread has ended. */
     public byte[] stackArray;
-    /** The host only: the native call-state area current when it was made. */
-    Object nativeCallStateArea;
+    /**
+     * The thread's own native call-state area (NativeCallStateArea), current
+     * while it runs; the host's describes the area current when it was made.
+     */
+    public Object nativeCallStateArea;
     Thread javaThread;
     /** join waits on it; the thread's end notifies it. */
     MonitorRecord joinMonitor;
@@ -198,6 +202,7 @@ public final class ThreadRecord implements Uninterruptible {
         byte[] stack;
         try {
             stack = Scheduler.newThreadStack();
+            r.nativeCallStateArea = NativeCallStateArea.create();
         } catch (RuntimeException e) {
             exit(r);
             throw e;

@@ -115,6 +115,26 @@ public class HeapChunkTest {
     }
 
     @Test
+    public void givenMemoryIsRefusedWhenItWrapsOrOverlapsTheHeap() {
+        int chunk = addSpare(0x1000);
+        int memory = HeapChunk.memory(chunk);
+        int total = Heap.totalMemory();
+        int[][] refused = {
+            // memory, size
+            {memory, 0x1000}, {memory + 0x800, 0x1000}, {memory - 0x800, 0x1000}, {memory - 0x100, 0x2000},
+            {HeapFixture.HEAP, 64}, {0x7FFFFF00, 0x200},
+        };
+        for (int[] c : refused) {
+            assertFalse(Integer.toHexString(c[0]) + " size " + Integer.toHexString(c[1]),
+                    HeapChunks.addGivenChunk(c[0], c[1], false));
+        }
+        assertEquals(total, Heap.totalMemory());
+        int spare = heap.spareMemory(0x1000);
+        assertTrue(HeapChunks.addGivenChunk(spare, 0x1000, false));
+        assertEquals(total + 0xFE0, Heap.totalMemory());
+    }
+
+    @Test
     public void shutdownGivesTheInitialHeapBackToThePort() {
         assertFalse("handed over", ChunkPort.request(0));
         HeapChunks.shutdown();
