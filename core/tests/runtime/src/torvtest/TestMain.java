@@ -56,6 +56,9 @@ public final class TestMain {
             new Area("wrappers") { void run() { java.lang.WrapperTests.run(); } },
             new Area("vectors") { void run() { java.util.VectorTests.run(); } },
             new Area("hashtables") { void run() { java.util.HashtableTests.run(); } },
+            new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
+            new Area("image natives") { void run() { com.torv.midp.lcdui.ImageNativeTests.run(); } },
+            new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
         };
     }
 
