@@ -30,6 +30,12 @@ Address newBytes(std::int64_t length) {
   return array;
 }
 
+// An image is given its pixels once: making them again would orphan the
+// counted buffer (and a copy of itself would read a released one).
+void refuseSecondBuffer(Address image) {
+  if (ui::referenceField(image, L::kImageImgData) != 0) Torv_ThrowNew("java/lang/IllegalStateException");
+}
+
 // Refuses what the budget or the record cannot take, collecting first while
 // the buffer does not fit; allocates nothing.
 void reserve(std::int32_t width, std::int32_t height, bool isMutable) {
@@ -86,6 +92,7 @@ extern "C" {
 
 void Torv_CreateMutableImage(Address image, std::int32_t width, std::int32_t height) {
   if (width < 0 || height < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  refuseSecondBuffer(image);
   torv::natives::NativeRoots roots;
   roots.push(&image);
   reserve(width, height, true);
@@ -94,6 +101,7 @@ void Torv_CreateMutableImage(Address image, std::int32_t width, std::int32_t hei
 
 void Torv_CreateImageCopy(Address image, std::int32_t width, std::int32_t height, Address source) {
   if (source == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  refuseSecondBuffer(image);
   if (width < 0 || height < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
   torv::natives::NativeRoots roots;
   roots.push(&image);
@@ -108,6 +116,7 @@ void Torv_CreateImageCopy(Address image, std::int32_t width, std::int32_t height
 void Torv_CreateTransformedImage(Address image, Address source, std::int32_t x, std::int32_t y, std::int32_t w,
                                  std::int32_t h, std::int32_t transform) {
   if (source == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  refuseSecondBuffer(image);
   std::int32_t width = ui::intField(image, L::kImageWidth);
   std::int32_t height = ui::intField(image, L::kImageHeight);
   if (width < 0 || height < 0 || w < 0 || h < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
@@ -126,6 +135,7 @@ void Torv_CreateTransformedImage(Address image, Address source, std::int32_t x, 
 void Torv_CreateRGBImage(Address image, Address argb, std::int32_t width, std::int32_t height,
                          std::int32_t processAlpha) {
   if (argb == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  refuseSecondBuffer(image);
   if (width < 0 || height < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
   std::int32_t length = ui::arrayLength(argb, ui::Elements::Ints);
   if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);

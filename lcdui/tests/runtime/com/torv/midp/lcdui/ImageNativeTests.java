@@ -104,6 +104,22 @@ public final class ImageNativeTests {
             int[] back = pixels(image, 2, 2);
             c.equal(argb[i][0] & 0xFF000000 | 0x102030, back[0], "getRGB of RGB case " + i);
         }
+        final ImmutableImage made = new ImmutableImage(1, 1);
+        made.fromRGB(new int[] {0xFF000000}, 1, 1, false);
+        System.gc();
+        final int counted = ImageProbe.bytesInUse();
+        c.throwsExactly("java.lang.IllegalStateException", new Checks.Attempt() {
+            public void run() {
+                made.fromRGB(new int[] {0xFFFFFFFF}, 1, 1, false);
+            }
+        }, "an image given pixels twice");
+        c.throwsExactly("java.lang.IllegalStateException", new Checks.Attempt() {
+            public void run() {
+                made.copyOf(1, 1, made);
+            }
+        }, "an image copied onto itself");
+        c.check(ImageProbe.bytesInUse() == counted && pixels(made, 1, 1)[0] == 0xFF000000,
+                "a refused second buffer changes nothing");
         ImmutableImage opaque = new ImmutableImage(2, 2);
         opaque.fromRGB(argb[2], 2, 2, false);
         c.check(ImageProbe.flags(opaque) == 0 && opaque.alpha == null, "without processAlpha every value is opaque");
