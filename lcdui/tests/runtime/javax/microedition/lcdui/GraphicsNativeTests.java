@@ -30,6 +30,7 @@ public final class GraphicsNativeTests {
         strokes(c);
         colours(c);
         targets(c);
+        forgedRecords(c);
         return c.finish();
     }
 
@@ -339,6 +340,38 @@ public final class GraphicsNativeTests {
         g.fillRect(0, 3, 4, 1);
         c.check(pixel(image, 0, 3) == WHITE && pixel(image, 1, 3) == BLACK && pixel(image, 2, 3) == WHITE,
                 "the clip bounds the fill");
+    }
+
+    /** A record that names no live surface is not trusted: nothing is drawn through it. */
+    private static void forgedRecords(Checks c) {
+        MutableImage forged = new MutableImage(4, 4);
+        byte[] junk = new byte[24];
+        for (int i = 0; i < junk.length; i++) {
+            junk[i] = (byte) (0x41 + i);
+        }
+        junk[14] = 4;
+        junk[15] = 0;
+        junk[16] = 4;
+        junk[17] = 0;
+        ((Image) forged).imgData = junk;
+        final Graphics g = on(forged);
+        g.fillRect(0, 0, 4, 4);
+        g.drawLine(0, 0, 3, 3);
+        c.equal(0, g.targetBuffer, "a forged record is no buffer");
+        final MutableImage source = forged;
+        c.throwsExactly(IAE, new Checks.Attempt() {
+            public void run() {
+                pixel(source, 0, 0);
+            }
+        }, "getRGB through a forged record");
+        MutableImage small = new MutableImage(2, 2);
+        MutableImage other = new MutableImage(8, 8);
+        byte[] copied = new byte[24];
+        System.arraycopy(((Image) other).imgData, 0, copied, 0, 24);
+        copied[14] = 100;
+        ((Image) small).imgData = copied;
+        on(small, 100, 100).fillRect(0, 0, 100, 100);
+        c.check(pixel(other, 7, 7) == WHITE, "a record with another size than its surface is not trusted");
     }
 
     /** attempt throws exactly the class named, or nothing when it is null. */
