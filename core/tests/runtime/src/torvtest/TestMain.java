@@ -61,6 +61,9 @@ public final class TestMain {
             new Area("hashtables") { void run() { java.util.HashtableTests.run(); } },
             new Area("file port") { void run() { com.torv.io.FilePortTests.run(); } },
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },
+            new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
+            new Area("image natives") { void run() { com.torv.midp.lcdui.ImageNativeTests.run(); } },
+            new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
         };
     }
 

@@ -79,6 +79,7 @@ final class ImagePass {
             classRecords.create(classes);
             classRecords.read(classes);
             classRecords.prepare(classes);
+            resolveNativeFields();
             initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
             compileCode();
             writeTypeBlocks();
@@ -101,6 +102,36 @@ final class ImagePass {
         this.initializerList = initializers;
         ImageHeader.write(memory, header, this, stamp, internTable, classRecords.classList, writeMapDirectory());
         bindings.checkAllUsed();
+    }
+
+    /** The byte offsets of the instance fields the natives tables name, by constant. */
+    final Map<String, Integer> nativeFieldOffsets = new LinkedHashMap<>();
+
+    private void resolveNativeFields() {
+        for (Map.Entry<String, String> entry : bindings.fields().entrySet()) {
+            String qualified = entry.getValue();
+            int dot = qualified.lastIndexOf('.');
+            String className = qualified.substring(0, dot);
+            String fieldName = qualified.substring(dot + 1);
+            Integer cls = records.get(className);
+            if (cls == null) {
+                throw new IllegalStateException("native field " + qualified + ": no class " + className + " in the image");
+            }
+            int nameId = SymbolTable.fieldNames().lookup(fieldName, false);
+            FieldInfo found = null;
+            for (int c = cls; c != 0 && found == null && nameId != 0; c = com.torv.vm.classes.MemberLookup.superclassOf(c)) {
+                for (FieldInfo f = com.torv.vm.classes.MemberLookup.fieldList(c); f != null; f = f.next) {
+                    if (f.nameId == nameId && (f.flags & ObjectLayout.ACC_STATIC) == 0) {
+                        found = f;
+                        break;
+                    }
+                }
+            }
+            if (found == null) {
+                throw new IllegalStateException("native field " + qualified + ": no such instance field");
+            }
+            nativeFieldOffsets.put(entry.getKey(), found.offset);
+        }
     }
 
     /**

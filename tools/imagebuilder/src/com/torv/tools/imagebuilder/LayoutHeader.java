@@ -32,6 +32,10 @@ final class LayoutHeader {
         constants(h, ImageHeaderWords.class, "kImageHeader");
         h.append("\n// Records and codes the runtime shares with native code (byte offsets).\n");
         constants(h, RuntimeLayout.class, "k");
+        h.append("\n// Instance fields native code reads, in the linked classes (byte offsets).\n");
+        for (java.util.Map.Entry<String, Integer> field : image.nativeFieldOffsets.entrySet()) {
+            word(h, field.getKey(), field.getValue());
+        }
         h.append("\n// Where the image and its statics are linked.\n");
         word(h, "kImageBase", image.areas.base);
         word(h, "kStaticsBase", image.statics.start());

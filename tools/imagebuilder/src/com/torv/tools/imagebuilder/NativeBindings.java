@@ -23,11 +23,17 @@ import java.util.Map;
  * "export label class.method(descriptor)": the image defines the label as a
  * global symbol at the method's compiled code. A label naming a runtime
  * entry (Heap.allocObject) binds that entry to the Java method.
+ *
+ * Native code that reads instance fields of Java objects takes lines
+ * "field constant class.field": the layout header gives the field's byte
+ * offset in the linked class as torv::layout::constant, and the build fails
+ * when the class or the field is missing.
  */
 final class NativeBindings {
     private final Map<String, String> symbols = new LinkedHashMap<>();
     private final Map<String, String> exports = new LinkedHashMap<>();
     private final Map<String, Boolean> used = new LinkedHashMap<>();
+    private final Map<String, String> fields = new LinkedHashMap<>();
 
     /** The tables of several files as one (an image with test classes adds their natives' table). */
     static NativeBindings read(java.util.List<Path> files) throws IOException {
@@ -62,6 +68,15 @@ final class NativeBindings {
                 }
                 continue;
             }
+            if (parts[0].equals("field")) {
+                if (parts.length != 3 || !parts[1].matches("k[A-Za-z0-9]+") || parts[2].indexOf('.') < 0) {
+                    throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'field constant class.field'");
+                }
+                if (bindings.fields.put(parts[1], parts[2]) != null) {
+                    throw new IOException(file.getFileName() + ":" + lineNumber + ": field constant " + parts[1] + " named twice");
+                }
+                continue;
+            }
             if (parts.length != 2 || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
                 throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'class.method(descriptor) symbol'");
             }
@@ -76,12 +91,18 @@ final class NativeBindings {
         NativeBindings copy = new NativeBindings();
         copy.symbols.putAll(symbols);
         copy.exports.putAll(exports);
+        copy.fields.putAll(fields);
         return copy;
     }
 
     /** Exported labels and the Java methods ("class.method(descriptor)") they name, in file order. */
     Map<String, String> exports() {
         return exports;
+    }
+
+    /** Field constants and the instance fields ("class.field") whose offsets they give, in file order. */
+    Map<String, String> fields() {
+        return fields;
     }
 
     /** The C symbol of a native method named "class.method(descriptor)", or null. */

@@ -161,4 +161,35 @@ public class ImageBuilderTest {
                 () -> bindings("a.B.c()V f\n# comment\na.B.c()V g\n"));
         assertTrue(twice.getMessage(), twice.getMessage().endsWith(":3: a.B.c()V bound twice"));
     }
+
+    /** The tables of the runtime with extra lines. */
+    private static NativeBindings realBindingsWith(String extra) throws IOException {
+        StringBuilder table = new StringBuilder();
+        for (Path real : realTables()) {
+            table.append(Files.readString(real)).append('\n');
+        }
+        return bindings(table.append(extra).toString());
+    }
+
+    @Test
+    public void fieldLinesGiveTheOffsetsOfTheLinkedFields() throws IOException {
+        ImagePass pass = new ImageBuilder(runtimeClasses(),
+                realBindingsWith("field kStringCountProbe java.lang.String.count\n"), IMAGE_BASE, STATICS_BASE).build();
+        assertEquals(Integer.valueOf(com.torv.vm.layout.ObjectLayout.STRING_COUNT),
+                pass.nativeFieldOffsets.get("kStringCountProbe"));
+        // A field inherited from a superclass is found in the subclass.
+        assertEquals(pass.nativeFieldOffsets.get("kImageWidth"), new ImageBuilder(runtimeClasses(),
+                realBindingsWith("field kInherited com.torv.midp.lcdui.MutableImage.width\n"), IMAGE_BASE,
+                STATICS_BASE).build().nativeFieldOffsets.get("kInherited"));
+    }
+
+    @Test
+    public void aMissingNativeFieldStopsTheBuild() throws IOException {
+        assertEquals("native field java.lang.String.nothing: no such instance field",
+                failure(runtimeClasses(), realBindingsWith("field kNothing java.lang.String.nothing\n")));
+        assertEquals("native field a.Missing.x: no class a.Missing in the image",
+                failure(runtimeClasses(), realBindingsWith("field kMissing a.Missing.x\n")));
+        IOException bad = assertThrows(IOException.class, () -> bindings("field notConstant a.B.c\n"));
+        assertTrue(bad.getMessage(), bad.getMessage().endsWith(":1: expected 'field constant class.field'"));
+    }
 }
