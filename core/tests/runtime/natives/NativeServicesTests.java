@@ -143,6 +143,69 @@ public final class NativeServicesTests {
                 && !(index instanceof StringIndexOutOfBoundsException), "code 20");
         check(thrownByCode(16).getMessage() == null, "no message");
         check(thrownByCode(99) instanceof Error, "unknown code: Error");
+        throwsUnderMonitors();
+    }
+
+    private static final Object LOCK = new Object();
+
+    /** A native that raises inside synchronized code: the caller's monitor is released, the exception is the native's. */
+    private static void throwsUnderMonitors() {
+        for (int way = 0; way < 4; way++) {
+            Throwable t = null;
+            try {
+                switch (way) {
+                    case 0: throwInStaticSynchronized(); break;
+                    case 1: throwInSynchronizedBlock(); break;
+                    case 2: throwInStaticSynchronizedViaHelper(); break;
+                    default: throwInSynchronizedBlockViaHelper(); break;
+                }
+            } catch (Throwable e) {
+                t = e;
+            }
+            check(t instanceof IllegalArgumentException, "raised under a monitor, way " + way + ": " + t);
+        }
+        System.gc();
+        Thread other = new Thread() {
+            public void run() {
+                synchronized (LOCK) {
+                    LOCK.notifyAll();
+                }
+                try {
+                    throwInStaticSynchronized();
+                } catch (IllegalArgumentException e) {
+                }
+            }
+        };
+        other.start();
+        try {
+            other.join();
+        } catch (InterruptedException e) {
+        }
+        check(!other.isAlive(), "both monitors free after the raises");
+    }
+
+    private static synchronized void throwInStaticSynchronized() {
+        throwByCode(17);
+    }
+
+    private static void throwInSynchronizedBlock() {
+        synchronized (LOCK) {
+            throwByCode(17);
+        }
+    }
+
+    private static synchronized void throwInStaticSynchronizedViaHelper() {
+        raise17();
+    }
+
+    private static void throwInSynchronizedBlockViaHelper() {
+        synchronized (LOCK) {
+            raise17();
+        }
+    }
+
+    private static void raise17() {
+        throwByCode(17);
     }
 
     private static void throwsByName() {
