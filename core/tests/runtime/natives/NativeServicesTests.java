@@ -144,6 +144,26 @@ public final class NativeServicesTests {
         check(thrownByCode(16).getMessage() == null, "no message");
         check(thrownByCode(99) instanceof Error, "unknown code: Error");
         throwsUnderMonitors();
+        localsSurviveRaise();
+    }
+
+    /** The caller's locals, kept in callee-saved registers across the native, are intact where it catches. */
+    private static void localsSurviveRaise() {
+        String text = new String(new char[] {'k', 'e', 'p', 't'});
+        int[] numbers = new int[] {3, 5};
+        Object lock = LOCK;
+        int count = 0x12345;
+        StringBuffer buffer = new StringBuffer("b");
+        boolean caught = false;
+        try {
+            throwByCode(17);
+        } catch (IllegalArgumentException e) {
+            caught = true;
+        }
+        System.gc();
+        check(caught, "the raise is caught in the calling method");
+        check("kept".equals(text) && numbers.length == 2 && numbers[1] == 5 && lock == LOCK
+                && count == 0x12345 && "b".equals(buffer.toString()), "the caller's locals after the raise");
     }
 
     private static final Object LOCK = new Object();
