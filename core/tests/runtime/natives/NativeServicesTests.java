@@ -143,6 +143,89 @@ public final class NativeServicesTests {
                 && !(index instanceof StringIndexOutOfBoundsException), "code 20");
         check(thrownByCode(16).getMessage() == null, "no message");
         check(thrownByCode(99) instanceof Error, "unknown code: Error");
+        throwsUnderMonitors();
+        localsSurviveRaise();
+    }
+
+    /** The caller's locals, kept in callee-saved registers across the native, are intact where it catches. */
+    private static void localsSurviveRaise() {
+        String text = new String(new char[] {'k', 'e', 'p', 't'});
+        int[] numbers = new int[] {3, 5};
+        Object lock = LOCK;
+        int count = 0x12345;
+        StringBuffer buffer = new StringBuffer("b");
+        boolean caught = false;
+        try {
+            throwByCode(17);
+        } catch (IllegalArgumentException e) {
+            caught = true;
+        }
+        System.gc();
+        check(caught, "the raise is caught in the calling method");
+        check("kept".equals(text) && numbers.length == 2 && numbers[1] == 5 && lock == LOCK
+                && count == 0x12345 && "b".equals(buffer.toString()), "the caller's locals after the raise");
+    }
+
+    private static final Object LOCK = new Object();
+
+    /** A native that raises inside synchronized code: the caller's monitor is released, the exception is the native's. */
+    private static void throwsUnderMonitors() {
+        for (int way = 0; way < 4; way++) {
+            Throwable t = null;
+            try {
+                switch (way) {
+                    case 0: throwInStaticSynchronized(); break;
+                    case 1: throwInSynchronizedBlock(); break;
+                    case 2: throwInStaticSynchronizedViaHelper(); break;
+                    default: throwInSynchronizedBlockViaHelper(); break;
+                }
+            } catch (Throwable e) {
+                t = e;
+            }
+            check(t instanceof IllegalArgumentException, "raised under a monitor, way " + way + ": " + t);
+        }
+        System.gc();
+        Thread other = new Thread() {
+            public void run() {
+                synchronized (LOCK) {
+                    LOCK.notifyAll();
+                }
+                try {
+                    throwInStaticSynchronized();
+                } catch (IllegalArgumentException e) {
+                }
+            }
+        };
+        other.start();
+        try {
+            other.join();
+        } catch (InterruptedException e) {
+        }
+        check(!other.isAlive(), "both monitors free after the raises");
+    }
+
+    private static synchronized void throwInStaticSynchronized() {
+        throwByCode(17);
+    }
+
+    private static void throwInSynchronizedBlock() {
+        synchronized (LOCK) {
+            throwByCode(17);
+        }
+    }
+
+    private static synchronized void throwInStaticSynchronizedViaHelper() {
+        raise17();
+    }
+
+    private static void throwInSynchronizedBlockViaHelper() {
+        synchronized (LOCK) {
+            raise17();
+        }
+    }
+
+    private static void raise17() {
+        throwByCode(17);
     }
 
     private static void throwsByName() {

@@ -18,43 +18,27 @@ public final class Device {
     /** The information item; this port supports none and raises IllegalArgumentException. */
     public static String getInfoString(int id) {
         synchronized (LOCK) {
-            return callInfoString(id);
+            return infoString(id);
         }
     }
 
     /** Switches device 1 or 6 on or off: 1; IllegalArgumentException for another device. */
     public static int setState(int id, boolean on) {
         synchronized (LOCK) {
-            return callSetState(id, on);
+            return deviceSetState(id, on);
         }
     }
 
     /** Runs device 1 or 6 for a time in milliseconds: 1; IllegalArgumentException for another device. */
     public static int pulse(int id, int millis) {
         synchronized (LOCK) {
-            return callPulse(id, millis);
+            return devicePulse(id, millis);
         }
     }
 
     /** Makes the IMEI keys answer from the device information, as System.getProperty's last fallback. */
     public static void installPropertyProvider() {
         VMControl.setPropertyProvider(new DevicePropertyProvider());
-    }
-
-    // Each native is called from a frame of its own, outside the frame that
-    // holds the lock: an exception raised by a native does not yet restore
-    // the registers of the frame that called it, which the lock's release
-    // on the way out needs.
-    private static String callInfoString(int id) {
-        return infoString(id);
-    }
-
-    private static int callSetState(int id, boolean on) {
-        return deviceSetState(id, on);
-    }
-
-    private static int callPulse(int id, int millis) {
-        return devicePulse(id, millis);
     }
 
     /** Whether the port has the device control or information item. */

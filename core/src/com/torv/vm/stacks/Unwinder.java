@@ -37,6 +37,8 @@ public final class Unwinder implements Uninterruptible {
     private static int[] slots;
     /** Register values handed to a landing. */
     private static int[] registers;
+    /** The registers of the Java code that called native code, copied from its call-state record. */
+    private static int[] crossingRegisters;
 
     static StackOverflowError stackOverflow;
     static IllegalMonitorStateException illegalMonitorState;
@@ -47,6 +49,7 @@ public final class Unwinder implements Uninterruptible {
     public static void preallocate() {
         slots = new int[6];
         registers = new int[6];
+        crossingRegisters = new int[6];
         stackOverflow = new StackOverflowError();
         StackTrace.clear(stackOverflow);
         illegalMonitorState = new IllegalMonitorStateException();
@@ -163,8 +166,13 @@ public final class Unwinder implements Uninterruptible {
                 if (record == 0 || Memory.loadWord(record + NativeCallState.SAVED_FP) == 0) {
                     VMControl.fatalError("Uncaught exception", e);
                 }
+                // The record stays the current one, and every native call made
+                // from here on (the stack limit's, the next one below) saves
+                // its registers over these: track a copy instead.
+                int copy = Memory.addressOf(crossingRegisters) + ObjectLayout.ARRAY_ELEMENTS;
                 for (int i = 0; i < 6; i++) {
-                    slots[i] = record + NativeCallState.SAVED_R4 + 4 * i;
+                    Memory.storeWord(copy + 4 * i, Memory.loadWord(record + NativeCallState.SAVED_R4 + 4 * i));
+                    slots[i] = copy + 4 * i;
                 }
                 address = Memory.loadWord(record + NativeCallState.SAVED_LR);
                 frame = Memory.loadWord(record + NativeCallState.SAVED_FP);
