@@ -11,6 +11,8 @@
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/upcall_dispatch.h"
+#include "core/runtime/upcall_delivery.h"
 #include "image_layout.h"
 #include "platform/assertion.h"
 #include "platform/output.h"
@@ -92,8 +94,12 @@ class JavaMachine final : public port::VirtualMachine {
       host_->runLevelReported(true, kLevelStopped, kLevelStarted, 0);
     }
     timerList();
+    drainUpcallsToJava();
     auto result = static_cast<std::int32_t>(
         torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
+    // A message still queued runs the next step at once, once a Java
+    // consumer drains the queues (before that it waits for the dispatcher).
+    if (result > 0 && upcallConsumerReady() && upcallsPending() != 0) result = -1;
     // The VM thread waits no longer than the next native task's deadline,
     // counting the tasks the step's natives added or armed.
     if (result >= 0) {
@@ -112,6 +118,7 @@ class JavaMachine final : public port::VirtualMachine {
 
  private:
   void stop(int exitCode) {
+    resetUpcallConsumer();
     // The heap goes back to the port layer, ready for a restart.
     if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
     heapBase_ = 0;

@@ -45,6 +45,7 @@ public final class TestMain {
             new Area("stacks") { void run() { StackTests.run(); } },
             new Area("natives") { void run() { otherFailures += torvtest.natives.NativeServicesTests.run(); } },
             new Area("blocking natives") { void run() { otherFailures += torvtest.natives.AsyncCallTests.run(); } },
+            new Area("upcalls") { void run() { otherFailures += torvtest.natives.UpcallTests.run(); } },
             new Area("properties") { void run() { PropertyTests.run(); } },
             new Area("gc") { void run() { GcTests.run(); } },
             new Area("calendar") { void run() { java.util.CalendarTests.run(); } },
