@@ -11,6 +11,7 @@
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/event_natives.h"
 #include "core/runtime/upcall_dispatch.h"
 #include "core/runtime/upcall_delivery.h"
 #include "image_layout.h"
@@ -114,11 +115,14 @@ class JavaMachine final : public port::VirtualMachine {
 
   // The tick's thread: only the switch-request word is touched.
   void requestThreadSwitch() override { __atomic_store_n(&Scheduler_switchRequest, 1u, __ATOMIC_RELAXED); }
-  void postNativeEvent(std::uint32_t, std::int32_t) override {}
+  void postNativeEvent(std::uint32_t sink, std::int32_t code) override {
+    appendEventWord(sink, static_cast<std::uint32_t>(code));
+  }
 
  private:
   void stop(int exitCode) {
     resetUpcallConsumer();
+    resetEventQueues();
     // The heap goes back to the port layer, ready for a restart.
     if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
     heapBase_ = 0;
