@@ -12,6 +12,7 @@
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/event_natives.h"
+#include "core/runtime/run_level_natives.h"
 #include "core/runtime/upcall_dispatch.h"
 #include "core/runtime/upcall_delivery.h"
 #include "image_layout.h"
@@ -79,20 +80,25 @@ class JavaMachine final : public port::VirtualMachine {
   void initRunLevels(std::span<const std::string> arguments, port::RunLevelHost& host) override {
     arguments_.assign(arguments.begin(), arguments.end());
     host_ = &host;
+    runLevels().init(0, nullptr, [&host](std::int32_t, bool commit, std::int32_t oldLevel, std::int32_t newLevel,
+                                         std::int32_t argument, std::int32_t) {
+      return host.runLevelReported(commit, oldLevel, newLevel, argument);
+    });
   }
 
-  void requestHostRunLevel(int level) override { hostLevel_ = level; }
+  // Any thread: a request made while Java is between levels reaches it at its next commit.
+  void requestHostRunLevel(int level) override { runLevels().requestHostRunLevel(level, 0, nullptr); }
 
   std::int32_t step(std::int32_t budgetMillis) override {
     if (!running_) {
-      if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
-      host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
+      if (runLevels().hostLevel() <= 0 || !host_) return port::kWaitUntilWoken;
+      runLevels().reportVmRunLevel(0, false, kLevelStopped, kLevelStarted, 0);
       if (!start()) {
         stop(L::kExitStartFailed);
         return port::kWaitUntilWoken;
       }
       running_ = true;
-      host_->runLevelReported(true, kLevelStopped, kLevelStarted, 0);
+      runLevels().reportVmRunLevel(0, true, kLevelStopped, kLevelStarted, 0);
     }
     timerList();
     drainUpcallsToJava();
@@ -124,11 +130,11 @@ class JavaMachine final : public port::VirtualMachine {
     resetUpcallConsumer();
     resetEventQueues();
     // The heap goes back to the port layer, ready for a restart.
+    runLevels().registerWaitObject(0);
     if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
     heapBase_ = 0;
-    hostLevel_ = 0;
-    host_->runLevelReported(false, kLevelStarted, kLevelStopped, exitCode);
-    host_->runLevelReported(true, kLevelStarted, kLevelStopped, exitCode);
+    runLevels().reportVmRunLevel(0, false, runLevels().committedLevel(), kLevelStopped, exitCode);
+    runLevels().reportVmRunLevel(0, true, runLevels().committedLevel(), kLevelStopped, exitCode);
   }
 
   bool start() {
@@ -163,7 +169,6 @@ class JavaMachine final : public port::VirtualMachine {
   bool running_ = false;
   std::uint32_t heapBase_ = 0;
   port::RunLevelHost* host_ = nullptr;
-  int hostLevel_ = 0;
 };
 
 }  // namespace

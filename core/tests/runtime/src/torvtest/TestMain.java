@@ -47,6 +47,7 @@ public final class TestMain {
             new Area("blocking natives") { void run() { otherFailures += torvtest.natives.AsyncCallTests.run(); } },
             new Area("upcalls") { void run() { otherFailures += torvtest.natives.UpcallTests.run(); } },
             new Area("events") { void run() { otherFailures += torvtest.natives.EventTests.run(); } },
+            new Area("run levels") { void run() { otherFailures += torvtest.natives.RunLevelTests.run(); } },
             new Area("properties") { void run() { PropertyTests.run(); } },
             new Area("gc") { void run() { GcTests.run(); } },
             new Area("calendar") { void run() { java.util.CalendarTests.run(); } },
