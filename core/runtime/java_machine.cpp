@@ -30,6 +30,7 @@ extern const std::uint32_t torv_image_signatures[];
 extern char torv_java_Bootstrap_start[];
 extern char torv_java_VMControl_exitCode[];
 extern char torv_java_Scheduler_xIterate[];
+extern char torv_java_Main_hostRunLevel[];
 extern std::uint32_t Scheduler_switchRequest __asm__("Scheduler.switchRequest");
 extern std::uint8_t torv_call_state_area[];
 extern std::uint8_t torv_call_state_area_end[];
@@ -98,9 +99,15 @@ class JavaMachine final : public port::VirtualMachine {
         return port::kWaitUntilWoken;
       }
       running_ = true;
+      exitTold_ = false;
       runLevels().reportVmRunLevel(0, true, kLevelStopped, kLevelStarted, 0);
     }
     timerList();
+    // The host's exit request reaches the start-up class once per run.
+    if (!exitTold_ && runLevels().hostLevel() == kLevelStopped) {
+      exitTold_ = true;
+      torv_call_java(torv_java_Main_hostRunLevel, kLevelStopped, 0, 0, 0);
+    }
     drainUpcallsToJava();
     auto result = static_cast<std::int32_t>(
         torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
@@ -169,6 +176,7 @@ class JavaMachine final : public port::VirtualMachine {
   bool running_ = false;
   std::uint32_t heapBase_ = 0;
   port::RunLevelHost* host_ = nullptr;
+  bool exitTold_ = false;
 };
 
 }  // namespace
