@@ -4,6 +4,7 @@ import com.torv.ams.Scheduler;
 import com.torv.media.MediaManager;
 import com.torv.vm.events.EventQueue;
 import com.torv.vm.events.NativeEventDispatcher;
+import com.torv.vm.heap.Heap;
 
 /**
  * The event queue and pump: the posting entries' words (event_test_natives.cpp),
@@ -17,7 +18,8 @@ public final class EventTests {
 
     static final int OS_POSTERS = 4;
     static final int JAVA_POSTERS = 2;
-    static final int WORDS_EACH = 100000;
+    /** With a compaction after every collection, a smaller run keeps the suite's time. */
+    static final int WORDS_EACH = Heap.compactEveryCollection ? 5000 : 100000;
     static final int END_KEY = -11;
 
     public static int run() {

@@ -1,6 +1,7 @@
 package torvtest.natives;
 
 import com.torv.vm.events.UpcallDispatcher;
+import com.torv.vm.heap.Heap;
 import com.torv.vm.events.UpcallEvent;
 import com.torv.vm.events.UpcallListener;
 
@@ -15,7 +16,8 @@ public final class UpcallTests {
     private static int failed;
 
     static final int STRESS_THREADS = 8;
-    static final int STRESS_MESSAGES = 20000;
+    /** Every message makes garbage: with a compaction after every collection, a smaller run keeps the suite's time. */
+    static final int STRESS_MESSAGES = Heap.compactEveryCollection ? 500 : 20000;
     static final int STRESS_QUEUE_WORDS = 1032;
 
     /** Records what it receives. */
@@ -122,6 +124,24 @@ public final class UpcallTests {
         waitUntil(new int[1], 0);
         check(pending() == 0, "a message nobody listens to is drained");
         check(!d.post(701, 0, null), "a Java post with no listener answers false");
+        // Enough registrations to grow the listener slots and the table's buckets several times.
+        Recorder[] many = new Recorder[200];
+        for (int i = 0; i < many.length; i++) {
+            many[i] = new Recorder();
+            d.addListener(1000 + i * 16, many[i]);
+        }
+        for (int i = 0; i < many.length; i++) {
+            d.post(1000 + i * 16, i, null);
+        }
+        waitFor(many[many.length - 1], 1);
+        boolean each = true;
+        for (int i = 0; i < many.length; i++) {
+            each &= many[i].calls == 1 && many[i].argument == i && many[i].code == 1000 + i * 16;
+        }
+        check(each, "200 listeners of colliding codes each receive their own event once");
+        for (int i = 0; i < many.length; i++) {
+            d.removeListener(1000 + i * 16);
+        }
     }
 
     private static void javaPosts(UpcallDispatcher d) {

@@ -25,19 +25,25 @@ public class EventQueue extends NativeWaitObject {
     private int elementAddress;
 
     public EventQueue() {
+        this(false);
+    }
+
+    private EventQueue(boolean pinned) {
+        if (pinned) {
+            Heap.pinNextAllocation();
+        }
         ring = new int[WORDS];
+        if (pinned) {
+            Heap.pinNextAllocation();
+        }
         indexes = new int[2];
         init();
     }
 
-    /** A queue placed, with its ring, in pinned memory, as native writers need. */
+    /** A queue pinned, with its ring and indexes, as native writers need: they never move. */
     public static EventQueue newPinned() {
-        boolean was = Heap.setPinnedAllocation(true);
-        try {
-            return new EventQueue();
-        } finally {
-            Heap.setPinnedAllocation(was);
-        }
+        Heap.pinNextAllocation();
+        return new EventQueue(true);
     }
 
     /** Appends a word; it is dropped when the ring is full. */

@@ -1,11 +1,16 @@
 package com.torv.vm.events;
 
+import com.torv.vm.Uninterruptible;
+
 /**
  * The registrations by event code: chained buckets, a power of two of them
  * (16 at first), doubled before a lookup once there are five registrations
- * per bucket. New records go to the head of their bucket.
+ * per bucket. New records go to the head of their bucket. Compiled without
+ * preemption points: a delivery from the main loop between scheduler steps
+ * looks codes up (and may grow the table) while Java threads are stopped
+ * anywhere, so no thread may be stopped halfway through a change.
  */
-final class RegistrationTable {
+final class RegistrationTable implements Uninterruptible {
     private static final int LOAD = 5;
 
     private static UpcallRegistration[] buckets = new UpcallRegistration[16];
