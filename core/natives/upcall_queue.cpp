@@ -131,7 +131,7 @@ bool UpcallQueue::peek(UpcallObjects& objects, UpcallMessage& message) {
       made = item != 0;
       if (made) objects.setElement(array, i, item);
     }
-    objects.endObjectArray();
+    array = objects.endObjectArray();
     if (!made) return false;
     message.payload = array;
   }

@@ -34,10 +34,11 @@ class UpcallObjects {
   virtual ~UpcallObjects() = default;
   virtual std::uint32_t newIntArray(std::span<const std::int32_t> values) = 0;
   virtual std::uint32_t newString(std::span<const std::uint16_t> chars) = 0;
-  // An Object[] kept reachable (and up to date) until endObjectArray.
+  // An Object[] kept reachable (and up to date) until endObjectArray, which
+  // answers its reference as it is then: making the items may move it.
   virtual std::uint32_t beginObjectArray(std::int32_t length) = 0;
   virtual void setElement(std::uint32_t array, std::int32_t index, std::uint32_t element) = 0;
-  virtual void endObjectArray() = 0;
+  virtual std::uint32_t endObjectArray() = 0;
 };
 
 struct UpcallMessage {

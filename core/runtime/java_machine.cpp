@@ -11,6 +11,10 @@
 #include "core/runtime/crash_report.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
+#include "core/runtime/event_natives.h"
+#include "core/runtime/run_level_natives.h"
+#include "core/runtime/upcall_dispatch.h"
+#include "core/runtime/upcall_delivery.h"
 #include "image_layout.h"
 #include "platform/assertion.h"
 #include "platform/output.h"
@@ -26,6 +30,7 @@ extern const std::uint32_t torv_image_signatures[];
 extern char torv_java_Bootstrap_start[];
 extern char torv_java_VMControl_exitCode[];
 extern char torv_java_Scheduler_xIterate[];
+extern char torv_java_Main_hostRunLevel[];
 extern std::uint32_t Scheduler_switchRequest __asm__("Scheduler.switchRequest");
 extern std::uint8_t torv_call_state_area[];
 extern std::uint8_t torv_call_state_area_end[];
@@ -76,24 +81,39 @@ class JavaMachine final : public port::VirtualMachine {
   void initRunLevels(std::span<const std::string> arguments, port::RunLevelHost& host) override {
     arguments_.assign(arguments.begin(), arguments.end());
     host_ = &host;
+    runLevels().init(0, nullptr, [&host](std::int32_t, bool commit, std::int32_t oldLevel, std::int32_t newLevel,
+                                         std::int32_t argument, std::int32_t) {
+      return host.runLevelReported(commit, oldLevel, newLevel, argument);
+    });
   }
 
-  void requestHostRunLevel(int level) override { hostLevel_ = level; }
+  // Any thread: a request made while Java is between levels reaches it at its next commit.
+  void requestHostRunLevel(int level) override { runLevels().requestHostRunLevel(level, 0, nullptr); }
 
   std::int32_t step(std::int32_t budgetMillis) override {
     if (!running_) {
-      if (hostLevel_ <= 0 || !host_) return port::kWaitUntilWoken;
-      host_->runLevelReported(false, kLevelStopped, kLevelStarted, 0);
+      if (runLevels().hostLevel() <= 0 || !host_) return port::kWaitUntilWoken;
+      runLevels().reportVmRunLevel(0, false, kLevelStopped, kLevelStarted, 0);
       if (!start()) {
         stop(L::kExitStartFailed);
         return port::kWaitUntilWoken;
       }
       running_ = true;
-      host_->runLevelReported(true, kLevelStopped, kLevelStarted, 0);
+      exitTold_ = false;
+      runLevels().reportVmRunLevel(0, true, kLevelStopped, kLevelStarted, 0);
     }
     timerList();
+    // The host's exit request reaches the start-up class once per run.
+    if (!exitTold_ && runLevels().hostLevel() == kLevelStopped) {
+      exitTold_ = true;
+      torv_call_java(torv_java_Main_hostRunLevel, kLevelStopped, 0, 0, 0);
+    }
+    drainUpcallsToJava();
     auto result = static_cast<std::int32_t>(
         torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
+    // A message still queued runs the next step at once, once a Java
+    // consumer drains the queues (before that it waits for the dispatcher).
+    if (result > 0 && upcallConsumerReady() && upcallsPending() != 0) result = -1;
     // The VM thread waits no longer than the next native task's deadline,
     // counting the tasks the step's natives added or armed.
     if (result >= 0) {
@@ -108,16 +128,20 @@ class JavaMachine final : public port::VirtualMachine {
 
   // The tick's thread: only the switch-request word is touched.
   void requestThreadSwitch() override { __atomic_store_n(&Scheduler_switchRequest, 1u, __ATOMIC_RELAXED); }
-  void postNativeEvent(std::uint32_t, std::int32_t) override {}
+  void postNativeEvent(std::uint32_t sink, std::int32_t code) override {
+    appendEventWord(sink, static_cast<std::uint32_t>(code));
+  }
 
  private:
   void stop(int exitCode) {
+    resetUpcallConsumer();
+    resetEventQueues();
     // The heap goes back to the port layer, ready for a restart.
+    runLevels().registerWaitObject(0);
     if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
     heapBase_ = 0;
-    hostLevel_ = 0;
-    host_->runLevelReported(false, kLevelStarted, kLevelStopped, exitCode);
-    host_->runLevelReported(true, kLevelStarted, kLevelStopped, exitCode);
+    runLevels().reportVmRunLevel(0, false, runLevels().committedLevel(), kLevelStopped, exitCode);
+    runLevels().reportVmRunLevel(0, true, runLevels().committedLevel(), kLevelStopped, exitCode);
   }
 
   bool start() {
@@ -152,7 +176,7 @@ class JavaMachine final : public port::VirtualMachine {
   bool running_ = false;
   std::uint32_t heapBase_ = 0;
   port::RunLevelHost* host_ = nullptr;
-  int hostLevel_ = 0;
+  bool exitTold_ = false;
 };
 
 }  // namespace

@@ -45,7 +45,10 @@ class HeapObjects final : public natives::UpcallObjects {
   void setElement(std::uint32_t, std::int32_t index, std::uint32_t element) override {
     pointerAt<std::uint32_t>(array_ + L::kArrayElements)[index] = element;
   }
-  void endObjectArray() override { roots_.reset(); }
+  std::uint32_t endObjectArray() override {
+    roots_.reset();
+    return array_;
+  }
 
  private:
   std::uint32_t array_ = 0;

@@ -26,12 +26,14 @@ class HostObjects final : public UpcallObjects {
     return make(std::u16string(chars.begin(), chars.end()));
   }
   std::uint32_t beginObjectArray(std::int32_t length) override {
-    return make(std::vector<std::uint32_t>(static_cast<std::size_t>(length)));
+    lastArray = make(std::vector<std::uint32_t>(static_cast<std::size_t>(length)));
+    return lastArray;
   }
   void setElement(std::uint32_t array, std::int32_t index, std::uint32_t element) override {
     std::get<2>(made.at(array - 1)).at(static_cast<std::size_t>(index)) = element;
   }
-  void endObjectArray() override {}
+  std::uint32_t endObjectArray() override { return lastArray; }
+  std::uint32_t lastArray = 0;
 
   const Item& at(std::uint32_t ref) const { return made.at(ref - 1); }
 

@@ -10,10 +10,14 @@ import com.torv.vm.boot.VMControl;
  * arguments after it. An exception escaping main is printed and ends the
  * VM with status 6; a missing class or method ends it with status 3 (the
  * port layer restarts the VM for 1, 2 and 5, so those are not used here).
+ * The host's request for level 0 (exit) ends the VM with status 0 even
+ * while the program still runs.
  */
 public final class Main {
     private static final int EXIT_NOT_RUNNABLE = 3;
     private static final int EXIT_UNCAUGHT = 6;
+    /** A VM ended by the host's exit request. */
+    private static final int EXIT_REQUESTED = 0;
 
     public static void main(String[] args) {
         int first = 0;
@@ -39,6 +43,16 @@ public final class Main {
                 System.err.println("torv: uncaught " + t.getClass().getName());
             }
             VMControl.exit(EXIT_UNCAUGHT);
+        }
+    }
+
+    /**
+     * The host asks for a run level; called by the main loop between
+     * scheduler steps, with no Java caller. Level 0 ends the VM.
+     */
+    static void hostRunLevel(int level) {
+        if (level == 0) {
+            VMControl.exit(EXIT_REQUESTED);
         }
     }
 

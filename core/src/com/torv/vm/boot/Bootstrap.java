@@ -14,6 +14,7 @@ import com.torv.vm.objects.VM;
 import com.torv.vm.stacks.StackGrowth;
 import com.torv.vm.stacks.Unwinder;
 import com.torv.vm.threads.Monitors;
+import com.torv.vm.threads.NativeWaitObject;
 import com.torv.vm.threads.Scheduler;
 import com.torv.vm.threads.SchedulerPort;
 import com.torv.vm.threads.ThreadRecord;
@@ -41,8 +42,17 @@ public final class Bootstrap implements Runnable {
 
     private static Bootstrap current;
 
+    /** The level the VM start commits before any Java thread runs. */
+    private static final int LEVEL_STARTED = 1;
+
     private final String[] arguments;
     private final int initializers;
+    /** Pinned: the host signals it from any thread, with the host level as its value word. */
+    private NativeWaitObject runLevelWaitObject;
+    private int allowedLevel;
+    private int hostLevelPointer;
+    private int currentLevel = LEVEL_STARTED;
+    private int requestedLevel = LEVEL_STARTED;
 
     private Bootstrap(String[] arguments, int initializers) {
         this.arguments = arguments;
@@ -75,12 +85,80 @@ public final class Bootstrap implements Runnable {
         }
         Scheduler.init();
         current = new Bootstrap(arguments, Memory.loadWord(block + INITIALIZER_LIST));
+        Heap.pinNextAllocation();
+        NativeWaitObject w = new NativeWaitObject();
+        w.init();
+        current.runLevelWaitObject = w;
+        current.hostLevelPointer = RunLevelPort.registerWaitObject(w);
         Thread main = new Thread(current);
         Scheduler.setThreadPriority(main, Thread.NORM_PRIORITY);
         ThreadRecord.start(Scheduler.recordOf(main), false);
         // The first tick: from here every preemption taken arms the next.
         SchedulerPort.armTick();
         return 0;
+    }
+
+    /**
+     * Asks for a run level: 1 when it is already current, 2 when it is
+     * above the host level (nothing changes), else 0 once announced to the host.
+     */
+    public static int requestRunLevel(int level, int argument) {
+        Bootstrap b = current;
+        synchronized (b) {
+            if (level == b.currentLevel) {
+                b.requestedLevel = b.currentLevel;
+                return 1;
+            }
+            if (level > b.currentLevel) {
+                b.allowedLevel = Memory.loadWord(b.hostLevelPointer);
+                if (level > b.allowedLevel) {
+                    return 2;
+                }
+            }
+            b.requestedLevel = level;
+            RunLevelPort.report(0, b.currentLevel, level, argument);
+            return 0;
+        }
+    }
+
+    /**
+     * Commits a run level; level 0 first unregisters the run-level wait
+     * object. The committed level becomes current (not whichever was last
+     * requested). When the host answers the commit with non-zero, the
+     * scheduler hands control back to it.
+     */
+    public static void setRunLevel(int level, int argument) {
+        Bootstrap b = current;
+        int old;
+        synchronized (b) {
+            if (level == b.currentLevel) {
+                return;
+            }
+            if (level == 0) {
+                RunLevelPort.registerWaitObject(null);
+            }
+            old = b.currentLevel;
+            b.currentLevel = level;
+            b.requestedLevel = level;
+        }
+        if (RunLevelPort.report(1, old, level, argument) != 0) {
+            Scheduler.returnToHost();
+        }
+    }
+
+    /** The wait object the application manager waits on; its value word is the host level it was signalled with. */
+    public static NativeWaitObject runLevelWaitObject() {
+        return current.runLevelWaitObject;
+    }
+
+    /** The level the host asks for now. */
+    public static int hostLevel() {
+        return Memory.loadWord(current.hostLevelPointer);
+    }
+
+    /** The level the Java side committed last. */
+    public static int currentLevel() {
+        return current.currentLevel;
     }
 
     public void run() {
