@@ -18,5 +18,5 @@ void CPL_media_shutdown() {}
 const char* smsGetServiceCenter() { return nullptr; }
 void smsCloseAll() {}
 
-std::int32_t Torv_GetSpecialKeyCode(std::uint32_t, std::int32_t key) { return key == kEndKey ? kEndKeyCode : 0; }
+std::int32_t Torv_Toolkit_getSpecialKeyCode(std::uint32_t, std::int32_t key) { return key == kEndKey ? kEndKeyCode : 0; }
 }

@@ -18,6 +18,9 @@ void CPL_media_shutdown();
 const char* smsGetServiceCenter();
 void smsCloseAll();
 
-// The key code of a special key of the toolkit: 107 is the END key (-11); 0 for others.
-std::int32_t Torv_GetSpecialKeyCode(std::uint32_t toolkit, std::int32_t key);
+// The event pump's query of a special key's code while no MIDP toolkit
+// exists: 107 is the END key (-11, as the key table gives it); 0 for others.
+// The toolkit's own Torv_GetSpecialKeyCode (lcdui/) takes the key table's
+// code alone.
+std::int32_t Torv_Toolkit_getSpecialKeyCode(std::uint32_t toolkit, std::int32_t key);
 }

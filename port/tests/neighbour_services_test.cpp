@@ -9,8 +9,8 @@ TEST(NeighbourServices, StandInsAnswerNothing) {
   EXPECT_EQ(CPL_media_filterMessage(1, 2, 3, 4, nullptr, &result), 0);
   EXPECT_EQ(result, 5);
   EXPECT_EQ(smsGetServiceCenter(), nullptr);
-  EXPECT_EQ(Torv_GetSpecialKeyCode(0, 107), -11);
-  EXPECT_EQ(Torv_GetSpecialKeyCode(0, 106), 0);
+  EXPECT_EQ(Torv_Toolkit_getSpecialKeyCode(0, 107), -11);
+  EXPECT_EQ(Torv_Toolkit_getSpecialKeyCode(0, 106), 0);
 }
 
 }  // namespace

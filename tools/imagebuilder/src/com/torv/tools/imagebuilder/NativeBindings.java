@@ -15,8 +15,8 @@ import java.util.Map;
  * java.lang.Object.hashCode()I          Torv_Object_hashCode
  * </pre>
  *
- * The builder refuses a native method without a line and a line without a
- * native method; the image names each function by its symbol, so the native
+ * The builder refuses a native method without a line, a line without a
+ * native method, and one symbol bound to methods of different signatures; the image names each function by its symbol, so the native
  * build's link fails for a function that does not exist.
  *
  * The other direction, Java methods that native code calls, takes lines
@@ -34,6 +34,8 @@ final class NativeBindings {
     private final Map<String, String> exports = new LinkedHashMap<>();
     private final Map<String, Boolean> used = new LinkedHashMap<>();
     private final Map<String, String> fields = new LinkedHashMap<>();
+    /** Each C symbol's first method, to refuse one symbol bound to methods of different signatures. */
+    private final Map<String, String> methodOfSymbol = new LinkedHashMap<>();
 
     /** The tables of several files as one (an image with test classes adds their natives' table). */
     static NativeBindings read(java.util.List<Path> files) throws IOException {
@@ -83,7 +85,19 @@ final class NativeBindings {
             if (bindings.symbols.put(parts[0], parts[1]) != null) {
                 throw new IOException(file.getFileName() + ":" + lineNumber + ": " + parts[0] + " bound twice");
             }
+            // One C function has one signature: two methods whose descriptors
+            // differ cannot both be it (the link would take either).
+            String first = bindings.methodOfSymbol.putIfAbsent(parts[1], parts[0]);
+            if (first != null && !descriptorOf(first).equals(descriptorOf(parts[0]))) {
+                throw new IOException(file.getFileName() + ":" + lineNumber + ": " + parts[1] + " bound to " + first
+                        + " and to " + parts[0] + ", whose signatures differ");
+            }
         }
+    }
+
+    private static String descriptorOf(String method) {
+        int open = method.indexOf('(');
+        return open < 0 ? "" : method.substring(open);
     }
 
     /** The same table with nothing marked used yet, for another pass. */
@@ -92,6 +106,7 @@ final class NativeBindings {
         copy.symbols.putAll(symbols);
         copy.exports.putAll(exports);
         copy.fields.putAll(fields);
+        copy.methodOfSymbol.putAll(methodOfSymbol);
         return copy;
     }
 

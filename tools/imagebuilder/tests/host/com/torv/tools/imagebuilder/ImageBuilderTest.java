@@ -160,6 +160,10 @@ public class ImageBuilderTest {
         IOException twice = assertThrows(IOException.class,
                 () -> bindings("a.B.c()V f\n# comment\na.B.c()V g\n"));
         assertTrue(twice.getMessage(), twice.getMessage().endsWith(":3: a.B.c()V bound twice"));
+        IOException clash = assertThrows(IOException.class,
+                () -> bindings("a.B.c(I)I f\na.D.e(Ljava.lang.Object;I)I f\n"));
+        assertTrue(clash.getMessage(), clash.getMessage().endsWith(
+                ":2: f bound to a.B.c(I)I and to a.D.e(Ljava.lang.Object;I)I, whose signatures differ"));
     }
 
     /** The tables of the runtime with extra lines. */
