@@ -38,6 +38,26 @@ public final class ScreenMetricsTests {
         ScreenMetrics.read(m);
         c.check(m.screenWidth == 240 && m.screenHeight == 320, "a half turn keeps them");
         ScreenMetrics.rotate(0);
+        int[] bad = {-1, 4};
+        for (int i = 0; i < bad.length; i++) {
+            Throwable t = null;
+            try {
+                ScreenMetrics.rotate(bad[i]);
+            } catch (Throwable e) {
+                t = e;
+            }
+            c.check(t instanceof IllegalArgumentException, "rotation " + bad[i] + " is refused: " + t);
+        }
+        Throwable t = null;
+        try {
+            ScreenMetrics.read(null);
+        } catch (Throwable e) {
+            t = e;
+        }
+        c.check(t instanceof NullPointerException, "reading into null is refused: " + t);
+        System.gc();
+        ScreenMetrics.read(m);
+        c.check(m.screenWidth == 240 && m.screenHeight == 320, "the metrics after the refusals and a collection");
     }
 
     /** Every game action and special key number, and codes on either side of them. */
