@@ -2,6 +2,7 @@
 #define _FILE_OFFSET_BITS 64
 
 #include "platform/device_files.h"
+#include "platform/device_root.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,26 +24,6 @@ constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // waiting on a pipe or taking a terminal should one stand there.
 constexpr int kTargetFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// The parts of a device path; nothing when it climbs above the root or
-// holds a NUL.
-std::optional<std::vector<std::string>> partsOf(std::string_view path) {
-  std::vector<std::string> parts;
-  while (!path.empty()) {
-    std::size_t end = path.find_first_of("/\\");
-    std::string_view part = path.substr(0, end);
-    path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (parts.empty()) return std::nullopt;
-      parts.pop_back();
-      continue;
-    }
-    if (part.find('\0') != std::string_view::npos) return std::nullopt;
-    parts.emplace_back(part);
-  }
-  return parts;
-}
-
 bool isDirectory(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
@@ -55,7 +36,7 @@ struct Place {
 };
 
 std::optional<Place> placeOf(const std::string& root, std::string_view path) {
-  std::optional<std::vector<std::string>> parts = partsOf(path);
+  std::optional<std::vector<std::string>> parts = devicePathParts(path);
   if (!parts) return std::nullopt;
   FileDescriptor folder(open(root.empty() ? "/" : root.c_str(), kWalkFlags & ~O_NOFOLLOW));
   if (!folder.valid()) return std::nullopt;

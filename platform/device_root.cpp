@@ -64,12 +64,12 @@ std::optional<DeviceRoot> DeviceRoot::at(const std::string& hostDirectory, std::
   return DeviceRoot(*root);
 }
 
-std::optional<std::string> DeviceRoot::resolve(std::string_view devicePath) const {
-  std::vector<std::string_view> parts;
-  while (!devicePath.empty()) {
-    std::size_t end = devicePath.find_first_of("/\\");
-    std::string_view part = devicePath.substr(0, end);
-    devicePath.remove_prefix(end == std::string_view::npos ? devicePath.size() : end + 1);
+std::optional<std::vector<std::string>> devicePathParts(std::string_view path) {
+  std::vector<std::string> parts;
+  while (!path.empty()) {
+    std::size_t end = path.find_first_of("/\\");
+    std::string_view part = path.substr(0, end);
+    path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (parts.empty()) return std::nullopt;
@@ -77,10 +77,16 @@ std::optional<std::string> DeviceRoot::resolve(std::string_view devicePath) cons
       continue;
     }
     if (part.find('\0') != std::string_view::npos) return std::nullopt;
-    parts.push_back(part);
+    parts.emplace_back(part);
   }
+  return parts;
+}
+
+std::optional<std::string> DeviceRoot::resolve(std::string_view devicePath) const {
+  std::optional<std::vector<std::string>> parts = devicePathParts(devicePath);
+  if (!parts) return std::nullopt;
   std::string host = root_;
-  for (std::string_view part : parts) host.append("/").append(part);
+  for (const std::string& part : *parts) host.append("/").append(part);
   if (host.empty()) host.push_back('/');
   if (!insideRoot(host)) return std::nullopt;
   return host;

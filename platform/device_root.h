@@ -7,10 +7,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torv::platform {
 
 enum class FileState { Missing = 0, File = 1, Directory = 2 };
+
+// The parts of a device path ("\" or "/" between them; "." and empty parts
+// dropped, ".." taking back the part before it); nothing when the path climbs
+// above the root or holds a NUL.
+std::optional<std::vector<std::string>> devicePathParts(std::string_view devicePath);
 
 class DeviceRoot {
  public:
