@@ -48,24 +48,12 @@ final class ZoneIdParser {
         return sign == '+' ? offset : INVALID;
     }
 
-    /**
-     * The value of a short decimal number, as Integer.parseInt reads it (an
-     * optional '-', then at least one digit), or -1 when it is not one. The
-     * numbers here have at most two digits, so nothing overflows.
-     */
+    /** The value of a decimal number as Integer.parseInt reads it, or -1 when it is not one. */
     private static int parseDecimal(String text) {
-        int i = text.length() > 0 && text.charAt(0) == '-' ? 1 : 0;
-        if (i == text.length()) {
+        try {
+            return Integer.parseInt(text);
+        } catch (NumberFormatException e) {
             return -1;
         }
-        int value = 0;
-        for (; i < text.length(); i++) {
-            int d = Character.digit(text.charAt(i), 10);
-            if (d < 0) {
-                return -1;
-            }
-            value = value * 10 + d;
-        }
-        return text.charAt(0) == '-' ? -value : value;
     }
 }
