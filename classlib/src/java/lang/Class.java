@@ -60,6 +60,41 @@ public final class Class {
     private Class() {
     }
 
+    /**
+     * The class of a fully qualified name ('.' between the parts),
+     * initialised; ClassNotFoundException with the name as its message when
+     * there is none.
+     */
+    public static Class forName(String className) throws ClassNotFoundException {
+        Object cls = com.torv.vm.objects.ClassOperations.forName(className);
+        if (cls == null) {
+            throw new ClassNotFoundException(className);
+        }
+        return (Class) cls;
+    }
+
+    /**
+     * A new instance made by the no-argument constructor. Compiled code
+     * calls newInstanceChecked instead, naming the calling class, so that
+     * Java's access rules can be applied; this form applies none.
+     */
+    public Object newInstance() throws InstantiationException, IllegalAccessException {
+        return com.torv.vm.objects.ClassOperations.newInstance(this, null);
+    }
+
+    /** newInstance as called from a method of the class caller. */
+    private Object newInstanceChecked(Class caller) throws InstantiationException, IllegalAccessException {
+        return com.torv.vm.objects.ClassOperations.newInstance(this, caller);
+    }
+
+    public boolean isInstance(Object obj) {
+        return com.torv.vm.objects.ClassOperations.isInstance(this, obj);
+    }
+
+    public boolean isAssignableFrom(Class cls) {
+        return com.torv.vm.objects.ClassOperations.isAssignableFrom(this, cls);
+    }
+
     /** The stored name; a class without one is "SystemClass" followed by its class number. */
     public String getName() {
         if (name == null) {

@@ -80,5 +80,12 @@ public final class System {
             throw new SecurityException();
         }
         VMControl.exit(status);
+        // exit never returns: the VM ends at the next switch to the port
+        // layer, and until then this thread must not run on.
+        if (com.torv.vm.threads.Scheduler.current != com.torv.vm.threads.Scheduler.hostThread) {
+            while (true) {
+                com.torv.vm.threads.ThreadRecord.sleep(1000000L);
+            }
+        }
     }
 }

@@ -20,7 +20,7 @@ if ! grep -qxF "KRX_os_fatalError: $message" "$err"; then
   echo "no fatal message \"$message\""
   fail=1
 fi
-if [ -n "$other" ] && ! cat "$out" "$err" | grep -qF "$other"; then
+if [ -n "$other" ] && ! grep -qF "$other" "$out" "$err"; then
   echo "the output lacks \"$other\""
   fail=1
 fi

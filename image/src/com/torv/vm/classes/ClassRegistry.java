@@ -26,6 +26,11 @@ public final class ClassRegistry {
         space = classSpace;
     }
 
+    /** Whether new records (placeholders, array classes) can be made now. */
+    public static boolean canMakeClasses() {
+        return space != null;
+    }
+
     /** A class for linking by name, through the space in use. */
     public static int lookupClass(String name) {
         return space != null ? space.lookupClass(name) : findClassForLinking(name, false, true);

@@ -1,0 +1,7 @@
+package probe;
+
+/** A class other packages may not instantiate by name. */
+class PackageOnly {
+    public PackageOnly() {
+    }
+}
