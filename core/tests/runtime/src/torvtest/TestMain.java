@@ -62,6 +62,7 @@ public final class TestMain {
             new Area("wrappers") { void run() { java.lang.WrapperTests.run(); } },
             new Area("vectors") { void run() { java.util.VectorTests.run(); } },
             new Area("hashtables") { void run() { java.util.HashtableTests.run(); } },
+            new Area("utilities") { void run() { com.torv.util.UtilityTests.run(); } },
             new Area("file port") { void run() { com.torv.io.FilePortTests.run(); } },
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
