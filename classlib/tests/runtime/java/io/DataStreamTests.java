@@ -160,47 +160,75 @@ public final class DataStreamTests {
         }
     }
 
+    /** An output stream that keeps the one array written to it, without copying it. */
+    private static final class Keeper extends OutputStream {
+        byte[] kept;
+        int writes;
+
+        public void write(int b) {
+            writes++;
+        }
+
+        public void write(byte[] b, int off, int len) {
+            writes++;
+            kept = off == 0 && len == b.length ? b : null;
+        }
+    }
+
+    /**
+     * The runs are large for the smallest heap (65 535 chars are 128 KB), so
+     * each string lives only while it is written, the bytes are kept as
+     * written, and the text read back is compared char by char.
+     */
     private static void runs(final Checks c) throws IOException {
         for (int i = 0; i < DataStreamVectors.RUNS.length; i++) {
-            final String s = run(DataStreamVectors.RUNS[i][0], DataStreamVectors.RUNS[i][1]);
-            String what = "writeUTF of " + s.length() + " chars " + DataStreamVectors.RUNS[i][0];
-            final StreamProbe probe = new StreamProbe();
-            Throwable t = Checks.thrown(new Checks.Attempt() {
-                public void run() throws Throwable {
-                    over(probe).writeUTF(s);
-                }
-            });
-            // The probe's own array, not a copy: the longest runs are large for the smallest heap.
-            byte[] bytes = probe.bytes.buf;
-            int size = probe.bytes.size();
+            int ch = DataStreamVectors.RUNS[i][0];
+            int count = DataStreamVectors.RUNS[i][1];
+            String what = "writeUTF of " + count + " chars " + ch;
+            Keeper keeper = new Keeper();
+            Throwable t = writeRun(ch, count, keeper);
             int expected = DataStreamVectors.RUN_LENGTHS[i];
             if (expected < 0) {
-                c.check(t != null && "java.io.UTFDataFormatException".equals(Checks.nameOf(t)) && t.getMessage() == null,
+                c.check("java.io.UTFDataFormatException".equals(Checks.nameOf(t)) && t.getMessage() == null,
                         what + " raises UTFDataFormatException without message, got " + t);
-                c.check(probe.arrayWrites == 0 && size == 0, what + " writes nothing");
+                c.equal(0, keeper.writes, what + " writes nothing");
                 continue;
             }
             c.check(t == null, what + " raised " + t);
-            c.equal(expected, size, what + ": bytes written");
-            c.equal(DataStreamVectors.RUN_HASHES[i], hash(bytes, size), what + ": the JDK's bytes");
-            DataInputStream back = new DataInputStream(new ByteArrayInputStream(bytes, 0, size));
-            c.check(s.equals(back.readUTF()), what + " reads back");
+            c.check(keeper.writes == 1 && keeper.kept != null, what + " writes one array");
+            if (keeper.kept == null) {
+                continue;
+            }
+            c.equal(expected, keeper.kept.length, what + ": bytes written");
+            c.equal(DataStreamVectors.RUN_HASHES[i], hash(keeper.kept), what + ": the JDK's bytes");
+            String back = new DataInputStream(new ByteArrayInputStream(keeper.kept)).readUTF();
+            keeper = null;
+            boolean same = back.length() == count;
+            for (int j = 0; same && j < count; j++) {
+                same = back.charAt(j) == ch;
+            }
+            c.check(same, what + " reads back");
         }
     }
 
-    /** count copies of the char c. */
-    private static String run(int c, int count) {
-        char[] chars = new char[count];
+    /** writeUTF of count copies of the char c to out; what it raised, or null. */
+    private static Throwable writeRun(int c, int count, OutputStream out) {
+        StringBuffer chars = new StringBuffer(count);
         for (int j = 0; j < count; j++) {
-            chars[j] = (char) c;
+            chars.append((char) c);
         }
-        return new String(chars);
+        try {
+            new DataOutputStream(out).writeUTF(chars.toString());
+        } catch (Throwable t) {
+            return t;
+        }
+        return null;
     }
 
-    /** FNV-1a over the first size bytes, as the vectors' tool hashes them. */
-    private static int hash(byte[] bytes, int size) {
+    /** FNV-1a over the bytes, as the vectors' tool hashes them. */
+    private static int hash(byte[] bytes) {
         int h = 0x811C9DC5;
-        for (int i = 0; i < size; i++) {
+        for (int i = 0; i < bytes.length; i++) {
             h = (h ^ (bytes[i] & 0xFF)) * 0x01000193;
         }
         return h;
