@@ -2,9 +2,14 @@ package java.io;
 
 /**
  * Text output over a byte stream that never throws: an IOException sets the
- * error flag, which checkError reports. Characters are encoded in the
- * default encoding (String.getBytes) and written through at once, so text
- * and raw bytes keep their order. A line ends with the single byte 0x0A.
+ * error flag, which checkError reports. Once closed, every operation fails
+ * inside with IOException "Stream closed" and so only sets the flag.
+ *
+ * Text (print of a String, a char[] or a char) is encoded by writeText in
+ * the default encoding and written through to out at once, so text and
+ * the raw bytes of write keep their order; writeText is the one place
+ * where a character writer over out would take over the encoding. A line
+ * ends with the single byte 0x0A.
  */
 public class PrintStream extends OutputStream {
     private boolean trouble;
@@ -28,6 +33,7 @@ public class PrintStream extends OutputStream {
         }
     }
 
+    /** Closes out once and lets go of it; later operations only set the error flag. */
     public synchronized void close() {
         if (closing) {
             return;
@@ -70,31 +76,44 @@ public class PrintStream extends OutputStream {
     }
 
     public void print(boolean b) {
-        print(String.valueOf(b));
+        print(b ? "true" : "false");
     }
 
     public void print(char c) {
-        print(String.valueOf(c));
+        writeText(String.valueOf(c));
     }
 
     public void print(int i) {
         print(String.valueOf(i));
     }
 
+    public void print(long l) {
+        print(String.valueOf(l));
+    }
+
+    public void print(float f) {
+        print(Float.toString(f));
+    }
+
+    public void print(double d) {
+        print(Double.toString(d));
+    }
+
+    /** NullPointerException for a null array. */
     public synchronized void print(char[] s) {
-        print(new String(s));
+        writeText(new String(s));
     }
 
     /** Prints "null" for null. */
     public synchronized void print(String s) {
-        byte[] bytes = String.valueOf(s).getBytes();
-        write(bytes, 0, bytes.length);
+        writeText(s == null ? "null" : s);
     }
 
     public void print(Object obj) {
         print(String.valueOf(obj));
     }
 
+    /** The single byte 0x0A. */
     public void println() {
         write('\n');
     }
@@ -114,6 +133,21 @@ public class PrintStream extends OutputStream {
         println();
     }
 
+    public synchronized void println(long x) {
+        print(x);
+        println();
+    }
+
+    public synchronized void println(float x) {
+        print(x);
+        println();
+    }
+
+    public synchronized void println(double x) {
+        print(x);
+        println();
+    }
+
     public synchronized void println(char[] x) {
         print(x);
         println();
@@ -127,6 +161,12 @@ public class PrintStream extends OutputStream {
     public synchronized void println(Object x) {
         print(x);
         println();
+    }
+
+    /** Encodes text in the default encoding and writes it through to out. */
+    private synchronized void writeText(String text) {
+        byte[] bytes = text.getBytes();
+        write(bytes, 0, bytes.length);
     }
 
     /** The underlying stream; IOException "Stream closed" once closed. */

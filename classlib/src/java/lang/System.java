@@ -12,6 +12,8 @@ public final class System {
     public static final PrintStream out;
     /** The console; the same stream as out. */
     public static final PrintStream err;
+    /** A stream that drops all output, kept for whoever must print nowhere. */
+    private static final PrintStream discarding = new PrintStream(new DiscardingOutputStream());
 
     static {
         PrintStream console = new PrintStream(new ConsoleOutputStream());
