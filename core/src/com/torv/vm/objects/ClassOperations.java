@@ -73,6 +73,11 @@ public final class ClassOperations {
         if (caller == cls) {
             return true;
         }
+        // A suite's code never makes the runtime's internal classes, which
+        // forName finds by name.
+        if ((ClassRegistry.flagsOf(caller) & ObjectLayout.CLASS_APPLICATION) != 0 && !ClassRegistry.isVisible(cls)) {
+            return false;
+        }
         boolean samePackage = samePackage(cls, caller);
         if ((flags & ObjectLayout.ACC_PUBLIC) == 0 && !samePackage) {
             return false;
