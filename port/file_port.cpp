@@ -87,6 +87,13 @@ struct FilePort {
   // without walking the path again.
   std::string spaceFolder;
   FileDescriptor spaceHandle;
+  // Bytes writes may still add without asking the volume again: what the
+  // last check found free less what writes could have added since. Kept
+  // while the properties (base folder, the stand-in's limit) stay as they
+  // were; a seek or truncation past the end drops it, as the growth of the
+  // next write is then more than its count.
+  std::int64_t spaceAllowance = 0;
+  const void* allowanceProperties = nullptr;
 };
 
 FilePort& port() {
@@ -219,12 +226,25 @@ std::int32_t KRX_os_fileRead(std::int32_t handle, void* buffer, std::int32_t cou
 std::int32_t KRX_os_fileWrite(std::int32_t handle, const void* buffer, std::int32_t count) {
   if (!buffer || count < 0) return kFailed;
   return onFile(handle, [buffer, count](torv::port::FilePort& p, int fd) {
-    std::int64_t at = torv::platform::filePosition(fd);
-    std::int64_t size = torv::platform::fileLength(fd);
-    if (at < 0 || size < 0) return kFailed;
-    std::int64_t growth = at + count - size;
-    if (growth > 0 && torv::port::baseFolderSpace(p) < growth) return kFailed;
-    return torv::platform::writeFile(fd, buffer, count);
+    // A write adds at most its count: within the allowance nothing needs asking.
+    const void* properties = torv::port::systemProperties().version();
+    if (count > p.spaceAllowance || properties != p.allowanceProperties) {
+      std::int64_t at = torv::platform::filePosition(fd);
+      std::int64_t size = torv::platform::fileLength(fd);
+      if (at < 0 || size < 0) return kFailed;
+      std::int64_t growth = at + count - size;
+      p.spaceAllowance = 0;
+      if (growth > 0) {
+        std::int64_t space = torv::port::baseFolderSpace(p);
+        if (space < growth) return kFailed;
+        p.spaceAllowance = space - growth + count;
+        p.allowanceProperties = properties;
+      }
+    }
+    std::int32_t written = torv::platform::writeFile(fd, buffer, count);
+    p.spaceAllowance -= count;
+    if (p.spaceAllowance < 0) p.spaceAllowance = 0;
+    return written;
   });
 }
 
@@ -237,7 +257,8 @@ std::int32_t KRX_os_fileClose(std::int32_t handle) {
 
 std::int32_t KRX_os_fileTruncate(std::int32_t handle, std::int32_t length) {
   if (length < 0) return kFailed;
-  return onFile(handle, [length](torv::port::FilePort&, int fd) {
+  return onFile(handle, [length](torv::port::FilePort& p, int fd) {
+    p.spaceAllowance = 0;  // a longer file takes space of its own
     std::int64_t at = torv::platform::filePosition(fd);
     if (at < 0 || !torv::platform::setFileLength(fd, length)) return kFailed;
     return result(torv::platform::seekFile(fd, std::min<std::int64_t>(at, length)));
@@ -250,6 +271,7 @@ std::int32_t KRX_os_fileSeek(std::int32_t handle, std::int32_t position) {
     std::int64_t size = torv::platform::fileLength(fd);
     if (size < 0) return kFailed;
     if (position > size && position - size > torv::port::baseFolderSpace(p)) return kFailed;
+    if (position > size) p.spaceAllowance = 0;  // the file grows to the position
     if (!torv::platform::seekFile(fd, position)) return kFailed;
     return result(position <= size || torv::platform::setFileLength(fd, position));
   });

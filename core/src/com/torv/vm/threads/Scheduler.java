@@ -101,6 +101,7 @@ public final class Scheduler implements Uninterruptible {
         hostThread = host;
         current = host;
         hostStackPointer = 0;
+        SchedulerPort.publishHostStack(0, 0);
     }
 
     /** The frame at the end of the calling thread's frame chain. */
@@ -288,6 +289,13 @@ public final class Scheduler implements Uninterruptible {
      */
     public static void preempted(int savedContext) {
         ThreadRecord cur = current;
+        if (SchedulerPort.onHostStack()) {
+            // Java that a generated native called runs below the host's
+            // saved context: no other thread (the host least) may run before
+            // it returns.
+            SchedulerPort.armTick();
+            ThreadContext.resume(savedContext);
+        }
         cur.savedContext = savedContext;
         cur.savedNativeArgs = SchedulerPort.nativeArgs();
         if (cur.state == ThreadRecord.RUNNING) {
@@ -362,6 +370,7 @@ public final class Scheduler implements Uninterruptible {
             if (next == host) {
                 hostStackPointer = 0;
             }
+            SchedulerPort.publishHostStack(hostStackPointer, hostStackBase);
             SchedulerPort.installStackLimits(next.stackLimitBase, next.stackArray != null ? next.stackLimitBase + stackHeadroom : 0);
         }
         SchedulerPort.setNativeArgs(next.savedNativeArgs);
