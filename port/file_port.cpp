@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +74,12 @@ struct OpenFile {
   explicit operator bool() const { return fd.valid(); }
 };
 
-// Everything of the port, under one lock: the natives run on the VM thread,
-// and other threads may use the port too.
+// Everything of the port. Its root is installed before the VM thread starts,
+// and its callers from then on, the file natives and the main loop's start
+// and end hooks, run on the VM thread, so it takes no lock: a
+// lock costs two atomic operations on every read and write, which is dear
+// where the processor's atomics are emulated.
 struct FilePort {
-  std::mutex lock;
   std::unique_ptr<DeviceFiles> files;
   HandleTable<OpenFile> open;
   HandleTable<std::unique_ptr<DirectoryListing>> listings;
@@ -152,12 +153,11 @@ std::int64_t baseFolderSpace(FilePort& p) {
   return space ? limited(space->available) : 0;
 }
 
-// Runs an operation on a path with the lock held; -1 for a refused path or no root.
+// Runs an operation on a path; -1 for a refused path or no root.
 template <typename Operation>
 std::int32_t onPath(const std::uint16_t* chars, std::int32_t count, Operation operation) {
   std::optional<std::string> path = devicePathOf(chars, count);
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   if (!path || !p.files) return kFailed;
   return operation(*p.files, *path);
 }
@@ -165,7 +165,6 @@ std::int32_t onPath(const std::uint16_t* chars, std::int32_t count, Operation op
 template <typename Operation>
 std::int32_t onFile(std::int32_t handle, Operation operation) {
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   OpenFile* file = p.open.find(handle);
   if (!file || !p.files) return kFailed;
   return operation(p, file->fd.get());
@@ -177,7 +176,6 @@ std::int32_t result(bool done) { return done ? 0 : kFailed; }
 
 void installFileRoot(const platform::DeviceRoot& root) {
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   p.files = std::make_unique<DeviceFiles>(root.hostPath());
   p.spaceHandle = FileDescriptor();
 }
@@ -250,7 +248,6 @@ std::int32_t KRX_os_fileWrite(std::int32_t handle, const void* buffer, std::int3
 
 std::int32_t KRX_os_fileClose(std::int32_t handle) {
   torv::port::FilePort& p = torv::port::port();
-  std::lock_guard<std::mutex> held(p.lock);
   std::optional<torv::port::OpenFile> file = p.open.take(handle);
   return file ? result(file->fd.close()) : kFailed;
 }
@@ -416,7 +413,6 @@ std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length,
 std::int32_t KRX_os_fileCloseList(std::int32_t findHandle) {
   if (findHandle == -1) return 0;
   torv::port::FilePort& p = torv::port::port();
-  std::lock_guard<std::mutex> held(p.lock);
   return result(p.listings.take(findHandle).has_value());
 }
 

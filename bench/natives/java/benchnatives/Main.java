@@ -23,6 +23,8 @@ public final class Main {
         events();
         roundTrips();
         upcalls();
+        // The upcall dispatcher's thread never ends by itself.
+        System.exit(0);
     }
 
     private static void events() {
