@@ -12,7 +12,8 @@
  *
  * Here the previous argument-block pointer goes below the frame (fp - 4),
  * Torv_nativeArgs names this block, and the pending word becomes a root of
- * the caller's record, so an exception left there follows a compaction. The
+ * the caller's record while the native runs, so an exception left there
+ * follows a compaction. The
  * C function runs on the host thread's stack when a Java thread is running
  * (RuntimeSupport.enterNativeStack), so it may use far more stack than a
  * Java thread keeps free for natives. After it, a non-zero pending word is
@@ -34,7 +35,9 @@ entry torv_native_frame_call
         add     r6, fp, #FRAME_ARGUMENTS
         str     r6, [r4, #STATE_NATIVE_ARGS]
         ldr     r6, [r4, #STATE_CALL_STATE_CURRENT]
+        mov     r8, #0
         cmp     r6, #0
+        ldrne   r8, [r4, #STATE_CALL_STATE_TOP]         @ the top before the root, restored when the native returns
         addne   r0, fp, #FRAME_PENDING
         blne    torv_push_native_root
         bl      RuntimeSupport.enterNativeStack  @ r4: whether it moved to the host stack
@@ -45,6 +48,8 @@ entry torv_native_frame_call
         ldr     r4, =torv_runtime_state
         ldr     r6, [fp, #-4]
         str     r6, [r4, #STATE_NATIVE_ARGS]
+        cmp     r8, #0
+        strne   r8, [r4, #STATE_CALL_STATE_TOP]         @ the frame dies: no root may name its pending word
         ldr     r3, [fp, #FRAME_PENDING]
         ldr     r2, [fp, #FRAME_RETURN]
         ldr     ip, [fp]

@@ -12,6 +12,7 @@
 
 extern "C" {
 extern char torvtest_java_FrameTests_inner[];
+extern char torvtest_java_CheckedServicesTests_sleepBriefly[];
 
 namespace {
 
@@ -86,6 +87,14 @@ std::int32_t TorvTest_Frame_nested(std::uint32_t className, std::uint32_t messag
 std::int32_t TorvTest_Frame_raise(std::int32_t code) {
   stackSum(1024, 1);
   Torv_ThrowByCode(code);
+}
+
+// Framed: Java it calls back sleeps, which would switch threads on the host's stack.
+void TorvTest_Checked_switchInFrame() { torv_call_java(torvtest_java_CheckedServicesTests_sleepBriefly, 0, 0, 0, 0); }
+
+// Not framed: no pending-exception word to leave anything in.
+void TorvTest_Checked_throwNewUnframed() {
+  Torv_KniThrowNew(Torv_NewStringUTF("java/lang/Error"), 0);
 }
 
 // Not framed: whether a generated native's move to the host stack is still in force.

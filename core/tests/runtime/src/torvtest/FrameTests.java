@@ -21,6 +21,7 @@ public final class FrameTests {
         checkedStrings();
         nestedFrames();
         raisedAcross();
+        rootsEndWithTheFrame();
         checks.finish();
     }
 
@@ -139,6 +140,29 @@ public final class FrameTests {
         }
         Thread.yield();
         checks.equal(1, onHostStack(), "framed natives after a crossing");
+    }
+
+    /**
+     * A framed native's pending word is a root only while it runs: Java
+     * called right after it, whose frames take the dead frame's place,
+     * allocates until the collector runs many times.
+     */
+    private static void rootsEndWithTheFrame() {
+        int ok = 0;
+        for (int i = 0; i < 300; i++) {
+            if ((int) deep(16, i) == i && allocateOver(i) == i) {
+                ok++;
+            }
+        }
+        checks.equal(300, ok, "collections right after framed natives returned");
+    }
+
+    private static int allocateOver(int i) {
+        byte[][] keep = new byte[8][];
+        for (int k = 0; k < keep.length; k++) {
+            keep[k] = new byte[1024 + i];
+        }
+        return keep[7].length - 1024;
     }
 
     static native long deep(int bytes, int seed);

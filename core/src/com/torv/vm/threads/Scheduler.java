@@ -278,6 +278,10 @@ public final class Scheduler implements Uninterruptible {
     /** Called by ThreadContext.switchThread with the running thread's saved block; never returns. */
     public static void contextSaved(int savedContext) {
         current.savedContext = savedContext;
+        if (SchedulerPort.onHostStack()) {
+            // Its frames lie below the host's saved context, which the host would overwrite.
+            VMControl.fatalError("a thread switch in Java that a generated native frame called", null);
+        }
         current.savedNativeArgs = SchedulerPort.nativeArgs();
         pickNext();
     }
