@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -246,10 +247,13 @@ std::unique_ptr<DirectoryListing> DeviceFiles::list(std::string_view path) const
   return std::unique_ptr<DirectoryListing>(new DirectoryListing(stream));
 }
 
+// The system calls are made directly: the library's read and write are
+// cancellation points, which in a process with threads cost two atomic
+// operations per call, and no thread of ours is ever cancelled.
 std::int32_t readFile(int fd, void* buffer, std::int32_t count) {
   if (count < 0) return -1;
   ssize_t got;
-  do got = ::read(fd, buffer, static_cast<std::size_t>(count));
+  do got = ::syscall(SYS_read, fd, buffer, static_cast<std::size_t>(count));
   while (got < 0 && errno == EINTR);
   return got < 0 ? -1 : static_cast<std::int32_t>(got);
 }
@@ -257,7 +261,7 @@ std::int32_t readFile(int fd, void* buffer, std::int32_t count) {
 std::int32_t writeFile(int fd, const void* buffer, std::int32_t count) {
   if (count < 0) return -1;
   ssize_t put;
-  do put = ::write(fd, buffer, static_cast<std::size_t>(count));
+  do put = ::syscall(SYS_write, fd, buffer, static_cast<std::size_t>(count));
   while (put < 0 && errno == EINTR);
   return put < 0 ? -1 : static_cast<std::int32_t>(put);
 }

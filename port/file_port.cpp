@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +74,12 @@ struct OpenFile {
   explicit operator bool() const { return fd.valid(); }
 };
 
-// Everything of the port, under one lock: the natives run on the VM thread,
-// and other threads may use the port too.
+// Everything of the port. Its root is installed before the VM thread starts,
+// and its callers from then on, the file natives and the main loop's start
+// and end hooks, run on the VM thread, so it takes no lock: a
+// lock costs two atomic operations on every read and write, which is dear
+// where the processor's atomics are emulated.
 struct FilePort {
-  std::mutex lock;
   std::unique_ptr<DeviceFiles> files;
   HandleTable<OpenFile> open;
   HandleTable<std::unique_ptr<DirectoryListing>> listings;
@@ -87,6 +88,13 @@ struct FilePort {
   // without walking the path again.
   std::string spaceFolder;
   FileDescriptor spaceHandle;
+  // Bytes writes may still add without asking the volume again: what the
+  // last check found free less what writes could have added since. Kept
+  // while the properties (base folder, the stand-in's limit) stay as they
+  // were; a seek or truncation past the end drops it, as the growth of the
+  // next write is then more than its count.
+  std::int64_t spaceAllowance = 0;
+  const void* allowanceProperties = nullptr;
 };
 
 FilePort& port() {
@@ -145,12 +153,11 @@ std::int64_t baseFolderSpace(FilePort& p) {
   return space ? limited(space->available) : 0;
 }
 
-// Runs an operation on a path with the lock held; -1 for a refused path or no root.
+// Runs an operation on a path; -1 for a refused path or no root.
 template <typename Operation>
 std::int32_t onPath(const std::uint16_t* chars, std::int32_t count, Operation operation) {
   std::optional<std::string> path = devicePathOf(chars, count);
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   if (!path || !p.files) return kFailed;
   return operation(*p.files, *path);
 }
@@ -158,7 +165,6 @@ std::int32_t onPath(const std::uint16_t* chars, std::int32_t count, Operation op
 template <typename Operation>
 std::int32_t onFile(std::int32_t handle, Operation operation) {
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   OpenFile* file = p.open.find(handle);
   if (!file || !p.files) return kFailed;
   return operation(p, file->fd.get());
@@ -170,7 +176,6 @@ std::int32_t result(bool done) { return done ? 0 : kFailed; }
 
 void installFileRoot(const platform::DeviceRoot& root) {
   FilePort& p = port();
-  std::lock_guard<std::mutex> held(p.lock);
   p.files = std::make_unique<DeviceFiles>(root.hostPath());
   p.spaceHandle = FileDescriptor();
 }
@@ -219,25 +224,38 @@ std::int32_t KRX_os_fileRead(std::int32_t handle, void* buffer, std::int32_t cou
 std::int32_t KRX_os_fileWrite(std::int32_t handle, const void* buffer, std::int32_t count) {
   if (!buffer || count < 0) return kFailed;
   return onFile(handle, [buffer, count](torv::port::FilePort& p, int fd) {
-    std::int64_t at = torv::platform::filePosition(fd);
-    std::int64_t size = torv::platform::fileLength(fd);
-    if (at < 0 || size < 0) return kFailed;
-    std::int64_t growth = at + count - size;
-    if (growth > 0 && torv::port::baseFolderSpace(p) < growth) return kFailed;
-    return torv::platform::writeFile(fd, buffer, count);
+    // A write adds at most its count: within the allowance nothing needs asking.
+    const void* properties = torv::port::systemProperties().version();
+    if (count > p.spaceAllowance || properties != p.allowanceProperties) {
+      std::int64_t at = torv::platform::filePosition(fd);
+      std::int64_t size = torv::platform::fileLength(fd);
+      if (at < 0 || size < 0) return kFailed;
+      std::int64_t growth = at + count - size;
+      p.spaceAllowance = 0;
+      if (growth > 0) {
+        std::int64_t space = torv::port::baseFolderSpace(p);
+        if (space < growth) return kFailed;
+        p.spaceAllowance = space - growth + count;
+        p.allowanceProperties = properties;
+      }
+    }
+    std::int32_t written = torv::platform::writeFile(fd, buffer, count);
+    p.spaceAllowance -= count;
+    if (p.spaceAllowance < 0) p.spaceAllowance = 0;
+    return written;
   });
 }
 
 std::int32_t KRX_os_fileClose(std::int32_t handle) {
   torv::port::FilePort& p = torv::port::port();
-  std::lock_guard<std::mutex> held(p.lock);
   std::optional<torv::port::OpenFile> file = p.open.take(handle);
   return file ? result(file->fd.close()) : kFailed;
 }
 
 std::int32_t KRX_os_fileTruncate(std::int32_t handle, std::int32_t length) {
   if (length < 0) return kFailed;
-  return onFile(handle, [length](torv::port::FilePort&, int fd) {
+  return onFile(handle, [length](torv::port::FilePort& p, int fd) {
+    p.spaceAllowance = 0;  // a longer file takes space of its own
     std::int64_t at = torv::platform::filePosition(fd);
     if (at < 0 || !torv::platform::setFileLength(fd, length)) return kFailed;
     return result(torv::platform::seekFile(fd, std::min<std::int64_t>(at, length)));
@@ -250,6 +268,7 @@ std::int32_t KRX_os_fileSeek(std::int32_t handle, std::int32_t position) {
     std::int64_t size = torv::platform::fileLength(fd);
     if (size < 0) return kFailed;
     if (position > size && position - size > torv::port::baseFolderSpace(p)) return kFailed;
+    if (position > size) p.spaceAllowance = 0;  // the file grows to the position
     if (!torv::platform::seekFile(fd, position)) return kFailed;
     return result(position <= size || torv::platform::setFileLength(fd, position));
   });
@@ -394,7 +413,6 @@ std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length,
 std::int32_t KRX_os_fileCloseList(std::int32_t findHandle) {
   if (findHandle == -1) return 0;
   torv::port::FilePort& p = torv::port::port();
-  std::lock_guard<std::mutex> held(p.lock);
   return result(p.listings.take(findHandle).has_value());
 }
 

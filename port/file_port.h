@@ -4,6 +4,10 @@
 // failure, -3 for the end of a file. Handles are slots of the port's own
 // tables; a handle once closed is stale and answers -1.
 //
+// The root is installed before the VM thread starts; every operation runs
+// on the VM thread (the file natives and the main loop's start and end hooks
+// run there): the port takes no lock.
+//
 // The available space of a volume is the file system's, lowered to the
 // setting "torv.freespace.limit" (bytes) when that is set, so that tests can
 // fill a volume.

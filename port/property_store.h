@@ -22,6 +22,10 @@ class PropertyStore {
   const char* set(std::string_view key, std::string_view value);
   // The newest definition, else the port default, else null.
   const char* get(std::string_view key) const;
+  // Changes with every definition (nodes are never freed, so a value seen
+  // again means nothing was defined in between): callers keep what they
+  // derived from properties while it stays the same.
+  const void* version() const { return head_.load(std::memory_order_acquire); }
 
  private:
   struct Node {

@@ -16,6 +16,10 @@ extern char torv_java_CheckedServices_stringRegion[];
 extern char torv_java_CheckedServices_elementAddress[];
 extern char torv_java_CheckedServices_setObjectElement[];
 extern char torv_java_CheckedServices_arrayCopyAddress[];
+extern char torv_java_PendingExceptions_throwNew[];
+extern char torv_java_PendingExceptions_newString[];
+extern char torv_java_PendingExceptions_newStringUTF[];
+extern std::uint32_t Torv_nativeArgs;
 extern char torv_java_HeapChunkServices_addChunk[];
 extern char torv_java_HeapChunkServices_releaseChunk[];
 extern char torv_java_HeapChunkServices_replaceChunk[];
@@ -32,9 +36,27 @@ std::uint32_t call(const char* label, std::uint32_t a0, std::uint32_t a1 = 0, st
   return torv_call_java(label, a0, a1, a2, a3);
 }
 
+// The pending-exception word of the running generated native frame: the word below its argument block.
+std::uint32_t pendingWord() {
+  if (Torv_nativeArgs == 0) KRX_os_fatalError("No pending-exception word: the native was not called through a generated frame");
+  return Torv_nativeArgs - 4;
+}
+
 }  // namespace
 
 extern "C" {
+
+std::int32_t Torv_KniThrowNew(std::uint32_t className, std::uint32_t message) {
+  return static_cast<std::int32_t>(call(torv_java_PendingExceptions_throwNew, className, message, pendingWord()));
+}
+
+std::uint32_t Torv_KniNewString(const std::uint16_t* chars, std::int32_t length) {
+  return call(torv_java_PendingExceptions_newString, addressOf(chars), word(length), pendingWord());
+}
+
+std::uint32_t Torv_KniNewStringUTF(const char* utf, std::int32_t slashToDot) {
+  return call(torv_java_PendingExceptions_newStringUTF, addressOf(utf), slashToDot != 0 ? 1u : 0u, pendingWord());
+}
 
 void Torv_KniVerifyObject(std::uint32_t object, std::int32_t kind) {
   call(torv_java_CheckedServices_verifyObject, object, word(kind));

@@ -19,6 +19,18 @@ enum : std::int32_t {
 };
 
 void Torv_KniVerifyObject(std::uint32_t object, std::int32_t kind);
+
+// For natives bound through a generated native frame, which throws what they
+// leave pending when they return (a native called otherwise may not use them).
+// A new exception of the named class (a String, '/' read as '.') with the
+// message String, left pending: 0; -1 when the class is not loaded or no
+// Throwable (out of memory leaves the OutOfMemoryError pending, 0).
+std::int32_t Torv_KniThrowNew(std::uint32_t className, std::uint32_t message);
+// A String of length UTF-16 chars, or 0 with the failure left pending.
+std::uint32_t Torv_KniNewString(const std::uint16_t* chars, std::int32_t length);
+// A String of NUL-terminated modified UTF-8 ('/' as '.' when slashToDot is
+// non-zero), 0 for a null pointer, or 0 with the failure left pending.
+std::uint32_t Torv_KniNewStringUTF(const char* utf, std::int32_t slashToDot);
 // The address of a field (object 0: the static slot the ID names) whose
 // declared type is typeCode (2 for references: value null or an instance
 // of the field's class).

@@ -29,3 +29,6 @@ void pushInteriorRoot(std::uint32_t* pointer, std::uint32_t object) {
 }
 
 }  // namespace torv::natives
+
+// For the generated native frames' assembler: their pending-exception word is a root of the caller's record.
+extern "C" void torv_push_native_root(std::uint32_t* local) { torv::natives::pushRoot(local); }

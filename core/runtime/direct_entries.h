@@ -13,4 +13,11 @@ void Torv_RequestThreadSwitch();
 std::int32_t Torv_RunScheduler(std::int32_t budgetMillis);
 // The exit code the VM recorded (System.exit, a fatal end).
 std::int32_t Torv_GetExitCode();
+// VM start: the heap from the port layer, the runtime core and the bootstrap
+// with the arguments (argumentCount NUL-terminated modified UTF-8 strings);
+// 0, or -1 when the heap could not be set up or the arguments are invalid.
+std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumentVector);
+// VM stop: the queues' Java consumers and the run-level wait object are
+// dropped, the heap goes back to the port layer, and no Java state remains.
+void Torv_StopVM();
 }

@@ -9,6 +9,7 @@
 #include "core/natives/wait_objects.h"
 #include "core/runtime/call_in.h"
 #include "core/runtime/crash_report.h"
+#include "core/runtime/direct_entries.h"
 #include "core/runtime/java_machine.h"
 #include "core/runtime/runtime_state.h"
 #include "core/runtime/event_natives.h"
@@ -76,105 +77,99 @@ static_assert(port::kFatalErrorStatus == L::kExitFatal);
 constexpr int kLevelStopped = 0;
 constexpr int kLevelStarted = 1;
 
+// The VM's own state between Torv_StartVM and Torv_StopVM.
+struct VmRun {
+  std::uint32_t heapBase = 0;
+};
+
+VmRun& vmRun() {
+  static VmRun run;
+  return run;
+}
+
+std::int32_t smaller(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+
 class JavaMachine final : public port::VirtualMachine {
  public:
   void initRunLevels(std::span<const std::string> arguments, port::RunLevelHost& host) override {
+    // The arguments' storage lives as long as the record: Java reads them at each start.
     arguments_.assign(arguments.begin(), arguments.end());
+    argv_.clear();
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
     host_ = &host;
-    runLevels().init(0, nullptr, [&host](std::int32_t, bool commit, std::int32_t oldLevel, std::int32_t newLevel,
-                                         std::int32_t argument, std::int32_t) {
-      return host.runLevelReported(commit, oldLevel, newLevel, argument);
-    });
+    runLevels().init(static_cast<std::int32_t>(arguments_.size()), argv_.data(),
+                     [&host](std::int32_t, bool commit, std::int32_t oldLevel, std::int32_t newLevel,
+                             std::int32_t argument, std::int32_t) {
+                       return host.runLevelReported(commit, oldLevel, newLevel, argument);
+                     });
   }
 
   // Any thread: a request made while Java is between levels reaches it at its next commit.
   void requestHostRunLevel(int level) override { runLevels().requestHostRunLevel(level, 0, nullptr); }
 
   std::int32_t step(std::int32_t budgetMillis) override {
-    if (!running_) {
-      if (runLevels().hostLevel() <= 0 || !host_) return port::kWaitUntilWoken;
+    if (!running_ && host_ && runLevels().hostLevel() > 0) {
       runLevels().reportVmRunLevel(0, false, kLevelStopped, kLevelStarted, 0);
-      if (!start()) {
-        stop(L::kExitStartFailed);
-        return port::kWaitUntilWoken;
+      if (Torv_StartVM(runLevels().argumentCount(), runLevels().argumentVector()) != 0) {
+        Torv_StopVM();
+        report(kLevelStopped, L::kExitStartFailed);
+        return smaller(port::kWaitUntilWoken, timerList());
       }
       running_ = true;
       exitTold_ = false;
       runLevels().reportVmRunLevel(0, true, kLevelStopped, kLevelStarted, 0);
     }
-    timerList();
+    // Native tasks run whether or not Java does.
+    std::int32_t tasksDue = timerList();
+    if (running_) {
+      std::int32_t result = runJava(budgetMillis);
+      if (result != L::kStepEnded) {
+        // The VM thread waits no longer than the next native task's deadline,
+        // counting the tasks the step's natives added or armed.
+        if (result >= 0) tasksDue = smaller(tasksDue, timerList());
+        return smaller(result, tasksDue);
+      }
+      running_ = false;
+      std::int32_t exitCode = Torv_GetExitCode();
+      runLevels().reportVmRunLevel(0, false, runLevels().committedLevel(), kLevelStopped, exitCode);
+      Torv_StopVM();
+      runLevels().reportVmRunLevel(0, true, runLevels().committedLevel(), kLevelStopped, exitCode);
+    }
+    std::int32_t idle = !host_ || runLevels().hostLevel() <= 0 ? port::kWaitUntilWoken : 0;
+    return smaller(idle, tasksDue);
+  }
+
+  // The tick's thread: only the switch-request word is touched.
+  void requestThreadSwitch() override { Torv_RequestThreadSwitch(); }
+  void postNativeEvent(std::uint32_t sink, std::int32_t code) override {
+    appendEventWord(sink, static_cast<std::uint32_t>(code));
+  }
+
+ private:
+  // Upcalls drained, then one scheduler step.
+  std::int32_t runJava(std::int32_t budgetMillis) {
     // The host's exit request reaches the start-up class once per run.
     if (!exitTold_ && runLevels().hostLevel() == kLevelStopped) {
       exitTold_ = true;
       torv_call_java(torv_java_Main_hostRunLevel, kLevelStopped, 0, 0, 0);
     }
     drainUpcallsToJava();
-    auto result = static_cast<std::int32_t>(
-        torv_call_java(torv_java_Scheduler_xIterate, static_cast<std::uint32_t>(budgetMillis), 0, 0, 0));
+    std::int32_t result = Torv_RunScheduler(budgetMillis);
     // A message still queued runs the next step at once, once a Java
     // consumer drains the queues (before that it waits for the dispatcher).
     if (result > 0 && upcallConsumerReady() && upcallsPending() != 0) result = -1;
-    // The VM thread waits no longer than the next native task's deadline,
-    // counting the tasks the step's natives added or armed.
-    if (result >= 0) {
-      std::int32_t tasksDue = timerList();
-      if (tasksDue < result) return tasksDue;
-    }
-    if (result != L::kStepEnded) return result;
-    running_ = false;
-    stop(static_cast<std::int32_t>(torv_call_java(torv_java_VMControl_exitCode, 0, 0, 0, 0)));
-    return port::kWaitUntilWoken;
+    return result;
   }
 
-  // The tick's thread: only the switch-request word is touched.
-  void requestThreadSwitch() override { __atomic_store_n(&Scheduler_switchRequest, 1u, __ATOMIC_RELAXED); }
-  void postNativeEvent(std::uint32_t sink, std::int32_t code) override {
-    appendEventWord(sink, static_cast<std::uint32_t>(code));
+  void report(std::int32_t level, std::int32_t argument) {
+    runLevels().reportVmRunLevel(0, false, runLevels().committedLevel(), level, argument);
+    runLevels().reportVmRunLevel(0, true, runLevels().committedLevel(), level, argument);
   }
 
- private:
-  void stop(int exitCode) {
-    resetUpcallConsumer();
-    resetEventQueues();
-    // The heap goes back to the port layer, ready for a restart.
-    runLevels().registerWaitObject(0);
-    if (heapBase_ != 0) KRX_os_releaseHeapChunk(heapBase_);
-    heapBase_ = 0;
-    runLevels().reportVmRunLevel(0, false, runLevels().committedLevel(), kLevelStopped, exitCode);
-    runLevels().reportVmRunLevel(0, true, runLevels().committedLevel(), kLevelStopped, exitCode);
-  }
-
-  bool start() {
-    installCrashReport();
-    // Handler tables are matched with signed compares: all code and data stay below 2 GB.
-    TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
-    resetRuntimeState();
-    argv_.clear();
-    for (std::string& argument : arguments_) argv_.push_back(argument.data());
-    argv_.push_back(nullptr);
-    StartBlock block{};
-    KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
-    heapBase_ = block.heapBase;
-    TORV_ASSERT(block.heapSize <= 0x80000000u - block.heapBase);
-    block.argumentCount = static_cast<std::uint32_t>(arguments_.size());
-    block.argumentVector = addressOf(argv_.data());
-    block.imageHeader = addressOf(torv_image);
-    block.initializerList = addressOf(torv_image_initializers);
-    block.methodNames = addressOf(torv_image_method_names);
-    block.fieldNames = addressOf(torv_image_field_names);
-    block.signatures = addressOf(torv_image_signatures);
-    if (block.heapSize == 0 || torv_call_java(torv_java_Bootstrap_start, addressOf(&block), 0, 0, 0) != 0) {
-      platform::writeStandardError("torv: the Java heap could not be set up\n");
-      return false;
-    }
-    return true;
-  }
-
-  // The arguments' storage lives as long as the VM runs: Java reads them at start.
   std::vector<std::string> arguments_;
   std::vector<char*> argv_;
   bool running_ = false;
-  std::uint32_t heapBase_ = 0;
   port::RunLevelHost* host_ = nullptr;
   bool exitTold_ = false;
 };
@@ -195,6 +190,10 @@ void resetRuntimeState() {
   torv_runtime_state.nativeArgs = 0;
   torv_runtime_state.hostStackTop = 0;
   torv_runtime_state.compactorRootCell = 0;
+  torv_runtime_state.nativeSwitchRecord = 0;
+  torv_runtime_state.nativeSwitchLimit = 0;
+  torv_runtime_state.hostSavedSp = 0;
+  torv_runtime_state.hostStackBase = 0;
 }
 
 port::VirtualMachine& javaMachine() {
@@ -203,3 +202,43 @@ port::VirtualMachine& javaMachine() {
 }
 
 }  // namespace torv::runtime
+
+extern "C" {
+
+std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumentVector) {
+  using namespace torv::runtime;
+  installCrashReport();
+  // Handler tables are matched with signed compares: all code and data stay below 2 GB.
+  TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
+  if (argumentCount < 0 || (argumentCount > 0 && argumentVector == nullptr)) return -1;
+  resetRuntimeState();
+  StartBlock block{};
+  KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
+  vmRun().heapBase = block.heapBase;
+  TORV_ASSERT(block.heapSize <= 0x80000000u - block.heapBase);
+  block.argumentCount = static_cast<std::uint32_t>(argumentCount);
+  block.argumentVector = addressOf(argumentVector);
+  block.imageHeader = addressOf(torv_image);
+  block.initializerList = addressOf(torv_image_initializers);
+  block.methodNames = addressOf(torv_image_method_names);
+  block.fieldNames = addressOf(torv_image_field_names);
+  block.signatures = addressOf(torv_image_signatures);
+  if (block.heapSize == 0 || torv_call_java(torv_java_Bootstrap_start, addressOf(&block), 0, 0, 0) != 0) {
+    torv::platform::writeStandardError("torv: the Java heap could not be set up\n");
+    return -1;
+  }
+  return 0;
+}
+
+void Torv_StopVM() {
+  using namespace torv::runtime;
+  resetUpcallConsumer();
+  resetEventQueues();
+  runLevels().registerWaitObject(0);
+  // The heap goes back to the port layer, ready for a restart.
+  if (vmRun().heapBase != 0) KRX_os_releaseHeapChunk(vmRun().heapBase);
+  vmRun().heapBase = 0;
+  resetRuntimeState();
+}
+
+}  // extern "C"

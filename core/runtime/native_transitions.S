@@ -47,7 +47,8 @@ RuntimeSupport.saveNativeRegisters:
  * code runs with (the running thread's full limit; on the host thread's own
  * stack, with no limit in force yet, the entry's stack pointer less the host
  * stack size plus the 512-byte reserve), ends the frame chain (fp = 0) and
- * calls the code with a0-a3 in r0-r3. Answers its r0. An exception that the
+ * calls the code with a0-a3 in r0-r3; Torv_nativeArgs is the same after it.
+ * Answers its r0. An exception that the
  * Java code does not catch continues in the Java code that called the
  * native, abandoning this frame.
  */
@@ -55,6 +56,8 @@ RuntimeSupport.saveNativeRegisters:
         .type   torv_call_java, %function
         .balign 4
 torv_call_java:
+        ldr     ip, =Torv_nativeCallStateAdr
+        ldr     ip, [ip, #STATE_NATIVE_ARGS]    @ a generated native's argument block outlives the call
         push    {r4-r11, ip, lr}
         ldr     r4, =Torv_nativeCallStateAdr
         ldr     r5, [r4, #STATE_CALL_STATE_TOP]
@@ -88,6 +91,8 @@ torv_call_java:
         str     r5, [r4, #STATE_CALL_STATE_TOP]
         ldr     r6, [r5]
         str     r6, [r4, #STATE_CALL_STATE_CURRENT]
+        ldr     r6, [sp, #32]
+        str     r6, [r4, #STATE_NATIVE_ARGS]
         pop     {r4-r11, ip, pc}
 9:      ldr     r0, =torv_call_state_overflow
         bl      torv_runtime_fatal

@@ -32,6 +32,10 @@ torv_runtime_state:
         state_word Torv_nativeArgs, STATE_NATIVE_ARGS                   @ argument block of a generated native frame
         state_word torv_host_stack_top, STATE_HOST_STACK_TOP            @ outermost frame of the host thread's Java code
         state_word torv_compactor_root_cell, STATE_COMPACTOR_ROOT_CELL  @ a reference the compactor threads in place of an int variable
+        state_word torv_native_switch_record, STATE_NATIVE_SWITCH_RECORD @ record current when a generated native moved to the host stack
+        state_word torv_native_switch_limit, STATE_NATIVE_SWITCH_LIMIT  @ the full limit before that move
+        state_word torv_host_saved_sp, STATE_HOST_SAVED_SP              @ the host's saved stack pointer while a Java thread runs
+        state_word torv_host_stack_base, STATE_HOST_STACK_BASE          @ the host's stack base while a Java thread runs
         .if     . - torv_runtime_state - STATE_SIZE
         .error  "the runtime state block does not end at its layout size"
         .endif

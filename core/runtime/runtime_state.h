@@ -19,6 +19,10 @@ struct RuntimeState {
   std::uint32_t nativeArgs;
   std::uint32_t hostStackTop;
   std::uint32_t compactorRootCell;
+  std::uint32_t nativeSwitchRecord;
+  std::uint32_t nativeSwitchLimit;
+  std::uint32_t hostSavedSp;
+  std::uint32_t hostStackBase;
 };
 
 // The block's words are where the Java layout (and the assembler that places them) has them.
@@ -33,6 +37,10 @@ static_assert(offsetof(RuntimeState, reserveCount) == layout::kStateReserveCount
 static_assert(offsetof(RuntimeState, nativeArgs) == layout::kStateNativeArgs);
 static_assert(offsetof(RuntimeState, hostStackTop) == layout::kStateHostStackTop);
 static_assert(offsetof(RuntimeState, compactorRootCell) == layout::kStateCompactorRootCell);
+static_assert(offsetof(RuntimeState, nativeSwitchRecord) == layout::kStateNativeSwitchRecord);
+static_assert(offsetof(RuntimeState, nativeSwitchLimit) == layout::kStateNativeSwitchLimit);
+static_assert(offsetof(RuntimeState, hostSavedSp) == layout::kStateHostSavedSp);
+static_assert(offsetof(RuntimeState, hostStackBase) == layout::kStateHostStackBase);
 static_assert(sizeof(RuntimeState) == layout::kStateSize);
 
 // Empties the native call-state area: only its bottom pseudo-record, whose

@@ -216,6 +216,26 @@ TEST_F(FilePort, WritesNeverGrowBeyondTheBaseFolderVolumesFreeSpace) {
   EXPECT_EQ(std::string("FOUR\0\0\0\0", 8), device_.read("Card/f"));
 }
 
+// Writes within the room the last check found ask the volume no more; a
+// changed limit, or a file grown by a seek, is seen at the next write.
+TEST_F(FilePort, RoomKeptBetweenWritesFollowsTheLimitAndSeeks) {
+  torv::port::systemProperties().set("torv.freespace.limit", "100");
+  std::int32_t handle = open(u"/g", 3);
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(4, write(handle, "four"));
+  EXPECT_EQ(4, write(handle, "more"));
+  torv::port::systemProperties().set("torv.freespace.limit", "2");
+  EXPECT_EQ(-1, write(handle, "four"));
+  EXPECT_EQ(2, write(handle, "ok"));
+  torv::port::systemProperties().set("torv.freespace.limit", "10");
+  EXPECT_EQ(4, write(handle, "four"));  // room for 6 more is kept
+  ASSERT_EQ(0, KRX_os_fileSeek(handle, 24));  // 10 more bytes: within the limit
+  EXPECT_EQ(-1, write(handle, "elevenbytes"));
+  EXPECT_EQ(4, write(handle, "tail"));
+  EXPECT_EQ(0, KRX_os_fileClose(handle));
+  EXPECT_EQ(28u, device_.read("g").size());
+}
+
 TEST_F(FilePort, DirectorySizeWalksADeepTreeWithoutRecursion) {
   std::string folder;
   std::int64_t expected = 0;

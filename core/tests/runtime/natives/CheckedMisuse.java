@@ -43,6 +43,10 @@ final class CheckedMisuse {
             CheckedServicesTests.copyRegion(new Object[1], 0, 4, new byte[4], 0);
         } else if (name.equals("array-range")) {
             CheckedServicesTests.copyRegion(new int[2], 4, 8, new byte[8], 0);
+        } else if (name.equals("switch-in-frame")) {
+            CheckedServicesTests.switchInFrame();
+        } else if (name.equals("throw-new-unframed")) {
+            CheckedServicesTests.throwNewUnframed();
         } else if (name.equals("fatal-error")) {
             CheckedServicesTests.fatalError("native gave up");
         }

@@ -164,6 +164,22 @@ public final class CheckedServicesTests {
 
     static native void verify(Object object, int kind);
 
+    /** A framed native whose callback (sleepBriefly) switches threads. */
+    static native void switchInFrame();
+
+    /** Torv_KniThrowNew from a native not called through a generated frame. */
+    static native void throwNewUnframed();
+
+    /** Called back from switchInFrame's native. */
+    static int sleepBriefly() {
+        try {
+            Thread.sleep(1);
+        } catch (InterruptedException e) {
+            return 1;
+        }
+        return 0;
+    }
+
     /** The address of a native word block shaped like an object whose class does not name its type block. */
     static native int invalidObject();
 

@@ -48,6 +48,8 @@ public final class TestMain {
             new Area("blocking natives") { void run() { otherFailures += torvtest.natives.AsyncCallTests.run(); } },
             new Area("checked natives") { void run() { otherFailures += torvtest.natives.CheckedServicesTests.run(); } },
             new Area("call states") { void run() { otherFailures += torvtest.natives.CallStateTests.run(); } },
+            new Area("native frames") { void run() { torvtest.FrameTests.run(); } },
+            new Area("call-ins") { void run() { CallInTests.run(); } },
             new Area("upcalls") { void run() { otherFailures += torvtest.natives.UpcallTests.run(); } },
             new Area("events") { void run() { otherFailures += torvtest.natives.EventTests.run(); } },
             new Area("run levels") { void run() { otherFailures += torvtest.natives.RunLevelTests.run(); } },

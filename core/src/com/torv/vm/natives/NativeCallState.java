@@ -52,6 +52,18 @@ public final class NativeCallState implements Uninterruptible {
         Memory.storeWord(state() + offset, value);
     }
 
+    /**
+     * An exception crossing natives into the Java code of the given record
+     * ends a generated native's move to the host stack made from that code:
+     * the full limit before the move is in force again.
+     */
+    public static void endHostStackMove(int record) {
+        if (record != 0 && word(RuntimeLayout.STATE_NATIVE_SWITCH_RECORD) == record) {
+            setWord(FULL_LIMIT, word(RuntimeLayout.STATE_NATIVE_SWITCH_LIMIT));
+            setWord(RuntimeLayout.STATE_NATIVE_SWITCH_RECORD, 0);
+        }
+    }
+
     /** The bottom pseudo-record: a link to it ends the chain. */
     public static int bottom() {
         return word(BASE) + RuntimeLayout.CALL_STATE_BOTTOM;

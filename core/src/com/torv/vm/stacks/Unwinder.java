@@ -177,6 +177,7 @@ public final class Unwinder implements Uninterruptible {
                 address = Memory.loadWord(record + NativeCallState.SAVED_LR);
                 frame = Memory.loadWord(record + NativeCallState.SAVED_FP);
                 bound = Memory.loadWord(record + NativeCallState.SAVED_SP);
+                NativeCallState.endHostStackMove(record);
                 Stacks.restoreJavaLimit();
                 continue;
             }

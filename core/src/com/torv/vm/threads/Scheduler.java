@@ -101,6 +101,7 @@ public final class Scheduler implements Uninterruptible {
         hostThread = host;
         current = host;
         hostStackPointer = 0;
+        SchedulerPort.publishHostStack(0, 0);
     }
 
     /** The frame at the end of the calling thread's frame chain. */
@@ -277,6 +278,10 @@ public final class Scheduler implements Uninterruptible {
     /** Called by ThreadContext.switchThread with the running thread's saved block; never returns. */
     public static void contextSaved(int savedContext) {
         current.savedContext = savedContext;
+        if (SchedulerPort.onHostStack()) {
+            // Its frames lie below the host's saved context, which the host would overwrite.
+            VMControl.fatalError("a thread switch in Java that a generated native frame called", null);
+        }
         current.savedNativeArgs = SchedulerPort.nativeArgs();
         pickNext();
     }
@@ -288,6 +293,13 @@ public final class Scheduler implements Uninterruptible {
      */
     public static void preempted(int savedContext) {
         ThreadRecord cur = current;
+        if (SchedulerPort.onHostStack()) {
+            // Java that a generated native called runs below the host's
+            // saved context: no other thread (the host least) may run before
+            // it returns.
+            SchedulerPort.armTick();
+            ThreadContext.resume(savedContext);
+        }
         cur.savedContext = savedContext;
         cur.savedNativeArgs = SchedulerPort.nativeArgs();
         if (cur.state == ThreadRecord.RUNNING) {
@@ -362,6 +374,7 @@ public final class Scheduler implements Uninterruptible {
             if (next == host) {
                 hostStackPointer = 0;
             }
+            SchedulerPort.publishHostStack(hostStackPointer, hostStackBase);
             SchedulerPort.installStackLimits(next.stackLimitBase, next.stackArray != null ? next.stackLimitBase + stackHeadroom : 0);
         }
         SchedulerPort.setNativeArgs(next.savedNativeArgs);

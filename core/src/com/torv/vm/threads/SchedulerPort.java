@@ -1,5 +1,6 @@
 package com.torv.vm.threads;
 
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.natives.NativeCallState;
 import com.torv.vm.stacks.Stacks;
 
@@ -35,6 +36,17 @@ public final class SchedulerPort {
 
     static void setNativeArgs(int block) {
         NativeCallState.setWord(NativeCallState.NATIVE_ARGS, block);
+    }
+
+    /** At a thread switch: where a generated native frame finds the host's stack (0 while the host runs). */
+    static void publishHostStack(int savedStackPointer, int stackBase) {
+        NativeCallState.setWord(RuntimeLayout.STATE_HOST_SAVED_SP, savedStackPointer);
+        NativeCallState.setWord(RuntimeLayout.STATE_HOST_STACK_BASE, stackBase);
+    }
+
+    /** True while a generated native frame's call runs on the host's stack. */
+    static boolean onHostStack() {
+        return NativeCallState.word(RuntimeLayout.STATE_NATIVE_SWITCH_RECORD) != 0;
     }
 
     /** At a thread switch: the stack limits of the thread about to run. */

@@ -66,7 +66,17 @@ public final class RuntimeLayout {
     public static final int STATE_NATIVE_ARGS = 32;
     public static final int STATE_HOST_STACK_TOP = 36;
     public static final int STATE_COMPACTOR_ROOT_CELL = 40;
-    public static final int STATE_SIZE = 44;
+    /**
+     * While a generated native frame runs on the host's stack: the call-state
+     * record current when it switched (0 when none did), and the full limit
+     * in force before.
+     */
+    public static final int STATE_NATIVE_SWITCH_RECORD = 44;
+    public static final int STATE_NATIVE_SWITCH_LIMIT = 48;
+    /** While a Java thread runs: the host's saved stack pointer and stack base; 0 while the host runs. */
+    public static final int STATE_HOST_SAVED_SP = 52;
+    public static final int STATE_HOST_STACK_BASE = 56;
+    public static final int STATE_SIZE = 60;
     /** The host thread's Java stack before the port layer sets one. */
     public static final int DEFAULT_HOST_STACK_SIZE = 65536;
     /** Bytes of the native call-state area. */

@@ -42,4 +42,11 @@ public final class SchedulerPort {
 
     static void setNativeArgs(int block) {
     }
+
+    static void publishHostStack(int savedStackPointer, int stackBase) {
+    }
+
+    static boolean onHostStack() {
+        return false;
+    }
 }

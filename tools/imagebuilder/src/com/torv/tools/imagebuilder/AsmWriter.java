@@ -52,6 +52,7 @@ final class AsmWriter {
             asm.append("    .global ").append(label.getKey()).append("\n    .set ").append(label.getKey())
                     .append(", ").append(anchor).append(" + ").append(label.getValue() - origin).append('\n');
         }
+        image.frames.write(asm);
         asm.append("    .section ").append(STATICS_SECTION).append(",\"aw\",%nobits\n");
         asm.append("    .balign 8\n    .global torv_statics\ntorv_statics:\n");
         asm.append("    .space ").append(staticsSize).append('\n');

@@ -33,6 +33,8 @@ final class ImagePass {
     final ImageAreas areas;
     final StaticsLayout statics;
     final NativeSymbols natives = new NativeSymbols();
+    /** The generated native frames of natives bound "framed". */
+    final NativeFrames frames = new NativeFrames();
     private final ImageClasses classes;
     private final NativeBindings bindings;
     private final ImageStrings strings;
@@ -301,7 +303,13 @@ final class ImagePass {
     private void bindNatives(String className, int cls) {
         for (MethodInfo m = methods(cls); m != null; m = m.next) {
             if ((m.flags & ObjectLayout.ACC_NATIVE) != 0 && !INTRINSIC_CLASSES.contains(className)) {
-                m.code = natives.handle(nativeSymbol(className, m));
+                String symbol = nativeSymbol(className, m);
+                String method = methodKey(className, m);
+                if (bindings.isFramed(method)) {
+                    symbol = frames.stubFor(symbol, NativeFrames.argumentWords(method.substring(method.indexOf('(')),
+                            (m.flags & ObjectLayout.ACC_STATIC) != 0), method);
+                }
+                m.code = natives.handle(symbol);
                 // Callers save their registers for the native (see saveNativeRegisters).
                 m.flags |= ObjectLayout.METHOD_DIRECT_NATIVE;
             }

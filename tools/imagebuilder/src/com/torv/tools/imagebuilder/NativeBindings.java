@@ -15,6 +15,10 @@ import java.util.Map;
  * java.lang.Object.hashCode()I          Torv_Object_hashCode
  * </pre>
  *
+ * A line may end with "framed": the method is then called through a
+ * generated native frame (NativeFrames), whose C function may leave an
+ * exception pending and runs on the host thread's stack.
+ *
  * The builder refuses a native method without a line, a line without a
  * native method, and one symbol bound to methods of different signatures; the image names each function by its symbol, so the native
  * build's link fails for a function that does not exist.
@@ -36,6 +40,8 @@ final class NativeBindings {
     private final Map<String, String> fields = new LinkedHashMap<>();
     /** Each C symbol's first method, to refuse one symbol bound to methods of different signatures. */
     private final Map<String, String> methodOfSymbol = new LinkedHashMap<>();
+    /** Methods called through a generated native frame (NativeFrames). */
+    private final java.util.Set<String> framed = new java.util.HashSet<>();
 
     /** The tables of several files as one (an image with test classes adds their natives' table). */
     static NativeBindings read(java.util.List<Path> files) throws IOException {
@@ -79,8 +85,13 @@ final class NativeBindings {
                 }
                 continue;
             }
-            if (parts.length != 2 || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
-                throw new IOException(file.getFileName() + ":" + lineNumber + ": expected 'class.method(descriptor) symbol'");
+            boolean framed = parts.length == 3 && parts[2].equals("framed");
+            if ((parts.length != 2 && !framed) || !parts[1].matches("[A-Za-z_][A-Za-z0-9_.]*")) {
+                throw new IOException(file.getFileName() + ":" + lineNumber
+                        + ": expected 'class.method(descriptor) symbol' or 'class.method(descriptor) symbol framed'");
+            }
+            if (framed) {
+                bindings.framed.add(parts[0]);
             }
             if (bindings.symbols.put(parts[0], parts[1]) != null) {
                 throw new IOException(file.getFileName() + ":" + lineNumber + ": " + parts[0] + " bound twice");
@@ -107,6 +118,7 @@ final class NativeBindings {
         copy.exports.putAll(exports);
         copy.fields.putAll(fields);
         copy.methodOfSymbol.putAll(methodOfSymbol);
+        copy.framed.addAll(framed);
         return copy;
     }
 
@@ -127,6 +139,11 @@ final class NativeBindings {
             used.put(method, Boolean.TRUE);
         }
         return symbol;
+    }
+
+    /** True when the method's line ends "framed": callers reach it through a generated native frame. */
+    boolean isFramed(String method) {
+        return framed.contains(method);
     }
 
     /** Fails when a line names a method that no class declares native. */

@@ -3,6 +3,7 @@ package com.torv.tools.imagebuilder;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertNotEquals;
 import static org.junit.Assert.assertThrows;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 
 import java.io.File;
@@ -156,7 +157,10 @@ public class ImageBuilderTest {
     @Test
     public void malformedBindingTablesAreRefusedWithTheirLine() {
         IOException bad = assertThrows(IOException.class, () -> bindings("java.lang.Object.hashCode()I\n"));
-        assertTrue(bad.getMessage(), bad.getMessage().endsWith(":1: expected 'class.method(descriptor) symbol'"));
+        assertTrue(bad.getMessage(), bad.getMessage().endsWith(
+                ":1: expected 'class.method(descriptor) symbol' or 'class.method(descriptor) symbol framed'"));
+        IOException word = assertThrows(IOException.class, () -> bindings("a.B.c()V f fancy\n"));
+        assertTrue(word.getMessage(), word.getMessage().contains(":1: expected"));
         IOException twice = assertThrows(IOException.class,
                 () -> bindings("a.B.c()V f\n# comment\na.B.c()V g\n"));
         assertTrue(twice.getMessage(), twice.getMessage().endsWith(":3: a.B.c()V bound twice"));
@@ -164,6 +168,26 @@ public class ImageBuilderTest {
                 () -> bindings("a.B.c(I)I f\na.D.e(Ljava.lang.Object;I)I f\n"));
         assertTrue(clash.getMessage(), clash.getMessage().endsWith(
                 ":2: f bound to a.B.c(I)I and to a.D.e(Ljava.lang.Object;I)I, whose signatures differ"));
+    }
+
+    @Test
+    public void framedNativesTakeAStubOfTheirArgumentWords() throws IOException {
+        NativeBindings framed = bindings("a.B.c(IJ)V f framed\na.B.d()V g\n");
+        assertTrue(framed.isFramed("a.B.c(IJ)V"));
+        assertFalse(framed.isFramed("a.B.d()V"));
+        assertEquals(3, NativeFrames.argumentWords("(IJ)V", true));
+        assertEquals(5, NativeFrames.argumentWords("([J[[Ljava.lang.String;D)I", false));
+        assertEquals(0, NativeFrames.argumentWords("()J", true));
+        NativeFrames frames = new NativeFrames();
+        assertEquals("f.frame", frames.stubFor("f", 3, "a.B.c(IJ)V"));
+        StringBuilder asm = new StringBuilder();
+        frames.write(asm);
+        String text = asm.toString();
+        assertTrue(text, text.contains("f.frame:\n    push {r0-r2}\n") && text.contains("mov ip, #52\n")
+                && text.contains("ldr ip, =f\n    b torv_native_frame_call\n"));
+        IllegalStateException wide = assertThrows(IllegalStateException.class,
+                () -> frames.stubFor("h", 5, "a.B.e(JJI)V"));
+        assertTrue(wide.getMessage(), wide.getMessage().contains("at most 4 argument words: a.B.e(JJI)V"));
     }
 
     /** The tables of the runtime with extra lines. */
