@@ -10,7 +10,8 @@ namespace g = torv::graphics;
 Target targetOf(Address graphics) {
   Target t{};
   t.buffer = bufferOf(referenceField(graphics, L::kGraphicsDestination));
-  setIntField(graphics, L::kGraphicsTargetBuffer, static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(t.buffer)));
+  setIntField(graphics, L::kGraphicsTargetBuffer,
+              static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(t.buffer)));
   t.state.translateX = intField(graphics, L::kGraphicsTranslateX);
   t.state.translateY = intField(graphics, L::kGraphicsTranslateY);
   t.state.clip = {intField(graphics, L::kGraphicsClipX1), intField(graphics, L::kGraphicsClipY1),
