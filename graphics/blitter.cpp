@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "graphics/pixel565.h"
 #include "graphics/visible_rect.h"
@@ -63,6 +64,37 @@ inline void blitPixel(const RowCursor& r, std::int32_t i, std::uint16_t p, const
   }
 }
 
+// A keyed row read forwards: where source and destination share their
+// alignment, two pixels per 32-bit load, stored whole when neither is the key.
+void keyedForwardRow(const RowCursor& r) {
+  auto keep = [key = r.key](std::uint16_t p) { return p != key; };
+  auto n = static_cast<std::int32_t>(r.columns);
+  const std::uint16_t* in = r.in;
+  std::uint16_t* out = r.out;
+  std::int32_t i = 0;
+  auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  if (((address(in) ^ address(out)) & 2u) == 0) {
+    if ((address(out) & 2u) != 0 && n > 0) {
+      if (keep(in[0])) out[0] = in[0];
+      i = 1;
+    }
+    for (; i + 2 <= n; i += 2) {
+      std::uint32_t two;
+      std::memcpy(&two, std::assume_aligned<4>(in + i), 4);
+      auto low = static_cast<std::uint16_t>(two), high = static_cast<std::uint16_t>(two >> 16);
+      bool first = keep(low), second = keep(high);
+      if (first && second) {
+        std::memcpy(std::assume_aligned<4>(out + i), &two, 4);
+      } else {
+        if (first) out[i] = low;
+        if (second) out[i + 1] = high;
+      }
+    }
+  }
+  for (; i < n; ++i)
+    if (keep(in[i])) out[i] = in[i];
+}
+
 // A row in one mode, with the common source steps (forwards, backwards)
 // as loops of their own so that their steps are constants.
 template <Mode M>
@@ -70,6 +102,12 @@ void blitRow(const RowCursor& r) {
   auto n = static_cast<std::int32_t>(r.columns);
   const std::uint16_t* in = r.in;
   const std::uint8_t* alpha = r.alpha;
+  if constexpr (M == Mode::ColorKey) {
+    if (r.stepI == 1) {
+      keyedForwardRow(r);
+      return;
+    }
+  }
   if (r.stepI == 1 && (r.alphaStepI == 1 || alpha == nullptr)) {
 #pragma GCC unroll 4
     for (std::int32_t i = 0; i < n; ++i) blitPixel<M>(r, i, in[i], alpha ? alpha + i : nullptr);

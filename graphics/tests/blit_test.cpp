@@ -130,6 +130,32 @@ TEST(BlitRegion, WholeRowsOfEqualStridesAsTheySit) {
   }
 }
 
+// A keyed row at every pairing of source and destination alignment and of
+// row length: keys in either half of a pixel pair, pairs of keys, none.
+TEST(BlitRegion, KeyedRowsAtEveryAlignment) {
+  constexpr std::uint16_t kKey = 0x1234;
+  auto source = filledBuffer(9, 1);
+  const std::uint16_t row[9] = {1, kKey, kKey, kKey, 5, 6, kKey, 8, 9};
+  for (std::int32_t x = 0; x < 9; ++x) source.setPixel(x, 0, row[x]);
+  source.setFlags(image_flags::kTransparent | image_flags::kColorKey);
+  source.setColorKey(kKey);
+  for (std::int32_t from = 0; from < 3; ++from) {
+    for (std::int32_t width = 0; width <= 9 - from; ++width) {
+      for (std::int32_t at = 0; at < 3; ++at) {
+        auto dst = filledBuffer(12, 1, kBackground);
+        ASSERT_EQ(TransferResult::Done,
+                  blitRegion(dst, {0, 0, 12, 1}, source, {from, 0, width, 1}, transform::kNone, at, 0, 0, {}));
+        for (std::int32_t x = 0; x < 12; ++x) {
+          std::int32_t u = x - at + from;
+          bool lands = x >= at && x < at + width && row[u] != kKey;
+          EXPECT_EQ(dst.pixel(x, 0), lands ? row[u] : kBackground)
+              << "from " << from << ", width " << width << ", at " << at << ": pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlitRegion, ColorKeyHidesEveryPixelOfItsValue) {
   auto source = filledBuffer(3, 1);
   ImageFill fill(source, {}, nullptr);
