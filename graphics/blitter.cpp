@@ -107,6 +107,15 @@ void blitRow(const RowCursor& r) {
       keyedForwardRow(r);
       return;
     }
+  } else if constexpr (M == Mode::Mask) {
+    if (r.stepI == 1 && r.alphaStepI == 1) {
+      // The plane is known to be there: no test of its pointer per pixel.
+      std::uint16_t* out = r.out;
+#pragma GCC unroll 8
+      for (std::int32_t i = 0; i < n; ++i)
+        if (alpha[i] != 0) out[i] = in[i];
+      return;
+    }
   }
   if (r.stepI == 1 && (r.alphaStepI == 1 || alpha == nullptr)) {
 #pragma GCC unroll 4
