@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "graphics/pixel565.h"
 #include "graphics/visible_rect.h"
@@ -32,6 +33,102 @@ constexpr std::array<TransformSteps, 8> kTransforms = {{
 }};
 
 enum class Mode { ColorKey, Blend, Mask, CopyWithPlane, Copy };
+
+// One destination row of a blit: its pixels, and where the source (and its
+// alpha plane) start and how they step per destination pixel.
+struct RowCursor {
+  std::uint16_t* out;
+  const std::uint16_t* in;
+  std::ptrdiff_t stepI;
+  const std::uint8_t* alpha;
+  std::ptrdiff_t alphaStepI;
+  std::uint8_t* planeOut;
+  std::ptrdiff_t columns;
+  std::uint16_t key;
+};
+
+// One pixel of a mode.
+template <Mode M>
+inline void blitPixel(const RowCursor& r, std::int32_t i, std::uint16_t p, const std::uint8_t* alpha) {
+  if constexpr (M == Mode::ColorKey) {
+    if (p != r.key) r.out[i] = p;
+  } else if constexpr (M == Mode::Blend) {
+    if (*alpha != 0) r.out[i] = composite(r.out[i], p, *alpha);
+  } else if constexpr (M == Mode::Mask) {
+    if (*alpha != 0) r.out[i] = p;
+  } else if constexpr (M == Mode::CopyWithPlane) {
+    r.out[i] = p;
+    r.planeOut[i] = *alpha;
+  } else {
+    r.out[i] = p;
+  }
+}
+
+// A keyed row read forwards: where source and destination share their
+// alignment, two pixels per 32-bit load, stored whole when neither is the key.
+void keyedForwardRow(const RowCursor& r) {
+  auto keep = [key = r.key](std::uint16_t p) { return p != key; };
+  auto n = static_cast<std::int32_t>(r.columns);
+  const std::uint16_t* in = r.in;
+  std::uint16_t* out = r.out;
+  std::int32_t i = 0;
+  auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  if (((address(in) ^ address(out)) & 2u) == 0) {
+    if ((address(out) & 2u) != 0 && n > 0) {
+      if (keep(in[0])) out[0] = in[0];
+      i = 1;
+    }
+    for (; i + 2 <= n; i += 2) {
+      std::uint32_t two;
+      std::memcpy(&two, std::assume_aligned<4>(in + i), 4);
+      auto low = static_cast<std::uint16_t>(two), high = static_cast<std::uint16_t>(two >> 16);
+      bool first = keep(low), second = keep(high);
+      if (first && second) {
+        std::memcpy(std::assume_aligned<4>(out + i), &two, 4);
+      } else {
+        if (first) out[i] = low;
+        if (second) out[i + 1] = high;
+      }
+    }
+  }
+  for (; i < n; ++i)
+    if (keep(in[i])) out[i] = in[i];
+}
+
+// A row in one mode, with the common source steps (forwards, backwards)
+// as loops of their own so that their steps are constants.
+template <Mode M>
+void blitRow(const RowCursor& r) {
+  auto n = static_cast<std::int32_t>(r.columns);
+  const std::uint16_t* in = r.in;
+  const std::uint8_t* alpha = r.alpha;
+  if constexpr (M == Mode::ColorKey) {
+    if (r.stepI == 1) {
+      keyedForwardRow(r);
+      return;
+    }
+  } else if constexpr (M == Mode::Mask) {
+    if (r.stepI == 1 && r.alphaStepI == 1) {
+      // The plane is known to be there: no test of its pointer per pixel.
+      std::uint16_t* out = r.out;
+#pragma GCC unroll 8
+      for (std::int32_t i = 0; i < n; ++i)
+        if (alpha[i] != 0) out[i] = in[i];
+      return;
+    }
+  }
+  if (r.stepI == 1 && (r.alphaStepI == 1 || alpha == nullptr)) {
+#pragma GCC unroll 4
+    for (std::int32_t i = 0; i < n; ++i) blitPixel<M>(r, i, in[i], alpha ? alpha + i : nullptr);
+  } else if (r.stepI == -1 && (r.alphaStepI == -1 || alpha == nullptr)) {
+    for (std::int32_t i = 0; i < n; ++i) blitPixel<M>(r, i, in[-i], alpha ? alpha - i : nullptr);
+  } else {
+    for (std::int32_t i = 0; i < n; ++i, in += r.stepI) {
+      blitPixel<M>(r, i, *in, alpha);
+      if (alpha != nullptr) alpha += r.alphaStepI;
+    }
+  }
+}
 
 }  // namespace
 
@@ -80,38 +177,41 @@ TransferResult blitRegion(ImageBuffer& dst, const ClipRect& clip, const ImageBuf
   auto rows = static_cast<std::int32_t>(visible.height);
 
   if (mode == Mode::Copy && !turned && t.uI == 1) {
-    // Untransformed or flipped upside down: whole rows. memmove, because a
-    // Graphics may draw an image onto itself.
-    for (std::int32_t j = 0; j < rows; ++j)
-      std::memmove(dst.row(dstY + j) + dstX, srcOrigin + srcStart + j * stepJ, std::size_t(columns) * 2);
+    // Untransformed or flipped upside down: whole rows. An image drawn onto
+    // itself may overlap its rows (memmove); two buffers never do.
+    bool self = src.row(0) == dst.row(0);
+    std::size_t rowBytes = std::size_t(columns) * 2;
+    if (!self && stepJ == srcRowPixels && rowBytes == std::size_t(src.stride()) && src.stride() == dst.stride()) {
+      // Whole rows of equal strides: one block.
+      std::memcpy(dst.row(dstY) + dstX, srcOrigin + srcStart, rowBytes * std::size_t(rows));
+      return TransferResult::Done;
+    }
+    for (std::int32_t j = 0; j < rows; ++j) {
+      std::uint16_t* to = dst.row(dstY + j) + dstX;
+      const std::uint16_t* from = srcOrigin + srcStart + j * stepJ;
+      if (self) std::memmove(to, from, std::size_t(columns) * 2);
+      else std::memcpy(to, from, std::size_t(columns) * 2);
+    }
     return TransferResult::Done;
   }
-  std::uint16_t key = src.colorKey();
-  const std::uint8_t* plane = alpha.sourcePlane.data();
+  RowCursor row{};
+  row.stepI = stepI;
+  row.alphaStepI = alphaStepI;
+  row.columns = columns;
+  row.key = src.colorKey();
   for (std::int32_t j = 0; j < rows; ++j) {
-    std::uint16_t* out = dst.row(dstY + j) + dstX;
-    const std::uint16_t* in = srcOrigin + srcStart + j * stepJ;
-    std::ptrdiff_t a = alphaStart + j * alphaStepJ;
-    for (std::ptrdiff_t i = 0; i < columns; ++i, in += stepI, a += alphaStepI) {
-      std::uint16_t p = *in;
-      switch (mode) {
-        case Mode::ColorKey:
-          if (p != key) out[i] = p;
-          break;
-        case Mode::Blend:
-          if (plane[a] != 0) out[i] = composite(out[i], p, plane[a]);
-          break;
-        case Mode::Mask:
-          if (plane[a] != 0) out[i] = p;
-          break;
-        case Mode::CopyWithPlane:
-          out[i] = p;
-          alpha.destinationPlane[std::size_t(dstY + j) * std::size_t(dst.width()) + std::size_t(dstX + i)] = plane[a];
-          break;
-        case Mode::Copy:
-          out[i] = p;
-          break;
-      }
+    row.out = dst.row(dstY + j) + dstX;
+    row.in = srcOrigin + srcStart + j * stepJ;
+    if (mode == Mode::Blend || mode == Mode::Mask || mode == Mode::CopyWithPlane)
+      row.alpha = alpha.sourcePlane.data() + alphaStart + j * alphaStepJ;
+    if (mode == Mode::CopyWithPlane)
+      row.planeOut = alpha.destinationPlane.data() + std::size_t(dstY + j) * std::size_t(dst.width()) + dstX;
+    switch (mode) {
+      case Mode::ColorKey: blitRow<Mode::ColorKey>(row); break;
+      case Mode::Blend: blitRow<Mode::Blend>(row); break;
+      case Mode::Mask: blitRow<Mode::Mask>(row); break;
+      case Mode::CopyWithPlane: blitRow<Mode::CopyWithPlane>(row); break;
+      case Mode::Copy: blitRow<Mode::Copy>(row); break;
     }
   }
   return TransferResult::Done;

@@ -37,14 +37,21 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
   std::int64_t first = std::int64_t{offset} + visible.skipTop * scan + visible.skipLeft;
   auto dstX = static_cast<std::int32_t>(x + visible.skipLeft);
   auto dstY = static_cast<std::int32_t>(y + visible.skipTop);
-  for (std::int64_t j = 0; j < visible.height; ++j) {
-    const std::int32_t* in = rgb.data() + (first + j * scan);
-    std::uint16_t* out = dst.row(dstY + static_cast<std::int32_t>(j)) + dstX;
-    for (std::int64_t i = 0; i < visible.width; ++i) {
+  auto columns = static_cast<std::int32_t>(visible.width);
+  auto rows = static_cast<std::int32_t>(visible.height);
+  for (std::int32_t j = 0; j < rows; ++j) {
+    const std::int32_t* in = rgb.data() + (first + std::int64_t{j} * scan);
+    std::uint16_t* out = dst.row(dstY + j) + dstX;
+    if (!processAlpha) {
+#pragma GCC unroll 4
+      for (std::int32_t i = 0; i < columns; ++i) out[i] = colorToPixel(static_cast<std::uint32_t>(in[i]));
+      continue;
+    }
+#pragma GCC unroll 4
+    for (std::int32_t i = 0; i < columns; ++i) {
       auto value = static_cast<std::uint32_t>(in[i]);
       std::uint16_t p = colorToPixel(value);
-      if (processAlpha && value < 0xFF000000u) out[i] = blendPixel565(out[i], p, value >> 27);
-      else out[i] = p;
+      out[i] = value < 0xFF000000u ? blendPixel565(out[i], p, value >> 27) : p;
     }
   }
   return TransferResult::Done;

@@ -36,21 +36,61 @@ bool RasterTarget::hlineStroke(std::int64_t xa, std::int64_t xb, std::int64_t y,
   return true;
 }
 
+namespace {
+
+// Fills words 32-bit words at dest (4-byte aligned) with value, 32 bytes a
+// round: on ARM two four-register stores, as the C library's memset does.
+void fillWords(std::uint8_t* dest, std::uint32_t value, std::size_t words) {
+  std::size_t rounds = words >> 3;
+#if defined(__arm__)
+  if (rounds != 0) {
+    register std::uint32_t a asm("r4") = value;
+    register std::uint32_t b asm("r5") = value;
+    register std::uint32_t c asm("r6") = value;
+    register std::uint32_t d asm("r7") = value;
+    asm volatile(
+        "1:\n\t"
+        "stmia %[p]!, {%[a], %[b], %[c], %[d]}\n\t"
+        "stmia %[p]!, {%[a], %[b], %[c], %[d]}\n\t"
+        "subs %[n], %[n], #1\n\t"
+        "bne 1b"
+        : [p] "+r"(dest), [n] "+r"(rounds)
+        : [a] "r"(a), [b] "r"(b), [c] "r"(c), [d] "r"(d)
+        : "memory", "cc");
+  }
+#else
+  for (; rounds > 0; --rounds, dest += 32) {
+    for (std::size_t k = 0; k < 8; ++k) std::memcpy(dest + k * 4, &value, 4);
+  }
+#endif
+  for (words &= 7; words > 0; --words, dest += 4) std::memcpy(dest, &value, 4);
+}
+
+}  // namespace
+
 void RasterTarget::fillRun(std::int32_t x, std::int32_t y, std::int32_t count) {
   std::uint16_t* p = buffer_.row(y) + x;
   if (alpha_ != 255) {
     std::uint32_t a = alpha_ >> 3u;
+#pragma GCC unroll 4
     for (std::int32_t i = 0; i < count; ++i) p[i] = blendPixel565(p[i], pixel_, a);
     return;
   }
   if (count > 7) {
-    // Two pixels per 32-bit store once the address is word-aligned.
     if ((reinterpret_cast<std::uintptr_t>(p) & 3u) != 0) {
       *p++ = pixel_;
       --count;
     }
     std::uint32_t pair = pixel_ * 0x10001u;
-    for (; count >= 2; count -= 2, p += 2) std::memcpy(std::assume_aligned<4>(p), &pair, 4);
+    std::size_t words = static_cast<std::size_t>(count) >> 1;
+    if ((pair & 0xFFu) * 0x01010101u == pair) {
+      // Both bytes alike (black, white, ...): the C library's fill.
+      std::memset(p, static_cast<int>(pair & 0xFFu), words * 4);
+    } else {
+      fillWords(std::assume_aligned<4>(reinterpret_cast<std::uint8_t*>(p)), pair, words);
+    }
+    p += words * 2;
+    count &= 1;
   }
   for (; count > 0; --count) *p++ = pixel_;
 }

@@ -7,6 +7,7 @@
 
 #include "core/runtime/java_machine.h"
 #include "image_layout.h"
+#include "lcdui/natives/display_service.h"
 #include "platform/device_root.h"
 #include "platform/memory.h"
 #include "port/process_start.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
             if (url) std::fprintf(stderr, "torv: install request for %s; nothing here can install yet\n", url->c_str());
           },
       .rotateDisplay = {},
-      .loopHooks = {},
+      // The display holds the glyph cache from before the VM starts until after it ends.
+      .loopHooks = {.startUiThread = torv::lcdui::startDisplay, .stopUiThread = torv::lcdui::stopDisplay},
   };
   return torv::port::runProcess(std::vector<std::string>(argv, argv + argc), services);
 }

@@ -98,6 +98,64 @@ TEST(BlitRegion, ClippedBlitsAreTheVisiblePartOfTheWhole) {
   }
 }
 
+// Images as wide as the destination copy as one block of rows; moved,
+// clipped or flipped ones row by row. Each case against a pixel-by-pixel copy.
+TEST(BlitRegion, WholeRowsOfEqualStridesAsTheySit) {
+  auto source = filledBuffer(6, 5);
+  for (std::int32_t y = 0; y < 5; ++y)
+    for (std::int32_t x = 0; x < 6; ++x) source.setPixel(x, y, static_cast<std::uint16_t>(y * 16 + x + 1));
+  struct Case {
+    std::int32_t transformCode, x, y;
+    ClipRect clip;
+  };
+  const Case cases[] = {
+      {transform::kNone, 0, 0, {0, 0, 6, 5}},   {transform::kNone, 0, 2, {0, 0, 6, 5}},
+      {transform::kNone, 0, -3, {0, 0, 6, 5}},  {transform::kNone, 0, 0, {0, 1, 6, 4}},
+      {transform::kNone, 1, 0, {0, 0, 6, 5}},   {transform::kMirrorRot180, 0, 0, {0, 0, 6, 5}},
+      {transform::kMirrorRot180, 0, 1, {0, 0, 6, 3}},
+  };
+  for (const Case& c : cases) {
+    auto dst = filledBuffer(6, 5, kBackground);
+    ASSERT_EQ(TransferResult::Done, blitRegion(dst, c.clip, source, {0, 0, 6, 5}, c.transformCode, c.x, c.y, 0, {}));
+    for (std::int32_t y = 0; y < 5; ++y) {
+      for (std::int32_t x = 0; x < 6; ++x) {
+        std::int32_t u = x - c.x, v = y - c.y;
+        if (c.transformCode == transform::kMirrorRot180) v = 4 - v;
+        bool inside = u >= 0 && u < 6 && v >= 0 && v < 5 && x >= c.clip.x1 && x < c.clip.x2 && y >= c.clip.y1 &&
+                      y < c.clip.y2;
+        EXPECT_EQ(dst.pixel(x, y), inside ? source.pixel(u, v) : kBackground)
+            << "transform " << c.transformCode << " at " << c.x << ", " << c.y << ": pixel " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A keyed row at every pairing of source and destination alignment and of
+// row length: keys in either half of a pixel pair, pairs of keys, none.
+TEST(BlitRegion, KeyedRowsAtEveryAlignment) {
+  constexpr std::uint16_t kKey = 0x1234;
+  auto source = filledBuffer(9, 1);
+  const std::uint16_t row[9] = {1, kKey, kKey, kKey, 5, 6, kKey, 8, 9};
+  for (std::int32_t x = 0; x < 9; ++x) source.setPixel(x, 0, row[x]);
+  source.setFlags(image_flags::kTransparent | image_flags::kColorKey);
+  source.setColorKey(kKey);
+  for (std::int32_t from = 0; from < 3; ++from) {
+    for (std::int32_t width = 0; width <= 9 - from; ++width) {
+      for (std::int32_t at = 0; at < 3; ++at) {
+        auto dst = filledBuffer(12, 1, kBackground);
+        ASSERT_EQ(TransferResult::Done,
+                  blitRegion(dst, {0, 0, 12, 1}, source, {from, 0, width, 1}, transform::kNone, at, 0, 0, {}));
+        for (std::int32_t x = 0; x < 12; ++x) {
+          std::int32_t u = x - at + from;
+          bool lands = x >= at && x < at + width && row[u] != kKey;
+          EXPECT_EQ(dst.pixel(x, 0), lands ? row[u] : kBackground)
+              << "from " << from << ", width " << width << ", at " << at << ": pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlitRegion, ColorKeyHidesEveryPixelOfItsValue) {
   auto source = filledBuffer(3, 1);
   ImageFill fill(source, {}, nullptr);

@@ -2,12 +2,11 @@
 // budget for the user interface's natives.
 #include "lcdui/natives/lcdui_objects.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 
 #include "core/natives/native_services.h"
+#include "platform/bitmap.h"
+#include "port/display.h"
 #include "port/os_services.h"
 
 namespace torv::lcdui {
@@ -20,18 +19,6 @@ namespace {
 template <typename T>
 T* at(Address address) {
   return reinterpret_cast<T*>(static_cast<std::uintptr_t>(address));
-}
-
-// What a live surface was made with; a record is trusted only when it agrees.
-struct SurfaceEntry {
-  std::uint8_t* pixels;
-  std::int32_t width;
-  std::int32_t height;
-};
-
-std::map<std::uintptr_t, SurfaceEntry>& liveSurfaces() {
-  static std::map<std::uintptr_t, SurfaceEntry> entries;
-  return entries;
 }
 
 class RuntimeBudgetServices final : public graphics::BudgetServices {
@@ -91,34 +78,19 @@ std::span<std::uint8_t> alphaPlaneOf(const ImageBuffer& buffer, Address image) {
 }
 
 void ValidatedSurfaces::create(ImageBuffer& buffer) {
-  static std::uintptr_t nextHandle = 0;
   buffer.detachSurface();
-  std::size_t bytes = static_cast<std::size_t>(buffer.stride()) * static_cast<std::size_t>(buffer.height());
-  // One byte at least, so that an empty image still has a surface of its own.
-  void* pixels = std::aligned_alloc(4, bytes < 4 ? 4 : bytes);
-  if (pixels == nullptr) return;
-  std::memset(pixels, 0, bytes < 4 ? 4 : bytes);
-  std::uintptr_t handle = ++nextHandle;
-  auto* start = static_cast<std::uint8_t*>(pixels);
-  liveSurfaces()[handle] = SurfaceEntry{start, buffer.width(), buffer.height()};
-  buffer.attachSurface(handle, start);
+  platform::Bitmap bitmap = platform::createBitmap(buffer.width(), buffer.height(), buffer.stride());
+  if (bitmap.handle != 0) buffer.attachSurface(bitmap.handle, bitmap.pixels);
 }
 
 void ValidatedSurfaces::destroy(ImageBuffer& buffer) {
-  auto found = liveSurfaces().find(buffer.bitmap());
-  if (found != liveSurfaces().end() && found->second.pixels == buffer.surfaceBytes()) {
-    std::free(found->second.pixels);
-    liveSurfaces().erase(found);
-  }
+  if (buffer.hasSurface()) platform::destroyBitmap(buffer.bitmap(), buffer.surfaceBytes());
   buffer.detachSurface();
 }
 
 bool ValidatedSurfaces::describesLiveSurface(const ImageBuffer& buffer) const {
-  if (!buffer.hasSurface()) return false;
-  auto found = liveSurfaces().find(buffer.bitmap());
-  return found != liveSurfaces().end() && found->second.pixels == buffer.surfaceBytes() &&
-         found->second.width == buffer.width() && found->second.height == buffer.height() &&
-         buffer.stride() == ImageBuffer::strideFor(buffer.width());
+  return buffer.hasSurface() && buffer.stride() == ImageBuffer::strideFor(buffer.width()) &&
+         platform::bitmapIs(buffer.bitmap(), buffer.surfaceBytes(), buffer.width(), buffer.height(), buffer.stride());
 }
 
 ValidatedSurfaces& surfaces() {
@@ -137,13 +109,8 @@ graphics::BudgetServices& budgetServices() {
 }
 
 DisplayInfo displayInfo() {
-  // The stand-in's screen: 240 x 320 at 16 bits unless its settings say otherwise.
-  DisplayInfo info{240, 320, 16};
-  if (const char* depth = KRX_os_getProperty("com.torv.display.depth")) {
-    char* end = nullptr;
-    long value = std::strtol(depth, &end, 10);
-    if (end != depth && *end == '\0' && value >= 1 && value <= 32) info.depth = static_cast<std::int32_t>(value);
-  }
+  DisplayInfo info{};
+  KRX_os_getDisplayInfo(&info.width, &info.height, nullptr, nullptr, nullptr, &info.depth, nullptr);
   return info;
 }
 

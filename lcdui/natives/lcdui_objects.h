@@ -57,7 +57,7 @@ graphics::ImageBudget& budget();
 // The property "com.torv.imagebufferlimit" and the collector.
 graphics::BudgetServices& budgetServices();
 
-// The display's depth in bits and size, from the stand-in's settings.
+// The display's size (turned by the rotation) and depth in bits, as the port reports them.
 struct DisplayInfo {
   std::int32_t width;
   std::int32_t height;

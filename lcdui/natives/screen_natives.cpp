@@ -6,7 +6,7 @@
 #include "graphics/key_tables.h"
 #include "image_layout.h"
 #include "lcdui/natives/lcdui_objects.h"
-#include "port/os_services.h"
+#include "port/display.h"
 
 namespace {
 
@@ -14,43 +14,32 @@ namespace L = torv::layout;
 namespace ui = torv::lcdui;
 using ui::Address;
 
-// 0..3 for 0, 90, 180 and 270 degrees; a quarter turn swaps the sides.
-std::int32_t rotationState = 0;
-
-// The test runner's status bar, which screens do not get.
-std::int32_t runnerBarHeight(std::int32_t screenWidth) {
-  const char* url = KRX_os_getProperty("TCKRunnerMIDP.URL");
-  if (url == nullptr) return 0;
-  return screenWidth > 320 ? 52 : 26;
-}
-
 }  // namespace
 
 extern "C" {
 
 void Torv_GetScreenMetrics(Address metrics) {
   if (metrics == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
-  ui::DisplayInfo info = ui::displayInfo();
-  std::int32_t width = rotationState % 2 == 0 ? info.width : info.height;
-  std::int32_t height = rotationState % 2 == 0 ? info.height : info.width;
+  std::int32_t width = 0, height = 0, canvasWidth = 0, canvasHeight = 0, color = 0, depth = 0, flags = 0;
+  KRX_os_getDisplayInfo(&width, &height, &canvasWidth, &canvasHeight, &color, &depth, &flags);
   ui::setIntField(metrics, L::kMetricsScreenWidth, width);
   ui::setIntField(metrics, L::kMetricsScreenHeight, height);
-  ui::setIntField(metrics, L::kMetricsDisplayWidth, width);
-  ui::setIntField(metrics, L::kMetricsDisplayHeight, height - runnerBarHeight(width));
+  ui::setIntField(metrics, L::kMetricsDisplayWidth, canvasWidth);
+  ui::setIntField(metrics, L::kMetricsDisplayHeight, canvasHeight);
   ui::setIntField(metrics, L::kMetricsAlphaLevels, 256);
-  ui::setIntField(metrics, L::kMetricsBackgroundColor, 0xFFFFFF);
-  ui::setIntField(metrics, L::kMetricsDepth, info.depth);
-  ui::setBooleanField(metrics, L::kMetricsIsColor, info.depth >= 8);
-  ui::setBooleanField(metrics, L::kMetricsPointerEvents, true);
-  ui::setBooleanField(metrics, L::kMetricsFlag2, true);
-  ui::setBooleanField(metrics, L::kMetricsRepeatEvents, true);
-  ui::setBooleanField(metrics, L::kMetricsDoubleBuffered, true);
+  ui::setIntField(metrics, L::kMetricsBackgroundColor, color);
+  ui::setIntField(metrics, L::kMetricsDepth, depth);
+  // Bits 0 to 4 of the port's flag word, one boolean each.
+  ui::setBooleanField(metrics, L::kMetricsIsColor, (flags & 1) != 0);
+  ui::setBooleanField(metrics, L::kMetricsPointerEvents, (flags & 2) != 0);
+  ui::setBooleanField(metrics, L::kMetricsFlag2, (flags & 4) != 0);
+  ui::setBooleanField(metrics, L::kMetricsRepeatEvents, (flags & 8) != 0);
+  ui::setBooleanField(metrics, L::kMetricsDoubleBuffered, (flags & 16) != 0);
 }
 
 std::int32_t Torv_SetScreenRotation(std::int32_t state) {
   if (state < 0 || state > 3) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  rotationState = state;
-  return 1;
+  return KRX_os_setScreenRotation(state);
 }
 
 std::int32_t Torv_GetSpecialKeyCode(std::int32_t code) { return torv::graphics::keyCodeFor(code); }

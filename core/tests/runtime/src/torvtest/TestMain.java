@@ -73,6 +73,7 @@ public final class TestMain {
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
             new Area("image natives") { void run() { com.torv.midp.lcdui.ImageNativeTests.run(); } },
             new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
+            new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
         };
     }
 

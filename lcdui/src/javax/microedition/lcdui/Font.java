@@ -28,5 +28,21 @@ public final class Font {
         this.face = face;
         this.style = style;
         this.size = size;
+        initMetrics(face, style, size);
     }
+
+    /** Sets baseline (the ascent) and height (ascent, descent and leading) from the font's metrics. */
+    private native void initMetrics(int face, int style, int size);
+
+    /** The advance of ch in pixels. */
+    public native int charWidth(char ch);
+
+    /** The sum of the advances of length characters of ch from offset. */
+    public native int charsWidth(char[] ch, int offset, int length);
+
+    /** The sum of the advances of the characters of str. */
+    public native int stringWidth(String str);
+
+    /** The sum of the advances of len characters of str from offset. */
+    public native int substringWidth(String str, int offset, int len);
 }

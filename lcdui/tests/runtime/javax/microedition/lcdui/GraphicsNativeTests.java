@@ -139,7 +139,7 @@ public final class GraphicsNativeTests {
                 }
             }, "drawChars " + o + ", " + n + " with a refused anchor");
         }
-        // Nothing to draw: no renderer is needed even on an image.
+        // Nothing to draw on an image: no failure.
         final Graphics drawn = on(new MutableImage(4, 4));
         expect(c, null, new Checks.Attempt() {
             public void run() {
