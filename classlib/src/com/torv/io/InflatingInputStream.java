@@ -33,6 +33,8 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
     /** Written by the native after each call: compressed bytes taken, bytes given. */
     private int consumed;
     private int produced;
+    /** The last native call filled its output: zlib may hold more without new input. */
+    private boolean outputFull;
     /** The heap's finalization list runs through this word; it stays the last field. */
     private int __nextFinalized__;
 
@@ -152,6 +154,12 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
      */
     private int inflate(byte[] b, int off, int len, boolean blocking) throws IOException {
         while (!finished) {
+            // Without input zlib can only give output it holds back from a
+            // call whose output was full: otherwise read more first, which
+            // saves a native call that could do nothing.
+            if (inputPos == inputEnd && !outputFull && source != null && !refillInput(blocking)) {
+                return 0;
+            }
             int result = zipInflate(this, inflater, input, inputPos, inputEnd - inputPos, b, off, len);
             if (result == 1) {
                 finished = true;
@@ -160,6 +168,7 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
             }
             inputPos += consumed;
             int made = produced;
+            outputFull = made == len;
             if (!finished && made == 0 && inputPos == inputEnd && !refillInput(blocking)) {
                 return 0;
             }
