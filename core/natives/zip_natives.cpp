@@ -42,32 +42,45 @@ z_stream* liveStream(std::int32_t handle, P::ZipKind kind) {
   return stream;
 }
 
-// The deflater object's fields, found by name in the first deflater class
-// seen: "deflater" (the handle) and the two counts "consumed" and
-// "produced". The finaliser runs inside a collection and cannot look fields
-// up (that calls Java), so it reads the offsets found here.
+// The deflater object's fields, found by name in each deflater class seen
+// (a few at most): "deflater" (the handle) and the two counts "consumed"
+// and "produced". The finaliser runs inside a collection and cannot look
+// fields up (that calls Java), so it reads the offsets found here: a
+// deflater object that never deflated is not freed by it.
 struct DeflaterFields {
   Address cls = 0;
   std::uint32_t handle = 0, consumed = 0, produced = 0;
 };
-DeflaterFields deflaterFields;
+constexpr int kDeflaterClasses = 4;
+DeflaterFields deflaterClasses[kDeflaterClasses];
 
 Address classOf(Address object) {
   return *N::pointerAt<const Address>(*N::pointerAt<const Address>(object + L::kTypeBlock) + L::kTbClass);
 }
 
+const DeflaterFields* knownDeflater(Address cls) {
+  for (const DeflaterFields& fields : deflaterClasses) {
+    if (fields.cls == cls) return &fields;
+  }
+  return nullptr;
+}
+
 // The lookup calls Java: the caller has registered its references as roots.
+// Class records never move, so they can be kept.
 const DeflaterFields& fieldsOfDeflater(Address deflater) {
   Address cls = classOf(deflater);
-  if (deflaterFields.cls == cls) return deflaterFields;
+  if (const DeflaterFields* known = knownDeflater(cls)) return *known;
   DeflaterFields found;
   found.cls = cls;
   found.handle = Torv_FindField(cls, "deflater", "I", 0);
   found.consumed = Torv_FindField(cls, "consumed", "I", 0);
   found.produced = Torv_FindField(cls, "produced", "I", 0);
   if (found.handle == 0 || found.consumed == 0 || found.produced == 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  deflaterFields = found;
-  return deflaterFields;
+  static int next = 0;
+  DeflaterFields& slot = deflaterClasses[next];
+  next = (next + 1) % kDeflaterClasses;
+  slot = found;
+  return slot;
 }
 
 }  // namespace
@@ -126,8 +139,10 @@ std::int32_t zipDeflate(Address deflater, std::int32_t handle, Address input, st
 
 // Inside a collection: frees the stream of a deflater object never closed.
 void Torv_Deflater_finalize(Address deflater) {
-  if (deflater == 0 || deflaterFields.cls == 0 || classOf(deflater) != deflaterFields.cls) return;
-  std::int32_t* handle = intField(deflater, deflaterFields.handle);
+  if (deflater == 0) return;
+  const DeflaterFields* fields = knownDeflater(classOf(deflater));
+  if (fields == nullptr) return;
+  std::int32_t* handle = intField(deflater, fields->handle);
   if (*handle == 0) return;
   P::zipRelease(*handle, P::ZipKind::Deflater);
   *handle = 0;
