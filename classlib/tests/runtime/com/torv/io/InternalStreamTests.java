@@ -161,8 +161,8 @@ public final class InternalStreamTests {
         in.reset();
         c.equal(1, in.position(), "reset returns to the mark");
         try {
-            SeekableInputStream part = in.subStream(1, 2);
-            c.check(part.length() == 2 && part.read() == 7 && part.read() == 8 && part.read() == -1, "subStream");
+            SeekableInputStream view = in.subStream(1, 2);
+            c.check(view.length() == 2 && view.read() == 7 && view.read() == 8 && view.read() == -1, "subStream");
             final SeekableInputStream whole = new FastByteArrayInputStream(data);
             c.throwsExactly("java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
                 public void run() throws IOException {

@@ -28,6 +28,29 @@ public final class ZipNativeTests {
         c.equal(0, ZipProbe.crc32(new byte[0], 0, 0), "an empty array");
         byte[] digits = "123456789".getBytes();
         c.equal(0xCBF43926, ZipProbe.crc32(digits, 0, 9), "the check value");
+        // Random ranges against a bit-by-bit CRC of the same polynomial.
+        byte[] data = sample(4096);
+        java.util.Random random = new java.util.Random(129);
+        int wrong = 0;
+        for (int i = 0; i < 60; i++) {
+            int off = random.nextInt(data.length + 1);
+            int len = random.nextInt(data.length - off + 1);
+            if (ZipProbe.crc32(data, off, len) != bitwiseCrc(data, off, len)) {
+                wrong++;
+            }
+        }
+        c.equal(0, wrong, "random ranges that differ from a bitwise CRC");
+    }
+
+    static int bitwiseCrc(byte[] data, int off, int len) {
+        int crc = 0xFFFFFFFF;
+        for (int i = off; i < off + len; i++) {
+            crc ^= data[i] & 0xFF;
+            for (int bit = 0; bit < 8; bit++) {
+                crc = (crc >>> 1) ^ ((crc & 1) != 0 ? 0xEDB88320 : 0);
+            }
+        }
+        return ~crc;
     }
 
     private static void refusals(Checks c) {
