@@ -16,6 +16,7 @@
 #include "platform/event.h"
 #include "platform/single_instance.h"
 #include "tests/support/scratch_dir.h"
+#include "port/command_state.h"
 #include "port/heap_chunk.h"
 #include "port/os_services.h"
 #include "port/process_start.h"
@@ -124,6 +125,26 @@ TEST(Process, StatusIsTheVmExitCodeAndRestartsPassNoArguments) {
   ScriptedVm ends;
   ends.exitCodes = {0};
   EXPECT_EQ(0, device.run(ends, {}));
+}
+
+TEST(Process, TheCommandStateOutlivesAVmRestart) {
+  Device device;
+  ScriptedVm vm;
+  vm.exitCodes = {1, 0};
+  std::vector<std::uint8_t> state(6000, 0x5A), seen;
+  int run = 0;
+  vm.duringRun = [&] {
+    if (run++ == 0) {
+      EXPECT_TRUE(keepCommandState(state.data(), 6000));
+      return;
+    }
+    KeptCommandState kept = keptCommandState();
+    seen.assign(kept.bytes, kept.bytes + kept.count);
+    clearCommandState();
+  };
+  EXPECT_EQ(0, device.run(vm, {"-manage"}));
+  EXPECT_EQ(2, run);
+  EXPECT_EQ(state, seen);
 }
 
 TEST(Process, HeapSizeSizesTheHeap) {

@@ -1,0 +1,164 @@
+#include "port/zip_streams.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+#include "port/zip_inflate.h"
+
+namespace torv::port {
+namespace {
+
+// zlib's buffers come from the C heap, zeroed.
+voidpf zeroFilling(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
+void release(voidpf, voidpf block) { std::free(block); }
+
+void prepare(z_stream* stream) {
+  std::memset(stream, 0, sizeof *stream);
+  stream->zalloc = zeroFilling;
+  stream->zfree = release;
+  stream->opaque = Z_NULL;
+}
+
+constexpr int kRawWindow = -15;
+constexpr int kDeflateLevel = 3;
+constexpr int kDeflateWindow = -14;
+constexpr int kDeflateMemoryLevel = 7;
+
+// The streams handed out, by handle.
+std::unordered_map<std::int32_t, ZipKind>& liveStreams() {
+  static std::unordered_map<std::int32_t, ZipKind> streams;
+  return streams;
+}
+
+std::int32_t handleOf(z_stream* stream) {
+  return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(stream));
+}
+
+z_stream* streamOf(std::int32_t handle) {
+  return reinterpret_cast<z_stream*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(handle)));
+}
+
+// Stores the counts of a call that consumed and produced from the lengths given.
+void counts(const z_stream* stream, std::int32_t inputLength, std::int32_t outputLength, std::int32_t* consumed,
+            std::int32_t* produced) {
+  *consumed = inputLength - static_cast<std::int32_t>(stream->avail_in);
+  *produced = outputLength - static_cast<std::int32_t>(stream->avail_out);
+}
+
+void setBuffers(z_stream* stream, const std::uint8_t* input, std::int32_t inputLength, std::uint8_t* output,
+                std::int32_t outputLength) {
+  stream->next_in = const_cast<Bytef*>(input);
+  stream->avail_in = static_cast<uInt>(inputLength);
+  stream->next_out = output;
+  stream->avail_out = static_cast<uInt>(outputLength);
+}
+
+}  // namespace
+
+std::int32_t zipCreate(ZipKind kind) {
+  auto* stream = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+  if (stream == nullptr) return 0;
+  int started;
+  if (kind == ZipKind::Inflater) {
+    started = zipInflateInit(stream, 0);
+  } else {
+    prepare(stream);
+    started = deflateInit2(stream, kDeflateLevel, Z_DEFLATED, kDeflateWindow, kDeflateMemoryLevel,
+                           Z_DEFAULT_STRATEGY) == Z_OK ? 0 : -1;
+  }
+  if (started != 0) {
+    std::free(stream);
+    return 0;
+  }
+  try {
+    liveStreams().emplace(handleOf(stream), kind);
+  } catch (const std::bad_alloc&) {
+    if (kind == ZipKind::Inflater) inflateEnd(stream); else deflateEnd(stream);
+    std::free(stream);
+    return 0;
+  }
+  return handleOf(stream);
+}
+
+z_stream* zipStream(std::int32_t handle, ZipKind kind) {
+  if (handle == 0) return nullptr;
+  auto found = liveStreams().find(handle);
+  return found != liveStreams().end() && found->second == kind ? streamOf(handle) : nullptr;
+}
+
+bool zipRelease(std::int32_t handle, ZipKind kind) {
+  z_stream* stream = zipStream(handle, kind);
+  if (stream == nullptr) return false;
+  liveStreams().erase(handle);
+  if (kind == ZipKind::Inflater) inflateEnd(stream); else deflateEnd(stream);
+  std::free(stream);
+  return true;
+}
+
+std::int32_t zipLiveStreams() { return static_cast<std::int32_t>(liveStreams().size()); }
+
+int zipDeflateStep(z_stream* stream, const std::uint8_t* input, std::int32_t inputLength, std::uint8_t* output,
+                   std::int32_t outputLength, int flush, std::int32_t* consumed, std::int32_t* produced) {
+  *consumed = 0;
+  *produced = 0;
+  if (stream == nullptr || inputLength < 0 || outputLength < 0) return -1;
+  setBuffers(stream, input, inputLength, output, outputLength);
+  int result = deflate(stream, flush);
+  counts(stream, inputLength, outputLength, consumed, produced);
+  if (result == Z_STREAM_END) return 1;
+  // Z_BUF_ERROR only says that this call could do nothing: an empty write,
+  // or a flush right after another.
+  if (result == Z_OK || result == Z_BUF_ERROR) return 0;
+  return -1;
+}
+
+}  // namespace torv::port
+
+extern "C" {
+
+int zipInflateInit(z_stream* stream, int mode) {
+  if (stream == nullptr) return -1;
+  torv::port::prepare(stream);
+  return inflateInit2(stream, mode == 1 ? MAX_WBITS : torv::port::kRawWindow) == Z_OK ? 0 : -1;
+}
+
+int zipInflateRun(z_stream* stream, const std::uint8_t* input, std::int32_t inputLength, std::uint8_t* output,
+                  std::int32_t outputLength, std::int32_t* consumed, std::int32_t* produced) {
+  std::int32_t ignored[2];
+  if (consumed == nullptr) consumed = &ignored[0];
+  if (produced == nullptr) produced = &ignored[1];
+  *consumed = 0;
+  *produced = 0;
+  if (stream == nullptr || inputLength < 0 || outputLength < 0) return -1;
+  torv::port::setBuffers(stream, input, inputLength, output, outputLength);
+  int answer;
+  for (;;) {
+    int result = inflate(stream, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) {
+      answer = 1;
+    } else if (result == Z_OK) {
+      if (stream->avail_in > 0 && stream->avail_out > 0) continue;
+      answer = 0;
+    } else if (result == Z_BUF_ERROR) {
+      answer = 0;  // no progress possible: more input or more room needed
+    } else {
+      answer = -1;
+    }
+    break;
+  }
+  torv::port::counts(stream, inputLength, outputLength, consumed, produced);
+  return answer;
+}
+
+int zipInflateEnd(z_stream* stream) {
+  return stream != nullptr && inflateEnd(stream) == Z_OK ? 0 : -1;
+}
+
+std::uint32_t crc32Update(std::uint32_t crc, const std::uint8_t* data, std::int32_t length) {
+  if (data == nullptr || length <= 0) return crc;
+  return static_cast<std::uint32_t>(::crc32(crc, data, static_cast<uInt>(length)));
+}
+
+}  // extern "C"
