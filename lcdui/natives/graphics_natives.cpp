@@ -14,6 +14,7 @@
 #include "graphics/pixel565.h"
 #include "graphics/rasteriser.h"
 #include "image_layout.h"
+#include "lcdui/natives/graphics_target.h"
 #include "lcdui/natives/lcdui_objects.h"
 
 namespace {
@@ -22,42 +23,10 @@ namespace L = torv::layout;
 namespace g = torv::graphics;
 using torv::lcdui::Address;
 using torv::lcdui::intField;
-
-// Java's int addition: coordinates wrap as they would in the Java code.
-std::int32_t plus(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// The buffer drawn into (nullptr when there is none) and the state to draw with.
-struct Target {
-  g::ImageBuffer* buffer;
-  g::DrawingState state;
-
-  std::int32_t x(std::int32_t value) const { return plus(value, state.translateX); }
-  std::int32_t y(std::int32_t value) const { return plus(value, state.translateY); }
-};
-
-Target targetOf(Address graphics) {
-  Target t{};
-  t.buffer = torv::lcdui::bufferOf(torv::lcdui::referenceField(graphics, L::kGraphicsDestination));
-  torv::lcdui::setIntField(graphics, L::kGraphicsTargetBuffer,
-                           static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(t.buffer)));
-  t.state.translateX = intField(graphics, L::kGraphicsTranslateX);
-  t.state.translateY = intField(graphics, L::kGraphicsTranslateY);
-  t.state.clip = {intField(graphics, L::kGraphicsClipX1), intField(graphics, L::kGraphicsClipY1),
-                  intField(graphics, L::kGraphicsClipX2), intField(graphics, L::kGraphicsClipY2)};
-  t.state.color = static_cast<std::uint32_t>(intField(graphics, L::kGraphicsColor));
-  t.state.pixel = static_cast<std::uint16_t>(intField(graphics, L::kGraphicsPixel));
-  t.state.stroke = intField(graphics, L::kGraphicsStrokeStyle) == 1 ? g::StrokeStyle::Dotted : g::StrokeStyle::Solid;
-  return t;
-}
-
-// Fills are solid whatever the stroke; the object's stroke field is left as it is.
-Target fillTargetOf(Address graphics) {
-  Target t = targetOf(graphics);
-  t.state.stroke = g::StrokeStyle::Solid;
-  return t;
-}
+using torv::lcdui::fillTargetOf;
+using torv::lcdui::raise;
+using torv::lcdui::Target;
+using torv::lcdui::targetOf;
 
 // Where blits without a destination run their range checks: no pixels, so
 // everything is clipped away.
@@ -66,10 +35,6 @@ g::ImageBuffer& bufferOrEmpty(g::ImageBuffer* buffer) {
   return buffer != nullptr ? *buffer : empty;
 }
 
-void raise(g::TransferResult result) {
-  if (result == g::TransferResult::IllegalArgument) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (result == g::TransferResult::ArrayIndexOutOfBounds) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
-}
 
 }  // namespace
 

@@ -67,6 +67,7 @@ public final class TestMain {
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
             new Area("image natives") { void run() { com.torv.midp.lcdui.ImageNativeTests.run(); } },
             new Area("image decoding") { void run() { com.torv.midp.lcdui.ImageDecodeTests.run(); } },
+            new Area("direct graphics") { void run() { com.torv.nokia.DirectGraphicsTests.run(); } },
             new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
         };
     }
