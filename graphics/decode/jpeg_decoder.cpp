@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "graphics/decode/image_decode.h"
+#include "graphics/image_buffer.h"
 
 extern "C" {
 #include <jerror.h>
@@ -39,6 +40,10 @@ struct MemorySource {
 };
 
 constexpr JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+
+// libjpeg's working memory for one image: a progressive 2048 x 2048 file
+// of three full-size components needs 24 MB of coefficients.
+constexpr long kWorkingMemory = 32L * 1024 * 1024;
 
 void initSource(j_decompress_ptr) {}
 
@@ -76,6 +81,11 @@ void termSource(j_decompress_ptr) {}
 DecodeResult decompress(jpeg_decompress_struct& info, DecodeSink& sink) {
   jpeg_read_header(&info, TRUE);
   sink.setJpegInfo(info.jpeg_color_space, info.num_components);
+  // A size no buffer can hold is refused before libjpeg sizes its own work
+  // areas for it; and those areas (the whole-image coefficients of a
+  // progressive file) are capped, beyond which libjpeg reports an error.
+  if (!ImageBuffer::sizeFits(info.image_width, info.image_height)) return DecodeResult::OutOfMemory;
+  info.mem->max_memory_to_use = kWorkingMemory;
   info.out_color_space = JCS_RGB;
   // Started before the buffer is made: a colour space libjpeg cannot turn
   // into RGB is refused without touching the image budget.

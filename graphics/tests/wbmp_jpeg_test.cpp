@@ -165,5 +165,41 @@ TEST(JpegDecoder, RefusesWhatLibjpegCannotDecode) {
   EXPECT_EQ(DecodeResult::OutOfMemory, decodeJpeg(file, small));
 }
 
+// The frame header's height and width (after its marker, length and
+// precision) set to the given values.
+std::vector<std::uint8_t> withSize(std::vector<std::uint8_t> file, std::uint8_t marker, int width, int height) {
+  for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == marker) {
+      file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      file[i + 6] = static_cast<std::uint8_t>(height);
+      file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      file[i + 8] = static_cast<std::uint8_t>(width);
+      break;
+    }
+  }
+  return file;
+}
+
+TEST(JpegDecoder, HugeDeclaredSizesTakeNeitherBufferNorWorkingMemory) {
+  jpegtest::JpegOptions o;
+  o.progressive = true;
+  std::vector<std::uint8_t> progressive = jpegtest::compress(o);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    DecodeResult result;
+  };
+  const Case cases[] = {
+      // What the fuzzer found: a progressive frame 65288 wide.
+      {"wider than a buffer", withSize(progressive, 0xC2, 65288, 10496), DecodeResult::OutOfMemory},
+      {"coefficients past the working memory", withSize(progressive, 0xC2, 16000, 60000), DecodeResult::BadData},
+  };
+  for (const Case& c : cases) {
+    TestSink sink;
+    EXPECT_EQ(c.result, decodeJpeg(c.bytes, sink)) << c.what;
+    EXPECT_EQ(0, sink.allocations) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace torv::graphics
