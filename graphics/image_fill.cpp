@@ -42,12 +42,15 @@ void ImageFill::setRow(std::int32_t row, const std::uint8_t* data, const std::ui
     std::memcpy(alpha_.data() + std::size_t(row) * width, alphaRow, width);
   }
   std::uint16_t* out = buffer_.row(row);
+  if (rgb) {
+    // The JPEG rows: one loop without the palette's branches.
+    for (std::size_t x = 0; x < width; ++x, data += 3)
+      out[x] = static_cast<std::uint16_t>(((data[0] & 0xF8u) << 8) | ((data[1] & 0xFCu) << 3) | (data[2] >> 3));
+    return;
+  }
   for (std::size_t x = 0; x < width; ++x) {
     std::uint32_t color;
-    if (rgb) {
-      const std::uint8_t* p = data + 3 * x;
-      color = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    } else if (palette_) {
+    if (palette_) {
       // An index past the palette is opaque black, as the PNG reference
       // decoder shows it.
       std::uint32_t entry = data[x] < paletteCount_ ? palette_[data[x]] : 0;

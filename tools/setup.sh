@@ -42,6 +42,7 @@ needs=(
   "g++:g++"
   "pkg-config:pkg-config"
   "/usr/include/freetype2/ft2build.h:libfreetype-dev"
+  "/usr/include/gif_lib.h:libgif-dev"
   "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf:fonts-liberation"
 )
 missing=()

@@ -1,5 +1,6 @@
 #include "lcdui/natives/draw_target.h"
 
+#include "core/natives/native_services.h"
 #include "image_layout.h"
 
 namespace torv::lcdui {
@@ -26,6 +27,11 @@ Target fillTargetOf(Address graphics) {
   Target t = targetOf(graphics);
   t.state.stroke = g::StrokeStyle::Solid;
   return t;
+}
+
+void raise(g::TransferResult result) {
+  if (result == g::TransferResult::IllegalArgument) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  if (result == g::TransferResult::ArrayIndexOutOfBounds) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
 }
 
 }  // namespace torv::lcdui

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graphics/blitter.h"
 #include "graphics/drawing_state.h"
 #include "graphics/image_buffer.h"
 #include "lcdui/natives/lcdui_objects.h"
@@ -27,5 +28,8 @@ struct Target {
 Target targetOf(Address graphics);
 // Fills are solid whatever the stroke; the object's stroke field is left as it is.
 Target fillTargetOf(Address graphics);
+
+// The pixel core's refusals as Java exceptions (nothing for success).
+void raise(graphics::TransferResult result);
 
 }  // namespace torv::lcdui

@@ -24,6 +24,7 @@ namespace g = torv::graphics;
 using torv::lcdui::Address;
 using torv::lcdui::fillTargetOf;
 using torv::lcdui::intField;
+using torv::lcdui::raise;
 using torv::lcdui::Target;
 using torv::lcdui::targetOf;
 
@@ -34,10 +35,6 @@ g::ImageBuffer& bufferOrEmpty(g::ImageBuffer* buffer) {
   return buffer != nullptr ? *buffer : empty;
 }
 
-void raise(g::TransferResult result) {
-  if (result == g::TransferResult::IllegalArgument) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (result == g::TransferResult::ArrayIndexOutOfBounds) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "graphics/blitter.h"
 #include "graphics/image_fill.h"
 #include "image_layout.h"
+#include "lcdui/natives/draw_target.h"
 #include "lcdui/natives/lcdui_objects.h"
 
 namespace {
@@ -69,23 +70,6 @@ std::span<std::uint8_t> planeField(Address image, std::int32_t width, std::int32
   return {ui::arrayElements<std::uint8_t>(plane), static_cast<std::size_t>(length)};
 }
 
-void raise(g::TransferResult result) {
-  if (result == g::TransferResult::IllegalArgument) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (result == g::TransferResult::ArrayIndexOutOfBounds) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
-}
-
-// Image data by its first bytes: the formats this system decodes, or none.
-enum class Format { Png, Gif, Wbmp, Jpeg, Unknown };
-
-Format formatOf(const std::uint8_t* data, std::int32_t length) {
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (length > 8 && std::memcmp(data, kPng, sizeof kPng) == 0) return Format::Png;
-  if (length > 3 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F') return Format::Gif;
-  if (length > 2 && data[0] == 0 && data[1] == 0) return Format::Wbmp;
-  if (length > 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::Jpeg;
-  return Format::Unknown;
-}
-
 }  // namespace
 
 extern "C" {
@@ -129,7 +113,7 @@ void Torv_CreateTransformedImage(Address image, Address source, std::int32_t x, 
   if (from == nullptr) return;
   g::ImageFill fill(*buffer, planeField(image, width, height),
                     [&image] { ui::setReferenceField(image, L::kImmutableImageAlpha, 0); });
-  raise(fill.copyTransformed(*from, ui::alphaPlaneOf(*from, source), g::SourceRegion{x, y, w, h}, transform));
+  ui::raise(fill.copyTransformed(*from, ui::alphaPlaneOf(*from, source), g::SourceRegion{x, y, w, h}, transform));
 }
 
 void Torv_CreateRGBImage(Address image, Address argb, std::int32_t width, std::int32_t height,
@@ -155,20 +139,6 @@ void Torv_CreateRGBImage(Address image, Address argb, std::int32_t width, std::i
   fill.setRgbData({ui::arrayElements<const std::int32_t>(argb), static_cast<std::size_t>(count)}, processAlpha != 0);
 }
 
-void Torv_DecodeImage(Address image, Address data, std::int32_t offset, std::int32_t length) {
-  if (data == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
-  std::int32_t size = ui::arrayLength(data, ui::Elements::Bytes);
-  if (size < 0 || image == 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (offset < 0 || length < 0 || std::int64_t{offset} + length > size) {
-    Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
-  }
-  // The decoders are not part of this library yet: data of a known format is
-  // refused like data of an unknown one.
-  Format format = formatOf(ui::arrayElements<const std::uint8_t>(data) + offset, length);
-  (void)format;
-  Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-}
-
 Address Torv_LoadIconImage(Address image, Address) { return image; }
 
 void Torv_Image_finalize(Address image) {
@@ -185,7 +155,7 @@ void Torv_Image_getRGB(Address image, Address rgb, std::int32_t offset, std::int
   g::ImageBuffer* buffer = ui::bufferOf(image);
   std::span<const std::uint8_t> plane;
   if (buffer != nullptr) plane = ui::alphaPlaneOf(*buffer, image);
-  raise(g::getRgb(buffer != nullptr ? *buffer : empty, plane,
+  ui::raise(g::getRgb(buffer != nullptr ? *buffer : empty, plane,
                   {ui::arrayElements<std::int32_t>(rgb), static_cast<std::size_t>(length)}, offset, scan, x, y, w, h));
 }
 

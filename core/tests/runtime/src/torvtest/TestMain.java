@@ -75,6 +75,8 @@ public final class TestMain {
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
             new Area("image natives") { void run() { com.torv.midp.lcdui.ImageNativeTests.run(); } },
+            new Area("image decoding") { void run() { com.torv.midp.lcdui.ImageDecodeTests.run(); } },
+            new Area("direct graphics") { void run() { com.torv.nokia.DirectGraphicsTests.run(); } },
             new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
         };

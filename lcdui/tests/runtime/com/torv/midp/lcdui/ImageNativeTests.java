@@ -190,7 +190,6 @@ public final class ImageNativeTests {
 
     private static void decoding(Checks c) {
         final byte[] png = {(byte) 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0};
-        final byte[] wbmp = {0, 0, 0, 1, 1};
         final byte[] jpegLike = {(byte) 0xFF, (byte) 0xD8, (byte) 0xFE, 0, 0};
         Object[][] cases = {
             {null, new Integer(0), new Integer(0), NPE},
@@ -199,7 +198,6 @@ public final class ImageNativeTests {
             {png, new Integer(5), new Integer(6), AIOOBE},
             {png, new Integer(1), new Integer(Integer.MAX_VALUE), AIOOBE},
             {png, new Integer(0), new Integer(10), IAE},
-            {wbmp, new Integer(0), new Integer(5), IAE},
             {jpegLike, new Integer(0), new Integer(5), IAE},
             {new byte[10], new Integer(10), new Integer(0), IAE},
         };
