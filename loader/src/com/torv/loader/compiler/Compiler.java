@@ -56,6 +56,7 @@ public final class Compiler implements BackEndClient {
     final ValueTranslator values = new ValueTranslator(this);
     final ObjectTranslator objects = new ObjectTranslator(this);
     final BranchTranslator branches = new BranchTranslator(this);
+    final StringIntrinsics strings = new StringIntrinsics(this);
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
@@ -147,6 +148,7 @@ public final class Compiler implements BackEndClient {
         newInstanceName = SymbolTable.methodNames().lookup("newInstance", false);
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
+        strings.prepare(decoder);
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);

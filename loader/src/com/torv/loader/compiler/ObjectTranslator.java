@@ -352,6 +352,9 @@ final class ObjectTranslator {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
+        if (op == INVOKEVIRTUAL && compiler.strings.expand(m)) {
+            return;
+        }
         boolean isStatic = op == INVOKESTATIC;
         compiler.parseSignature(m.signatureId, isStatic);
         int words = compiler.signatureWords;
