@@ -41,6 +41,28 @@ final class CheckCaches {
         pairsUsed = 0;
     }
 
+    /** The non-null keys as slots 0 .. nonNullCount() - 1 (0 in a freed slot). */
+    int nonNullCount() {
+        return nonNullUsed;
+    }
+
+    int nonNullAt(int slot) {
+        return nonNullKeys[slot];
+    }
+
+    /** The checked pairs as slots 0 .. pairCount() - 1 (array key 0 in a freed slot). */
+    int pairCount() {
+        return pairsUsed / 2;
+    }
+
+    int pairArrayAt(int slot) {
+        return checkedPairs[2 * slot];
+    }
+
+    int pairIndexAt(int slot) {
+        return checkedPairs[2 * slot + 1];
+    }
+
     boolean hasNonNull(int key) {
         for (int i = 0; i < nonNullUsed; i++) {
             if (nonNullKeys[i] == key) {

@@ -26,9 +26,10 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * The stack maps of the method are its block boundaries (StackMapLabels):
  * at each the locals that hold references and the types of the stack slots
- * are taken from the map, the caches are cleared and the entry's label is
- * bound. Branches go to these labels; forward branches wait in chains until
- * the label is bound. The exception ranges are tracked as the code is
+ * are taken from the map, the caches are cleared (but for what the loops
+ * around it keep, LoopRegions) and the entry's label is bound. Branches go
+ * to these labels; forward branches wait in chains until the label is
+ * bound. The exception ranges are tracked as the code is
  * emitted and written as the method's handler table (HandlerTable).
  *
  * A method that fails to compile (a link error, an unresolvable constant, an
@@ -60,6 +61,7 @@ public final class Compiler implements BackEndClient {
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
+    final LoopRegions loops = new LoopRegions();
     private final HandlerTable handlers = new HandlerTable(this);
 
     // The method being compiled.
@@ -247,6 +249,7 @@ public final class Compiler implements BackEndClient {
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
+        loops.analyse(code, m.handlers);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;
