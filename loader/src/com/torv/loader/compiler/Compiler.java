@@ -249,7 +249,7 @@ public final class Compiler implements BackEndClient {
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
-        loops.analyse(code, m.handlers);
+        loops.analyse(code, m.handlers, constantPool);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;

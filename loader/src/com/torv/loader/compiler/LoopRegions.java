@@ -1,6 +1,7 @@
 package com.torv.loader.compiler;
 
 import com.torv.loader.classfile.Bytecodes;
+import com.torv.loader.classfile.ConstantPool;
 
 /**
  * What the checks proved before a loop and still holds inside it. A loop is
@@ -25,6 +26,14 @@ import com.torv.loader.classfile.Bytecodes;
  * 0 <= i < a.length and a non-null at every boundary in [H, X): i only
  * grows by one from a non-negative start and never passes the length, so
  * the pair (a, i) counts as checked there.
+ *
+ * The same shape with a constant bound (iload i; push C; if_icmplt or
+ * if_icmple H) gives i its largest value in [H, X), which an array of a
+ * known constant length compares with; whether i is also never negative
+ * follows from a non-negative start and a step of at least one that cannot
+ * overflow, or, for a start s + t and a step "i += k" (iload i; iload k;
+ * iadd; istore i), from what is known of s, t and k at the loop's head.
+ * Without it the bounds check is only a test of the sign.
  */
 final class LoopRegions {
     private static final int GOTO = 0xa7;
@@ -33,6 +42,8 @@ final class LoopRegions {
     private static final int ARRAYLENGTH = 0xbe;
     /** Facts kept per loop: non-null keys, then (array, index) pairs. */
     private static final int FACTS = 8;
+    private static final int IF_ICMPLE = 0xa4;
+    private static final long NOT_CONSTANT = Long.MIN_VALUE;
 
     private int count;
     private int[] head = new int[8];
@@ -44,14 +55,24 @@ final class LoopRegions {
     private int[] increment = new int[8];
     private int[] arrayLocal = new int[8];
     private int[] indexLocal = new int[8];
+    /** Counted loops: the largest index value in [H, X), and whether the index is known not negative. */
+    private int[] bound = new int[8];
+    private boolean[] lower = new boolean[8];
+    /** Counted loops whose start is the sum of two int locals and whose step is a third: those locals, else -1. */
+    private int[] startA = new int[8];
+    private int[] startB = new int[8];
+    private int[] stepBy = new int[8];
     private boolean[] valid = new boolean[8];
     /** Per loop: the keys that held at its entry (FACTS non-null keys, then FACTS pairs). */
     private int[] nonNull = new int[8 * FACTS];
     private int[] pairs = new int[16 * FACTS];
+    /** Per loop: array lengths of locals (FACTS pairs) and bounds of int locals (FACTS triples). */
+    private int[] lengths = new int[16 * FACTS];
+    private int[] bounds = new int[24 * FACTS];
     private int[] starts = new int[64];
 
     /** Finds the loops of a method's code and which of them keep facts. */
-    void analyse(byte[] code, int[] handlers) {
+    void analyse(byte[] code, int[] handlers, ConstantPool pool) {
         count = 0;
         int n = instructionStarts(code);
         if (n < 0) {
@@ -74,7 +95,7 @@ final class LoopRegions {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
             if (valid[r]) {
-                matchCountedLoop(code, n, handlers, r);
+                matchCountedLoop(code, n, handlers, pool, r);
             }
         }
     }
@@ -98,9 +119,16 @@ final class LoopRegions {
             increment = grow(increment, m);
             arrayLocal = grow(arrayLocal, m);
             indexLocal = grow(indexLocal, m);
+            bound = grow(bound, m);
+            lower = new boolean[m];
+            startA = grow(startA, m);
+            startB = grow(startB, m);
+            stepBy = grow(stepBy, m);
             valid = new boolean[m];
             nonNull = new int[m * FACTS];
             pairs = new int[2 * m * FACTS];
+            lengths = new int[2 * m * FACTS];
+            bounds = new int[3 * m * FACTS];
         }
         head[count] = h;
         last[count] = b;
@@ -224,26 +252,53 @@ final class LoopRegions {
         return false;
     }
 
-    /** Recognises the counted loop over a.length (see the class comment). */
-    private void matchCountedLoop(byte[] code, int n, int[] handlers, int r) {
+    /** Recognises the counted loops (see the class comment). */
+    private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, int r) {
         int k = indexOf(last[r], n);
-        if (k < 6 || (code[last[r]] & 0xFF) != IF_ICMPLT
-                || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r]
-                || (code[starts[k - 1]] & 0xFF) != ARRAYLENGTH) {
+        int op = code[last[r]] & 0xFF;
+        if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
+                || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r]) {
             return;
         }
-        int a = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
-        int i = loadedLocal(code, starts[k - 3], 0x15, 0x1a);
-        int x = starts[k - 4];
-        int cond = starts[k - 3];
-        if (a < 0 || i < 0 || (code[x] & 0xFF) != IINC || (code[x + 1] & 0xFF) != i || code[x + 2] != 1) {
+        int a = -1;
+        int max;
+        int cond;
+        if ((code[starts[k - 1]] & 0xFF) == ARRAYLENGTH) {
+            a = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
+            cond = k - 3;
+            max = Integer.MAX_VALUE - 1;
+            if (a < 0 || op != IF_ICMPLT) {
+                return;
+            }
+        } else {
+            long c = constantAt(code, starts[k - 1], pool);
+            cond = k - 2;
+            max = (int) (op == IF_ICMPLE ? c : c - 1);
+            if (c == NOT_CONSTANT || op == IF_ICMPLT && c == Integer.MIN_VALUE) {
+                return;
+            }
+        }
+        int i = loadedLocal(code, starts[cond], 0x15, 0x1a);
+        if (i < 0 || cond < 1) {
+            return;
+        }
+        // The increment just before the test: iinc i, c, or iload i; iload/push; iadd; istore i.
+        int x = starts[cond - 1];
+        int step = -1;
+        int stepLocal = -1;
+        if ((code[x] & 0xFF) == IINC && (code[x + 1] & 0xFF) == i) {
+            step = code[x + 2];
+        } else if (cond >= 4 && storedLocal(code, x, 0x36, 0x3b) == i && (code[starts[cond - 2]] & 0xFF) == 0x60
+                && loadedLocal(code, starts[cond - 4], 0x15, 0x1a) == i) {
+            stepLocal = loadedLocal(code, starts[cond - 3], 0x15, 0x1a);
+            x = starts[cond - 4];
+        } else {
             return;
         }
         int p = entry[r];
         int pk = indexOf(p, n);
-        if ((code[p] & 0xFF) != GOTO || p + (short) Bytecodes.half(code, p + 1) != cond || pk < 2
-                || storedLocal(code, starts[pk - 1], 0x36, 0x3b) != i || !nonNegativeConstant(code, starts[pk - 2])
-                || isTarget(code, n, handlers, starts[pk - 1]) || isTarget(code, n, handlers, p)) {
+        if ((code[p] & 0xFF) != GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
+                || isTarget(code, n, handlers, p)) {
             return;
         }
         if (handlers != null) {
@@ -255,13 +310,50 @@ final class LoopRegions {
         }
         for (int q = indexOf(head[r], n); q < k; q++) {
             int at = starts[q];
-            if (at != x && stores(code, at, i) || stores(code, at, a)) {
+            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a)) {
                 return;
+            }
+        }
+        // Not negative: a start c >= 0 that no branch skips, steps of at least 1 that cannot pass the largest int.
+        boolean started = pk >= 2 && storedLocal(code, starts[pk - 1], 0x36, 0x3b) == i
+                && !isTarget(code, n, handlers, starts[pk - 1]);
+        lower[r] = started && nonNegativeConstant(code, starts[pk - 2])
+                && step >= 1 && (long) max + step <= Integer.MAX_VALUE && max >= 0;
+        // Or a start i = s + t and steps of a local k, decided at the head from what is known of s, t and k there.
+        startA[r] = -1;
+        stepBy[r] = -1;
+        if (!lower[r] && started && stepLocal >= 0 && stepLocal != i && pk >= 4 && max >= 0
+                && (code[starts[pk - 2]] & 0xFF) == 0x60 && !isTarget(code, n, handlers, starts[pk - 2])
+                && !isTarget(code, n, handlers, starts[pk - 3]) && !storedIn(code, r, stepLocal)) {
+            startA[r] = loadedLocal(code, starts[pk - 4], 0x15, 0x1a);
+            startB[r] = loadedLocal(code, starts[pk - 3], 0x15, 0x1a);
+            if (startA[r] >= 0 && startB[r] >= 0) {
+                stepBy[r] = stepLocal;
             }
         }
         increment[r] = x;
         arrayLocal[r] = a;
         indexLocal[r] = i;
+        bound[r] = max;
+    }
+
+    /** The int an iconst, bipush, sipush or ldc of an Integer pushes, or NOT_CONSTANT. */
+    private static long constantAt(byte[] code, int at, ConstantPool pool) {
+        int op = code[at] & 0xFF;
+        if (op >= 0x02 && op <= 0x08) {
+            return op - 0x03;
+        }
+        if (op == 0x10) {
+            return code[at + 1];
+        }
+        if (op == 0x11) {
+            return (short) Bytecodes.half(code, at + 1);
+        }
+        int index = op == 0x12 ? code[at + 1] & 0xFF : op == 0x13 ? Bytecodes.half(code, at + 1) : -1;
+        if (index > 0 && pool != null && pool.tag(index) == ConstantPool.INTEGER) {
+            return pool.values[index];
+        }
+        return NOT_CONSTANT;
     }
 
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
@@ -361,6 +453,12 @@ final class LoopRegions {
     void enterBoundary(int pc, byte[] code, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
             if (valid[r] && head[r] == pc) {
+                if (increment[r] >= 0 && stepBy[r] >= 0) {
+                    // s, t >= 0 with s + t within int, and i + k within int for every i up to the bound.
+                    long sum = nonNegativeMax(caches, startA[r]) + nonNegativeMax(caches, startB[r]);
+                    long step = nonNegativeMax(caches, stepBy[r]);
+                    lower[r] = sum <= Integer.MAX_VALUE && step >= 0 && bound[r] + step <= Integer.MAX_VALUE;
+                }
                 int nk = 0;
                 int pk = 0;
                 for (int j = 0; j < caches.nonNullCount() && nk < FACTS; j++) {
@@ -379,6 +477,31 @@ final class LoopRegions {
                         pk++;
                     }
                 }
+                int lk = 0;
+                for (int j = 0; j < caches.lengthCount() && lk < FACTS; j++) {
+                    int key = caches.lengthKeyAt(j);
+                    if (isLocalKey(key) && !storedIn(code, r, key - 1)) {
+                        lengths[2 * (r * FACTS + lk)] = key;
+                        lengths[2 * (r * FACTS + lk) + 1] = caches.lengthAt(j);
+                        lk++;
+                    }
+                }
+                for (; lk < FACTS; lk++) {
+                    lengths[2 * (r * FACTS + lk)] = 0;
+                }
+                int bk = 0;
+                for (int j = 0; j < caches.boundCount() && bk < FACTS; j++) {
+                    int key = caches.boundKeyAt(j);
+                    if (isLocalKey(key) && !storedIn(code, r, key - 1)) {
+                        bounds[3 * (r * FACTS + bk)] = key;
+                        bounds[3 * (r * FACTS + bk) + 1] = caches.boundMaxAt(j);
+                        bounds[3 * (r * FACTS + bk) + 2] = caches.boundNonNegativeAt(j) ? 1 : 0;
+                        bk++;
+                    }
+                }
+                for (; bk < FACTS; bk++) {
+                    bounds[3 * (r * FACTS + bk)] = 0;
+                }
                 for (; nk < FACTS; nk++) {
                     nonNull[r * FACTS + nk] = 0;
                 }
@@ -387,6 +510,15 @@ final class LoopRegions {
                 }
             }
         }
+    }
+
+    /** The largest value of an int local known not to be negative here; a huge value when unknown. */
+    private static long nonNegativeMax(CheckCaches caches, int local) {
+        int slot = caches.boundSlot(local + 1);
+        if (slot < 0 || !caches.boundNonNegativeAt(slot)) {
+            return Long.MAX_VALUE / 4;
+        }
+        return caches.boundMaxAt(slot);
     }
 
     /** After the caches were cleared at the boundary at pc: the facts of every loop around it. */
@@ -404,10 +536,24 @@ final class LoopRegions {
                 if (array != 0) {
                     caches.addPair(array, pairs[2 * (r * FACTS + j) + 1]);
                 }
+                int local = lengths[2 * (r * FACTS + j)];
+                if (local != 0) {
+                    caches.addLength(local, lengths[2 * (r * FACTS + j) + 1]);
+                }
+                int index = bounds[3 * (r * FACTS + j)];
+                if (index != 0) {
+                    caches.addBound(index, bounds[3 * (r * FACTS + j) + 1], bounds[3 * (r * FACTS + j) + 2] != 0);
+                }
             }
             if (increment[r] >= 0 && pc < increment[r]) {
-                caches.addNonNull(arrayLocal[r] + 1);
-                caches.addPair(arrayLocal[r] + 1, indexLocal[r] + 1);
+                if (arrayLocal[r] >= 0) {
+                    caches.addNonNull(arrayLocal[r] + 1);
+                    if (lower[r]) {
+                        caches.addPair(arrayLocal[r] + 1, indexLocal[r] + 1);
+                    }
+                } else {
+                    caches.addBound(indexLocal[r] + 1, bound[r], lower[r]);
+                }
             }
         }
     }

@@ -130,6 +130,16 @@ final class ObjectTranslator {
         int indexKey = constant ? k << 16 : stack.origin[i];
         boolean known = constant && k >= 0 && k < stack.type[a]
                 || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
+        boolean onlyNegative = false;
+        if (!known && !constant && stack.type[a] > 0) {
+            // An index whose largest value is below the array's known length: at most the sign is left to test.
+            int o = stack.origin[i];
+            int slot = o > 0 && o < 0x10000 ? stack.caches.boundSlot(o) : -1;
+            if (slot >= 0 && stack.caches.boundMaxAt(slot) < stack.type[a]) {
+                known = stack.caches.boundNonNegativeAt(slot);
+                onlyNegative = !known;
+            }
+        }
         if (constant && k >= 0 && k <= 0x0FFFFFFF && (known || k < 256)) {
             if (!known) {
                 boundsCheck(ar, -1, k);
@@ -137,7 +147,11 @@ final class ObjectTranslator {
             access.at(ar, ARRAY_ELEMENTS + (k << log));
         } else {
             int ir = stack.entryRegister(i);
-            if (!known) {
+            if (onlyNegative) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ir, 0);
+                frame.recordMap(stack.depth);
+                CompiledFrame.callEntry(ArmEncoder.LT, RuntimeEntries.TRAP_ARRAY_INDEX);
+            } else if (!known) {
                 boundsCheck(ar, ir, 0);
             }
             int t = stack.temporary(ar);
