@@ -58,6 +58,7 @@ public final class Compiler implements BackEndClient {
     final ObjectTranslator objects = new ObjectTranslator(this);
     final BranchTranslator branches = new BranchTranslator(this);
     final StringIntrinsics strings = new StringIntrinsics(this);
+    final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
@@ -151,6 +152,7 @@ public final class Compiler implements BackEndClient {
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
         strings.prepare(decoder);
+        monitors.prepare();
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);

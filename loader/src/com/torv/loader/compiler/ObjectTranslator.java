@@ -27,7 +27,7 @@ final class ObjectTranslator {
     private static final int ARRAY_LENGTH = ObjectLayout.ARRAY_LENGTH;
     private static final int ARRAY_ELEMENTS = ObjectLayout.ARRAY_ELEMENTS;
     /** Field flag of a static addressed through r9 (images whose statics have a base register). */
-    private static final int FIELD_BASED_STATIC = 0x10000;
+    static final int FIELD_BASED_STATIC = 0x10000;
     private static final int INVOKEVIRTUAL = 0xb6;
     private static final int INVOKESPECIAL = 0xb7;
     private static final int INVOKESTATIC = 0xb8;
@@ -531,11 +531,11 @@ final class ObjectTranslator {
         stack.pushConstant(resultType == OperandStack.REFERENCE ? OperandStack.REFERENCE : OperandStack.INT, 0);
     }
 
-    /** monitorenter and monitorexit: the object, null-checked, to the runtime. */
+    /** monitorenter and monitorexit: the object, null-checked, in line or to the runtime (InlineMonitors). */
     void monitor(boolean enter) {
         stack.pop(1);
         stack.prepareCall(1, true);
-        CompiledFrame.callEntry(ArmEncoder.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
+        compiler.monitors.emit(enter);
         stack.afterCall();
     }
 
