@@ -366,7 +366,7 @@ final class ObjectTranslator {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
-        if (op == INVOKEVIRTUAL && compiler.strings.expand(m)) {
+        if ((op == INVOKEVIRTUAL || op == INVOKESPECIAL) && compiler.strings.expand(m)) {
             return;
         }
         boolean isStatic = op == INVOKESTATIC;

@@ -10,7 +10,8 @@ import com.torv.vm.classes.SignatureCodec;
 import com.torv.vm.classes.SymbolTable;
 
 /**
- * Calls of java.lang.String.length() and charAt(int) compiled inline. The
+ * Calls of java.lang.String.length() and charAt(int) compiled inline (and
+ * of the class's own read(int), charAt without its check). The
  * class is final and its fields have a fixed layout (value +12, offset +16,
  * count +20; character i at value + offset + 2i, value 0 for a string of the
  * image whose offset is absolute), so the call becomes a few loads:
@@ -25,7 +26,9 @@ import com.torv.vm.classes.SymbolTable;
  *
  * An index out of range calls the method itself, which throws: the
  * exception, its trace (String.charAt, then the caller at the call) and the
- * reference map are those of the call it replaces.
+ * reference map are those of the call it replaces. For read, whose callers
+ * pass only indexes in range, the call keeps whatever the method does
+ * with one that is not.
  */
 final class StringIntrinsics {
     private static final int VALUE = 12;
@@ -36,6 +39,7 @@ final class StringIntrinsics {
     private int stringClass;
     private int lengthName;
     private int charAtName;
+    private int readName;
     private int lengthSignature;
     private int charAtSignature;
 
@@ -48,11 +52,12 @@ final class StringIntrinsics {
         stringClass = ClassRegistry.findClass("java.lang.String", true);
         lengthName = SymbolTable.methodNames().lookup("length", false);
         charAtName = SymbolTable.methodNames().lookup("charAt", false);
+        readName = SymbolTable.methodNames().lookup("read", false);
         lengthSignature = decoder.encode("()I");
         charAtSignature = decoder.encode("(I)C");
     }
 
-    /** Compiles a call of m inline when it is one of the two; returns whether it did. */
+    /** Compiles a call of m inline when it is one of them; returns whether it did. */
     boolean expand(MethodInfo m) {
         if (m.cls != stringClass || stringClass == 0) {
             return false;
@@ -62,7 +67,8 @@ final class StringIntrinsics {
             length();
             return true;
         }
-        if (charAtName != 0 && MemberLookup.sameId(m.nameId, charAtName)
+        if ((charAtName != 0 && MemberLookup.sameId(m.nameId, charAtName)
+                || readName != 0 && MemberLookup.sameId(m.nameId, readName))
                 && MemberLookup.sameId(m.signatureId, charAtSignature)) {
             charAt(m);
             return true;
