@@ -56,6 +56,7 @@ public final class TrapTests {
         arrayStores(c);
         negativeSizes(c);
         places(c);
+        stringPlaces(c);
         return c.finish();
     }
 
@@ -131,6 +132,54 @@ public final class TrapTests {
             String second = t == null ? null : com.torv.vm.stacks.CodeNames.nameForAddress(com.torv.vm.stacks.StackTrace.entry(t, n + 1));
             c.equal("torvtest.TrapTests." + PLACES[i], String.valueOf(first), PLACES[i] + ": innermost frame");
             c.equal("torvtest.TrapTests.fail", String.valueOf(second), PLACES[i] + ": its caller");
+        }
+    }
+
+    static void failCharAt() {
+        sink = "abc".charAt(minusOne + 4);
+    }
+
+    static void failNullCharAt() {
+        sink = nullString.charAt(0);
+    }
+
+    static void failNullLength() {
+        sink = nullString.length();
+    }
+
+    /** The name of trace entry n of t, or "null". */
+    private static String traceName(Throwable t, int n) {
+        int entry = t == null ? 0 : com.torv.vm.stacks.StackTrace.entry(t, n);
+        return String.valueOf(entry == 0 ? null : com.torv.vm.stacks.CodeNames.nameForAddress(entry));
+    }
+
+    /**
+     * A string index out of range is thrown by String.charAt itself, called
+     * from the method that asked; a null string fails in that method.
+     */
+    private static void stringPlaces(Checks c) {
+        Throwable t = Checks.thrown(new Checks.Attempt() {
+            public void run() {
+                failCharAt();
+            }
+        });
+        c.equal("java.lang.StringIndexOutOfBoundsException", Checks.nameOf(t), "charAt(3) of abc");
+        c.equal("java.lang.String.charAt", traceName(t, 0), "charAt(3): innermost frame");
+        c.equal("torvtest.TrapTests.failCharAt", traceName(t, 1), "charAt(3): its caller");
+        String[] names = {"failNullCharAt", "failNullLength"};
+        for (int i = 0; i < names.length; i++) {
+            final int which = i;
+            t = Checks.thrown(new Checks.Attempt() {
+                public void run() {
+                    if (which == 0) {
+                        failNullCharAt();
+                    } else {
+                        failNullLength();
+                    }
+                }
+            });
+            c.equal("java.lang.NullPointerException", Checks.nameOf(t), names[i]);
+            c.equal("torvtest.TrapTests." + names[i], traceName(t, 0), names[i] + ": innermost frame");
         }
     }
 

@@ -8,6 +8,10 @@ package com.torv.loader.compiler;
  * a local, a reference field of an object in a local, or an int local plus
  * a constant); a key whose source may change is dropped. Each cache holds
  * at most 16 ints; a full cache forgets nothing and learns nothing more.
+ *
+ * Two more know of locals alone: the length of the array a local holds
+ * (made with a constant length), and the largest value an int local may
+ * have here, with whether it is known not to be negative (see LoopRegions).
  */
 final class CheckCaches {
     private static final int CACHE_SIZE = 16;
@@ -16,12 +20,20 @@ final class CheckCaches {
     private int nonNullUsed;
     private int[] checkedPairs;
     private int pairsUsed;
+    /** Pairs (local key, array length). */
+    private int[] lengths;
+    private int lengthsUsed;
+    /** Triples (local key, largest value, 1 when not negative). */
+    private int[] bounds;
+    private int boundsUsed;
 
     /** Empties both caches, making them first when they were released. */
     void reset() {
         if (nonNullKeys == null) {
             nonNullKeys = new int[CACHE_SIZE];
             checkedPairs = new int[CACHE_SIZE];
+            lengths = new int[CACHE_SIZE];
+            bounds = new int[CACHE_SIZE + CACHE_SIZE / 2];
         }
         clear();
     }
@@ -30,15 +42,45 @@ final class CheckCaches {
     void release() {
         nonNullKeys = null;
         checkedPairs = null;
+        lengths = null;
+        bounds = null;
     }
 
     void clear() {
         for (int i = 0; i < CACHE_SIZE; i++) {
             nonNullKeys[i] = 0;
             checkedPairs[i] = 0;
+            lengths[i] = 0;
+        }
+        for (int i = 0; i < bounds.length; i++) {
+            bounds[i] = 0;
         }
         nonNullUsed = 0;
         pairsUsed = 0;
+        lengthsUsed = 0;
+        boundsUsed = 0;
+    }
+
+    /** The non-null keys as slots 0 .. nonNullCount() - 1 (0 in a freed slot). */
+    int nonNullCount() {
+        return nonNullUsed;
+    }
+
+    int nonNullAt(int slot) {
+        return nonNullKeys[slot];
+    }
+
+    /** The checked pairs as slots 0 .. pairCount() - 1 (array key 0 in a freed slot). */
+    int pairCount() {
+        return pairsUsed / 2;
+    }
+
+    int pairArrayAt(int slot) {
+        return checkedPairs[2 * slot];
+    }
+
+    int pairIndexAt(int slot) {
+        return checkedPairs[2 * slot + 1];
     }
 
     boolean hasNonNull(int key) {
@@ -99,9 +141,110 @@ final class CheckCaches {
         checkedPairs[free + 1] = indexKey;
     }
 
-    /** Forgets the keys of a local about to change, in both caches. */
+    /** The length of the array in the local with this key, or -1. */
+    int lengthOf(int key) {
+        for (int i = 0; i < lengthsUsed; i += 2) {
+            if (lengths[i] == key) {
+                return lengths[i + 1];
+            }
+        }
+        return -1;
+    }
+
+    void addLength(int key, int length) {
+        if (lengthOf(key) >= 0) {
+            return;
+        }
+        int free = -1;
+        for (int i = 0; i < lengthsUsed; i += 2) {
+            if (lengths[i] == 0) {
+                free = i;
+            }
+        }
+        if (free < 0) {
+            if (lengthsUsed == CACHE_SIZE) {
+                return;
+            }
+            free = lengthsUsed;
+            lengthsUsed += 2;
+        }
+        lengths[free] = key;
+        lengths[free + 1] = length;
+    }
+
+    int lengthCount() {
+        return lengthsUsed / 2;
+    }
+
+    int lengthKeyAt(int slot) {
+        return lengths[2 * slot];
+    }
+
+    int lengthAt(int slot) {
+        return lengths[2 * slot + 1];
+    }
+
+    /** The slot of the bound of the int local with this key, or -1. */
+    int boundSlot(int key) {
+        for (int i = 0; i < boundsUsed; i += 3) {
+            if (bounds[i] == key) {
+                return i / 3;
+            }
+        }
+        return -1;
+    }
+
+    int boundCount() {
+        return boundsUsed / 3;
+    }
+
+    int boundKeyAt(int slot) {
+        return bounds[3 * slot];
+    }
+
+    int boundMaxAt(int slot) {
+        return bounds[3 * slot + 1];
+    }
+
+    boolean boundNonNegativeAt(int slot) {
+        return bounds[3 * slot + 2] != 0;
+    }
+
+    void addBound(int key, int max, boolean nonNegative) {
+        if (boundSlot(key) >= 0) {
+            return;
+        }
+        int free = -1;
+        for (int i = 0; i < boundsUsed; i += 3) {
+            if (bounds[i] == 0) {
+                free = i;
+            }
+        }
+        if (free < 0) {
+            if (boundsUsed == bounds.length) {
+                return;
+            }
+            free = boundsUsed;
+            boundsUsed += 3;
+        }
+        bounds[free] = key;
+        bounds[free + 1] = max;
+        bounds[free + 2] = nonNegative ? 1 : 0;
+    }
+
+    /** Forgets the keys of a local about to change, in every cache. */
     void dropLocal(int local) {
         int key = local + 1;
+        for (int i = 0; i < lengthsUsed; i += 2) {
+            if (lengths[i] == key) {
+                lengths[i] = 0;
+            }
+        }
+        for (int i = 0; i < boundsUsed; i += 3) {
+            if (bounds[i] == key) {
+                bounds[i] = 0;
+            }
+        }
         for (int i = 0; i < nonNullUsed; i++) {
             if ((nonNullKeys[i] & 0xFFFF) == key) {
                 nonNullKeys[i] = 0;

@@ -247,7 +247,7 @@ final class CompiledFrame {
         if (sync != 0) {
             ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             recordMap(0);
-            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_ENTER);
+            compiler.monitors.emit(true);
         }
     }
 
@@ -269,7 +269,7 @@ final class CompiledFrame {
         if (sync != 0) {
             ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             recordExitMap(reference ? ArmEncoder.R5 : 0);
-            callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_EXIT);
+            compiler.monitors.emit(false);
             if (returnType != 0) {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
                 if (wide(returnType)) {

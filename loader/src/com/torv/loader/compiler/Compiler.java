@@ -26,9 +26,10 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * The stack maps of the method are its block boundaries (StackMapLabels):
  * at each the locals that hold references and the types of the stack slots
- * are taken from the map, the caches are cleared and the entry's label is
- * bound. Branches go to these labels; forward branches wait in chains until
- * the label is bound. The exception ranges are tracked as the code is
+ * are taken from the map, the caches are cleared (but for what the loops
+ * around it keep, LoopRegions) and the entry's label is bound. Branches go
+ * to these labels; forward branches wait in chains until the label is
+ * bound. The exception ranges are tracked as the code is
  * emitted and written as the method's handler table (HandlerTable).
  *
  * A method that fails to compile (a link error, an unresolvable constant, an
@@ -56,9 +57,12 @@ public final class Compiler implements BackEndClient {
     final ValueTranslator values = new ValueTranslator(this);
     final ObjectTranslator objects = new ObjectTranslator(this);
     final BranchTranslator branches = new BranchTranslator(this);
+    final StringIntrinsics strings = new StringIntrinsics(this);
+    final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
+    final LoopRegions loops = new LoopRegions();
     private final HandlerTable handlers = new HandlerTable(this);
 
     // The method being compiled.
@@ -147,6 +151,8 @@ public final class Compiler implements BackEndClient {
         newInstanceName = SymbolTable.methodNames().lookup("newInstance", false);
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
+        strings.prepare(decoder);
+        monitors.prepare();
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);
@@ -245,6 +251,7 @@ public final class Compiler implements BackEndClient {
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
+        loops.analyse(code, m.handlers, constantPool);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;

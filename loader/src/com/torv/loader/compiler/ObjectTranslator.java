@@ -27,7 +27,7 @@ final class ObjectTranslator {
     private static final int ARRAY_LENGTH = ObjectLayout.ARRAY_LENGTH;
     private static final int ARRAY_ELEMENTS = ObjectLayout.ARRAY_ELEMENTS;
     /** Field flag of a static addressed through r9 (images whose statics have a base register). */
-    private static final int FIELD_BASED_STATIC = 0x10000;
+    static final int FIELD_BASED_STATIC = 0x10000;
     private static final int INVOKEVIRTUAL = 0xb6;
     private static final int INVOKESPECIAL = 0xb7;
     private static final int INVOKESTATIC = 0xb8;
@@ -130,6 +130,16 @@ final class ObjectTranslator {
         int indexKey = constant ? k << 16 : stack.origin[i];
         boolean known = constant && k >= 0 && k < stack.type[a]
                 || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
+        boolean onlyNegative = false;
+        if (!known && !constant && stack.type[a] > 0) {
+            // An index whose largest value is below the array's known length: at most the sign is left to test.
+            int o = stack.origin[i];
+            int slot = o > 0 && o < 0x10000 ? stack.caches.boundSlot(o) : -1;
+            if (slot >= 0 && stack.caches.boundMaxAt(slot) < stack.type[a]) {
+                known = stack.caches.boundNonNegativeAt(slot);
+                onlyNegative = !known;
+            }
+        }
         if (constant && k >= 0 && k <= 0x0FFFFFFF && (known || k < 256)) {
             if (!known) {
                 boundsCheck(ar, -1, k);
@@ -137,7 +147,11 @@ final class ObjectTranslator {
             access.at(ar, ARRAY_ELEMENTS + (k << log));
         } else {
             int ir = stack.entryRegister(i);
-            if (!known) {
+            if (onlyNegative) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ir, 0);
+                frame.recordMap(stack.depth);
+                CompiledFrame.callEntry(ArmEncoder.LT, RuntimeEntries.TRAP_ARRAY_INDEX);
+            } else if (!known) {
                 boundsCheck(ar, ir, 0);
             }
             int t = stack.temporary(ar);
@@ -352,6 +366,9 @@ final class ObjectTranslator {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
+        if ((op == INVOKEVIRTUAL || op == INVOKESPECIAL) && compiler.strings.expand(m)) {
+            return;
+        }
         boolean isStatic = op == INVOKESTATIC;
         compiler.parseSignature(m.signatureId, isStatic);
         int words = compiler.signatureWords;
@@ -514,11 +531,11 @@ final class ObjectTranslator {
         stack.pushConstant(resultType == OperandStack.REFERENCE ? OperandStack.REFERENCE : OperandStack.INT, 0);
     }
 
-    /** monitorenter and monitorexit: the object, null-checked, to the runtime. */
+    /** monitorenter and monitorexit: the object, null-checked, in line or to the runtime (InlineMonitors). */
     void monitor(boolean enter) {
         stack.pop(1);
         stack.prepareCall(1, true);
-        CompiledFrame.callEntry(ArmEncoder.AL, enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT);
+        compiler.monitors.emit(enter);
         stack.afterCall();
     }
 

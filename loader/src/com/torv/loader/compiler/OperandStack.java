@@ -158,7 +158,8 @@ final class OperandStack {
 
     /**
      * The value of a local (two entries for a long or double). A reference
-     * is known non-null when its key is cached or it is the receiver.
+     * is known non-null when its key is cached or it is the receiver, and
+     * known with its length when the cache knows the array's.
      */
     void pushLocal(int typeCode, int local) {
         if (typeCode == LONG || typeCode == SignatureCodec.DOUBLE) {
@@ -169,6 +170,10 @@ final class OperandStack {
         int t = -typeCode;
         if (typeCode == REFERENCE && (compiler.isReceiver(local) || caches.hasNonNull(local + 1))) {
             t = 0;
+        }
+        int length = typeCode == REFERENCE ? caches.lengthOf(local + 1) : -1;
+        if (length > 0) {
+            t = length;
         }
         push(LOCAL, local, t, local + 1);
     }

@@ -99,7 +99,8 @@ final class StackMapLabels {
     /**
      * A stack-map point: the stack is flushed when the previous instruction
      * falls in, then declared with the map's slot types; the locals that hold
-     * references come from the map; the caches start empty; the label is bound.
+     * references come from the map; the caches start with only what the loops
+     * around the point keep (LoopRegions); the label is bound.
      */
     private void enterPoint(int i) {
         OperandStack stack = compiler.stack;
@@ -152,7 +153,10 @@ final class StackMapLabels {
             }
         }
         stack.declare(slots);
+        int pc = stackMap[i + 1];
+        compiler.loops.enterBoundary(pc, compiler.bytecode, stack.caches);
         stack.clearCaches();
+        compiler.loops.restoreFacts(pc, stack.caches);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
     }

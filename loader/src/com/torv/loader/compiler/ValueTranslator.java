@@ -87,6 +87,7 @@ final class ValueTranslator {
         stack.saveLocal(local);
         compiler.localIsReference[local] = (byte) (reference ? 1 : 0);
         boolean nonNull = reference && stack.type[s] >= 0;
+        int length = reference ? stack.type[s] : 0;
         int home = frame.localRegister(local);
         if (home >= 0) {
             if (stack.kind[s] != OperandStack.REGISTER || stack.value[s] != home) {
@@ -98,6 +99,9 @@ final class ValueTranslator {
         stack.dropLocal(local);
         if (nonNull) {
             stack.caches.addNonNull(local + 1);
+        }
+        if (length > 0) {
+            stack.caches.addLength(local + 1, length);
         }
     }
 

@@ -1,0 +1,81 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.BackEnd;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.FieldInfo;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.SymbolTable;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * The uncontended monitor enter and exit in line, with the object in r0
+ * (already null-checked) and ip and lr free. The lock word protocol is the
+ * runtime's: an unlocked object (word 0) takes the running thread
+ * (Scheduler.current) as a thin lock, and a thin lock of the running thread
+ * is freed by storing 0; every other word (another thread, a monitor
+ * record, an image object's odd word) goes to the runtime's entry as
+ * before, under the reference map the caller recorded.
+ *
+ * <pre>
+ * enter   ldr lr, =current; ldr lr, [lr]; ldr ip, [r0, #8]; cmp ip, #0;
+ *         streq lr, [r0, #8]; blne RuntimeSupport.monitorEnter
+ * exit    ldr lr, =current; ldr lr, [lr]; ldr ip, [r0, #8]; subs ip, ip, lr;
+ *         streq ip, [r0, #8]; blne RuntimeSupport.monitorExit
+ * </pre>
+ *
+ * Green threads switch only at preemption points, so nothing runs between
+ * the load and the store. Without the scheduler's static (an image without
+ * it, or statics reached through r9) the entries are called as before.
+ */
+final class InlineMonitors {
+    private static final String SCHEDULER = "com.torv.vm.threads.Scheduler";
+
+    /** The static-address literal of Scheduler.current, or 0 for none. */
+    private int current;
+
+    /** Looks the scheduler's current-thread static up for the classes about to be compiled. */
+    void prepare() {
+        current = 0;
+        int cls = ClassRegistry.findClass(SCHEDULER, true);
+        if (cls == 0) {
+            return;
+        }
+        for (FieldInfo f = MemberLookup.fieldList(cls); f != null; f = f.next) {
+            if ((f.flags & ObjectLayout.ACC_STATIC) != 0
+                    && "current".equals(SymbolTable.fieldNames().getString(f.nameId))) {
+                if ((f.flags & ObjectTranslator.FIELD_BASED_STATIC) == 0) {
+                    current = f.offset;
+                }
+                return;
+            }
+        }
+    }
+
+    /** Enters (or leaves) the monitor of the object in r0. */
+    void emit(boolean enter) {
+        int entry = enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT;
+        if (current == 0) {
+            CompiledFrame.callEntry(ArmEncoder.AL, entry);
+            return;
+        }
+        int ip = ArmEncoder.IP;
+        int lr = ArmEncoder.LR;
+        BackEnd.loadLiteral(lr, current, BackEnd.LITERAL_STATIC);
+        ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, 0);
+        ArmAssembler.transfer(ArmEncoder.LDR, ip, ArmEncoder.R0, ObjectLayout.LOCK_WORD);
+        int stored;
+        if (enter) {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, 0);
+            stored = lr;
+        } else {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUBS, ip, ip, lr);
+            stored = ip;
+        }
+        int store = ArmEncoder.loadStore(ArmEncoder.STR, stored, ArmEncoder.R0,
+                com.torv.loader.arm.ArmOperand.offset(ObjectLayout.LOCK_WORD));
+        BackEnd.emitInstruction((store & 0x0FFFFFFF) | ArmEncoder.EQ << 28);
+        CompiledFrame.callEntry(ArmEncoder.NE, entry);
+    }
+}

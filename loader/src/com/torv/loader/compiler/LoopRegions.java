@@ -1,0 +1,564 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.classfile.Bytecodes;
+import com.torv.loader.classfile.ConstantPool;
+
+/**
+ * What the checks proved before a loop and still holds inside it. A loop is
+ * the bytecode from the target H of a backward branch to the last backward
+ * branch B to it; it is entered only from the instruction P just before H
+ * (by falling through or by a branch into the loop) when every other branch
+ * into [H, B] comes from inside and every handler inside has its whole try
+ * range inside. Then a fact that held at P about locals the loop never
+ * stores holds at every block boundary of the loop, and the caches, cleared
+ * at each boundary, get it back there.
+ *
+ * The counted loop over an array's length, as the Java compilers lay it out,
+ *
+ * <pre>
+ *     push c (c >= 0); istore i; goto C
+ * H:  body (stores neither i nor a)
+ * X:  iinc i, 1
+ * C:  iload i; aload a; arraylength; if_icmplt H
+ * </pre>
+ *
+ * (neither the istore nor the goto a branch target, so i starts at c) has
+ * 0 <= i < a.length and a non-null at every boundary in [H, X): i only
+ * grows by one from a non-negative start and never passes the length, so
+ * the pair (a, i) counts as checked there.
+ *
+ * The same shape with a constant bound (iload i; push C; if_icmplt or
+ * if_icmple H) gives i its largest value in [H, X), which an array of a
+ * known constant length compares with; whether i is also never negative
+ * follows from a non-negative start and a step of at least one that cannot
+ * overflow, or, for a start s + t and a step "i += k" (iload i; iload k;
+ * iadd; istore i), from what is known of s, t and k at the loop's head.
+ * Without it the bounds check is only a test of the sign.
+ */
+final class LoopRegions {
+    private static final int GOTO = 0xa7;
+    private static final int IINC = 0x84;
+    private static final int IF_ICMPLT = 0xa1;
+    private static final int ARRAYLENGTH = 0xbe;
+    /** Facts kept per loop: non-null keys, then (array, index) pairs. */
+    private static final int FACTS = 8;
+    private static final int IF_ICMPLE = 0xa4;
+    private static final long NOT_CONSTANT = Long.MIN_VALUE;
+
+    private int count;
+    private int[] head = new int[8];
+    /** Offset of the last backward branch, then the end of the loop (after it). */
+    private int[] last = new int[8];
+    private int[] end = new int[8];
+    private int[] entry = new int[8];
+    /** Counted loops: the iinc's offset (facts up to it), the array and index locals; -1 otherwise. */
+    private int[] increment = new int[8];
+    private int[] arrayLocal = new int[8];
+    private int[] indexLocal = new int[8];
+    /** Counted loops: the largest index value in [H, X), and whether the index is known not negative. */
+    private int[] bound = new int[8];
+    private boolean[] lower = new boolean[8];
+    /** Counted loops whose start is the sum of two int locals and whose step is a third: those locals, else -1. */
+    private int[] startA = new int[8];
+    private int[] startB = new int[8];
+    private int[] stepBy = new int[8];
+    private boolean[] valid = new boolean[8];
+    /** Per loop: the keys that held at its entry (FACTS non-null keys, then FACTS pairs). */
+    private int[] nonNull = new int[8 * FACTS];
+    private int[] pairs = new int[16 * FACTS];
+    /** Per loop: array lengths of locals (FACTS pairs) and bounds of int locals (FACTS triples). */
+    private int[] lengths = new int[16 * FACTS];
+    private int[] bounds = new int[24 * FACTS];
+    private int[] starts = new int[64];
+
+    /** Finds the loops of a method's code and which of them keep facts. */
+    void analyse(byte[] code, int[] handlers, ConstantPool pool) {
+        count = 0;
+        int n = instructionStarts(code);
+        if (n < 0) {
+            return;
+        }
+        for (int k = 0; k < n; k++) {
+            int at = starts[k];
+            int op = code[at] & 0xFF;
+            if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W
+                    || op == Bytecodes.WIDE && (code[at + 1] & 0xFF) == Bytecodes.RET) {
+                count = 0;
+                return;
+            }
+            int target = singleTarget(code, at, op);
+            if (target >= 0 && target <= at) {
+                addLoop(target, at, at + Bytecodes.length(code, at));
+            }
+        }
+        for (int r = 0; r < count; r++) {
+            valid[r] = checkEntries(code, n, handlers, r);
+            increment[r] = -1;
+            if (valid[r]) {
+                matchCountedLoop(code, n, handlers, pool, r);
+            }
+        }
+    }
+
+    private void addLoop(int h, int b, int after) {
+        for (int r = 0; r < count; r++) {
+            if (head[r] == h) {
+                if (b > last[r]) {
+                    last[r] = b;
+                    end[r] = after;
+                }
+                return;
+            }
+        }
+        if (count == head.length) {
+            int m = 2 * count;
+            head = grow(head, m);
+            last = grow(last, m);
+            end = grow(end, m);
+            entry = grow(entry, m);
+            increment = grow(increment, m);
+            arrayLocal = grow(arrayLocal, m);
+            indexLocal = grow(indexLocal, m);
+            bound = grow(bound, m);
+            lower = new boolean[m];
+            startA = grow(startA, m);
+            startB = grow(startB, m);
+            stepBy = grow(stepBy, m);
+            valid = new boolean[m];
+            nonNull = new int[m * FACTS];
+            pairs = new int[2 * m * FACTS];
+            lengths = new int[2 * m * FACTS];
+            bounds = new int[3 * m * FACTS];
+        }
+        head[count] = h;
+        last[count] = b;
+        end[count] = after;
+        count++;
+    }
+
+    private static int[] grow(int[] a, int m) {
+        int[] b = new int[m];
+        System.arraycopy(a, 0, b, 0, a.length);
+        return b;
+    }
+
+    /** The offsets of the instructions into starts; their number, or -1 for malformed code. */
+    private int instructionStarts(byte[] code) {
+        int n = 0;
+        int at = 0;
+        while (at < code.length) {
+            int len = Bytecodes.length(code, at);
+            if (len <= 0) {
+                return -1;
+            }
+            if (n == starts.length) {
+                starts = grow(starts, 2 * n);
+            }
+            starts[n++] = at;
+            at += len;
+        }
+        return n;
+    }
+
+    /** The target of a two- or four-byte branch, or -1 (switches have several). */
+    private static int singleTarget(byte[] code, int at, int op) {
+        if (op >= 0x99 && op <= GOTO || op == 0xc6 || op == 0xc7) {
+            return at + (short) Bytecodes.half(code, at + 1);
+        }
+        if (op == Bytecodes.GOTO_W) {
+            return at + Bytecodes.word(code, at + 1);
+        }
+        return -1;
+    }
+
+    /**
+     * Whether loop r is entered only from the instruction before its head:
+     * every branch (and switch case) into it comes from inside or from that
+     * instruction, which falls through or branches in; every handler inside
+     * has its try range inside.
+     */
+    private boolean checkEntries(byte[] code, int n, int[] handlers, int r) {
+        int h = head[r];
+        int e = end[r];
+        int p = -1;
+        for (int k = 1; k < n; k++) {
+            if (starts[k] == h) {
+                p = starts[k - 1];
+            }
+        }
+        if (p < 0) {
+            return false;
+        }
+        entry[r] = p;
+        int pop = code[p] & 0xFF;
+        int pTarget = singleTarget(code, p, pop);
+        boolean fallsIn = !(pop == GOTO || pop == Bytecodes.GOTO_W || pop >= 0xac && pop <= 0xb1 || pop == 0xbf
+                || pop == Bytecodes.TABLESWITCH || pop == Bytecodes.LOOKUPSWITCH);
+        if (!fallsIn && !(pTarget >= h && pTarget < e)) {
+            return false;
+        }
+        for (int k = 0; k < n; k++) {
+            int at = starts[k];
+            if (at >= h && at < e || at == p) {
+                continue;
+            }
+            int op = code[at] & 0xFF;
+            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                if (switchEnters(code, at, op, h, e)) {
+                    return false;
+                }
+            } else {
+                int t = singleTarget(code, at, op);
+                if (t >= h && t < e) {
+                    return false;
+                }
+            }
+        }
+        if (handlers != null) {
+            for (int i = 0; i + 3 < handlers.length; i += 4) {
+                int handler = handlers[i + 2];
+                if (handler >= h && handler < e && (handlers[i] < h || handlers[i + 1] > e)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    private static boolean switchEnters(byte[] code, int at, int op, int h, int e) {
+        int base = (at + 4) & ~3;
+        int t = at + Bytecodes.word(code, base);
+        if (t >= h && t < e) {
+            return true;
+        }
+        int cases;
+        int first;
+        int step;
+        if (op == Bytecodes.TABLESWITCH) {
+            cases = Bytecodes.word(code, base + 8) - Bytecodes.word(code, base + 4) + 1;
+            first = base + 12;
+            step = 4;
+        } else {
+            cases = Bytecodes.word(code, base + 4);
+            first = base + 12;
+            step = 8;
+        }
+        for (int c = 0; c < cases; c++) {
+            t = at + Bytecodes.word(code, first + step * c);
+            if (t >= h && t < e) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** Recognises the counted loops (see the class comment). */
+    private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, int r) {
+        int k = indexOf(last[r], n);
+        int op = code[last[r]] & 0xFF;
+        if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
+                || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r]) {
+            return;
+        }
+        int a = -1;
+        int max;
+        int cond;
+        if ((code[starts[k - 1]] & 0xFF) == ARRAYLENGTH) {
+            a = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
+            cond = k - 3;
+            max = Integer.MAX_VALUE - 1;
+            if (a < 0 || op != IF_ICMPLT) {
+                return;
+            }
+        } else {
+            long c = constantAt(code, starts[k - 1], pool);
+            cond = k - 2;
+            max = (int) (op == IF_ICMPLE ? c : c - 1);
+            if (c == NOT_CONSTANT || op == IF_ICMPLT && c == Integer.MIN_VALUE) {
+                return;
+            }
+        }
+        int i = loadedLocal(code, starts[cond], 0x15, 0x1a);
+        if (i < 0 || cond < 1) {
+            return;
+        }
+        // The increment just before the test: iinc i, c, or iload i; iload/push; iadd; istore i.
+        int x = starts[cond - 1];
+        int step = -1;
+        int stepLocal = -1;
+        if ((code[x] & 0xFF) == IINC && (code[x + 1] & 0xFF) == i) {
+            step = code[x + 2];
+        } else if (cond >= 4 && storedLocal(code, x, 0x36, 0x3b) == i && (code[starts[cond - 2]] & 0xFF) == 0x60
+                && loadedLocal(code, starts[cond - 4], 0x15, 0x1a) == i) {
+            stepLocal = loadedLocal(code, starts[cond - 3], 0x15, 0x1a);
+            x = starts[cond - 4];
+        } else {
+            return;
+        }
+        int p = entry[r];
+        int pk = indexOf(p, n);
+        if ((code[p] & 0xFF) != GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
+                || isTarget(code, n, handlers, p)) {
+            return;
+        }
+        if (handlers != null) {
+            for (int j = 0; j + 3 < handlers.length; j += 4) {
+                if (handlers[j + 2] >= head[r] && handlers[j + 2] < end[r]) {
+                    return;
+                }
+            }
+        }
+        for (int q = indexOf(head[r], n); q < k; q++) {
+            int at = starts[q];
+            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a)) {
+                return;
+            }
+        }
+        // Not negative: a start c >= 0 that no branch skips, steps of at least 1 that cannot pass the largest int.
+        boolean started = pk >= 2 && storedLocal(code, starts[pk - 1], 0x36, 0x3b) == i
+                && !isTarget(code, n, handlers, starts[pk - 1]);
+        lower[r] = started && nonNegativeConstant(code, starts[pk - 2])
+                && step >= 1 && (long) max + step <= Integer.MAX_VALUE && max >= 0;
+        // Or a start i = s + t and steps of a local k, decided at the head from what is known of s, t and k there.
+        startA[r] = -1;
+        stepBy[r] = -1;
+        if (!lower[r] && started && stepLocal >= 0 && stepLocal != i && pk >= 4 && max >= 0
+                && (code[starts[pk - 2]] & 0xFF) == 0x60 && !isTarget(code, n, handlers, starts[pk - 2])
+                && !isTarget(code, n, handlers, starts[pk - 3]) && !storedIn(code, r, stepLocal)) {
+            startA[r] = loadedLocal(code, starts[pk - 4], 0x15, 0x1a);
+            startB[r] = loadedLocal(code, starts[pk - 3], 0x15, 0x1a);
+            if (startA[r] >= 0 && startB[r] >= 0) {
+                stepBy[r] = stepLocal;
+            }
+        }
+        increment[r] = x;
+        arrayLocal[r] = a;
+        indexLocal[r] = i;
+        bound[r] = max;
+    }
+
+    /** The int an iconst, bipush, sipush or ldc of an Integer pushes, or NOT_CONSTANT. */
+    private static long constantAt(byte[] code, int at, ConstantPool pool) {
+        int op = code[at] & 0xFF;
+        if (op >= 0x02 && op <= 0x08) {
+            return op - 0x03;
+        }
+        if (op == 0x10) {
+            return code[at + 1];
+        }
+        if (op == 0x11) {
+            return (short) Bytecodes.half(code, at + 1);
+        }
+        int index = op == 0x12 ? code[at + 1] & 0xFF : op == 0x13 ? Bytecodes.half(code, at + 1) : -1;
+        if (index > 0 && pool != null && pool.tag(index) == ConstantPool.INTEGER) {
+            return pool.values[index];
+        }
+        return NOT_CONSTANT;
+    }
+
+    /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
+    private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
+        for (int k = 0; k < n; k++) {
+            int from = starts[k];
+            int op = code[from] & 0xFF;
+            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                if (switchEnters(code, from, op, at, at + 1)) {
+                    return true;
+                }
+            } else if (singleTarget(code, from, op) == at) {
+                return true;
+            }
+        }
+        if (handlers != null) {
+            for (int j = 0; j + 3 < handlers.length; j += 4) {
+                if (handlers[j + 2] == at) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    private int indexOf(int at, int n) {
+        for (int k = 0; k < n; k++) {
+            if (starts[k] == at) {
+                return k;
+            }
+        }
+        return -1;
+    }
+
+    /** The local an iload/aload (op with an index, or one of the four short forms) reads; -1 for another instruction. */
+    private static int loadedLocal(byte[] code, int at, int indexed, int shortForm) {
+        int op = code[at] & 0xFF;
+        if (op == indexed) {
+            return code[at + 1] & 0xFF;
+        }
+        return op >= shortForm && op < shortForm + 4 ? op - shortForm : -1;
+    }
+
+    private static int storedLocal(byte[] code, int at, int indexed, int shortForm) {
+        return loadedLocal(code, at, indexed, shortForm);
+    }
+
+    private static boolean nonNegativeConstant(byte[] code, int at) {
+        int op = code[at] & 0xFF;
+        return op >= 0x03 && op <= 0x08 || op == 0x10 && code[at + 1] >= 0
+                || op == 0x11 && (short) Bytecodes.half(code, at + 1) >= 0;
+    }
+
+    /** Whether the instruction at at writes local (a long or double store writes two). */
+    static boolean stores(byte[] code, int at, int local) {
+        int op = code[at] & 0xFF;
+        int index;
+        if (op == Bytecodes.WIDE) {
+            op = code[at + 1] & 0xFF;
+            index = Bytecodes.half(code, at + 2);
+        } else if (op >= 0x3b && op <= 0x4e) {
+            int kind = (op - 0x3b) / 4;
+            return storesPair(kind == 1 || kind == 3, (op - 0x3b) & 3, local);
+        } else {
+            index = at + 1 < code.length ? code[at + 1] & 0xFF : -1;
+        }
+        if (op == IINC) {
+            return index == local;
+        }
+        if (op >= 0x36 && op <= 0x3a) {
+            return storesPair(op == 0x37 || op == 0x39, index, local);
+        }
+        return false;
+    }
+
+    private static boolean storesPair(boolean twoWords, int index, int local) {
+        return index == local || twoWords && index + 1 == local;
+    }
+
+    private boolean storedIn(byte[] code, int r, int local) {
+        int at = head[r];
+        while (at < end[r]) {
+            if (stores(code, at, local)) {
+                return true;
+            }
+            at += Bytecodes.length(code, at);
+        }
+        return false;
+    }
+
+    // --- during the walk -------------------------------------------------------
+
+    /**
+     * At the block boundary at pc, before the caches are cleared: a loop
+     * headed here keeps the facts about the locals it never stores.
+     */
+    void enterBoundary(int pc, byte[] code, CheckCaches caches) {
+        for (int r = 0; r < count; r++) {
+            if (valid[r] && head[r] == pc) {
+                if (increment[r] >= 0 && stepBy[r] >= 0) {
+                    // s, t >= 0 with s + t within int, and i + k within int for every i up to the bound.
+                    long sum = nonNegativeMax(caches, startA[r]) + nonNegativeMax(caches, startB[r]);
+                    long step = nonNegativeMax(caches, stepBy[r]);
+                    lower[r] = sum <= Integer.MAX_VALUE && step >= 0 && bound[r] + step <= Integer.MAX_VALUE;
+                }
+                int nk = 0;
+                int pk = 0;
+                for (int j = 0; j < caches.nonNullCount() && nk < FACTS; j++) {
+                    int key = caches.nonNullAt(j);
+                    if (isLocalKey(key) && !storedIn(code, r, key - 1)) {
+                        nonNull[r * FACTS + nk++] = key;
+                    }
+                }
+                for (int j = 0; j < caches.pairCount() && pk < FACTS; j++) {
+                    int array = caches.pairArrayAt(j);
+                    int index = caches.pairIndexAt(j);
+                    if (isLocalKey(array) && !storedIn(code, r, array - 1)
+                            && ((index & 0xFFFF) == 0 || !storedIn(code, r, (index & 0xFFFF) - 1))) {
+                        pairs[2 * (r * FACTS + pk)] = array;
+                        pairs[2 * (r * FACTS + pk) + 1] = index;
+                        pk++;
+                    }
+                }
+                int lk = 0;
+                for (int j = 0; j < caches.lengthCount() && lk < FACTS; j++) {
+                    int key = caches.lengthKeyAt(j);
+                    if (isLocalKey(key) && !storedIn(code, r, key - 1)) {
+                        lengths[2 * (r * FACTS + lk)] = key;
+                        lengths[2 * (r * FACTS + lk) + 1] = caches.lengthAt(j);
+                        lk++;
+                    }
+                }
+                for (; lk < FACTS; lk++) {
+                    lengths[2 * (r * FACTS + lk)] = 0;
+                }
+                int bk = 0;
+                for (int j = 0; j < caches.boundCount() && bk < FACTS; j++) {
+                    int key = caches.boundKeyAt(j);
+                    if (isLocalKey(key) && !storedIn(code, r, key - 1)) {
+                        bounds[3 * (r * FACTS + bk)] = key;
+                        bounds[3 * (r * FACTS + bk) + 1] = caches.boundMaxAt(j);
+                        bounds[3 * (r * FACTS + bk) + 2] = caches.boundNonNegativeAt(j) ? 1 : 0;
+                        bk++;
+                    }
+                }
+                for (; bk < FACTS; bk++) {
+                    bounds[3 * (r * FACTS + bk)] = 0;
+                }
+                for (; nk < FACTS; nk++) {
+                    nonNull[r * FACTS + nk] = 0;
+                }
+                for (; pk < FACTS; pk++) {
+                    pairs[2 * (r * FACTS + pk)] = 0;
+                }
+            }
+        }
+    }
+
+    /** The largest value of an int local known not to be negative here; a huge value when unknown. */
+    private static long nonNegativeMax(CheckCaches caches, int local) {
+        int slot = caches.boundSlot(local + 1);
+        if (slot < 0 || !caches.boundNonNegativeAt(slot)) {
+            return Long.MAX_VALUE / 4;
+        }
+        return caches.boundMaxAt(slot);
+    }
+
+    /** After the caches were cleared at the boundary at pc: the facts of every loop around it. */
+    void restoreFacts(int pc, CheckCaches caches) {
+        for (int r = 0; r < count; r++) {
+            if (!valid[r] || pc < head[r] || pc >= end[r]) {
+                continue;
+            }
+            for (int j = 0; j < FACTS; j++) {
+                int key = nonNull[r * FACTS + j];
+                if (key != 0) {
+                    caches.addNonNull(key);
+                }
+                int array = pairs[2 * (r * FACTS + j)];
+                if (array != 0) {
+                    caches.addPair(array, pairs[2 * (r * FACTS + j) + 1]);
+                }
+                int local = lengths[2 * (r * FACTS + j)];
+                if (local != 0) {
+                    caches.addLength(local, lengths[2 * (r * FACTS + j) + 1]);
+                }
+                int index = bounds[3 * (r * FACTS + j)];
+                if (index != 0) {
+                    caches.addBound(index, bounds[3 * (r * FACTS + j) + 1], bounds[3 * (r * FACTS + j) + 2] != 0);
+                }
+            }
+            if (increment[r] >= 0 && pc < increment[r]) {
+                if (arrayLocal[r] >= 0) {
+                    caches.addNonNull(arrayLocal[r] + 1);
+                    if (lower[r]) {
+                        caches.addPair(arrayLocal[r] + 1, indexLocal[r] + 1);
+                    }
+                } else {
+                    caches.addBound(indexLocal[r] + 1, bound[r], lower[r]);
+                }
+            }
+        }
+    }
+
+    private static boolean isLocalKey(int key) {
+        return key > 0 && key < 0x10000;
+    }
+}
