@@ -84,8 +84,8 @@ public final class CodePageNativeTests {
         c.equal("3f 61", encoded(BIG5, "\u2593a", 4), "Big5 U+2593");
         c.equal("b0 a1 3f", encoded(GB2312, "\u554A\uE000", 4), "GB2312 U+554A and an unmapped char");
         c.equal("61", encoded(GB2312, "a\u554A", 2), "a char whose two bytes do not fit");
-        c.equal("f0 a7", encoded(28595, "\u2116\u00A7", 2), "ISO-8859-5");
-        c.equal("db 3f", encoded(874, "\u0E3B\u0E3F", 2), "ISO-8859-11's extra encoding");
+        c.equal("f0 fd 3f", encoded(28595, "\u2116\u00A7\u00A4", 3), "ISO-8859-5");
+        c.equal("db df 3f", encoded(874, "\u0E3B\u0E3F\u0E5C", 3), "ISO-8859-11's extra encoding");
         c.equal("e0", encoded(28598, "\u05D0\u05D1", 1), "single bytes up to the room");
         c.equal("unknown", encoded(65001, "a", 2), "an unknown key");
     }
