@@ -33,10 +33,11 @@ std::vector<std::uint8_t> sampleText(std::int32_t key, std::size_t size) {
   }
   std::uint32_t seed = 12345;
   std::vector<std::uint16_t> text;
-  while (text.size() * 2 < size) {
+  for (std::size_t bytes = 0; bytes < size;) {
     seed = seed * 1103515245u + 12345u;
-    text.push_back((seed >> 16) % 8 == 0 ? static_cast<std::uint16_t>('a' + (seed >> 8) % 26)
-                                         : chars[(seed >> 8) % chars.size()]);
+    bool ascii = (seed >> 16) % 8 == 0;
+    text.push_back(ascii ? static_cast<std::uint16_t>('a' + (seed >> 8) % 26) : chars[(seed >> 8) % chars.size()]);
+    bytes += ascii ? 1 : 2;
   }
   std::vector<std::uint8_t> bytes(text.size() * 2);
   std::int32_t n = C::codePageEncode(key, text.data(), static_cast<std::int32_t>(text.size()), bytes.data(),
