@@ -142,6 +142,8 @@ def reverse_index(pairs):
     starting at the first char not yet covered, and the codes in char order."""
     records = []
     codes = []
+    if len(pairs) > 0xFFFF:
+        sys.exit('too many codes for 16-bit ranks')
     for c in sorted(pairs):
         if not records or c >= records[-1][0] + 32:
             records.append([c, len(codes), 0])
