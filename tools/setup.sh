@@ -6,8 +6,9 @@
 #
 # 1. installs the host packages the build needs (cross compiler, qemu, ecj,
 #    ProGuard, GoogleTest sources, CMake, Ninja, FreeType and the Liberation
-#    fonts the built-in fonts are rendered from) when a command or file is
-#    missing;
+#    fonts the built-in fonts are rendered from, python3 and the locales
+#    package whose charmaps the code-page tables are generated from) when a
+#    command or file is missing;
 # 2. downloads Debian's armel zlib, libpng and libjpeg packages into a private
 #    apt state and unpacks them into <build-dir>/sysroot (no multi-architecture
 #    install: the host's package database is never touched);
@@ -44,6 +45,8 @@ needs=(
   "/usr/include/freetype2/ft2build.h:libfreetype-dev"
   "/usr/include/gif_lib.h:libgif-dev"
   "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf:fonts-liberation"
+  "python3:python3"
+  "/usr/share/i18n/charmaps/BIG5-HKSCS.gz:locales"
 )
 missing=()
 for entry in "${needs[@]}"; do

@@ -1,0 +1,62 @@
+// The natives of com.torv.io.CharConvTable: the table-driven converters'
+// decode and encode steps over the native code pages (codepages/). Every
+// array and range is checked before a byte is read: a null array raises
+// NullPointerException, an array of the wrong kind IllegalArgumentException,
+// a range outside its array ArrayIndexOutOfBoundsException. The code pages
+// call no Java, so element addresses stay valid while they run.
+#include <cstdint>
+
+#include "classlib/natives/codepages/code_pages.h"
+#include "core/natives/java_arrays.h"
+#include "core/natives/native_services.h"
+
+namespace {
+
+namespace N = torv::natives;
+using Address = std::uint32_t;
+
+// The length of a primitive array of the width, raising for null or another object.
+std::int32_t checkedLength(Address array, std::uint32_t log2Width) {
+  if (array == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  std::int32_t length = N::primitiveArrayLength(array, log2Width);
+  if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  return length;
+}
+
+void checkRange(std::int32_t length, std::int32_t offset, std::int32_t count) {
+  if (!N::rangeInside(length, offset, count)) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Decodes src[offset, offset + length) into dst from dstOffset up to its
+// end; consumed[0] = the bytes used. Returns the chars written, -1 for an
+// unknown key.
+std::int32_t Torv_CharConvTable_nativeDecode(std::int32_t key, Address src, std::int32_t offset, std::int32_t length,
+                                             Address dst, std::int32_t dstOffset, Address consumed) {
+  checkRange(checkedLength(src, N::kByteElements), offset, length);
+  std::int32_t capacity = checkedLength(dst, N::kCharElements);
+  checkRange(capacity, dstOffset, 0);
+  checkRange(checkedLength(consumed, N::kIntElements), 0, 1);
+  std::int32_t used = 0;
+  std::int32_t chars = torv::codepages::codePageDecode(key, N::arrayElements<const std::uint8_t>(src) + offset, length,
+                                                       N::arrayElements<std::uint16_t>(dst) + dstOffset,
+                                                       capacity - dstOffset, &used);
+  *N::arrayElements<std::int32_t>(consumed) = used;
+  return chars;
+}
+
+// Encodes src[offset, offset + length) into dst from dstOffset up to its
+// end. Returns the bytes written, -1 for an unknown key.
+std::int32_t Torv_CharConvTable_nativeEncode(std::int32_t key, Address src, std::int32_t offset, std::int32_t length,
+                                             Address dst, std::int32_t dstOffset) {
+  checkRange(checkedLength(src, N::kCharElements), offset, length);
+  std::int32_t capacity = checkedLength(dst, N::kByteElements);
+  checkRange(capacity, dstOffset, 0);
+  return torv::codepages::codePageEncode(key, N::arrayElements<const std::uint16_t>(src) + offset, length,
+                                         N::arrayElements<std::uint8_t>(dst) + dstOffset, capacity - dstOffset);
+}
+
+}  // extern "C"
