@@ -146,7 +146,6 @@ final class ImagePass {
         PreemptionPoints preemption = new PreemptionPoints(classes, memory);
         Compiler compiler = new Compiler();
         compiler.setOptions(COMPILER_OPTION_BITS);
-        compiler.setImageClasses(true);
         compiler.reset();
         // Every native is bound first: callers compiled earlier than the
         // native's own class must already see its C function.
