@@ -74,22 +74,17 @@ final class ImagePass {
         symbols.install();
         TrapEntries.set(natives.handle(TRAP_ERROR), natives.handle(TRAP_NO_CLASS_DEF));
         ClassRegistry.clearLoadedClasses();
-        ClassRegistry.setSystemLinking(true);
-        try {
-            classRecords.create(classes);
-            classRecords.read(classes);
-            classRecords.prepare(classes);
-            resolveNativeFields();
-            initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
-            compileCode();
-            writeTypeBlocks();
-            writeRows();
-            checkNoLoadedClasses();
-            if (isFinal) {
-                statics.check();
-            }
-        } finally {
-            ClassRegistry.setSystemLinking(false);
+        classRecords.create(classes);
+        classRecords.read(classes);
+        classRecords.prepare(classes);
+        resolveNativeFields();
+        initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
+        compileCode();
+        writeTypeBlocks();
+        writeRows();
+        checkNoLoadedClasses();
+        if (isFinal) {
+            statics.check();
         }
         writeProperties();
         symbols.write();
