@@ -27,7 +27,7 @@ final class ImagePass {
     static final String TRAP_ERROR = "RuntimeSupport.trapError";
     static final String TRAP_NO_CLASS_DEF = "RuntimeSupport.trapNoClassDef";
     /** Classes whose methods the compiler expands inline: they have no code and no C functions. */
-    static final java.util.Set<String> INTRINSIC_CLASSES = java.util.Set.of("com.torv.vm.Memory");
+    static final java.util.Set<String> INTRINSIC_CLASSES = java.util.Set.of(com.torv.loader.verify.CallFlag.FACADE);
 
     final SimulatedMemory memory = new SimulatedMemory();
     final ImageAreas areas;
