@@ -5,6 +5,8 @@ import com.torv.loader.classfile.ClassFileStream;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.SyntheticClasses;
 import com.torv.loader.link.Linker;
+import com.torv.loader.verify.Verifier;
+import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.layout.ObjectLayout;
 import java.util.HashMap;
 import java.util.List;
@@ -108,6 +110,27 @@ final class ClassRecords {
         if (objectSlots != OBJECT_VIRTUAL_SLOTS) {
             throw new IllegalStateException("java.lang.Object has " + objectSlots + " virtual slots, its array classes "
                     + OBJECT_VIRTUAL_SLOTS);
+        }
+    }
+
+    /**
+     * Every image class passes the verifier that loaded classes pass; a
+     * class it refuses fails the build. The call marks it leaves are
+     * dropped: in the image they are PreemptionPoints' to set, class by
+     * class as it is compiled.
+     */
+    void verify(ImageClasses classes) {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            int cls = byName.get(input.name);
+            try {
+                Verifier.verifyClass(cls);
+            } catch (NoClassDefFoundError e) {
+                throw new IllegalStateException("image class refused by the verifier: " + e.getMessage(), e);
+            }
+            Object first = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
+            for (MethodInfo m = (MethodInfo) first; m != null; m = m.next) {
+                m.flags &= ~ObjectLayout.METHOD_CALLS;
+            }
         }
     }
 

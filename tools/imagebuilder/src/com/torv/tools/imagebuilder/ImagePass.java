@@ -77,6 +77,7 @@ final class ImagePass {
         classRecords.create(classes);
         classRecords.read(classes);
         classRecords.prepare(classes);
+        classRecords.verify(classes);
         resolveNativeFields();
         initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
         compileCode();
