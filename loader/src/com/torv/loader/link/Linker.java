@@ -86,11 +86,24 @@ public final class Linker {
         prepare(cls);
     }
 
-    /** The record of a superclass or interface that user names; "class not found" when there is none. */
+    /**
+     * The record of a superclass or interface that user names: "missing
+     * class" for a name no class file defined (its placeholder stays, so
+     * every class above it fails alike), the stored error again for a
+     * class that failed.
+     */
     private static int superRecord(String superName, String user) {
         LinkContext.set(user);
         try {
-            return ClassRegistry.findClassForLinking(superName, false, false);
+            int cls = ClassRegistry.findClassForLinking(superName, false, true);
+            int state = instanceSizeOf(cls);
+            if (state == -3) {
+                throw new Error("missing class");
+            }
+            if (state < 0) {
+                rethrowLoadError(cls);
+            }
+            return cls;
         } finally {
             LinkContext.clear();
         }
