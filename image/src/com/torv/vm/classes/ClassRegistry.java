@@ -16,8 +16,6 @@ public final class ClassRegistry {
     private static int imageTable;
     private static Object[] loadedTable;
     private static int nextNumber;
-    /** Set while the runtime's own classes are linked: internal classes then count as visible. */
-    private static boolean systemLinking;
     /** Where new records go; null places none. */
     private static ClassSpace space;
 
@@ -36,15 +34,20 @@ public final class ClassRegistry {
         return space != null ? space.lookupClass(name) : findClassForLinking(name, false, true);
     }
 
+    /** Stores a reference into a record, through the space in use (which may track references). */
+    static void storeReference(int address, int objectAddress) {
+        if (space != null) {
+            space.writeReference(address, objectAddress);
+        } else {
+            Memory.storeWord(address, objectAddress);
+        }
+    }
+
     /** Takes the image's class list (a Class[] in class-number order). */
     public static void initClassTable(int classList) {
         imageTable = classList;
         // The codec caches the numbers of a few classes of the table.
         SignatureCodec.resetClassNumbers();
-    }
-
-    public static void setSystemLinking(boolean on) {
-        systemLinking = on;
     }
 
     /** Forgets every loaded class; numbering starts again at -1. */
@@ -184,7 +187,8 @@ public final class ClassRegistry {
 
     /** The visibility rule for applications. */
     public static boolean isVisible(int cls) {
-        if (systemLinking) {
+        // The runtime's own classes, linked into the image, see each other.
+        if (space != null && space.isImage()) {
             return true;
         }
         int flags = flagsOf(cls);
@@ -218,12 +222,10 @@ public final class ClassRegistry {
         }
         int cls = newClassRecord();
         register(cls, name.intern());
-        Memory.storeWord(cls + ObjectLayout.CLASS_SUPERCLASS, element);
         int elementSize = Memory.loadWord(element + ObjectLayout.CLASS_INSTANCE_SIZE);
-        Memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, elementSize == -3 ? -3 : ObjectLayout.ARRAY_ELEMENTS);
         int objectSlots = Memory.loadWord(findClass("java.lang.Object", true) + ObjectLayout.CLASS_VTABLE_INFO) >>> 16;
-        Memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, objectSlots << 16 | 1);
-        Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0x2C80410 | (flagsOf(element) & ObjectLayout.ACC_PUBLIC));
+        SyntheticClasses.initArray(cls, element, objectSlots, elementSize == SyntheticClasses.PENDING_SIZE);
+        SyntheticClasses.setArrayFlags(cls, SyntheticClasses.LOADED_ARRAY_FLAGS);
         return cls;
     }
 

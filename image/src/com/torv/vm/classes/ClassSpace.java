@@ -12,4 +12,15 @@ public interface ClassSpace {
 
     /** A class for linking by name: made on demand for arrays, a placeholder for unknown names. */
     int lookupClass(String name);
+
+    /**
+     * Whether the classes placed here are the runtime's own, built into the
+     * image: their internal classes are visible to each other, their
+     * run-time state is that of the image, and the raw-memory facade is
+     * expanded inline in their code.
+     */
+    boolean isImage();
+
+    /** Stores the address of an object (a class record is passed as its address). */
+    void writeReference(int address, int objectAddress);
 }

@@ -375,7 +375,7 @@ public final class ClassFileReader {
      * entry: a lead byte whose continuation bytes lie past its end is a
      * format error, like a 0 byte. Continuation bytes are not checked.
      */
-    private static String readUtf8(ClassFileStream in) {
+    static String readUtf8(ClassFileStream in) {
         int length = in.readU2();
         if (length > in.remaining()) {
             throw LinkContext.formatError();

@@ -8,7 +8,8 @@ import com.torv.vm.classes.MethodInfo;
 /**
  * The placer of everything the loader and the compiler produce: code and data
  * blocks, static fields, safepoint maps and every word that holds an address.
- * Subclasses place into memory pages, a compiled image, or (in the image
+ * Subclasses place into pinned heap blocks (the running VM's sink, which the
+ * runtime installs), memory pages, a compiled image, or (in the image
  * builder) the prebuilt image; the loader and the compiler never know which.
  *
  * The overridable operations below are declared in the order of their
@@ -16,14 +17,11 @@ import com.torv.vm.classes.MethodInfo;
  * numbers are static or final and take no slot, and lookupClass follows
  * the operations.
  *
- * This base class is the default sink of the running VM, which places code
- * in pinned heap blocks where it runs at once. That placement (pinned byte
- * arrays shrunk in place, the instruction-cache sync, the chain of code
- * blocks kept alive by the owner class) needs the runtime heap; until the
- * heap exists the block and statics allocations raise an Error and every
- * caller works through a subclass. Everything else works over plain memory.
+ * Everything that places bytes belongs to a subclass; what is left here
+ * works over plain memory. Statics and symbols raise an Error in a sink
+ * that has no place for them.
  */
-public class CodeSink implements ClassSpace {
+public abstract class CodeSink implements ClassSpace {
     /** Next free byte of the current block. */
     int writePointer;
     /** The current code block, or null. */
@@ -43,10 +41,10 @@ public class CodeSink implements ClassSpace {
 
     private static CodeSink current;
 
-    /** The sink set for the running compilation; a default sink when none is. */
+    /** The sink set for the running compilation; an Error when none is installed. */
     public static CodeSink current() {
         if (current == null) {
-            setCurrent(new CodeSink());
+            throw new Error("no code sink installed");
         }
         return current;
     }
@@ -93,7 +91,12 @@ public class CodeSink implements ClassSpace {
         throw new Error("symbols not supported");
     }
 
-    /** Whether code may rely on the run-time state of classes being that of an image. */
+    /**
+     * Whether the classes placed are the runtime's own, built into the image:
+     * the one answer the registry (visibility), the linker and the compiler
+     * (class states, the facade inline) ask. False for every sink of loaded
+     * classes.
+     */
     public boolean isImage() {
         return false;
     }
@@ -154,14 +157,10 @@ public class CodeSink implements ClassSpace {
      * A code block of size bytes for owner (the minimum is what a paged sink
      * may settle for); the caller closes it with endBlock.
      */
-    public int allocCode(Object owner, int size, int minimumSize) {
-        throw new Error("no code space");
-    }
+    public abstract int allocCode(Object owner, int size, int minimumSize);
 
     /** Data of size bytes for owner, 4-byte aligned; 0 when nothing can be placed. */
-    public int allocData(Object owner, int size) {
-        throw new Error("no code space");
-    }
+    public abstract int allocData(Object owner, int size);
 
     /** End of the current block's data. */
     public int blockEnd() {
@@ -262,8 +261,8 @@ public class CodeSink implements ClassSpace {
 
     /**
      * Completes the current block: shrunk to its used length in place, made
-     * executable, attached to its owner class. That needs the runtime heap;
-     * the default sink never opens a block before it exists.
+     * executable, attached to its owner class. Only a heap sink opens one,
+     * and that needs the runtime heap.
      */
     private void finishBlock() {
         if (block == null) {

@@ -50,7 +50,6 @@ public final class Compiler implements BackEndClient {
     CodeSink sink;
     private int mode;
     private int options;
-    private boolean imageClasses;
 
     final CompiledFrame frame = new CompiledFrame(this);
     final OperandStack stack = new OperandStack(this, frame);
@@ -119,11 +118,6 @@ public final class Compiler implements BackEndClient {
     /** The driver's mode word (bit 2: code may be split into fragments). */
     public void setMode(int compilerMode) {
         mode = compilerMode;
-    }
-
-    /** Whether the classes compiled are the runtime's own, whose calls of the raw-memory facade are expanded. */
-    public void setImageClasses(boolean runtimeClasses) {
-        imageClasses = runtimeClasses;
     }
 
     /** The back end and the compiler state for a new suite. */
@@ -473,7 +467,8 @@ public final class Compiler implements BackEndClient {
     // --- things the translations ask -------------------------------------------
 
     boolean expandsFacade(int cls) {
-        return imageClasses && MemoryIntrinsics.FACADE.equals(ClassRegistry.nameOf(cls));
+        // Only the image's own classes get the facade inline, whatever a suite names its classes.
+        return sink.isImage() && MemoryIntrinsics.FACADE.equals(ClassRegistry.nameOf(cls));
     }
 
     /** Whether class c is the compiled method's class or one of its superclasses. */

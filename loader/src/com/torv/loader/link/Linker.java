@@ -38,6 +38,77 @@ public final class Linker {
 
     // --- preparing -----------------------------------------------------------
 
+    /** Where the array of a class's interface records is placed. */
+    public interface InterfaceArrays {
+        /** A new Class[] of length elements (at least 1); returns its address. */
+        int newInterfaceArray(int length);
+    }
+
+    /** Deeper superclass and interface chains than this are taken for a cycle. */
+    private static final int MAX_SUPER_DEPTH = 64;
+
+    /**
+     * Prepares a class read from a class file with everything above it:
+     * the superclass named by the class file first, then each interface in
+     * order, each prepared the same way before the class's own words point at
+     * it. A class met again while it is being prepared is a cycle.
+     */
+    public static void prepareWithSupers(int cls, InterfaceArrays arrays) {
+        prepareWithSupers(cls, arrays, 0);
+    }
+
+    private static void prepareWithSupers(int cls, InterfaceArrays arrays, int depth) {
+        int flags = ClassRegistry.flagsOf(cls);
+        if ((flags & ObjectLayout.CLASS_PREPARED) != 0) {
+            return;
+        }
+        String name = ClassRegistry.nameOf(cls);
+        if ((flags & ObjectLayout.CLASS_PREPARING) != 0 || depth > MAX_SUPER_DEPTH) {
+            throw LinkContext.circularSuperClass(name);
+        }
+        Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_PREPARING);
+        Object superName = Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
+        if (superName != null) {
+            int superclass = superRecord((String) superName, name);
+            prepareWithSupers(superclass, arrays, depth + 1);
+            CodeSink.current().writeReference(cls + ObjectLayout.CLASS_SUPERCLASS, superclass);
+        }
+        Object[] interfaceNames = (Object[]) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_INTERFACE_NAMES));
+        if (interfaceNames != null && interfaceNames.length > 0) {
+            int array = arrays.newInterfaceArray(interfaceNames.length);
+            for (int i = 0; i < interfaceNames.length; i++) {
+                int iface = superRecord((String) interfaceNames[i], name);
+                prepareWithSupers(iface, arrays, depth + 1);
+                CodeSink.current().writeReference(array + ObjectLayout.ARRAY_ELEMENTS + 4 * i, iface);
+            }
+            CodeSink.current().writeReference(cls + ObjectLayout.CLASS_INTERFACES, array);
+        }
+        prepare(cls);
+    }
+
+    /**
+     * The record of a superclass or interface that user names: "missing
+     * class" for a name no class file defined (its placeholder stays, so
+     * every class above it fails alike), the stored error again for a
+     * class that failed.
+     */
+    private static int superRecord(String superName, String user) {
+        LinkContext.set(user);
+        try {
+            int cls = ClassRegistry.findClassForLinking(superName, false, true);
+            int state = instanceSizeOf(cls);
+            if (state == -3) {
+                throw new Error("missing class");
+            }
+            if (state < 0) {
+                rethrowLoadError(cls);
+            }
+            return cls;
+        } finally {
+            LinkContext.clear();
+        }
+    }
+
     /**
      * Prepares a class read from a class file; its superclass and interfaces
      * are prepared already. Raises the link errors of the checks.

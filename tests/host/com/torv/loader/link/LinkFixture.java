@@ -425,6 +425,11 @@ public final class LinkFixture {
         final List<int[]> data = new ArrayList<>();
 
         @Override
+        public int allocCode(Object owner, int size, int minimumSize) {
+            return memory.allocate(image.code, size, 8);
+        }
+
+        @Override
         public int allocData(Object owner, int size) {
             if (full) {
                 return 0;

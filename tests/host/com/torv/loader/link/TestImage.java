@@ -174,7 +174,6 @@ public final class TestImage {
         HostMemory.install(memory);
         ClassRegistry.initClassTable(classList);
         ClassRegistry.clearLoadedClasses();
-        ClassRegistry.setSystemLinking(false);
         CodeSink.setCurrent(sink);
         SymbolTable.initTables(0, 0, 0);
         SignatureCodec.resetClassNumbers();

@@ -155,6 +155,16 @@ public class SignatureCodecTest {
                 }
                 return super.lookupClass(name);
             }
+
+            @Override
+            public int allocCode(Object owner, int size, int minimumSize) {
+                return image.sink.allocCode(owner, size, minimumSize);
+            }
+
+            @Override
+            public int allocData(Object owner, int size) {
+                return image.sink.allocData(owner, size);
+            }
         });
         int id = codec.encode("(Lbad.Missing;I)V");
         assertArrayEquals(bytes(0xFF, 0x08, 0x00, 0xDA), tableBytes(id));

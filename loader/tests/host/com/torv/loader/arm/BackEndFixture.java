@@ -91,6 +91,11 @@ final class BackEndFixture implements BackEndClient {
         }
 
         @Override
+        public int allocData(Object owner, int size) {
+            throw new Error("no data space");
+        }
+
+        @Override
         public int blockEnd() {
             return end;
         }

@@ -77,17 +77,17 @@ public final class ClassFileBuilder {
         });
     }
 
-    int classRef(String name) {
+    public int classRef(String name) {
         int nameIndex = utf8(name);
         return shared("class " + name, () -> entry(ConstantPool.CLASS, nameIndex));
     }
 
-    int string(String text) {
+    public int string(String text) {
         int textIndex = utf8(text);
         return shared("string " + text, () -> entry(ConstantPool.STRING, textIndex));
     }
 
-    int integer(int value) {
+    public int integer(int value) {
         return shared("int " + value, () -> raw(1, ConstantPool.INTEGER,
                 value >>> 24, value >>> 16 & 0xFF, value >>> 8 & 0xFF, value & 0xFF));
     }
@@ -107,23 +107,23 @@ public final class ClassFileBuilder {
         return shared("double " + bits, () -> wide(ConstantPool.DOUBLE, bits));
     }
 
-    int nameAndType(String name, String descriptor) {
+    public int nameAndType(String name, String descriptor) {
         int nameIndex = utf8(name);
         int descriptorIndex = utf8(descriptor);
         return shared("nat " + name + " " + descriptor,
                 () -> entry(ConstantPool.NAME_AND_TYPE, nameIndex, descriptorIndex));
     }
 
-    int fieldRef(String cls, String name, String descriptor) {
+    public int fieldRef(String cls, String name, String descriptor) {
         return reference(ConstantPool.FIELDREF, classRef(cls), nameAndType(name, descriptor));
     }
 
-    int methodRef(String cls, String name, String descriptor) {
+    public int methodRef(String cls, String name, String descriptor) {
         return reference(ConstantPool.METHODREF, classRef(cls), nameAndType(name, descriptor));
     }
 
     /** A reference of any kind to given constant indices. */
-    int reference(int tag, int classIndex, int nameAndType) {
+    public int reference(int tag, int classIndex, int nameAndType) {
         return shared("ref " + tag + " " + classIndex + " " + nameAndType,
                 () -> entry(tag, classIndex, nameAndType));
     }
@@ -156,17 +156,17 @@ public final class ClassFileBuilder {
 
     // --- members and attributes ------------------------------------------------
 
-    ClassFileBuilder implement(String name) {
+    public ClassFileBuilder implement(String name) {
         return implement(classRef(name));
     }
 
     /** An interface by constant index, which need not be a Class constant. */
-    ClassFileBuilder implement(int index) {
+    public ClassFileBuilder implement(int index) {
         interfaces.add(index);
         return this;
     }
 
-    ClassFileBuilder field(int flags, String name, String descriptor, byte[]... attrs) {
+    public ClassFileBuilder field(int flags, String name, String descriptor, byte[]... attrs) {
         fields.add(member(flags, utf8(name), utf8(descriptor), attrs));
         return this;
     }
@@ -273,11 +273,11 @@ public final class ClassFileBuilder {
         return new int[] {tag};
     }
 
-    static int[] object(int classIndex) {
+    public static int[] object(int classIndex) {
         return new int[] {7, classIndex};
     }
 
-    static int[] uninitialized(int offset) {
+    public static int[] uninitialized(int offset) {
         return new int[] {8, offset};
     }
 

@@ -534,6 +534,11 @@ public class ClassFileReaderTest {
             public int allocData(Object owner, int size) {
                 return sink.allocData(owner, size);
             }
+
+            @Override
+            public int allocCode(Object owner, int size, int minimumSize) {
+                return sink.allocCode(owner, size, minimumSize);
+            }
         });
         ClassFileBuilder b = new ClassFileBuilder("t/Context");
         b.field(0, "o", "Lt/Elsewhere;");

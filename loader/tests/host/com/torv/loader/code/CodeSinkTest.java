@@ -31,6 +31,11 @@ public class CodeSinkTest {
         final List<Integer> blocks = new ArrayList<>();
 
         @Override
+        public int allocCode(Object owner, int size, int minimumSize) {
+            return image.memory.allocate(image.code, size, 8);
+        }
+
+        @Override
         public int allocData(Object owner, int size) {
             finishMaps();
             int address = image.memory.allocate(image.data, size, 4);
@@ -210,8 +215,20 @@ public class CodeSinkTest {
     }
 
     @Test
-    public void defaultSinkKeepsInitStatesInTheClassFlags() {
-        assertEquals(0, new CodeSink().allocInitStates(10));
+    public void loadedClassesKeepInitStatesInTheClassFlags() {
+        assertEquals(0, sink.allocInitStates(10));
         assertSame(sink, sink.prepareStatics());
+        assertFalse(sink.isImage());
+    }
+
+    @Test
+    public void currentFailsWhenNoSinkIsInstalled() {
+        CodeSink.setCurrent(null);
+        try {
+            Error e = assertThrows(Error.class, CodeSink::current);
+            assertEquals("no code sink installed", e.getMessage());
+        } finally {
+            image.install();
+        }
     }
 }

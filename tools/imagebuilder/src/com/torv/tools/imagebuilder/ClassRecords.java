@@ -3,7 +3,10 @@ package com.torv.tools.imagebuilder;
 import com.torv.loader.classfile.ClassFileReader;
 import com.torv.loader.classfile.ClassFileStream;
 import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.SyntheticClasses;
 import com.torv.loader.link.Linker;
+import com.torv.loader.verify.Verifier;
+import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.layout.ObjectLayout;
 import java.util.HashMap;
 import java.util.List;
@@ -20,6 +23,9 @@ final class ClassRecords {
     final Map<String, Integer> byName = new HashMap<>();
     /** The class list array: record i is class number 16 + i. */
     int classList;
+
+    /** The virtual slots of java.lang.Object, which every array class shares. */
+    static final int OBJECT_VIRTUAL_SLOTS = 3;
 
     private final ImagePass pass;
     private final SimulatedMemory memory;
@@ -44,8 +50,7 @@ final class ClassRecords {
         }
         for (Object[] p : ImageClasses.PRIMITIVES) {
             int cls = newRecord((String) p[1], (Integer) p[3], 0);
-            memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, 0xE13D0001);
-            memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, (Integer) p[2]);
+            SyntheticClasses.initPrimitive(cls, (Integer) p[2]);
         }
         for (String name : list) {
             if (ImageClasses.isArray(name)) {
@@ -75,9 +80,9 @@ final class ClassRecords {
         } else {
             element = byName.get((String) ImageClasses.primitive(elementName.charAt(0))[1]);
         }
-        memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, element);
-        memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, ObjectLayout.ARRAY_ELEMENTS);
-        memory.storeWord(cls + ObjectLayout.CLASS_VTABLE_INFO, 0x30001);
+        // Records are made before any class is read: the element is complete
+        // by the time the image is, and Object's slot count is checked then.
+        SyntheticClasses.initArray(cls, element, OBJECT_VIRTUAL_SLOTS, false);
         // Flags are final once the element's public bit is known (after reading).
     }
 
@@ -90,49 +95,43 @@ final class ClassRecords {
         // Array classes take the public bit of their innermost element class.
         for (String name : classes.classList) {
             if (ImageClasses.isArray(name)) {
-                String inner = name.replaceFirst("^\\[+", "");
-                int visible = inner.startsWith("L")
-                        ? ClassRegistry.flagsOf(byName.get(inner.substring(1, inner.length() - 1))) & ObjectLayout.ACC_PUBLIC
-                        : ObjectLayout.ACC_PUBLIC;
-                memory.storeWord(byName.get(name) + ObjectLayout.CLASS_FLAGS, 0x623D0018 | visible);
+                SyntheticClasses.setArrayFlags(byName.get(name), SyntheticClasses.IMAGE_ARRAY_FLAGS);
             }
         }
     }
 
     /** Superclasses and interfaces first, as the loader does for loaded classes. */
     void prepare(ImageClasses classes) {
+        Linker.InterfaceArrays arrays = length -> pass.newArray("objects", "[Ljava.lang.Class;", length, 4);
         for (ImageClasses.Input input : classes.inputs.values()) {
-            prepare(byName.get(input.name), 0);
+            Linker.prepareWithSupers(byName.get(input.name), arrays);
+        }
+        int objectSlots = memory.loadWord(byName.get("java.lang.Object") + ObjectLayout.CLASS_VTABLE_INFO) >>> 16;
+        if (objectSlots != OBJECT_VIRTUAL_SLOTS) {
+            throw new IllegalStateException("java.lang.Object has " + objectSlots + " virtual slots, its array classes "
+                    + OBJECT_VIRTUAL_SLOTS);
         }
     }
 
-    private void prepare(int cls, int depth) {
-        int flags = ClassRegistry.flagsOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARED) != 0) {
-            return;
-        }
-        String name = ClassRegistry.nameOf(cls);
-        if ((flags & ObjectLayout.CLASS_PREPARING) != 0 || depth > 64) {
-            throw new IllegalStateException("circular super class: " + name);
-        }
-        memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_PREPARING);
-        Object superName = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_SUPERCLASS_NAME));
-        if (superName != null) {
-            int superclass = record((String) superName, name);
-            prepare(superclass, depth + 1);
-            memory.storeReference(cls + ObjectLayout.CLASS_SUPERCLASS, superclass);
-        }
-        Object[] interfaceNames = (Object[]) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_INTERFACE_NAMES));
-        if (interfaceNames != null && interfaceNames.length > 0) {
-            int array = pass.newArray("objects", "[Ljava.lang.Class;", interfaceNames.length, 4);
-            for (int i = 0; i < interfaceNames.length; i++) {
-                int iface = record((String) interfaceNames[i], name);
-                prepare(iface, depth + 1);
-                memory.storeReference(array + ObjectLayout.ARRAY_ELEMENTS + 4 * i, iface);
+    /**
+     * Every image class passes the verifier that loaded classes pass; a
+     * class it refuses fails the build. The call marks it leaves are
+     * dropped: in the image they are PreemptionPoints' to set, class by
+     * class as it is compiled.
+     */
+    void verify(ImageClasses classes) {
+        for (ImageClasses.Input input : classes.inputs.values()) {
+            int cls = byName.get(input.name);
+            try {
+                Verifier.verifyClass(cls);
+            } catch (NoClassDefFoundError e) {
+                throw new IllegalStateException("image class refused by the verifier: " + e.getMessage(), e);
             }
-            memory.storeReference(cls + ObjectLayout.CLASS_INTERFACES, array);
+            Object first = memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
+            for (MethodInfo m = (MethodInfo) first; m != null; m = m.next) {
+                m.flags &= ~ObjectLayout.METHOD_CALLS;
+            }
         }
-        Linker.prepare(cls);
     }
 
     int record(String name, String user) {

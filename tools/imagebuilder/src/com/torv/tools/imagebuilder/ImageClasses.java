@@ -1,5 +1,6 @@
 package com.torv.tools.imagebuilder;
 
+import com.torv.loader.classfile.ClassFileScan;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -21,18 +22,28 @@ final class ImageClasses {
         {'B', "byte", 1, 8}, {'S', "short", 2, 9}, {'I', "int", 4, 10}, {'J', "long", 8, 11},
     };
 
-    /** One class file of the input, with what the scanner found in it. */
+    /** The marker exception of a method compiled without preemption points, internal form. */
+    static final String PRAGMA = "com/torv/vm/UninterruptiblePragma";
+
+    /** One class file of the input, with what the shared scan found in it. */
     static final class Input {
         final String name;
         final byte[] bytes;
         final int rowCount;
-        final ClassScanner scan;
+        /** The superclass, dotted; null for java.lang.Object. */
+        final String superName;
+        /** The interfaces the class itself names, dotted. */
+        final List<String> interfaces;
+        /** Name and dotted descriptor of every method that declares the uninterruptible pragma. */
+        final java.util.Set<String> pragmaMethods = new java.util.HashSet<>();
 
-        Input(byte[] bytes, ClassScanner scan) {
+        Input(byte[] bytes, ClassFileScan scan) {
             this.name = scan.name;
             this.bytes = bytes;
-            this.rowCount = scan.rowCount;
-            this.scan = scan;
+            this.rowCount = scan.rowCount();
+            this.superName = scan.superName;
+            this.interfaces = List.of(scan.interfaces);
+            pragmaMethods.addAll(List.of(scan.markedMethods));
         }
     }
 
@@ -44,7 +55,7 @@ final class ImageClasses {
         TreeSet<String> defined = new TreeSet<>();
         Map<String, Input> byName = new LinkedHashMap<>();
         for (byte[] bytes : classFiles) {
-            ClassScanner scan = ClassScanner.scan(bytes, named);
+            ClassFileScan scan = ClassFileScan.scan(bytes, named::add, PRAGMA);
             if (byName.put(scan.name, new Input(bytes, scan)) != null) {
                 throw new IllegalStateException("class " + scan.name + " is defined twice");
             }

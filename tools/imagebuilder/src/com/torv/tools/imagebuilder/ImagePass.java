@@ -27,7 +27,7 @@ final class ImagePass {
     static final String TRAP_ERROR = "RuntimeSupport.trapError";
     static final String TRAP_NO_CLASS_DEF = "RuntimeSupport.trapNoClassDef";
     /** Classes whose methods the compiler expands inline: they have no code and no C functions. */
-    static final java.util.Set<String> INTRINSIC_CLASSES = java.util.Set.of("com.torv.vm.Memory");
+    static final java.util.Set<String> INTRINSIC_CLASSES = java.util.Set.of(com.torv.loader.verify.CallFlag.FACADE);
 
     final SimulatedMemory memory = new SimulatedMemory();
     final ImageAreas areas;
@@ -76,22 +76,18 @@ final class ImagePass {
         symbols.install();
         TrapEntries.set(natives.handle(TRAP_ERROR), natives.handle(TRAP_NO_CLASS_DEF));
         ClassRegistry.clearLoadedClasses();
-        ClassRegistry.setSystemLinking(true);
-        try {
-            classRecords.create(classes);
-            classRecords.read(classes);
-            classRecords.prepare(classes);
-            resolveNativeFields();
-            initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
-            compileCode();
-            writeTypeBlocks();
-            writeRows();
-            checkNoLoadedClasses();
-            if (isFinal) {
-                statics.check();
-            }
-        } finally {
-            ClassRegistry.setSystemLinking(false);
+        classRecords.create(classes);
+        classRecords.read(classes);
+        classRecords.prepare(classes);
+        classRecords.verify(classes);
+        resolveNativeFields();
+        initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
+        compileCode();
+        writeTypeBlocks();
+        writeRows();
+        checkNoLoadedClasses();
+        if (isFinal) {
+            statics.check();
         }
         writeProperties();
         symbols.write();
@@ -148,7 +144,6 @@ final class ImagePass {
         PreemptionPoints preemption = new PreemptionPoints(classes, memory);
         Compiler compiler = new Compiler();
         compiler.setOptions(COMPILER_OPTION_BITS);
-        compiler.setImageClasses(true);
         compiler.reset();
         // Every native is bound first: callers compiled earlier than the
         // native's own class must already see its C function.

@@ -1,9 +1,8 @@
 package com.torv.tools.imagebuilder;
 
 import com.torv.loader.classfile.Bytecodes;
-import com.torv.vm.classes.ClassRegistry;
 import com.torv.loader.classfile.ConstantPool;
-import com.torv.loader.link.Linker;
+import com.torv.loader.verify.CallFlag;
 import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.layout.ObjectLayout;
 import com.torv.vm.classes.SignatureCodec;
@@ -23,7 +22,7 @@ import java.util.Map;
  * routine. Their source marks them: a class (and its subclasses) by
  * implementing {@code com.torv.vm.Uninterruptible}, a single method by
  * declaring {@code com.torv.vm.UninterruptiblePragma} in its throws clause;
- * {@link ClassScanner} reads both from the class files.
+ * the shared class-file scan reads both ({@link ImageClasses.Input}).
  *
  * The compiler turns the loop test on or off for a whole class, so a class
  * in which both uninterruptible and other methods loop is refused.
@@ -54,8 +53,8 @@ final class PreemptionPoints {
         ImageClasses.Input input = inputs.get(className);
         boolean marked = className.equals(MARKER);
         if (!marked && input != null) {
-            marked = isUninterruptible(input.scan.superName);
-            for (String iface : input.scan.interfaces) {
+            marked = isUninterruptible(input.superName);
+            for (String iface : input.interfaces) {
                 marked |= isUninterruptible(iface);
             }
         }
@@ -69,7 +68,7 @@ final class PreemptionPoints {
             return true;
         }
         ImageClasses.Input input = inputs.get(className);
-        return input != null && input.scan.pragmaMethods.contains(
+        return input != null && input.pragmaMethods.contains(
                 SymbolTable.methodNames().getString(m.nameId) + SignatureCodec.text(m.signatureId));
     }
 
@@ -80,8 +79,9 @@ final class PreemptionPoints {
      */
     void markCalls(String className, int cls) {
         for (MethodInfo m = methods(cls); m != null; m = m.next) {
-            if (m.bytecode != null && !isUninterruptible(className, m) && callsOthers(cls, m.bytecode)) {
-                m.flags |= ObjectLayout.METHOD_CALLS;
+            if (m.bytecode != null && !isUninterruptible(className, m)
+                    && CallFlag.callsOthers(poolOf(cls), m.bytecode, true)) {
+                CallFlag.mark(m);
             }
         }
     }
@@ -136,35 +136,8 @@ final class PreemptionPoints {
         return false;
     }
 
-    /**
-     * Whether the code invokes a method that is really called: the raw-memory
-     * facade's are expanded into single instructions. A call that cannot be
-     * resolved counts (it becomes a call of the linker's trap).
-     */
-    private boolean callsOthers(int cls, byte[] code) {
-        ConstantPool pool = (ConstantPool) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
-        int pc = 0;
-        while (pc < code.length) {
-            int op = code[pc] & 0xFF;
-            int n = Bytecodes.length(code, pc);
-            if (n <= 0) {
-                return true;
-            }
-            if (op >= 0xb6 && op <= 0xb9) {
-                int kind = op == 0xb8 ? Linker.INVOKE_STATIC : op == 0xb7 ? Linker.INVOKE_SPECIAL
-                        : op == 0xb9 ? Linker.INVOKE_INTERFACE : 0;
-                try {
-                    MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
-                    if (!ImagePass.INTRINSIC_CLASSES.contains(ClassRegistry.nameOf(target.cls))) {
-                        return true;
-                    }
-                } catch (RuntimeException | Error e) {
-                    return true;
-                }
-            }
-            pc += n;
-        }
-        return false;
+    private ConstantPool poolOf(int cls) {
+        return (ConstantPool) memory.objectAt(memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
     }
 
     private MethodInfo methods(int cls) {

@@ -223,6 +223,11 @@ public class SafepointMapWriterTest {
                 public int allocData(Object owner, int size) {
                     return image.memory.allocate(image.data, size, 4);
                 }
+
+                @Override
+                public int allocCode(Object owner, int size, int minimumSize) {
+                    return image.memory.allocate(image.code, size, 8);
+                }
             };
             for (int i = 0; i < count; i++) {
                 int[] map = maps.get(i);
