@@ -128,6 +128,45 @@ public class CharConvUTF8 extends CharConv {
                     p++;
                     continue;
                 }
+                // The shortest two-, three- and four-byte forms, inline: a call per
+                // sequence would cost as much as the decoding.
+                if (b0 < -32) {
+                    if (b0 >= -62 && p + 1 < end) {
+                        int b1 = buf[p + 1];
+                        if ((b1 & 0xC0) == 0x80) {
+                            dst[at++] = (char) ((b0 & 0x1F) << 6 | (b1 & 0x3F));
+                            p += 2;
+                            continue;
+                        }
+                    }
+                } else if (b0 < -16) {
+                    if (p + 2 < end) {
+                        int b1 = buf[p + 1];
+                        int b2 = buf[p + 2];
+                        if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                            int c = (b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+                            if (c >= 0x800) {
+                                dst[at++] = (char) c;
+                                p += 3;
+                                continue;
+                            }
+                        }
+                    }
+                } else if (b0 < -8 && p + 3 < end && at + 1 < limit) {
+                    int b1 = buf[p + 1];
+                    int b2 = buf[p + 2];
+                    int b3 = buf[p + 3];
+                    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
+                        int cp = (b0 & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+                        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                            cp -= 0x10000;
+                            dst[at++] = (char) (0xD800 | cp >> 10);
+                            dst[at++] = (char) (0xDC00 | (cp & 0x3FF));
+                            p += 4;
+                            continue;
+                        }
+                    }
+                }
                 int r = decode(buf, p, end);
                 if (r == INCOMPLETE) {
                     break;
@@ -189,6 +228,45 @@ public class CharConvUTF8 extends CharConv {
                 chars[at++] = (char) b0;
                 p++;
                 continue;
+            }
+            // The shortest two-, three- and four-byte forms, inline: a call per
+            // sequence would cost as much as the decoding.
+            if (b0 < -32) {
+                if (b0 >= -62 && p + 1 < end) {
+                    int b1 = src[p + 1];
+                    if ((b1 & 0xC0) == 0x80) {
+                        chars[at++] = (char) ((b0 & 0x1F) << 6 | (b1 & 0x3F));
+                        p += 2;
+                        continue;
+                    }
+                }
+            } else if (b0 < -16) {
+                if (p + 2 < end) {
+                    int b1 = src[p + 1];
+                    int b2 = src[p + 2];
+                    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                        int c = (b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+                        if (c >= 0x800) {
+                            chars[at++] = (char) c;
+                            p += 3;
+                            continue;
+                        }
+                    }
+                }
+            } else if (b0 < -8 && p + 3 < end && at + 1 < chars.length) {
+                int b1 = src[p + 1];
+                int b2 = src[p + 2];
+                int b3 = src[p + 3];
+                if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && (b3 & 0xC0) == 0x80) {
+                    int cp = (b0 & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+                    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                        cp -= 0x10000;
+                        chars[at++] = (char) (0xD800 | cp >> 10);
+                        chars[at++] = (char) (0xDC00 | (cp & 0x3FF));
+                        p += 4;
+                        continue;
+                    }
+                }
             }
             int r = decode(src, p, end);
             if (r == INCOMPLETE) {
