@@ -24,6 +24,7 @@ public final class CharConvTests {
         utf8Malformed(c);
         utf8Encoding(c);
         utf8Streams(c);
+        formsAgree(c);
         ranges(c);
         strings(c);
         return c.finish();
@@ -353,6 +354,40 @@ public final class CharConvTests {
         } catch (IOException e) {
             c.fail("a split sequence raised " + e);
         }
+    }
+
+    /**
+     * 10 000 short random texts (every UTF-8 form, lone surrogates and
+     * chars above U+00FF included): the stream forms, written and read in
+     * random pieces, agree with the array forms, for UTF-8 and Latin-1.
+     */
+    private static void formsAgree(Checks c) {
+        CharConv[] convs = {converter("UTF-8"), converter("ISO-8859-1")};
+        Random random = new Random(77);
+        int[] failures = new int[2];
+        for (int t = 0; t < 10000; t++) {
+            char[] text = new char[random.nextInt(17)];
+            for (int i = 0; i < text.length; i++) {
+                int kind = random.nextInt(5);
+                text[i] = (char) (kind == 0 ? random.nextInt(0x80) : kind == 1 ? random.nextInt(0x800)
+                        : kind == 2 ? 0xD800 + random.nextInt(0x800) : random.nextInt(0x10000));
+            }
+            for (int k = 0; k < convs.length; k++) {
+                CharConv conv = convs[k];
+                byte[] bytes = conv.charsToBytes(text, 0, text.length, false);
+                String written = streamWrite(conv, text, random);
+                String read = streamRead(conv, bytes, random);
+                String decoded = hex(conv.bytesToChars(bytes, 0, bytes.length));
+                if (!written.equals(hex(bytes)) || !read.equals(decoded)) {
+                    if (failures[k]++ < 3) {
+                        c.fail(conv.getClass().getName() + " text " + hex(text) + ": written " + written + " for "
+                                + hex(bytes) + ", read " + read + " for " + decoded);
+                    }
+                }
+            }
+        }
+        c.equal(0, failures[0], "UTF-8 stream and array forms disagree on random texts");
+        c.equal(0, failures[1], "Latin-1 stream and array forms disagree on random texts");
     }
 
     /** Bad ranges raise ArrayIndexOutOfBoundsException, large offsets included. */
