@@ -5,14 +5,15 @@ package java.io;
  * error flag, which checkError reports. Once closed, every operation fails
  * inside with IOException "Stream closed" and so only sets the flag.
  *
- * Text (print of a String, a char[] or a char) is encoded by writeText in
- * the default encoding and written through to out at once, so text and
- * the raw bytes of write keep their order; writeText is the one place
- * where a character writer over out would take over the encoding. A line
- * ends with the single byte 0x0A.
+ * Text (print of a String, a char[] or a char) goes through charOut, a
+ * writer in the default encoding over the same stream, which writes its
+ * bytes through to out at once, so text and the raw bytes of write keep
+ * their order. A line ends with the single byte 0x0A.
  */
 public class PrintStream extends OutputStream {
     private boolean trouble;
+    /** Encodes text onto out; null once closed. */
+    private OutputStreamWriter charOut;
     /** The underlying stream; null once closed. */
     private OutputStream out;
     /** Set when close starts, so that it runs once. */
@@ -22,28 +23,31 @@ public class PrintStream extends OutputStream {
         if (out == null) {
             throw new NullPointerException();
         }
+        charOut = new OutputStreamWriter(out);
         this.out = out;
     }
 
     public synchronized void flush() {
         try {
-            open().flush();
+            open();
+            charOut.flush();
         } catch (IOException e) {
             trouble = true;
         }
     }
 
-    /** Closes out once and lets go of it; later operations only set the error flag. */
+    /** Closes the writer, and with it out, once and lets go of both; later operations only set the error flag. */
     public synchronized void close() {
         if (closing) {
             return;
         }
         closing = true;
         try {
-            out.close();
+            charOut.close();
         } catch (IOException e) {
             trouble = true;
         }
+        charOut = null;
         out = null;
     }
 
@@ -79,8 +83,13 @@ public class PrintStream extends OutputStream {
         print(b ? "true" : "false");
     }
 
-    public void print(char c) {
-        writeText(String.valueOf(c));
+    public synchronized void print(char c) {
+        try {
+            open();
+            charOut.write(c);
+        } catch (IOException e) {
+            trouble = true;
+        }
     }
 
     public void print(int i) {
@@ -101,12 +110,25 @@ public class PrintStream extends OutputStream {
 
     /** NullPointerException for a null array. */
     public synchronized void print(char[] s) {
-        writeText(new String(s));
+        if (s == null) {
+            throw new NullPointerException();
+        }
+        try {
+            open();
+            charOut.write(s, 0, s.length);
+        } catch (IOException e) {
+            trouble = true;
+        }
     }
 
     /** Prints "null" for null. */
     public synchronized void print(String s) {
-        writeText(s == null ? "null" : s);
+        try {
+            open();
+            charOut.write(s == null ? "null" : s);
+        } catch (IOException e) {
+            trouble = true;
+        }
     }
 
     public void print(Object obj) {
@@ -161,12 +183,6 @@ public class PrintStream extends OutputStream {
     public synchronized void println(Object x) {
         print(x);
         println();
-    }
-
-    /** Encodes text in the default encoding and writes it through to out. */
-    private synchronized void writeText(String text) {
-        byte[] bytes = text.getBytes();
-        write(bytes, 0, bytes.length);
     }
 
     /** The underlying stream; IOException "Stream closed" once closed. */

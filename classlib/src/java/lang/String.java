@@ -41,8 +41,9 @@ public final class String {
      * resets it. Package access for tests of the insert race only.
      */
     static String[] runtimeTable;
-    /** The default encoding is ISO-8859-1: one byte per character. */
+    /** The default encoding is ISO-8859-1: one byte per character, without a converter. */
     private static boolean latin1;
+    private static final String LATIN1_NAME = "ISO88591";
 
     public String() {
         value = new char[0];
@@ -74,20 +75,53 @@ public final class String {
 
     /** Decodes length bytes from offset in the default encoding. */
     public String(byte[] bytes, int offset, int length) {
-        if (offset < 0 || length < 0 || offset > bytes.length - length) {
-            throw new StringIndexOutOfBoundsException();
+        checkBytes(bytes, offset, length);
+        if (latin1) {
+            setLatin1(bytes, offset, length);
+        } else {
+            setDecoded(com.torv.io.CharConv.getDefaultConverter().bytesToChars(bytes, offset, length));
         }
-        char[] chars = new char[length];
-        for (int i = 0; i < length; i++) {
-            chars[i] = (char) (bytes[offset + i] & 0xFF);
-        }
-        this.value = chars;
-        this.offset = ARRAY_BASE;
-        this.count = length;
     }
 
     public String(byte[] bytes) {
         this(bytes, 0, bytes.length);
+    }
+
+    /** Decodes length bytes from offset in the named encoding. */
+    public String(byte[] bytes, int offset, int length, String enc) throws java.io.UnsupportedEncodingException {
+        checkBytes(bytes, offset, length);
+        String name = com.torv.io.CharConv.normalizeName(enc);
+        if (name.equals(LATIN1_NAME)) {
+            setLatin1(bytes, offset, length);
+        } else {
+            setDecoded(com.torv.io.CharConv.getConverter(name).bytesToChars(bytes, offset, length));
+        }
+    }
+
+    public String(byte[] bytes, String enc) throws java.io.UnsupportedEncodingException {
+        this(bytes, 0, bytes.length, enc);
+    }
+
+    private static void checkBytes(byte[] bytes, int offset, int length) {
+        if (offset < 0 || length < 0 || offset > bytes.length - length) {
+            throw new StringIndexOutOfBoundsException();
+        }
+    }
+
+    /** Each byte as the character U+0000 to U+00FF of the same value. */
+    private void setLatin1(byte[] bytes, int offset, int length) {
+        char[] chars = new char[length];
+        for (int i = 0; i < length; i++) {
+            chars[i] = (char) (bytes[offset + i] & 0xFF);
+        }
+        setDecoded(chars);
+    }
+
+    /** Takes over an array that a converter made for this string alone. */
+    private void setDecoded(char[] chars) {
+        this.value = chars;
+        this.offset = ARRAY_BASE;
+        this.count = chars.length;
     }
 
     /** Shares the buffer's characters; the buffer copies before it changes them. */
@@ -118,8 +152,8 @@ public final class String {
     static void initialize() {
         imageTable = imageInternTable();
         createInternTable();
-        // ISO-8859-1 is the only default encoding until character converters exist.
-        latin1 = true;
+        String encoding = System.getProperty("microedition.encoding");
+        latin1 = encoding == null || com.torv.io.CharConv.normalizeName(encoding).equals(LATIN1_NAME);
     }
 
     /** A fresh, empty runtime intern table; earlier run-time canonical instances drop out of it. */
@@ -174,12 +208,36 @@ public final class String {
 
     /** The characters in the default encoding; under ISO-8859-1 anything above U+00FF becomes '?'. */
     public byte[] getBytes() {
+        if (latin1) {
+            return latin1Bytes();
+        }
+        return encode(com.torv.io.CharConv.getDefaultConverter());
+    }
+
+    /** The characters in the named encoding. */
+    public byte[] getBytes(String enc) throws java.io.UnsupportedEncodingException {
+        String name = com.torv.io.CharConv.normalizeName(enc);
+        if (name.equals(LATIN1_NAME)) {
+            return latin1Bytes();
+        }
+        return encode(com.torv.io.CharConv.getConverter(name));
+    }
+
+    private byte[] latin1Bytes() {
         byte[] bytes = new byte[count];
         for (int i = 0; i < count; i++) {
             char c = read(i);
             bytes[i] = (byte) (c < 0x100 ? c : '?');
         }
         return bytes;
+    }
+
+    /** Through a converter, which needs the characters in an array: the own one, or a copy for an image string. */
+    private byte[] encode(com.torv.io.CharConv converter) {
+        if (value != null) {
+            return converter.charsToBytes(value, (offset - ARRAY_BASE) >> 1, count, false);
+        }
+        return converter.charsToBytes(toCharArray(), 0, count, false);
     }
 
     /** True for a string with the same characters. */

@@ -68,6 +68,8 @@ public final class TestMain {
             new Area("byte streams") { void run() { java.io.ByteStreamTests.run(); } },
             new Area("data streams") { void run() { java.io.DataStreamTests.run(); } },
             new Area("print streams") { void run() { java.io.PrintStreamTests.run(); } },
+            new Area("converters") { void run() { com.torv.io.CharConvTests.run(); } },
+            new Area("readers and writers") { void run() { java.io.ReaderWriterTests.run(); } },
             new Area("file port") { void run() { com.torv.io.FilePortTests.run(); } },
             new Area("internal streams") { void run() { com.torv.io.InternalStreamTests.run(); } },
             new Area("zip natives") { void run() { com.torv.io.ZipNativeTests.run(); } },

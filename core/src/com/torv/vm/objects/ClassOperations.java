@@ -100,6 +100,20 @@ public final class ClassOperations {
         return end == nameB.lastIndexOf('.') && nameA.regionMatches(false, 0, nameB, 0, end + 1);
     }
 
+    /**
+     * The class of the system image with this name, initialised, or null.
+     * Nothing is loaded: a class that a suite defines under the same name is
+     * never answered and none of its code runs.
+     */
+    public static Object imageClassForName(String name) {
+        int cls = ClassRegistry.findClass(name, true);
+        if (cls == 0 || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) == 0) {
+            return null;
+        }
+        VM.initializeClass(cls);
+        return Memory.objectAt(cls);
+    }
+
     /** Class.isAssignableFrom: may a reference of class other be used as one of target? */
     public static boolean isAssignableFrom(Object target, Object other) {
         if (other == null) {
