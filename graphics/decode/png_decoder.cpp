@@ -97,6 +97,10 @@ struct Decoder {
   Transparency transparency;
   std::array<bool, 256> keyEntry{};  // palette entries of alpha 0 (no partial alpha)
   bool keyed = false;
+  // The search for a unique key (the palette and black, which indices past
+  // it show), or the grey ramp.
+  std::array<std::uint32_t, 257> keyColors{};
+  std::array<bool, 257> keyOpaque{};
 
   // From the first IDAT on.
   ImageFill* fill = nullptr;
@@ -191,15 +195,18 @@ void sendPalette(Decoder& d) {
     if (d.keyed) {
       // The last key entry's pixel becomes the key; every key entry maps to
       // it. Indices past the palette show opaque black, so black counts too.
-      std::array<std::uint32_t, 257> colors{};
-      std::array<bool, 257> opaque{};
+      auto& colors = d.keyColors;
+      auto& opaque = d.keyOpaque;
       std::size_t count = d.paletteCount, last = 0;
       for (std::size_t i = 0; i < count; ++i) {
         colors[i] = d.palette[i];
         opaque[i] = !d.keyEntry[i];
         if (d.keyEntry[i]) last = i;
       }
-      if (count < (std::size_t{1} << f.depth)) opaque[count++] = true;  // colors[count] is black
+      if (count < (std::size_t{1} << f.depth)) {
+        colors[count] = 0;
+        opaque[count++] = true;
+      }
       std::uint32_t key = uniqueKeyColor({colors.data(), count}, {opaque.data(), count}, last);
       d.palette[last] = key;
       d.fill->setPalette({d.palette.data(), d.paletteCount});
@@ -214,7 +221,7 @@ void sendPalette(Decoder& d) {
   if (f.rgb()) return;
   std::size_t count = f.depth >= 8 ? 256 : std::size_t{1} << f.depth;
   std::uint32_t step = 0xFFFFFFu / static_cast<std::uint32_t>(count - 1);
-  std::array<std::uint32_t, 256> grey{};
+  auto& grey = d.keyColors;
   for (std::size_t k = 0; k < count; ++k) grey[k] = static_cast<std::uint32_t>(k) * step;
   d.fill->setPalette({grey.data(), count});
 }
