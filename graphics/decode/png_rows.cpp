@@ -118,8 +118,32 @@ struct Rows {
   std::uint8_t* alpha;   // width bytes, or nullptr
 };
 
+// 8-bit samples with an alpha channel, the common case, in a loop of their own.
+bool expandAlpha8(const std::uint8_t* row, const Format& f, const Pass& pass, Rows out) {
+  if (f.depth != 8 || !f.alphaChannel()) return false;
+  const std::size_t step = pass.columnStep;
+  std::uint8_t* alpha = out.alpha + pass.startColumn;
+  if (f.colorType == kRgbAlpha) {
+    std::uint8_t* v = out.values + 3 * std::size_t{pass.startColumn};
+    for (std::size_t i = 0; i < pass.columns; ++i, row += 4, v += 3 * step, alpha += step) {
+      v[0] = row[0];
+      v[1] = row[1];
+      v[2] = row[2];
+      *alpha = row[3];
+    }
+  } else {
+    std::uint8_t* v = out.values + pass.startColumn;
+    for (std::size_t i = 0; i < pass.columns; ++i, row += 2, v += step, alpha += step) {
+      *v = row[0];
+      *alpha = row[1];
+    }
+  }
+  return true;
+}
+
 // The pixels of one unfiltered pass row into the columns it holds.
 void expand(const std::uint8_t* row, const Format& f, const Pass& pass, const Transparency& t, Rows out) {
+  if (expandAlpha8(row, f, pass, out)) return;
   const std::uint32_t spp = f.samples();
   const bool wide = f.depth == 16;
   const bool keyed = t.kind == Transparency::kSampleKey, indexed = t.kind == Transparency::kIndexAlpha;
