@@ -284,6 +284,26 @@ std::vector<Chunk> edited(std::vector<Chunk> chunks, const std::string& type, co
   return chunks;
 }
 
+TEST(PngDecoder, TransparencyBeyondThePaletteOrTheDepthIsIgnored) {
+  // A palette of 4 entries with 6 tRNS values: nothing past the palette is
+  // written, the chunk is ignored as libpng ignores it.
+  PngOptions o = small(PNG_COLOR_TYPE_PALETTE, 2);
+  std::vector<Chunk> chunks = pngtest::chunksOf(pngtest::writePng(o));
+  Chunk longTrns{"tRNS", {0, 0, 0, 0, 0, 0}};
+  std::vector<std::uint8_t> file = pngtest::fileOf(edited(chunks, "IDAT", &longTrns));
+  expectLikeLibpng(file, "a tRNS longer than the palette");
+  TestSink sink;
+  ASSERT_EQ(DecodeResult::Done, decodePng(file, sink));
+  EXPECT_FALSE(sink.buffer().hasFlag(image_flags::kTransparent));
+  // A 4-bit grey key of 0x20 matches no sample.
+  PngOptions grey = small(PNG_COLOR_TYPE_GRAY, 4);
+  Chunk wideKey{"tRNS", {0, 0x20}};
+  file = pngtest::fileOf(edited(pngtest::chunksOf(pngtest::writePng(grey)), "IDAT", &wideKey));
+  TestSink greySink;
+  ASSERT_EQ(DecodeResult::Done, decodePng(file, greySink));
+  EXPECT_FALSE(greySink.buffer().hasFlag(image_flags::kTransparent));
+}
+
 TEST(PngDecoder, InterlacedEqualsPlainAndAColourPaletteIsIgnored) {
   PngOptions o = small(PNG_COLOR_TYPE_RGB, 8);
   o.width = 19;
