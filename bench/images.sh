@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Image decoders' benchmark (not a test): one native process under the
-# emulator; JPEG next to libjpeg's own decoding to RGB rows, GIF and WBMP in
-# megapixels per second.
+# emulator; PNG next to libpng's own decoding to 8-bit RGBA rows, JPEG next
+# to libjpeg's own decoding to RGB rows, GIF and WBMP in megapixels per
+# second.
 #
 #   bench/images.sh [milliseconds per figure]      (default 1000)
 set -euo pipefail

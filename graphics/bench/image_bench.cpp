@@ -1,6 +1,6 @@
-// The decoders' benchmark (bench/images.sh; not a test): JPEG decoding next
-// to libjpeg's own decoding of the same bytes to RGB rows, and GIF and WBMP
-// rates in megapixels per second.
+// The decoders' benchmark (bench/images.sh; not a test): PNG and JPEG
+// decoding next to libpng's and libjpeg's own decoding of the same bytes to
+// 8-bit rows, and GIF and WBMP rates in megapixels per second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "graphics/tests/decode_sink.h"
 #include "graphics/tests/gif/gif_fixtures.h"
 #include "graphics/tests/jpeg_fixtures.h"
+#include "graphics/tests/png_fixtures.h"
 
 namespace {
 
@@ -39,6 +40,32 @@ void decodeOnce(const std::vector<std::uint8_t>& data) {
 
 int main(int argc, char** argv) {
   int milliseconds = argc > 1 ? std::atoi(argv[1]) : 1000;
+  struct PngCase {
+    const char* what;
+    int colorType;
+    bool interlaced;
+  };
+  const PngCase pngs[] = {{"truecolour", PNG_COLOR_TYPE_RGB, false},
+                          {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, false},
+                          {"palette", PNG_COLOR_TYPE_PALETTE, false},
+                          {"interlaced RGBA", PNG_COLOR_TYPE_RGB_ALPHA, true}};
+  for (const PngCase& c : pngs) {
+    torv::pngtest::PngOptions o;
+    o.width = 240;
+    o.height = 320;
+    o.colorType = c.colorType;
+    o.interlaced = c.interlaced;
+    std::vector<std::uint8_t> file = torv::pngtest::writePng(o);
+    double ours = secondsPerRun([&] { decodeOnce(file); }, milliseconds);
+    double reference = secondsPerRun([&] {
+      torv::pngtest::detail::Source source{&file, 0};
+      std::vector<std::uint8_t> rgba;
+      int w, h;
+      if (!torv::pngtest::runReader(source, rgba, w, h)) std::abort();
+    }, milliseconds);
+    std::printf("PNG 240x320 %s: %.2f ms, libpng to 8-bit RGBA rows %.2f ms (%.2fx)\n", c.what, ours * 1000,
+                reference * 1000, ours / reference);
+  }
   const int sizes[][2] = {{240, 320}, {640, 480}};
   for (const auto& size : sizes) {
     torv::jpegtest::JpegOptions o;

@@ -122,7 +122,7 @@ DecodeResult decodeImage(ByteReader& reader, Screen& screen, const GraphicContro
   }
   std::uint8_t minCodeSize;
   if (!reader.byte(minCodeSize)) return DecodeResult::BadData;
-  ImageFill* fill = sink.allocate(screen.width, screen.height);
+  ImageFill* fill = sink.allocate(screen.width, screen.height, false);
   if (fill == nullptr) return DecodeResult::OutOfMemory;
   std::uint8_t outside = deliverPalette(*fill, *table, control, screen.background);
   std::unique_ptr<std::uint8_t[]> line(new (std::nothrow) std::uint8_t[screen.width + 1u]);
@@ -170,7 +170,7 @@ DecodeResult decodeGif(std::span<const std::uint8_t> data, DecodeSink& sink) {
       return decodeImage(reader, *screen, control, sink);
     } else if (introducer == 0x3B) {
       // No image: the screen's size with the buffer's first content.
-      ImageFill* fill = sink.allocate(screen->width, screen->height);
+      ImageFill* fill = sink.allocate(screen->width, screen->height, false);
       if (fill == nullptr) return DecodeResult::OutOfMemory;
       fill->finishAlpha();
       return DecodeResult::Done;

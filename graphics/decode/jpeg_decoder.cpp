@@ -93,7 +93,7 @@ DecodeResult decompress(jpeg_decompress_struct& info, DecodeSink& sink) {
   if (info.output_components != 3 || info.output_width > 0x7FFFFFFFu || info.output_height > 0x7FFFFFFFu)
     return DecodeResult::BadData;
   ImageFill* fill =
-      sink.allocate(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
+      sink.allocate(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height), false);
   if (fill == nullptr) return DecodeResult::OutOfMemory;
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              info.output_width * 3, 1);

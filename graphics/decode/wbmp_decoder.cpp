@@ -43,7 +43,7 @@ DecodeResult decodeWbmp(std::span<const std::uint8_t> data, DecodeSink& sink) {
   if (!readMultiByte(reader, width) || !readMultiByte(reader, height)) return DecodeResult::BadData;
   std::int64_t rowBytes = (std::int64_t{width} + 7) / 8;
   if (rowBytes * height > static_cast<std::int64_t>(reader.remaining())) return DecodeResult::BadData;
-  ImageFill* fill = sink.allocate(width, height);
+  ImageFill* fill = sink.allocate(width, height, false);
   if (fill == nullptr) return DecodeResult::OutOfMemory;
   static constexpr std::uint32_t kBlackWhite[] = {0x000000, 0xFFFFFF};
   fill->setPalette(kBlackWhite);

@@ -1,11 +1,13 @@
 // Writes the seed inputs of tools/fuzz-images: the generated GIF fixtures,
-// WBMP files and JPEGs from libjpeg's compressor, one folder per target.
+// WBMP files, JPEGs from libjpeg's compressor and PNGs from libpng's writer,
+// one folder per target.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "graphics/tests/gif/gif_fixtures.h"
 #include "graphics/tests/jpeg_fixtures.h"
+#include "graphics/tests/png_fixtures.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ void write(const std::string& folder, int index, const std::vector<std::uint8_t>
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: write_seeds GIF-FOLDER WBMP-FOLDER JPEG-FOLDER\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: write_seeds GIF-FOLDER WBMP-FOLDER JPEG-FOLDER PNG-FOLDER\n");
     return 2;
   }
   int n = 0;
@@ -41,5 +43,24 @@ int main(int argc, char** argv) {
   o.subsampled = false;
   o.restartRows = 1;
   write(argv[3], 3, torv::jpegtest::compress(o));
+  // Every colour type, plain and interlaced, with each kind of tRNS.
+  constexpr int kTypes[][2] = {{PNG_COLOR_TYPE_GRAY, 1}, {PNG_COLOR_TYPE_GRAY, 16}, {PNG_COLOR_TYPE_RGB, 8},
+                               {PNG_COLOR_TYPE_PALETTE, 4}, {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+                               {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+  n = 0;
+  for (const auto& type : kTypes) {
+    for (bool interlaced : {false, true}) {
+      torv::pngtest::PngOptions p;
+      p.width = 11;
+      p.height = 7;
+      p.colorType = type[0];
+      p.depth = type[1];
+      p.interlaced = interlaced;
+      if (type[0] == PNG_COLOR_TYPE_PALETTE) p.trnsAlpha = interlaced ? std::vector<std::uint8_t>{0, 255, 0}
+                                                                      : std::vector<std::uint8_t>{10, 200};
+      if (type[0] == PNG_COLOR_TYPE_GRAY || type[0] == PNG_COLOR_TYPE_RGB) p.trnsKey = true;
+      write(argv[4], n++, torv::pngtest::writePng(p));
+    }
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Damaged data never crashes a decoder: every truncation of every fixture,
-// and fixtures with bytes changed, decode or are refused (or ask for more
+// and fixtures with bytes changed (a PNG's CRCs made right again, so that
+// the change reaches past the chunk check), decode or are refused (or ask for more
 // memory than there is); failing decodes
 // give back all the C heap they took (measured with malloc's per-thread
 // cache switched off, whose blocks count as in use: see CMakeLists.txt).
@@ -10,6 +11,7 @@
 #include "graphics/tests/decode_sink.h"
 #include "graphics/tests/gif/gif_fixtures.h"
 #include "graphics/tests/jpeg_fixtures.h"
+#include "graphics/tests/png_fixtures.h"
 
 namespace torv::graphics {
 namespace {
@@ -27,6 +29,27 @@ std::vector<std::vector<std::uint8_t>> fixtures() {
   all.push_back(jpegtest::compress(o));
   o.progressive = true;
   all.push_back(jpegtest::compress(o));
+  pngtest::PngOptions p;
+  p.width = 7;
+  p.height = 5;
+  all.push_back(pngtest::writePng(p));  // 8-bit RGBA
+  p.colorType = PNG_COLOR_TYPE_PALETTE;
+  p.depth = 4;
+  p.interlaced = true;
+  p.trnsAlpha = {255, 0, 255};
+  all.push_back(pngtest::writePng(p));
+  p.trnsAlpha = {30, 0};
+  p.depth = 2;
+  all.push_back(pngtest::writePng(p));
+  p.colorType = PNG_COLOR_TYPE_GRAY;
+  p.depth = 16;
+  p.trnsAlpha.clear();
+  p.trnsKey = true;
+  p.key[0] = 0x1234;
+  all.push_back(pngtest::writePng(p));
+  p.colorType = PNG_COLOR_TYPE_RGB;
+  p.interlaced = false;
+  all.push_back(pngtest::writePng(p));
   return all;
 }
 
@@ -55,6 +78,7 @@ TEST(DecodeRobustness, ChangedBytesDecodeOrAreRefused) {
       for (std::uint8_t value : kValues) {
         std::vector<std::uint8_t> changed = bytes;
         changed[at] = value;
+        if (changed[0] == 0x89) pngtest::repairCrcs(changed);
         ASSERT_TRUE(decodedOrRefused(changed)) << at << " := " << int(value);
       }
     }

@@ -13,6 +13,7 @@
 #include "graphics/tests/decode_sink.h"
 #include "graphics/tests/gif/gif_fixtures.h"
 #include "graphics/tests/jpeg_fixtures.h"
+#include "graphics/tests/png_fixtures.h"
 
 namespace torv::graphics {
 namespace {
@@ -67,12 +68,22 @@ TEST(DecodeStack, EveryDecoderStaysWellInsideTheNativeHeadroom) {
   jpegtest::JpegOptions baseline = progressive;
   baseline.progressive = false;
   baseline.restartRows = 1;
+  pngtest::PngOptions png;
+  png.width = 64;
+  png.height = 48;
+  png.interlaced = true;
+  pngtest::PngOptions keyed = png;
+  keyed.colorType = PNG_COLOR_TYPE_PALETTE;
+  keyed.interlaced = false;
+  keyed.trnsAlpha = {0, 255, 0};
   struct Case {
     const char* what;
     std::vector<std::uint8_t> data;
   };
   const Case cases[] = {
       {"GIF", giftest::writeGif(giftest::deferredClear())},
+      {"interlaced RGBA PNG", pngtest::writePng(png)},
+      {"palette PNG with a colour key", pngtest::writePng(keyed)},
       {"WBMP", {0, 0, 9, 2, 0xAA, 0x80, 0x55, 0x00}},
       {"baseline JPEG", jpegtest::compress(baseline)},
       {"progressive JPEG", jpegtest::compress(progressive)},

@@ -24,16 +24,25 @@ using ui::Address;
 
 // Makes the buffer of the (rooted) image when the decoder knows its size:
 // the budget first (it collects while the buffer does not fit), then the
-// record array, then the count. Refusals are answered, not raised.
+// alpha plane when asked for, then the record array, then the count.
+// Refusals are answered, not raised.
 class ImageSink final : public g::DecodeSink {
  public:
   explicit ImageSink(Address* image) : image_(image) {}
 
-  g::ImageFill* allocate(std::int32_t width, std::int32_t height) override {
+  g::ImageFill* allocate(std::int32_t width, std::int32_t height, bool alphaPlane) override {
     if (fill_ || !g::ImageBuffer::sizeFits(width, height)) return nullptr;
     if (ui::budget().allocate(nullptr, width, height, false, ui::surfaces(), ui::budgetServices()) ==
         g::AllocResult::OutOfMemory)
       return nullptr;
+    const std::int64_t planeBytes = std::int64_t{width} * height;
+    const bool withPlane = alphaPlane && ui::hasAlphaField(*image_) && planeBytes > 0;
+    if (withPlane) {
+      // Held by the image's field, which the collector follows and updates.
+      Address plane = Torv_NewByteArray(static_cast<std::int32_t>(planeBytes));
+      if (plane == 0) return nullptr;
+      ui::setReferenceField(*image_, L::kImmutableImageAlpha, plane);
+    }
     Address record = Torv_NewByteArray(static_cast<std::int32_t>(g::ImageBufferLayout::kSize));
     if (record == 0) return nullptr;
     std::memset(ui::arrayElements<std::uint8_t>(record), 0, g::ImageBufferLayout::kSize);
@@ -44,9 +53,16 @@ class ImageSink final : public g::DecodeSink {
       ui::setReferenceField(*image_, L::kImageImgData, 0);
       return nullptr;
     }
-    // No Java allocation follows while the decoder runs, so the record stays put.
+    // No Java allocation follows while the decoder runs, so the record and
+    // the plane stay put.
     buffer_ = buffer;
-    fill_.emplace(*buffer, std::span<std::uint8_t>{}, [] {});
+    std::span<std::uint8_t> plane;
+    if (withPlane) {
+      Address array = ui::referenceField(*image_, L::kImmutableImageAlpha);
+      plane = {ui::arrayElements<std::uint8_t>(array), static_cast<std::size_t>(planeBytes)};
+    }
+    Address* image = image_;
+    fill_.emplace(*buffer, plane, [image] { ui::setReferenceField(*image, L::kImmutableImageAlpha, 0); });
     return &*fill_;
   }
 
@@ -71,6 +87,7 @@ class ImageSink final : public g::DecodeSink {
     if (buffer_ != nullptr) ui::budget().release(*buffer_, ui::surfaces());
     buffer_ = nullptr;
     ui::setReferenceField(*image_, L::kImageImgData, 0);
+    if (ui::hasAlphaField(*image_)) ui::setReferenceField(*image_, L::kImmutableImageAlpha, 0);
   }
 
  private:

@@ -22,6 +22,16 @@ final class DecodeProbe {
     /** libjpeg's own decoding of a whole file, as getRGB must show it. */
     static native int[] jpegPixels(byte[] file);
 
+    /**
+     * A PNG written by libpng: kind 0 8-bit RGBA, 1 a 4-bit palette with
+     * partial alpha, 2 an 8-bit palette with a colour key, 3 16-bit grey with
+     * a key, 4 8-bit colour.
+     */
+    static native byte[] png(int kind, int width, int height, boolean interlaced);
+
+    /** libpng's own 8-bit RGBA decoding of a whole file, as getRGB must show it (0 where transparent). */
+    static native int[] pngPixels(byte[] file);
+
     /** The Image fields a decode sets. */
     static native int width(Image image);
 

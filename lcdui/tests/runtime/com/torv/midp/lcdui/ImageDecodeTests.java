@@ -3,7 +3,8 @@ package com.torv.midp.lcdui;
 import com.torv.test.Checks;
 
 /**
- * Decoding inside the runtime: GIFs equal to their generator's pixels, WBMP,
+ * Decoding inside the runtime: PNGs equal to libpng's own decoding, GIFs
+ * equal to their generator's pixels, WBMP,
  * JPEGs equal to libjpeg's own decoding with their colour space and
  * component count, refusals as IllegalArgumentException or OutOfMemoryError
  * with nothing counted, and decodes that collect (under a budget) while a
@@ -17,6 +18,7 @@ public final class ImageDecodeTests {
 
     public static int run() {
         Checks c = new Checks("image decoding");
+        pngs(c);
         gifs(c);
         wbmp(c);
         jpegs(c);
@@ -49,6 +51,19 @@ public final class ImageDecodeTests {
         }
         c.pass();
         return true;
+    }
+
+    private static void pngs(Checks c) {
+        String[] kinds = {"8-bit RGBA", "4-bit palette with partial alpha", "palette with a colour key",
+            "16-bit grey with a key", "8-bit colour"};
+        for (int kind = 0; kind < kinds.length; kind++) {
+            for (int interlaced = 0; interlaced < 2; interlaced++) {
+                byte[] file = DecodeProbe.png(kind, 21, 13, interlaced != 0);
+                String what = "PNG, " + kinds[kind] + (interlaced != 0 ? ", interlaced" : "");
+                shows(decode(file), DecodeProbe.pngPixels(file), 21, what, c);
+            }
+        }
+        c.equal(0, ImageProbe.flags(decode(DecodeProbe.png(4, 5, 5, false))), "an RGB PNG has no transparency");
     }
 
     private static void gifs(Checks c) {
@@ -94,6 +109,9 @@ public final class ImageDecodeTests {
         final byte[] shortGif = new byte[gif.length - 4];
         System.arraycopy(gif, 0, shortGif, 0, shortGif.length);
         byte[] jpeg = DecodeProbe.jpeg(16, 16, 3, false, false);
+        byte[] png = DecodeProbe.png(0, 16, 16, false);
+        final byte[] shortPng = new byte[png.length - 20];
+        System.arraycopy(png, 0, shortPng, 0, shortPng.length);
         final byte[] headerOnly = new byte[200];
         System.arraycopy(jpeg, 0, headerOnly, 0, headerOnly.length);
         Object[][] cases = {
@@ -106,7 +124,8 @@ public final class ImageDecodeTests {
             {headerOnly, IAE, "a JPEG cut before its scan"},
             {new byte[] {(byte) 0xFF, (byte) 0xD8, (byte) 0xFF, (byte) 0xD9, 0}, IAE, "a JPEG with nothing after SOI"},
             {DecodeProbe.jpeg(8, 8, 4, false, false), IAE, "a CMYK JPEG"},
-            {new byte[] {(byte) 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}, IAE, "PNG data"},
+            {new byte[] {(byte) 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}, IAE, "a PNG cut after its signature"},
+            {shortPng, IAE, "a PNG whose data end early"},
         };
         System.gc();
         int before = ImageProbe.bytesInUse();
@@ -138,6 +157,8 @@ public final class ImageDecodeTests {
         byte[] gif = DecodeProbe.gif(0);
         int[] gifExpected = DecodeProbe.gifPixels(0);
         int gifWidth = DecodeProbe.gifWidth(0);
+        byte[] png = DecodeProbe.png(0, 30, 20, true);
+        int[] pngExpected = DecodeProbe.pngPixels(png);
         boolean all = true;
         // 60 buffers of 19,200 bytes pass a budget of 1 MB.
         for (int i = 0; i < 60; i++) {
@@ -149,6 +170,7 @@ public final class ImageDecodeTests {
             byte[] garbage = new byte[4000];
             garbage[0] = 1;
             all &= shows(decode(gif), gifExpected, gifWidth, "a GIF among collections", c);
+            all &= shows(decode(png), pngExpected, 30, "an RGBA PNG among collections", c);
         }
         c.check(all, "JPEGs decode while the collector frees the earlier ones");
         int limit = ImageProbe.limit();
