@@ -65,6 +65,21 @@ void checkPixelRange(std::int32_t length, std::int32_t offset, std::int32_t scan
     Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
 }
 
+// A pixel array of the given element kind that holds every row the call
+// names: null raises NullPointerException, another kind of array
+// IllegalArgumentException, rows outside it ArrayIndexOutOfBoundsException.
+void checkPixelArray(Address pixels, ui::Elements kind, std::int32_t offset, std::int32_t scan, std::int32_t w,
+                     std::int32_t h) {
+  if (pixels == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  std::int32_t length = ui::arrayLength(pixels, kind);
+  if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  checkPixelRange(length, offset, scan, w, h);
+}
+
+bool isShortFormat(std::int32_t format) {
+  return format == kFormat444 || format == kFormat565 || format == kFormat4444;
+}
+
 // Whether (x, y) lies in the buffer: outside it nothing is read and 0 is answered.
 bool inside(const g::ImageBuffer* buffer, std::int64_t x, std::int64_t y) {
   return buffer != nullptr && x >= 0 && y >= 0 && x < buffer->width() && y < buffer->height();
@@ -147,12 +162,8 @@ void Torv_DrawPixelsShort(Address self, Address pixels, std::int32_t transparenc
                           std::int32_t manipulation, std::int32_t format) {
   Address graphics = wrappedGraphics(self);
   std::int32_t code = g::manipulationCode(manipulation);
-  if ((format != kFormat444 && format != kFormat565 && format != kFormat4444) || w < 0 || h < 0 || code < 0)
-    Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (pixels == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
-  std::int32_t length = ui::arrayLength(pixels, ui::Elements::Chars);
-  if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  checkPixelRange(length, offset, scan, w, h);
+  if (!isShortFormat(format) || w < 0 || h < 0 || code < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  checkPixelArray(pixels, ui::Elements::Chars, offset, scan, w, h);
   if (w == 0 || h == 0) return;
   ui::Target t = ui::targetOf(graphics);
   if (t.buffer == nullptr) return;
@@ -164,12 +175,8 @@ void Torv_DrawPixelsShort(Address self, Address pixels, std::int32_t transparenc
 void Torv_GetPixelsShort(Address self, Address pixels, std::int32_t offset, std::int32_t scan, std::int32_t x,
                          std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t format) {
   Address graphics = wrappedGraphics(self);
-  if ((format != kFormat444 && format != kFormat565 && format != kFormat4444) || x < 0 || y < 0 || w < 0 || h < 0)
-    Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (pixels == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
-  std::int32_t length = ui::arrayLength(pixels, ui::Elements::Chars);
-  if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  checkPixelRange(length, offset, scan, w, h);
+  if (!isShortFormat(format) || x < 0 || y < 0 || w < 0 || h < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  checkPixelArray(pixels, ui::Elements::Chars, offset, scan, w, h);
   if (w == 0 || h == 0) return;
   ui::Target t = ui::targetOf(graphics);
   auto* out = ui::arrayElements<std::uint16_t>(pixels);
@@ -196,10 +203,7 @@ void Torv_GetPixelsInt(Address self, Address pixels, std::int32_t offset, std::i
   Address graphics = wrappedGraphics(self);
   if ((format != kFormat888 && format != kFormat8888) || x < 0 || y < 0 || w < 0 || h < 0)
     Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  if (pixels == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
-  std::int32_t length = ui::arrayLength(pixels, ui::Elements::Ints);
-  if (length < 0) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
-  checkPixelRange(length, offset, scan, w, h);
+  checkPixelArray(pixels, ui::Elements::Ints, offset, scan, w, h);
   if (w == 0 || h == 0) return;
   ui::Target t = ui::targetOf(graphics);
   // Every pixel of the surface is opaque.
