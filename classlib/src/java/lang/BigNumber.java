@@ -13,6 +13,8 @@ final class BigNumber {
     static final int BITS = 28;
     static final int MASK = 0x0FFFFFFF;
     private static final int BASE = 1 << BITS;
+    private static final int HALF = 14;
+    private static final int HALF_MASK = (1 << HALF) - 1;
 
     /** 5^0 .. 5^13, the powers of five that fit a positive int. */
     private static final int[] POW5 = {
@@ -81,17 +83,27 @@ final class BigNumber {
         return a[0] == 0;
     }
 
-    /** a = a x k + add, for 0 <= k, add < 2^31. */
+    /**
+     * a = a x k + add, for 0 <= k, add < 2^31. Longs are helper calls on
+     * this target, so each digit's product is made of four int products of
+     * 14-bit halves; every sum stays below 2^32 and is read unsigned.
+     */
     static void multiplyAdd(int[] a, int k, int add) {
         int n = a[0];
-        long carry = add;
+        int kl = k & HALF_MASK;
+        int kh = k >>> HALF;
+        int carry = add;
         for (int i = 1; i <= n; i++) {
-            carry += (long) a[i] * k;
-            a[i] = (int) carry & MASK;
-            carry >>>= BITS;
+            int x = a[i];
+            int xl = x & HALF_MASK;
+            int xh = x >>> HALF;
+            int mid = xh * kl + xl * kh;
+            int low = xl * kl + ((mid & HALF_MASK) << HALF) + carry;
+            a[i] = low & MASK;
+            carry = xh * kh + (mid >>> HALF) + (low >>> BITS);
         }
         while (carry != 0) {
-            a[++n] = (int) carry & MASK;
+            a[++n] = carry & MASK;
             carry >>>= BITS;
         }
         a[0] = n;
@@ -135,30 +147,44 @@ final class BigNumber {
 
     /** destination = a x f for 0 <= f < 2^55; destination is not a. */
     static void multiply(int[] a, long f, int[] destination) {
-        int low = (int) f & MASK;
-        int high = (int) (f >>> BITS);
-        int n = a[0];
-        long carry = 0;
-        int i = 1;
-        for (; i <= n + 1; i++) {
-            if (i <= n) {
-                carry += (long) a[i] * low;
-            }
-            if (i > 1) {
-                carry += (long) a[i - 1] * high;
-            }
-            destination[i] = (int) carry & MASK;
-            carry >>>= BITS;
+        destination[0] = 0;
+        addMultiple(destination, a, (int) f & MASK, 0);
+        addMultiple(destination, a, (int) (f >>> BITS), 1);
+    }
+
+    /**
+     * d = d + a x k x 2^(28 offset) for 0 <= k < 2^28; d is not a. Int
+     * products of 14-bit halves as in multiplyAdd.
+     */
+    static void addMultiple(int[] d, int[] a, int k, int offset) {
+        int na = a[0];
+        int nd = d[0];
+        for (int i = nd + 1; i <= offset; i++) {
+            d[i] = 0;
         }
-        for (; carry != 0; i++) {
-            destination[i] = (int) carry & MASK;
-            carry >>>= BITS;
+        int kl = k & HALF_MASK;
+        int kh = k >>> HALF;
+        int carry = 0;
+        int j = offset + 1;
+        for (int i = 1; i <= na; i++, j++) {
+            int x = a[i];
+            int xl = x & HALF_MASK;
+            int xh = x >>> HALF;
+            int mid = xh * kl + xl * kh;
+            int low = xl * kl + ((mid & HALF_MASK) << HALF) + carry + (j <= nd ? d[j] : 0);
+            d[j] = low & MASK;
+            carry = xh * kh + (mid >>> HALF) + (low >>> BITS);
         }
-        i--;
-        while (i > 0 && destination[i] == 0) {
-            i--;
+        for (; carry != 0; j++) {
+            int t = carry + (j <= nd ? d[j] : 0);
+            d[j] = t & MASK;
+            carry = t >>> BITS;
         }
-        destination[0] = i;
+        int n = j - 1 > nd ? j - 1 : nd;
+        while (n > 0 && d[n] == 0) {
+            n--;
+        }
+        d[0] = n;
     }
 
     /** a = a x 2^s for s >= 0. */
@@ -201,10 +227,24 @@ final class BigNumber {
 
     /** Number of significant bits of a non-negative long. */
     static int bitLength(long v) {
+        int high = (int) (v >>> 32);
+        return high != 0 ? 32 + bitLength(high) : bitLength((int) v);
+    }
+
+    /** Number of significant bits of an int read unsigned, in int steps (longs are helper calls). */
+    static int bitLength(int v) {
         int bits = 0;
-        while (v >= 0x10000) {
+        if ((v >>> 16) != 0) {
             v >>>= 16;
-            bits += 16;
+            bits = 16;
+        }
+        if ((v >>> 8) != 0) {
+            v >>>= 8;
+            bits += 8;
+        }
+        if ((v >>> 4) != 0) {
+            v >>>= 4;
+            bits += 4;
         }
         while (v != 0) {
             v >>>= 1;
@@ -244,18 +284,28 @@ final class BigNumber {
         destination[0] = n;
     }
 
-    /** a = a - q x b for 0 <= q < 2^31, where q x b <= a. */
+    /** a = a - q x b for 0 <= q < 2^31, where q x b <= a; int products as in multiplyAdd. */
     static void subtractMultiple(int[] a, int[] b, int q) {
         int na = a[0];
         int nb = b[0];
-        long borrow = 0;
+        int ql = q & HALF_MASK;
+        int qh = q >>> HALF;
+        int borrow = 0;
         for (int i = 1; i <= na; i++) {
-            if (i > nb && borrow == 0) {
+            int t = borrow;
+            if (i <= nb) {
+                int x = b[i];
+                int xl = x & HALF_MASK;
+                int xh = x >>> HALF;
+                int mid = xh * ql + xl * qh;
+                t = xl * ql + ((mid & HALF_MASK) << HALF) + borrow;
+                borrow = xh * qh + (mid >>> HALF) + (t >>> BITS);
+            } else if (borrow == 0) {
                 break;
+            } else {
+                borrow = t >>> BITS;
             }
-            long t = (i <= nb ? (long) b[i] * q : 0) + borrow;
-            int d = a[i] - ((int) t & MASK);
-            borrow = t >>> BITS;
+            int d = a[i] - (t & MASK);
             if (d < 0) {
                 d += BASE;
                 borrow++;
