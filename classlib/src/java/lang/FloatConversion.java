@@ -23,6 +23,10 @@ final class FloatConversion {
     private static final int TEXT_CAPACITY = 48;
     /** Powers of ten up to 10^17. */
     private static final long[] POW10 = new long[18];
+    /** Powers of ten up to 10^9. */
+    private static final int[] INT_POW10 = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+    };
     /** Units of the first significant digit of Q. */
     private static final int DIGITS = 17;
 
@@ -122,7 +126,7 @@ final class FloatConversion {
         // it is half as large); their remainders, needed only when a whole
         // part ties, are made then (upper and lower become them).
         long upperWhole = q / (m << 1);
-        long lowerWhole = closerBelow ? q / (m << 2) : upperWhole;
+        long lowerWhole = closerBelow ? upperWhole >> 1 : upperWhole;
         int[] lower = upper;
         if (closerBelow) {
             lower = BigNumber.create(TEXT_CAPACITY, 0);
@@ -137,9 +141,9 @@ final class FloatConversion {
         // The digits of Q, most significant first, from two int halves.
         int[] digits = new int[DIGITS];
         digitsOf(q, digits);
-        int n = 0;
-        long d = 0;
-        long below = q;
+        int n = skipDigits(digits, upperWhole, lowerWhole);
+        long d = prefix(digits, n);
+        long below = q - d * POW10[DIGITS - n];
         long unit;
         int low;
         int high;
@@ -175,6 +179,68 @@ final class FloatConversion {
     }
 
     /**
+     * How many of the first digits of Q the loop of toString may take
+     * without a test, found in ints (longs are helper calls here): those
+     * after which the rest of Q, below, still lies above the lower half unit
+     * and unit - below above the upper one plus one, so that both D and D + 1
+     * are too far from v and no remainder ties. Only when the half units are
+     * small, as for every normal double (Q / 2m < 12); none otherwise.
+     */
+    private static int skipDigits(int[] digits, long upperWhole, long lowerWhole) {
+        if (upperWhole >= 100000000L) {
+            return 0;
+        }
+        int upper = (int) upperWhole;
+        int lower = (int) lowerWhole;
+        // The top 8 digits of Q and the last 9 as ints.
+        int top = (int) prefix(digits, 8);
+        int rest = 0;
+        for (int i = 8; i < DIGITS; i++) {
+            rest = rest * 10 + digits[i];
+        }
+        int skipped = 0;
+        int below = 0;
+        while (skipped < DIGITS - 1) {
+            int taken = skipped + 1;
+            if (taken < 8) {
+                // below = top' x 10^9 + rest with top' the untaken top digits;
+                // top' >= 1 puts below above 10^9, and top' <= 10^(8 - taken) - 2
+                // leaves unit - below above 10^9 too.
+                int unitTop = INT_POW10[8 - taken];
+                top -= digits[taken - 1] * unitTop;
+                if (top == 0 || unitTop - top < 2) {
+                    break;
+                }
+            } else {
+                int unit = INT_POW10[DIGITS - taken];
+                below = taken == 8 ? rest : below - digits[taken - 1] * unit;
+                if (below <= lower || unit - below - 1 <= upper) {
+                    break;
+                }
+            }
+            skipped = taken;
+        }
+        return skipped;
+    }
+
+    /** The number made of the first count digits. */
+    private static long prefix(int[] digits, int count) {
+        int high = 0;
+        int i = 0;
+        for (; i < count && i < 8; i++) {
+            high = high * 10 + digits[i];
+        }
+        if (count <= 8) {
+            return high;
+        }
+        int low = 0;
+        for (; i < count; i++) {
+            low = low * 10 + digits[i];
+        }
+        return high * (long) INT_POW10[count - 8] + low;
+    }
+
+    /**
      * floor(r x 10^digits / s) for r < s and 9 < digits <= 18, leaving the
      * remainder in r: two divisions whose quotients fit an int.
      */
@@ -189,14 +255,31 @@ final class FloatConversion {
     private static void digitsOf(long q, int[] digits) {
         int high = (int) (q / 1000000000L);
         int low = (int) (q - high * 1000000000L);
-        for (int i = DIGITS - 1; i >= DIGITS - 9; i--) {
-            digits[i] = low % 10;
-            low /= 10;
-        }
-        for (int i = DIGITS - 10; i >= 0; i--) {
-            digits[i] = high % 10;
-            high /= 10;
-        }
+        // Int divisions are helper calls too: two per group of three digits.
+        int top = high / 1000000;
+        int rest = high - top * 1000000;
+        int tens = (top * 205) >>> 11;
+        digits[0] = tens;
+        digits[1] = top - tens * 10;
+        int middle = rest / 1000;
+        threeDigits(middle, digits, 2);
+        threeDigits(rest - middle * 1000, digits, 5);
+        top = low / 1000000;
+        rest = low - top * 1000000;
+        middle = rest / 1000;
+        threeDigits(top, digits, 8);
+        threeDigits(middle, digits, 11);
+        threeDigits(rest - middle * 1000, digits, 14);
+    }
+
+    /** The three digits of 0 <= v < 1000 at digits[at..at + 2], by multiplications that divide exactly in this range. */
+    private static void threeDigits(int v, int[] digits, int at) {
+        int hundreds = (v * 41) >>> 12;
+        int rest = v - hundreds * 100;
+        int tens = (rest * 205) >>> 11;
+        digits[at] = hundreds;
+        digits[at + 1] = tens;
+        digits[at + 2] = rest - tens * 10;
     }
 
     /** (whole + rem/S) against (otherWhole + otherRem/S), both remainders below S. */
