@@ -53,7 +53,7 @@ inline void blitPixel(const RowCursor& r, std::int32_t i, std::uint16_t p, const
   if constexpr (M == Mode::ColorKey) {
     if (p != r.key) r.out[i] = p;
   } else if constexpr (M == Mode::Blend) {
-    if (*alpha != 0) r.out[i] = composite(r.out[i], p, *alpha);
+    r.out[i] = foldSpread(blendSpread(spreadPixel(r.out[i]), spreadPixel(p), kAlphaWeights.of[*alpha]));
   } else if constexpr (M == Mode::Mask) {
     if (*alpha != 0) r.out[i] = p;
   } else if constexpr (M == Mode::CopyWithPlane) {
@@ -105,6 +105,16 @@ void blitRow(const RowCursor& r) {
   if constexpr (M == Mode::ColorKey) {
     if (r.stepI == 1) {
       keyedForwardRow(r);
+      return;
+    }
+  } else if constexpr (M == Mode::Blend) {
+    if (r.stepI == 1 && r.alphaStepI == 1) {
+      // One path for every pixel, no branch: alpha 0 blends at weight 0,
+      // which keeps the pixel, and 255 at 32, which stores the source.
+      std::uint16_t* out = r.out;
+#pragma GCC unroll 8
+      for (std::int32_t i = 0; i < n; ++i)
+        out[i] = foldSpread(blendSpread(spreadPixel(out[i]), spreadPixel(in[i]), kAlphaWeights.of[alpha[i]]));
       return;
     }
   } else if constexpr (M == Mode::Mask) {

@@ -39,6 +39,11 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
   auto dstY = static_cast<std::int32_t>(y + visible.skipTop);
   auto columns = static_cast<std::int32_t>(visible.width);
   auto rows = static_cast<std::int32_t>(visible.height);
+  // The masks that spread a colour's red and green, held in registers so
+  // that each takes its shift in the same instruction (as immediates they
+  // need one more each).
+  std::uint32_t redMask = 0xF800u, greenMask = 0x07E00000u;
+  asm("" : "+r"(redMask), "+r"(greenMask));
   for (std::int32_t j = 0; j < rows; ++j) {
     const std::int32_t* in = rgb.data() + (first + std::int64_t{j} * scan);
     std::uint16_t* out = dst.row(dstY + j) + dstX;
@@ -47,11 +52,14 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
       for (std::int32_t i = 0; i < columns; ++i) out[i] = colorToPixel(static_cast<std::uint32_t>(in[i]));
       continue;
     }
-#pragma GCC unroll 4
+    // One path for every pixel, no branch: an opaque one blends at weight
+    // 32, which gives the source exactly; a clear one at 0 keeps the pixel.
+#pragma GCC unroll 8
     for (std::int32_t i = 0; i < columns; ++i) {
       auto value = static_cast<std::uint32_t>(in[i]);
-      std::uint16_t p = colorToPixel(value);
-      out[i] = value < 0xFF000000u ? blendPixel565(out[i], p, value >> 27) : p;
+      // spreadPixel(colorToPixel(value)), straight from the colour.
+      std::uint32_t source = (redMask & (value >> 8)) | (greenMask & (value << 11)) | ((value >> 3) & 0x1Fu);
+      out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, kAlphaWeights.of[value >> 24]));
     }
   }
   return TransferResult::Done;

@@ -9,6 +9,7 @@
 #include "graphics/anchor.h"
 #include "graphics/blitter.h"
 #include "graphics/image_fill.h"
+#include "graphics/pixel565.h"
 #include "graphics/tests/pixel_map.h"
 
 namespace torv::graphics {
@@ -186,6 +187,36 @@ TEST(BlitRegion, AlphaPlanes) {
     auto dst = filledBuffer(4, 1);
     drawImage(dst, {0, 0, 4, 1}, source, plane, 0, 0, 0);
     for (std::int32_t x = 0; x < 4; ++x) EXPECT_EQ(c.expected[std::size_t(x)], dst.pixel(x, 0)) << c.flags << " " << x;
+  }
+}
+
+// Every alpha byte, forwards and mirrored, over pixels whose channels all
+// vary, gives what one composite of the pixel gives (alpha 0 leaves it).
+TEST(BlitRegion, EveryPartialAlphaBlendsAsOnePixelDoes) {
+  constexpr std::int32_t kWide = 259;  // every alpha and a remainder past the unrolled loop
+  auto source = filledBuffer(kWide, 1);
+  auto background = filledBuffer(kWide, 1);
+  std::vector<std::uint8_t> plane(kWide);
+  std::uint32_t seed = 12345;
+  for (std::int32_t x = 0; x < kWide; ++x) {
+    seed = seed * 1103515245u + 12345u;
+    source.setPixel(x, 0, static_cast<std::uint16_t>(seed >> 8));
+    background.setPixel(x, 0, static_cast<std::uint16_t>(seed >> 16));
+    plane[std::size_t(x)] = static_cast<std::uint8_t>(x);
+  }
+  source.setFlags(image_flags::kTransparent | image_flags::kPartialAlpha);
+  BlitAlpha alpha;
+  alpha.sourcePlane = plane;
+  for (std::int32_t transformCode : {transform::kNone, transform::kMirror}) {
+    auto dst = filledBuffer(kWide, 1);
+    for (std::int32_t x = 0; x < kWide; ++x) dst.setPixel(x, 0, background.pixel(x, 0));
+    ASSERT_EQ(TransferResult::Done,
+              blitRegion(dst, {0, 0, kWide, 1}, source, {0, 0, kWide, 1}, transformCode, 0, 0, 0, alpha));
+    for (std::int32_t x = 0; x < kWide; ++x) {
+      std::int32_t u = transformCode == transform::kNone ? x : kWide - 1 - x;
+      EXPECT_EQ(composite(background.pixel(x, 0), source.pixel(u, 0), plane[std::size_t(u)]), dst.pixel(x, 0))
+          << "transform " << transformCode << " x " << x;
+    }
   }
 }
 

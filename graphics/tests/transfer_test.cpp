@@ -7,6 +7,7 @@
 
 #include "graphics/anchor.h"
 #include "graphics/blitter.h"
+#include "graphics/pixel565.h"
 #include "graphics/tests/pixel_map.h"
 
 namespace torv::graphics {
@@ -41,6 +42,29 @@ TEST(DrawRgb, ValuesAlphaAndNegativeScan) {
   EXPECT_EQ(colorToPixel(0x22), clipped.pixel(2, 1));
   EXPECT_EQ(colorToPixel(0x33), clipped.pixel(3, 1));
   EXPECT_EQ(0xFFFF, clipped.pixel(1, 1));
+}
+
+// Every alpha byte over colours whose bits below each channel's step vary
+// too gives what one composite of the converted colour gives.
+TEST(DrawRgb, EveryAlphaBlendsAsOnePixelDoes) {
+  constexpr std::int32_t kWide = 259;  // every alpha and a remainder past the unrolled loop
+  std::vector<std::int32_t> values(kWide);
+  auto dst = filledBuffer(kWide, 1);
+  std::vector<std::uint16_t> before(kWide);
+  std::uint32_t seed = 777;
+  for (std::int32_t x = 0; x < kWide; ++x) {
+    seed = seed * 1103515245u + 12345u;
+    values[std::size_t(x)] = static_cast<std::int32_t>((std::uint32_t(x & 0xFF) << 24) | (seed & 0xFFFFFFu));
+    before[std::size_t(x)] = static_cast<std::uint16_t>(seed >> 13);
+    dst.setPixel(x, 0, before[std::size_t(x)]);
+  }
+  ASSERT_EQ(TransferResult::Done, drawRgb(dst, {0, 0, kWide, 1}, values, 0, kWide, 0, 0, kWide, 1, true));
+  for (std::int32_t x = 0; x < kWide; ++x) {
+    auto value = static_cast<std::uint32_t>(values[std::size_t(x)]);
+    EXPECT_EQ(composite(before[std::size_t(x)], colorToPixel(value), static_cast<std::uint8_t>(value >> 24)),
+              dst.pixel(x, 0))
+        << std::hex << value;
+  }
 }
 
 TEST(DrawRgb, RangeErrors) {
