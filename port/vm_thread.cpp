@@ -5,6 +5,7 @@
 #include "port/command_line.h"
 #include "port/console.h"
 #include "port/heap_chunk.h"
+#include "port/locale.h"
 #include "port/os_services.h"
 #include "port/process_start.h"
 
@@ -50,6 +51,9 @@ int runVmThread(const std::vector<std::string>& javaArguments, std::uint32_t hea
   // the messaging layer's service centre ("wireless.messaging.sms.smsc"):
   // the stand-in device has neither.
   setDirectoryProperties(properties, root);
+  // The user's language decides "microedition.locale" before Java asks; the
+  // texts are loaded when the first one is needed.
+  systemResources().publishLocale();
   const char* encoding = properties.get("microedition.encoding");
   systemConsole().setEncoding(encoding ? encoding : "ISO-8859-1");
   ActiveRun active(loop, *heap);

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Builds the runtime's language resources from text sources.
+
+A text source is UTF-8, one text per line:
+
+    # a comment
+    language 0x0407
+    4-65 = Öffnen
+
+"language" names the language id once, before the texts. A text line is
+group-key = text: the group one of 2, 3, 4, 6 and 7, the key 0 to 999 (the
+text's number is group * 1000 + key), the text everything after the first
+'=' with the spaces around it dropped; \\n, \\t, \\\\ and \\uXXXX stand for a line
+break, a tab, a backslash and any UTF-16 unit. Several sources of one
+language make one resource; a number given twice is an error.
+
+    make_language_library.py --library OUT.mui SOURCE...
+        writes a language library (the format is drawn in
+        port/language_library.h);
+    make_language_library.py --table OUT.cpp SOURCE...
+        writes the same bytes as the executable's own table, a C++ source
+        defining torv::port::kExecutableTexts.
+"""
+import re
+import struct
+import sys
+
+GROUPS = (2, 3, 4, 6, 7)
+MAX_UNITS = 1023  # the lookup reads at most 1024 units, the trailing one included
+MAGIC = b"TMUI"
+VERSION = 1
+TEXT_LINE = re.compile(r"^(\d+)-(\d+)\s*=(.*)$")
+LANGUAGE_LINE = re.compile(r"^language\s+0x([0-9a-fA-F]{4})$")
+SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "\\": "\\"}
+
+
+class SourceError(Exception):
+    pass
+
+
+def unescape(text, where):
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        code = text[i + 1:i + 2]
+        if code in SIMPLE_ESCAPES:
+            out.append(SIMPLE_ESCAPES[code])
+            i += 2
+        elif code == "u" and re.fullmatch(r"[0-9a-fA-F]{4}", text[i + 2:i + 6]):
+            out.append(chr(int(text[i + 2:i + 6], 16)))
+            i += 6
+        else:
+            raise SourceError(f"{where}: unknown escape \\{code}")
+    return "".join(out)
+
+
+def utf16_units(text):
+    data = text.encode("utf-16-le", "surrogatepass")
+    return list(struct.unpack(f"<{len(data) // 2}H", data))
+
+
+def read_sources(paths):
+    language = None
+    texts = {}
+    for path in paths:
+        name = path.rsplit("/", 1)[-1]
+        source_language = None
+        with open(path, encoding="utf-8") as source:
+            for number, line in enumerate(source, 1):
+                where = f"{name}:{number}"
+                line = line.rstrip("\n").rstrip("\r")
+                stripped = line.strip()
+                if not stripped or stripped.startswith("#"):
+                    continue
+                match = LANGUAGE_LINE.match(stripped)
+                if match:
+                    if source_language is not None:
+                        raise SourceError(f"{where}: a second language line")
+                    source_language = int(match.group(1), 16)
+                    if language is not None and language != source_language:
+                        raise SourceError(f"{where}: language 0x{source_language:04x}, not 0x{language:04x}")
+                    language = source_language
+                    continue
+                match = TEXT_LINE.match(stripped)
+                if not match:
+                    raise SourceError(f"{where}: neither a text, a language nor a comment")
+                if source_language is None:
+                    raise SourceError(f"{where}: a text before the language line")
+                group, key = int(match.group(1)), int(match.group(2))
+                if group not in GROUPS:
+                    raise SourceError(f"{where}: group {group} is none of {GROUPS}")
+                if key > 999:
+                    raise SourceError(f"{where}: key {key} is above 999")
+                text = unescape(match.group(3).strip(), where)
+                units = utf16_units(text)
+                if len(units) > MAX_UNITS:
+                    raise SourceError(f"{where}: {len(units)} UTF-16 units, at most {MAX_UNITS}")
+                text_number = group * 1000 + key
+                if text_number in texts:
+                    raise SourceError(f"{where}: {group}-{key} is given twice")
+                texts[text_number] = units
+        if source_language is None:
+            raise SourceError(f"{name}: no language line")
+    if language is None:
+        raise SourceError("no sources")
+    return language, texts
+
+
+def library_bytes(language, texts):
+    entries = bytearray()
+    pool = []
+    for number in sorted(texts):
+        units = texts[number] + [0]  # the trailing unit the lookup drops
+        entries += struct.pack("<III", number, len(pool), len(units))
+        pool += units
+    head = MAGIC + struct.pack("<HHI", VERSION, language, len(texts))
+    return bytes(head + entries + struct.pack("<I", len(pool)) + struct.pack(f"<{len(pool)}H", *pool))
+
+
+def table_source(data, names):
+    lines = [
+        f"// The executable's own texts, generated by make_language_library.py from {', '.join(names)}.",
+        '#include "port/executable_texts.h"',
+        "",
+        "namespace torv::port {",
+        "",
+        "alignas(4) const std::uint8_t kExecutableTexts[] = {",
+    ]
+    for start in range(0, len(data), 16):
+        lines.append("    " + " ".join(f"0x{b:02x}," for b in data[start:start + 16]))
+    lines += ["};", "const std::size_t kExecutableTextsSize = sizeof kExecutableTexts;", "", "}  // namespace torv::port", ""]
+    return "\n".join(lines)
+
+
+def main(argv):
+    if len(argv) < 3 or argv[0] not in ("--library", "--table"):
+        sys.stderr.write(__doc__)
+        return 2
+    mode, output, sources = argv[0], argv[1], argv[2:]
+    try:
+        language, texts = read_sources(sources)
+    except (SourceError, UnicodeDecodeError) as error:
+        sys.stderr.write(f"make_language_library.py: {error}\n")
+        return 1
+    data = library_bytes(language, texts)
+    if mode == "--library":
+        with open(output, "wb") as out:
+            out.write(data)
+    else:
+        with open(output, "w", encoding="utf-8") as out:
+            out.write(table_source(data, [s.rsplit("/", 1)[-1] for s in sources]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
