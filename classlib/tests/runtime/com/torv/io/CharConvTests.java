@@ -11,8 +11,8 @@ import java.util.Random;
  * The character converters: lookup by name and alias, the UTF-8 and
  * Latin-1 array and stream forms against the JDK's bytes (TextVectors),
  * malformed and cut-off UTF-8, surrogates, range checks, and String's
- * encoding-named forms. The table converters are checked where their Java
- * side answers without the code pages (lookup, keys, range checks). Runs
+ * encoding-named forms; the table converters' lookup, keys and range checks
+ * here, their code pages through the converters in TableConvTests. Runs
  * inside the runtime.
  */
 public final class CharConvTests {
@@ -27,6 +27,7 @@ public final class CharConvTests {
         formsAgree(c);
         ranges(c);
         strings(c);
+        TableConvTests.run(c);
         return c.finish();
     }
 
