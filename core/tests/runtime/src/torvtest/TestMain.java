@@ -71,6 +71,7 @@ public final class TestMain {
             new Area("converters") { void run() { com.torv.io.CharConvTests.run(); } },
             new Area("readers and writers") { void run() { java.io.ReaderWriterTests.run(); } },
             new Area("file port") { void run() { com.torv.io.FilePortTests.run(); } },
+            new Area("native files") { void run() { com.torv.io.NativeFileTests.run(); } },
             new Area("internal streams") { void run() { com.torv.io.InternalStreamTests.run(); } },
             new Area("zip natives") { void run() { com.torv.io.ZipNativeTests.run(); } },
             new Area("inflate fixtures") { void run() { com.torv.io.InflateFixtureTests.run(); } },
