@@ -75,6 +75,8 @@ public final class TestMain {
             new Area("internal streams") { void run() { com.torv.io.InternalStreamTests.run(); } },
             new Area("zip natives") { void run() { com.torv.io.ZipNativeTests.run(); } },
             new Area("inflate fixtures") { void run() { com.torv.io.InflateFixtureTests.run(); } },
+            new Area("jar fixtures") { void run() { com.torv.io.JarFixtureTests.run(); } },
+            new Area("class source") { void run() { ClassSourceTests.run(); } },
             new Area("code page natives") { void run() { com.torv.io.CodePageNativeTests.run(); } },
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
