@@ -7,6 +7,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.util.Vector;
+import javax.microedition.io.ContentConnection;
 
 /**
  * One file of the device, opened by path with a mode, with its own read and
@@ -25,7 +26,7 @@ import java.util.Vector;
  * file whose handle is open is listed in openInstances, so that delete and
  * rename can close it first.
  */
-public class NativeFile implements Finalizable {
+public class NativeFile implements ContentConnection, Finalizable {
     public static final int READ = 1;
     public static final int WRITE = 2;
     public static final int READ_WRITE = 3;

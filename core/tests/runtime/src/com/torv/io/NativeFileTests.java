@@ -248,6 +248,10 @@ public final class NativeFileTests {
         c.check(file.nativeOpen, "the connection's close leaves it to the stream");
         in.close();
         c.check(!file.nativeOpen, "the stream's close releases it");
+        javax.microedition.io.ContentConnection connection = NativeFile.open(path, NativeFile.READ, false);
+        c.check(connection.getLength() == 30 && connection.getType() == null && connection.getEncoding() == null,
+                "the connection's length, type and encoding");
+        connection.close();
     }
 
     private static void deleteAndRename(Checks c) throws IOException {
