@@ -54,4 +54,12 @@ bool startProgram(const std::string& program, const std::string& argument, std::
   return true;
 }
 
+std::string programFolder() {
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string folder(path, static_cast<std::size_t>(n));
+  return folder.substr(0, folder.rfind('/') + 1);
+}
+
 }  // namespace torv::platform

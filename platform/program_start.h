@@ -11,4 +11,7 @@ namespace torv::platform {
 // False with the reason when the program could not be started.
 bool startProgram(const std::string& program, const std::string& argument, std::string& error);
 
+// The folder of the running program, ending in "/" (empty when unknown).
+std::string programFolder();
+
 }  // namespace torv::platform
