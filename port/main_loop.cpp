@@ -78,12 +78,14 @@ int MainLoop::runLevelReported(bool commit, int, int newLevel, int argument) {
 }
 
 void MainLoop::postEvent(std::int32_t code) {
-  std::uint32_t sink = eventSink_.load(kRelaxed);
-  if (sink == 0) return;
+  // The exit request needs no sink: a window closed before Java took its
+  // events must still end the run.
   if (code == -1) {
     requestExit();
     return;
   }
+  std::uint32_t sink = eventSink_.load(kRelaxed);
+  if (sink == 0) return;
   vm_.postNativeEvent(sink, code);
   wakeUp_.set();
 }
