@@ -32,6 +32,9 @@ int MainLoop::run(std::span<const std::string> arguments) {
     call(hooks_.listenPushEntries);
     vm_.initRunLevels(arguments, *this);
     vm_.requestHostRunLevel(kRunLevelRunning);
+    // A window closed while the services started asked for the end before
+    // the run levels were set up: ask again.
+    if (exitRequested_.load(kRelaxed)) vm_.requestHostRunLevel(kRunLevelStopped);
     while (!loopFinished_.load(kRelaxed)) {
       if (paused_.load(kRelaxed) && !exitRequested_.load(kRelaxed)) {
         idleWait(platform::kWaitForever);

@@ -86,12 +86,12 @@ void closeUserInterface() {
 void startUiThread() {
   std::lock_guard lock(ui().mutex);
   if (ui().thread) return;
+  setHostRequestSink(postHostRequest);
   ui().started = std::make_unique<platform::Event>(platform::Event::Reset::Manual);
   platform::Event* started = ui().started.get();
   ui().thread = std::make_unique<platform::Thread>(kUiThreadStack, [started] { body(*started); });
   started->wait(kStartWaitMillis);
   uiState().setArmedDue(0);
-  setHostRequestSink(postHostRequest);
   if (ui().channel && !ui().channelStarted) {
     InputCommands* commands = ui().commands.get();
     ui().channel->start([commands](const std::string& line) { return commands->execute(line); });

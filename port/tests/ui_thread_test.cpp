@@ -297,7 +297,8 @@ TEST(UiThread, StorageCardsReachTheirHandlerAndWakeTheVm) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], std::make_tuple(0, std::u16string(u"\\Storage Card"), std::u16string(u"\\Storage Card")));
   EXPECT_EQ(calls[1], std::make_tuple(1, std::u16string(u"\\SD"), std::u16string(u"\\SD")));
-  EXPECT_GT(d.vm_.steps(), steps) << "each wakes the VM";
+  for (int i = 0; i < 400 && d.vm_.steps() <= steps; i++) std::this_thread::sleep_for(5ms);
+  EXPECT_GT(d.vm_.steps(), steps) << "a card wakes the VM";
 }
 
 TEST(UiThread, MalformedUnknownAndWrongLinesChangeNothing) {
