@@ -1,6 +1,7 @@
 #include "platform/screenshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,20 @@ bool encode(std::FILE* file, const Frame& frame, png_bytep* rows, const char** f
 
 std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// The process's file-creation mask, read without changing it (022 when the
+// system does not say).
+mode_t creationMask() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned mask = 022;
+  if (status == nullptr) return mask;
+  char line[128];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return static_cast<mode_t>(mask & 0777);
+}
+
 }  // namespace
 
 bool writeScreenshot(const std::string& path, const Frame& frame, std::string& error) {
@@ -61,6 +76,8 @@ bool writeScreenshot(const std::string& path, const Frame& frame, std::string& e
     error = reason("cannot create a file beside the target");
     return false;
   }
+  // The temporary file is private; the picture gets the mode a new file would.
+  fchmod(fd, 0666 & ~creationMask());
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     error = reason("cannot write the file");

@@ -124,6 +124,11 @@ TEST(Screenshot, WindowsComposeInZOrderWithChildrenClipped) {
   ASSERT_TRUE(writeScreenshot(path, frame, error)) << error;
   Png png;
   ASSERT_TRUE(readPng(path, png));
+  mode_t mask = umask(022);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "the mode of a new file, not the temporary one's";
   std::remove(path.c_str());
   EXPECT_EQ(png.width, 48u);
   EXPECT_EQ(png.height, 36u);
