@@ -135,8 +135,9 @@ bool destroyWindow(Window w) {
     windows::Layer& l = layer();
     if (Record* r = find(each)) {
       auto& timers = r->owner->timers;
-      timers.erase(std::remove_if(timers.begin(), timers.end(), [each](const windows::Timer& t) { return t.window == each; }),
-                   timers.end());
+      timers.erase(
+          std::remove_if(timers.begin(), timers.end(), [each](const windows::Timer& t) { return t.window == each; }),
+          timers.end());
     }
     l.windows.erase(each);
     l.order.erase(std::remove(l.order.begin(), l.order.end(), each), l.order.end());

@@ -148,7 +148,8 @@ bool postTask(Window w, std::function<void()> task) {
   std::lock_guard lock(layer().mutex);
   std::shared_ptr<Queue> owner = ownerOf(w);
   if (!owner || owner->ended) return false;
-  windows::postLocked(*owner, Message{w, message::kNull, 0, 0, std::make_shared<std::function<void()>>(std::move(task))});
+  windows::postLocked(*owner,
+                      Message{w, message::kNull, 0, 0, std::make_shared<std::function<void()>>(std::move(task))});
   return true;
 }
 
@@ -230,7 +231,8 @@ bool setTimer(Window w, std::uint32_t id, std::int64_t millis) {
   auto due = windows::Clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(0, millis));
   std::int64_t repeat = std::max(millis, kShortestTimerRepeat);
   auto& timers = owner->timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const windows::Timer& t) { return t.window == w && t.id == id; });
+  auto it =
+      std::find_if(timers.begin(), timers.end(), [&](const windows::Timer& t) { return t.window == w && t.id == id; });
   if (it != timers.end()) {
     *it = windows::Timer{w, id, repeat, due};
   } else {
@@ -245,7 +247,8 @@ bool killTimer(Window w, std::uint32_t id) {
   std::shared_ptr<Queue> owner = ownerOf(w);
   if (!owner) return false;
   auto& timers = owner->timers;
-  auto end = std::remove_if(timers.begin(), timers.end(), [&](const windows::Timer& t) { return t.window == w && t.id == id; });
+  auto end = std::remove_if(timers.begin(), timers.end(),
+                            [&](const windows::Timer& t) { return t.window == w && t.id == id; });
   bool found = end != timers.end();
   timers.erase(end, timers.end());
   return found;

@@ -57,9 +57,9 @@ std::optional<std::vector<std::string>> fieldsOf(const std::string& line) {
 
 std::optional<std::uint32_t> virtualKeyOf(const std::string& name) {
   static const std::pair<const char*, std::uint32_t> kNames[] = {
-      {"UP", vk::kUp},         {"DOWN", vk::kDown},     {"LEFT", vk::kLeft},     {"RIGHT", vk::kRight},
-      {"RETURN", vk::kReturn}, {"ACTION", vk::kAction}, {"BACK", vk::kBack},     {"ESCAPE", vk::kEscape},
-      {"SHIFT", vk::kShift}};
+      {"UP", vk::kUp},       {"DOWN", vk::kDown},     {"LEFT", vk::kLeft},
+      {"RIGHT", vk::kRight}, {"RETURN", vk::kReturn}, {"ACTION", vk::kAction},
+      {"BACK", vk::kBack},   {"ESCAPE", vk::kEscape}, {"SHIFT", vk::kShift}};
   for (const auto& [text, key] : kNames) {
     if (name == text) return key;
   }
@@ -181,9 +181,8 @@ std::string InputCommands::execute(const std::string& line) {
   if (!parsed) return kMalformed;
   const std::vector<std::string>& f = *parsed;
   std::size_t n = f.size();
-  if (main == 0 &&
-      (command == "key" || command == "char" || command == "pen" || command == "activate" ||
-       command == "deactivate" || command == "rotate" || command == "help" || command == "quit")) {
+  if (main == 0 && (command == "key" || command == "char" || command == "pen" || command == "activate" ||
+                    command == "deactivate" || command == "rotate" || command == "help" || command == "quit")) {
     return "error no main window";
   }
 
@@ -249,7 +248,9 @@ std::string InputCommands::execute(const std::string& line) {
            std::to_string(screen.rotation);
   }
   if (command == "sync") {
-    std::optional<std::int64_t> millis = n == 1 ? kDefaultSyncMillis : n == 2 ? numberOf(f[1], 1, kLongestWaitMillis) : std::nullopt;
+    std::optional<std::int64_t> millis = n == 1   ? kDefaultSyncMillis
+                                         : n == 2 ? numberOf(f[1], 1, kLongestWaitMillis)
+                                                  : std::nullopt;
     if (!millis) return "error sync [ms]";
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(*millis);
     // First the UI thread takes what was posted to it, then the VM takes the words.
@@ -271,8 +272,8 @@ std::string InputCommands::execute(const std::string& line) {
     if (!millis) return "error sleep <ms>";
     return pause(*millis) ? "ok" : "error cancelled";
   }
-  static const char* kKnown[] = {"key", "char", "pen", "activate", "deactivate", "rotate", "panel", "help",
-                                 "quit", "dialog", "answer", "screen", "sync", "sleep"};
+  static const char* kKnown[] = {"key",  "char", "pen",    "activate", "deactivate", "rotate", "panel",
+                                 "help", "quit", "dialog", "answer",   "screen",     "sync",   "sleep"};
   for (const char* known : kKnown) {
     if (command == known) return "error " + command + " takes other fields";
   }

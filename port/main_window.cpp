@@ -99,8 +99,8 @@ void activation(bool activated) {
 }
 
 std::string utf8(const std::u16string& text) {
-  std::optional<std::string> converted = utf8Of(reinterpret_cast<const std::uint16_t*>(text.data()),
-                                                static_cast<std::int32_t>(text.size()));
+  std::optional<std::string> converted =
+      utf8Of(reinterpret_cast<const std::uint16_t*>(text.data()), static_cast<std::int32_t>(text.size()));
   return converted ? *converted : std::string();
 }
 
@@ -256,8 +256,8 @@ std::intptr_t mainWindowProcedure(platform::Window window, std::uint32_t code, s
       CPL_media_handleWaveMessage(code, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     case kMediaNotice:
-      post(static_cast<std::int32_t>(((static_cast<std::uint32_t>(lParam) & 0xFFFFFu) | static_cast<std::uint32_t>(wParam) << 24)
-                                     << 4 | 8u));
+      post(static_cast<std::int32_t>(
+          ((static_cast<std::uint32_t>(lParam) & 0xFFFFFu) | static_cast<std::uint32_t>(wParam) << 24) << 4 | 8u));
       return 0;
     case kUiNotice:
       post(kUiNoticeWord);

@@ -135,7 +135,8 @@ extern "C" {
 std::int32_t KRX_os_isInputPanelVisible() { return torv::platform::inputPanelVisible() ? 1 : 0; }
 
 std::int32_t KRX_os_mapVirtualKey(std::int32_t virtualKey) {
-  return torv::port::keyCodeFor(static_cast<std::uint32_t>(virtualKey), torv::platform::keyIsDown(torv::platform::key::kShift));
+  return torv::port::keyCodeFor(static_cast<std::uint32_t>(virtualKey),
+                                torv::platform::keyIsDown(torv::platform::key::kShift));
 }
 
 void KRX_os_scheduleTimer(std::int64_t now, std::int64_t due) {

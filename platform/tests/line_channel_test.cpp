@@ -2,6 +2,8 @@
 // existing file, one reply per line, over-long lines, a second client, the
 // socket file removed at the end; a file read to its end; a program started
 // with one argument.
+#include "platform/line_channel.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/line_channel.h"
 #include "platform/program_start.h"
 
 namespace {
@@ -50,7 +51,9 @@ std::string readLine(int fd) {
   return line;
 }
 
-void writeText(int fd, const std::string& text) { ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+void writeText(int fd, const std::string& text) {
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
 
 TEST(LineChannel, SocketAnswersEachLineAndIsPrivate) {
   std::string path = temporaryPath("socket");

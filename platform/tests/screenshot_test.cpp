@@ -1,6 +1,8 @@
 // The composed screen written as PNG and read back with libpng: windows
 // overlapping, moved, hidden and with children clipped to their parents,
 // checked pixel by pixel against the rule; the widening of each channel.
+#include "platform/screenshot.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/screenshot.h"
 #include "platform/window.h"
 
 namespace {
@@ -81,8 +82,8 @@ TEST(Screenshot, ChannelsWidenByRepeatingTheirTopBits) {
   struct Case {
     std::uint16_t pixel;
     std::uint8_t r, g, b;
-  } cases[] = {{0xF800, 255, 0, 0}, {0x07E0, 0, 255, 0}, {0x001F, 0, 0, 255}, {0x8410, 132, 130, 132},
-               {0xFFFF, 255, 255, 255}, {0x0000, 0, 0, 0}, {0x0821, 8, 4, 8}};
+  } cases[] = {{0xF800, 255, 0, 0},     {0x07E0, 0, 255, 0}, {0x001F, 0, 0, 255}, {0x8410, 132, 130, 132},
+               {0xFFFF, 255, 255, 255}, {0x0000, 0, 0, 0},   {0x0821, 8, 4, 8}};
   for (const Case& c : cases) {
     std::uint8_t rgb[3];
     widen565(c.pixel, rgb);
@@ -102,7 +103,7 @@ TEST(Screenshot, WindowsComposeInZOrderWithChildrenClipped) {
   resetWindows();
   ASSERT_TRUE(registerWindowClass("Plain", quiet));
   Window back = createWindow("Plain", "back", {0, 0, 40, 30}, 0, true);
-  Window over = createWindow("Plain", "over", {30, 20, 20, 20}, 0, true);   // overlaps back, leaves the screen
+  Window over = createWindow("Plain", "over", {30, 20, 20, 20}, 0, true);       // overlaps back, leaves the screen
   Window child = createWindow("Plain", "child", {15, 15, 10, 10}, over, true);  // beyond its parent's corner
   Window hidden = createWindow("Plain", "hidden", {0, 0, 48, 36}, 0, false);
   Window moved = createWindow("Plain", "moved", {0, 0, 5, 5}, 0, true);
@@ -141,11 +142,11 @@ TEST(Screenshot, WindowsComposeInZOrderWithChildrenClipped) {
   EXPECT_EQ(png.significant.blue, 5);
 
   auto expected = [](int x, int y) -> std::uint16_t {
-    if (x >= 2 && x < 8 && y >= 25 && y < 29) return 0x001F;   // moved, on top
+    if (x >= 2 && x < 8 && y >= 25 && y < 29) return 0x001F;    // moved, on top
     if (x < 40 && y < 30) return 0xF800;                        // back, raised over over
     if (x >= 45 && x < 50 && y >= 35 && y < 40) return 0x8410;  // the child inside over only
-    if (x >= 30 && y >= 20) return 0x07E0;                       // over, to the screen's edge
-    return 0;                                                    // hidden shows nothing
+    if (x >= 30 && y >= 20) return 0x07E0;                      // over, to the screen's edge
+    return 0;                                                   // hidden shows nothing
   };
   int wrong = 0;
   for (int y = 0; y < 36; y++) {

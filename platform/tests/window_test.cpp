@@ -1,6 +1,8 @@
 // The window layer across threads: post order, sends before posts, nested
 // sends, sends to a thread that ended, timers, quit inside a modal box,
 // focus and activation, repeated start and stop of a window thread.
+#include "platform/window.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 
 #include "platform/event.h"
 #include "platform/message_box.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -268,10 +269,13 @@ TEST_F(Windows, FocusActivationAndThePenFollowTheWindows) {
   Message m;
   while (getMessage(m)) got.emplace_back(m.window, m.code, m.wParam, m.lParam);
   using T = std::tuple<Window, std::uint32_t, std::uintptr_t, std::intptr_t>;
-  std::vector<T> expected = {
-      T{child, message::kPenDown, 1, 2}, T{child, message::kPenMove, static_cast<std::uintptr_t>(-55), -55},
-      T{child, message::kPenUp, static_cast<std::uintptr_t>(-60), -60}, T{front, message::kPenDown, 5, 5},
-      T{front, message::kPenUp, 5, 5}, T{back, message::kPenDown, 55, 55}, T{back, message::kPenUp, 55, 55}};
+  std::vector<T> expected = {T{child, message::kPenDown, 1, 2},
+                             T{child, message::kPenMove, static_cast<std::uintptr_t>(-55), -55},
+                             T{child, message::kPenUp, static_cast<std::uintptr_t>(-60), -60},
+                             T{front, message::kPenDown, 5, 5},
+                             T{front, message::kPenUp, 5, 5},
+                             T{back, message::kPenDown, 55, 55},
+                             T{back, message::kPenUp, 55, 55}};
   EXPECT_EQ(got, expected);
 
   destroyWindow(front);

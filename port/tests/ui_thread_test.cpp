@@ -3,6 +3,8 @@
 // characters, the pen, rotation, timers and notices; activation and the
 // pause; host requests asked first; storage cards; quit, also with a box
 // open; replies and errors of the commands; screenshots.
+#include "port/ui_thread.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +24,6 @@
 #include "port/input_commands.h"
 #include "port/main_window.h"
 #include "port/os_services.h"
-#include "port/ui_thread.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ class Device {
   }
   std::string waitForBox() {
     std::string reply;
-    for (int i = 0; i < 1000 && (reply = commands.execute("dialog")) == "ok none"; i++) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 1000 && (reply = commands.execute("dialog")) == "ok none"; i++)
+      std::this_thread::sleep_for(5ms);
     return reply;
   }
 
@@ -132,16 +134,18 @@ class Device {
   int exitCode_ = -1;
 };
 
-std::int32_t key(std::int32_t code, bool down) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(code) << 4 | (down ? 3 : 4)); }
+std::int32_t key(std::int32_t code, bool down) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(code) << 4 | (down ? 3 : 4));
+}
 
 TEST(UiThread, EveryKeyOfTheTableDownThenUp) {
   Device d;
   struct Row {
     const char* vk;
     std::int32_t code;  // 0: nothing posted
-  } rows[] = {{"BACK", 0},   {"ESCAPE", 0}, {"RETURN", -5}, {"ACTION", -5}, {"UP", -1},  {"DOWN", -2},
-              {"LEFT", -3},  {"RIGHT", -4}, {"0", '0'},     {"9", '9'},     {"F1", 0},   {"F2", 0},
-              {"F3", -10},   {"F4", -11},   {"F5", 0},      {"F8", '*'},    {"F9", '#'}, {"65", 0}};
+  } rows[] = {{"BACK", 0},  {"ESCAPE", 0}, {"RETURN", -5}, {"ACTION", -5}, {"UP", -1},  {"DOWN", -2},
+              {"LEFT", -3}, {"RIGHT", -4}, {"0", '0'},     {"9", '9'},     {"F1", 0},   {"F2", 0},
+              {"F3", -10},  {"F4", -11},   {"F5", 0},      {"F8", '*'},    {"F9", '#'}, {"65", 0}};
   for (const Row& r : rows) {
     Words got = d.words({std::string("key press ") + r.vk});
     Words expected = r.code == 0 ? Words{} : Words{key(r.code, true), key(r.code, false)};
@@ -157,15 +161,17 @@ TEST(UiThread, EveryKeyOfTheTableDownThenUp) {
 
 TEST(UiThread, CharactersPenRotationAndNotices) {
   Device d;
-  EXPECT_EQ(d.words({"char 97", "char 8", "char 7", "char 0x20AC", "text a\xC3\xA9"}),
-            (Words{'a' << 4 | 12, static_cast<std::int32_t>(0xFFFFFF8Cu), 0x20AC << 4 | 12, 'a' << 4 | 12, 0xE9 << 4 | 12}));
+  EXPECT_EQ(
+      d.words({"char 97", "char 8", "char 7", "char 0x20AC", "text a\xC3\xA9"}),
+      (Words{'a' << 4 | 12, static_cast<std::int32_t>(0xFFFFFF8Cu), 0x20AC << 4 | 12, 'a' << 4 | 12, 0xE9 << 4 | 12}));
   EXPECT_EQ(d.words({"pen up 5 5", "pen move 5 5"}), Words{}) << "no release or move without a press";
   EXPECT_EQ(d.words({"pen down 10 20", "pen move 11 21", "pen up 12 22"}),
             (Words{10 << 19 | 20 << 6 | 1, 11 << 19 | 21 << 6 | 0, 12 << 19 | 22 << 6 | 2}));
   EXPECT_EQ(d.run("screen"), "ok 240 320 0");
   EXPECT_EQ(d.words({"rotate 90"}), Words{0x1069});
   EXPECT_EQ(d.run("screen"), "ok 320 240 1");
-  EXPECT_EQ(d.words({"pen down 319 239", "pen up 319 239"}), (Words{319 << 19 | 239 << 6 | 1, 319 << 19 | 239 << 6 | 2}));
+  EXPECT_EQ(d.words({"pen down 319 239", "pen up 319 239"}),
+            (Words{319 << 19 | 239 << 6 | 1, 319 << 19 | 239 << 6 | 2}));
   EXPECT_EQ(d.words({"rotate 270", "rotate 180", "rotate 0"}), (Words{0x3069, 0x2069, 0x69}));
 
   torv::platform::Window main = uiState().mainWindow;
@@ -303,13 +309,44 @@ TEST(UiThread, StorageCardsReachTheirHandlerAndWakeTheVm) {
 
 TEST(UiThread, MalformedUnknownAndWrongLinesChangeNothing) {
   Device d;
-  const char* lines[] = {"",          "bogus",          "key",          "key press",     "key press  5", " key press 5",
-                         "key press 5 ", "key hold 5",  "key press F10", "key press 0x10000", "char",     "char -1",
-                         "char 65536", "char 12ab",     "text",         "pen down 10",   "pen down -1 5", "pen down 240 0",
-                         "pen tap 1 1", "rotate 45",    "rotate 360",   "panel",         "panel up",   "dialog now",
-                         "answer",     "answer yes",    "answer maybe", "screen 1",      "sync 0",     "sync x",
-                         "sleep",      "sleep -5",      "quit now",     "help me",       "activate 1", "text \xC3",
-                         "key press\t5", "screenshot"};
+  const char* lines[] = {"",
+                         "bogus",
+                         "key",
+                         "key press",
+                         "key press  5",
+                         " key press 5",
+                         "key press 5 ",
+                         "key hold 5",
+                         "key press F10",
+                         "key press 0x10000",
+                         "char",
+                         "char -1",
+                         "char 65536",
+                         "char 12ab",
+                         "text",
+                         "pen down 10",
+                         "pen down -1 5",
+                         "pen down 240 0",
+                         "pen tap 1 1",
+                         "rotate 45",
+                         "rotate 360",
+                         "panel",
+                         "panel up",
+                         "dialog now",
+                         "answer",
+                         "answer yes",
+                         "answer maybe",
+                         "screen 1",
+                         "sync 0",
+                         "sync x",
+                         "sleep",
+                         "sleep -5",
+                         "quit now",
+                         "help me",
+                         "activate 1",
+                         "text \xC3",
+                         "key press\t5",
+                         "screenshot"};
   for (const char* line : lines) {
     std::string reply = d.commands.execute(line);
     EXPECT_EQ(reply.rfind("error ", 0), 0u) << "[" << line << "] " << reply;

@@ -64,8 +64,8 @@ std::int32_t TorvTest_Ui_request(std::uint32_t text) {
 void TorvTest_Ui_watchCards() {
   torv::port::setStorageCardHandler([](std::int32_t code, const std::u16string& a, const std::u16string& b) {
     auto text = [](const std::u16string& s) {
-      std::optional<std::string> u = torv::port::utf8Of(reinterpret_cast<const std::uint16_t*>(s.data()),
-                                                        static_cast<std::int32_t>(s.size()));
+      std::optional<std::string> u =
+          torv::port::utf8Of(reinterpret_cast<const std::uint16_t*>(s.data()), static_cast<std::int32_t>(s.size()));
       return u ? *u : std::string("?");
     };
     std::lock_guard lock(cardMutex);
