@@ -321,6 +321,12 @@ def pause_and_resume():
     t.ok("activate")
     check(t.wait_line("run level 3", 5) is not None, "activation: the wait object gets 3")
     check(t.wait_line("tick", 5) is not None, "and the thread ticks again")
+    # No browser set: the user is told.
+    t.ok("char 72")
+    check(t.dialog() == 'ok yesno "Open URL ?" "http://h/a b\\"c"', "a web page is asked first")
+    t.ok("answer yes")
+    check(t.dialog() == 'ok ok "Sorry" "Opera Invoke error"', "without a browser the box says so")
+    t.ok("answer ok")
     t.ok("quit")
     check(t.end() == 0, "quit ends it")
 
