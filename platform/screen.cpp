@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace torv::platform {
@@ -18,16 +19,35 @@ bool number(const char* text, char end, std::int32_t low, std::int32_t high, std
   return true;
 }
 
+std::atomic<std::int32_t> orientation{0};
+std::atomic<bool> panelVisible{false};
+
 }  // namespace
+
+bool parseScreenSize(const char* text, std::int32_t& width, std::int32_t& height) {
+  const char* rest = nullptr;
+  std::int32_t w = 0, h = 0;
+  if (!number(text, 'x', 1, 4096, w, &rest) || !number(rest + 1, '\0', 1, 4096, h, nullptr)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+bool setDisplayOrientation(std::int32_t degrees) {
+  if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) return false;
+  orientation.store(degrees, std::memory_order_relaxed);
+  return true;
+}
+
+std::int32_t displayOrientation() { return orientation.load(std::memory_order_relaxed); }
+
+void setInputPanelVisible(bool visible) { panelVisible.store(visible, std::memory_order_relaxed); }
+bool inputPanelVisible() { return panelVisible.load(std::memory_order_relaxed); }
 
 ScreenMode screenModeFrom(const char* size, const char* depth) {
   ScreenMode mode;
-  std::int32_t width = 0, height = 0, bits = 0;
-  const char* rest = nullptr;
-  if (number(size, 'x', 1, 4096, width, &rest) && number(rest + 1, '\0', 1, 4096, height, nullptr)) {
-    mode.width = width;
-    mode.height = height;
-  }
+  std::int32_t bits = 0;
+  parseScreenSize(size, mode.width, mode.height);
   if (number(depth, '\0', 1, 32, bits, nullptr)) mode.depth = bits;
   return mode;
 }

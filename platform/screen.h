@@ -15,5 +15,17 @@ struct ScreenMode {
 
 // The mode from the two settings' texts (null when unset).
 ScreenMode screenModeFrom(const char* size, const char* depth);
+// "<width>x<height>", each 1..4096; false for anything else.
+bool parseScreenSize(const char* text, std::int32_t& width, std::int32_t& height);
+
+// The display's orientation as the system's display settings keep it: 0,
+// 90, 180 or 270 degrees (a quarter turn swaps the screen's sides). False,
+// and no change, for another angle. Any thread.
+bool setDisplayOrientation(std::int32_t degrees);
+std::int32_t displayOrientation();
+
+// Whether the soft input panel is shown. Any thread.
+void setInputPanelVisible(bool visible);
+bool inputPanelVisible();
 
 }  // namespace torv::platform

@@ -1,6 +1,7 @@
 #include "port/main_loop.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace torv::port {
 
@@ -31,13 +32,16 @@ int MainLoop::run(std::span<const std::string> arguments) {
     call(hooks_.listenPushEntries);
     vm_.initRunLevels(arguments, *this);
     vm_.requestHostRunLevel(kRunLevelRunning);
+    // A window closed while the services started asked for the end before
+    // the run levels were set up: ask again.
+    if (exitRequested_.load(kRelaxed)) vm_.requestHostRunLevel(kRunLevelStopped);
     while (!loopFinished_.load(kRelaxed)) {
       if (paused_.load(kRelaxed) && !exitRequested_.load(kRelaxed)) {
-        wakeUp_.wait(platform::kWaitForever);
+        idleWait(platform::kWaitForever);
         continue;
       }
       std::int32_t wait = vm_.step(kStepBudgetMillis);
-      if (wait > 0) wakeUp_.wait(wait);  // kWaitUntilWoken has no limit
+      if (wait > 0) idleWait(wait);  // kWaitUntilWoken has no limit
     }
     loopFinished_.store(false, kRelaxed);
     call(hooks_.tidyPushRegistry);
@@ -77,12 +81,14 @@ int MainLoop::runLevelReported(bool commit, int, int newLevel, int argument) {
 }
 
 void MainLoop::postEvent(std::int32_t code) {
-  std::uint32_t sink = eventSink_.load(kRelaxed);
-  if (sink == 0) return;
+  // The exit request needs no sink: a window closed before Java took its
+  // events must still end the run.
   if (code == -1) {
     requestExit();
     return;
   }
+  std::uint32_t sink = eventSink_.load(kRelaxed);
+  if (sink == 0) return;
   vm_.postNativeEvent(sink, code);
   wakeUp_.set();
 }
@@ -96,6 +102,37 @@ void MainLoop::requestExit() {
 void MainLoop::setPaused(bool paused) {
   paused_.store(paused, kRelaxed);
   wakeUp_.set();
+}
+
+void MainLoop::idleWait(std::int32_t millis) {
+  {
+    std::lock_guard lock(idleMutex_);
+    idle_ = true;
+    idleWaits_++;
+  }
+  idleChanged_.notify_all();
+  wakeUp_.wait(millis);
+  std::lock_guard lock(idleMutex_);
+  idle_ = false;
+}
+
+bool MainLoop::waitUntilSettled(std::chrono::steady_clock::time_point deadline) {
+  constexpr auto kPoll = std::chrono::milliseconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::uint32_t sink = eventSink_.load(kRelaxed);
+    if (sink != 0 && !vm_.eventQueueEmpty(sink)) {
+      std::this_thread::sleep_for(kPoll);
+      continue;
+    }
+    // Every word is taken: the loop must wait with nothing to run after that.
+    std::unique_lock lock(idleMutex_);
+    std::uint64_t seen = idleWaits_;
+    if (idle_ || idleChanged_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + 10 * kPoll),
+                                         [&] { return idleWaits_ != seen; })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void MainLoop::setTickPeriodMicros(std::int32_t micros) {

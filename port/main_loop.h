@@ -5,8 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -49,6 +52,12 @@ class MainLoop final : public RunLevelHost {
   void postEvent(std::int32_t code);  // -1 asks the VM to exit
   void requestExit();
   void setPaused(bool paused);        // the window is inactive: run no steps
+  bool paused() const { return paused_.load(std::memory_order_relaxed); }
+  void requestHostRunLevel(int level) { vm_.requestHostRunLevel(level); }
+  // Waits until every event word posted so far has been taken from the sink
+  // and the loop has then waited with nothing to run (or waits so now);
+  // false when the deadline passes first.
+  bool waitUntilSettled(std::chrono::steady_clock::time_point deadline);
   // VM thread.
   void waitForWakeUp(std::int32_t millis) { wakeUp_.wait(millis); }
   void registerEventSink(std::uint32_t sink) { eventSink_.store(sink, std::memory_order_relaxed); }
@@ -69,6 +78,12 @@ class MainLoop final : public RunLevelHost {
   std::atomic<std::uint32_t> eventSink_{0};
   std::int32_t tickPeriodMillis_ = 10;
   int exitCode_ = 0;
+  // Whether the loop waits with nothing to run, and how many such waits began.
+  std::mutex idleMutex_;
+  std::condition_variable idleChanged_;
+  bool idle_ = false;
+  std::uint64_t idleWaits_ = 0;
+  void idleWait(std::int32_t millis);
   platform::OneShotTimer tick_;  // last: its thread uses the members above
 };
 

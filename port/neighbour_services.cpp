@@ -15,6 +15,8 @@ std::int32_t CPL_media_filterMessage(std::uint32_t, std::uint32_t, std::uint32_t
 void CPL_media_handleWaveMessage(std::uint32_t, std::uint32_t, std::uint32_t) {}
 void CPL_media_shutdown() {}
 
+void netSocketEvent(std::uint32_t, std::uint32_t) {}
+
 const char* smsGetServiceCenter() { return nullptr; }
 void smsCloseAll() {}
 

@@ -14,6 +14,10 @@ std::int32_t CPL_media_filterMessage(std::uint32_t window, std::uint32_t message
 void CPL_media_handleWaveMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 void CPL_media_shutdown();
 
+// The connection layer's socket notice (a socket and its select events);
+// no socket exists yet.
+void netSocketEvent(std::uint32_t socket, std::uint32_t events);
+
 // Null: the service-centre number is unavailable.
 const char* smsGetServiceCenter();
 void smsCloseAll();

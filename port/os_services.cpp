@@ -35,6 +35,24 @@ ActiveRun::~ActiveRun() {
   activeHeap.store(nullptr, std::memory_order_release);
 }
 
+void setVmPaused(bool paused) {
+  if (MainLoop* l = loop()) l->setPaused(paused);
+}
+
+bool vmPaused() {
+  MainLoop* l = loop();
+  return l != nullptr && l->paused();
+}
+
+void requestHostRunLevel(int level) {
+  if (MainLoop* l = loop()) l->requestHostRunLevel(level);
+}
+
+bool waitUntilSettled(std::chrono::steady_clock::time_point deadline) {
+  MainLoop* l = loop();
+  return l == nullptr || l->waitUntilSettled(deadline);
+}
+
 }  // namespace torv::port
 
 using torv::port::heap;

@@ -3,6 +3,7 @@
 // main loop and its heap current for as long as it lives.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "port/heap_chunk.h"
@@ -20,6 +21,13 @@ class ActiveRun {
   ActiveRun(const ActiveRun&) = delete;
   ActiveRun& operator=(const ActiveRun&) = delete;
 };
+
+// The run in progress as the UI thread and the input channel reach it;
+// without a run each does nothing (and a settle answers true at once).
+void setVmPaused(bool paused);
+bool vmPaused();
+void requestHostRunLevel(int level);
+bool waitUntilSettled(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace torv::port
 

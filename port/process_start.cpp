@@ -65,6 +65,11 @@ int startRuntime(std::vector<std::string> entries, ProcessServices& services) {
   for (const std::string& warning : options.warnings) std::fprintf(stderr, "torv: %s\n", warning.c_str());
   if (options.orientation && services.rotateDisplay) services.rotateDisplay(*options.orientation);
   if (!enoughMemory(services, options.heapSize)) return kStartFailedStatus;
+  std::string error;
+  if (services.openUserInterface && !services.openUserInterface(error)) {
+    std::fprintf(stderr, "torv: %s\n", error.c_str());
+    return kStartFailedStatus;
+  }
 
   platform::Event closed(platform::Event::Reset::Automatic);  // "torvclose"
   MainLoop loop(services.vm, services.loopHooks);
@@ -78,6 +83,7 @@ int startRuntime(std::vector<std::string> entries, ProcessServices& services) {
   } catch (const std::system_error& e) {
     std::fprintf(stderr, "torv: %s\n", e.what());
   }
+  if (services.closeUserInterface) services.closeUserInterface();
   return exitCode;
 }
 

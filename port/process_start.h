@@ -30,6 +30,10 @@ struct ProcessServices {
   // there is one (the UI thread and the application manager take these).
   std::function<void(std::optional<std::string> installUrl)> requestReceived;
   std::function<void(int degrees)> rotateDisplay;  // "-orientation"
+  // The screen and input settings, before the VM thread starts (false with
+  // the reason stops the start), and their end after it.
+  std::function<bool(std::string& error)> openUserInterface;
+  std::function<void()> closeUserInterface;
   MainLoopHooks loopHooks;
   int forwardRetryMillis = 1000;
 };

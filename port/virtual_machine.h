@@ -43,6 +43,8 @@ class VirtualMachine {
   virtual void requestThreadSwitch() = 0;
   // Hands a native event word to the Java event queue sink (VM thread).
   virtual void postNativeEvent(std::uint32_t sink, std::int32_t code) = 0;
+  // Whether the sink holds no word its reader has not taken (any thread).
+  virtual bool eventQueueEmpty(std::uint32_t) { return true; }
 };
 
 // The exit code of a VM that cannot run Java (it is not one of the codes

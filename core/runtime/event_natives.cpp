@@ -55,6 +55,10 @@ bool appendEventWord(std::uint32_t queue, std::uint32_t word) {
   return withRing(queue, [word](EventRing& ring) { return ring.append(word); }, false);
 }
 
+bool eventQueueEmpty(std::uint32_t queue) {
+  return withRing(queue, [](EventRing& ring) { return ring.empty(); }, true);
+}
+
 void resetEventQueues() {
   std::lock_guard<std::mutex> guard(ringsMutex);
   globalQueue.store(0, std::memory_order_release);

@@ -8,6 +8,8 @@ namespace torv::runtime {
 
 // Appends to the ring of an attached queue; false when the queue has none or the word was dropped.
 bool appendEventWord(std::uint32_t queue, std::uint32_t word);
+// Whether an attached queue's ring holds no untaken word (true for any other queue). Any thread.
+bool eventQueueEmpty(std::uint32_t queue);
 // A VM run's queues are gone when it stops.
 void resetEventQueues();
 

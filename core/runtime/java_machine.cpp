@@ -146,6 +146,8 @@ class JavaMachine final : public port::VirtualMachine {
     appendEventWord(sink, static_cast<std::uint32_t>(code));
   }
 
+  bool eventQueueEmpty(std::uint32_t sink) override { return runtime::eventQueueEmpty(sink); }
+
  private:
   // Upcalls drained, then one scheduler step.
   std::int32_t runJava(std::int32_t budgetMillis) {

@@ -33,7 +33,9 @@ class HeapObjects final : public natives::UpcallObjects {
     return array;
   }
   std::uint32_t newString(std::span<const std::uint16_t> chars) override {
-    return Torv_NewStringFromCharsOrNull(chars.data(), static_cast<std::int32_t>(chars.size()));
+    // An empty item has no characters to point at, but it is still a String.
+    static const std::uint16_t kNoChars[1] = {0};
+    return Torv_NewStringFromCharsOrNull(chars.empty() ? kNoChars : chars.data(), static_cast<std::int32_t>(chars.size()));
   }
   std::uint32_t beginObjectArray(std::int32_t length) override {
     array_ = Torv_NewObjectArray(length);

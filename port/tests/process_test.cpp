@@ -266,7 +266,7 @@ TEST(MainLoop, ExitRequestEndsTheRunWithoutARestart) {
   ScriptedVm vm;
   vm.exitCodes = {ScriptedVm::kUntilStopped};
   vm.duringRun = [&] {
-    KRX_os_postEvent(-1);  // no sink yet: nothing happens
+    KRX_os_postEvent(41);  // no sink yet: nothing happens
     EXPECT_EQ(3, vm.hostLevel.load());
     KRX_os_registerEventSink(0x1234);
     KRX_os_postEvent(42);
@@ -275,6 +275,17 @@ TEST(MainLoop, ExitRequestEndsTheRunWithoutARestart) {
   EXPECT_EQ(0, device.run(vm, {}));
   EXPECT_EQ(std::vector<std::int32_t>{42}, vm.events);
   EXPECT_EQ(1u, vm.runArguments.size());
+}
+
+// A main window closed before Java takes events still ends the run.
+TEST(MainLoop, ExitRequestNeedsNoSink) {
+  Device device;
+  ScriptedVm vm;
+  vm.exitCodes = {ScriptedVm::kUntilStopped};
+  vm.duringRun = [&] { KRX_os_postEvent(-1); };
+  EXPECT_EQ(0, device.run(vm, {}));
+  EXPECT_EQ(0, vm.hostLevel.load());
+  EXPECT_TRUE(vm.events.empty());
 }
 
 TEST(MainLoop, ExitRequestWinsOverARestartCode) {
