@@ -159,13 +159,28 @@ public final class UpcallTests {
         }
         waitFor(r, 101);
         check(r.argument == 99, "100 queued events all arrive, the last last");
-        Error full = null;
-        try {
-            for (int i = 0; i < 2100; i++) {
-                d.post(704, i, null);
+        d.removeListener(704);
+        // The dispatcher may run while the poster floods the ring (a slow host
+        // gives it time slices): its listener waits at a gate the poster
+        // holds, so at most one event is taken before the ring is full.
+        final Object gate = new Object();
+        Recorder held = new Recorder() {
+            public void upcall(int code, int argument, Object payload, Object unused) {
+                synchronized (gate) {
+                    super.upcall(code, argument, payload, unused);
+                }
             }
-        } catch (Error e) {
-            full = e;
+        };
+        d.addListener(704, held);
+        Error full = null;
+        synchronized (gate) {
+            try {
+                for (int i = 0; i < 2100; i++) {
+                    d.post(704, i, null);
+                }
+            } catch (Error e) {
+                full = e;
+            }
         }
         check(full != null, "more than 2047 undelivered events: Error to the Java poster");
         d.removeListener(704);
