@@ -85,9 +85,17 @@ public final class VM {
         return false;
     }
 
-    /** The checkcast test: null passes; an object that is no instance raises ClassCastException. */
+    /**
+     * The checkcast test: null passes; an object that is no instance raises
+     * ClassCastException. An object of exactly the class passes here, without
+     * the call of instanceOf: casts to the object's own class are the most
+     * common ones.
+     */
     public static Object checkCast(Object object, int cls) throws UninterruptiblePragma {
-        if (object != null && !instanceOf(object, cls)) {
+        if (object != null
+                && Memory.loadWord(Memory.addressOf(object) + ObjectLayout.TYPE_BLOCK)
+                        != Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK)
+                && !instanceOf(object, cls)) {
             BuiltinThrows.classCast();
         }
         return object;
@@ -106,8 +114,17 @@ public final class VM {
         }
         int address = Memory.addressOf(array);
         if (value != null) {
-            int element = elementClassOf(Memory.loadWord(address + ObjectLayout.TYPE_BLOCK));
-            if (!instanceOf(value, element)) {
+            // elementClassOf and instanceOf's test for Object written out: a
+            // value of the element class itself, or any value in an array of
+            // Object, passes without a call.
+            int arrayClass = Memory.loadWord(Memory.loadWord(address + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
+            int element = Memory.loadWord(arrayClass + ObjectLayout.CLASS_SUPERCLASS);
+            int valueTypeBlock = Memory.loadWord(Memory.addressOf(value) + ObjectLayout.TYPE_BLOCK);
+            boolean objectElements = (short) Memory.loadWord(element + ObjectLayout.CLASS_VTABLE_INFO) < 1
+                    && Memory.loadWord(element + ObjectLayout.CLASS_SUPERCLASS) == 0
+                    && (Memory.loadWord(element + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_PRIMITIVE) == 0;
+            if (valueTypeBlock != Memory.loadWord(element + ObjectLayout.CLASS_TYPE_BLOCK) && !objectElements
+                    && !instanceOf(value, element)) {
                 BuiltinThrows.arrayStore();
                 return;
             }
