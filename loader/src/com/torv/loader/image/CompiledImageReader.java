@@ -201,7 +201,7 @@ public final class CompiledImageReader implements ImageResolver {
             readRelocations();
             readPages(body);
         }
-        if (body.read() != -1) {
+        if (inflate(body, block, 0, 1) != -1) {
             throw ImageFormatException.damaged("data after the last page");
         }
     }
@@ -400,10 +400,21 @@ public final class CompiledImageReader implements ImageResolver {
         return ImageFormat.getInt(b, 0);
     }
 
+    /** Reads from the inflater: a stream that does not inflate is a damaged image. */
+    private static int inflate(InputStream in, byte[] b, int offset, int count) throws IOException {
+        try {
+            return in.read(b, offset, count);
+        } catch (ImageFormatException e) {
+            throw e;
+        } catch (IOException e) {
+            throw ImageFormatException.damaged("the body does not inflate: " + e.getMessage());
+        }
+    }
+
     private static void readFully(InputStream in, byte[] b, int count) throws IOException {
         int done = 0;
         while (done < count) {
-            int n = in.read(b, done, count - done);
+            int n = inflate(in, b, done, count - done);
             if (n < 0) {
                 throw ImageFormatException.damaged("image cut short");
             }

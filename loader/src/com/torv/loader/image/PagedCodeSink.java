@@ -106,7 +106,12 @@ public abstract class PagedCodeSink extends CodeSink {
         return address >= VIRTUAL_BASE && address < REFERENCE_STATICS;
     }
 
+    /** The ring page holding address; an Error for a page already written out or not reached yet. */
     private byte[] pageOf(int address) {
+        int page = address >>> PAGE_SHIFT;
+        if (page < firstPage || page - firstPage >= ringSize) {
+            throw new Error("no page held at " + Integer.toHexString(address));
+        }
         return (byte[]) pages[slotOf(address)];
     }
 
