@@ -72,6 +72,7 @@ public final class ImageLinker {
     int[] maps = new int[32];
     int mapCount;
     final CodeSink sink;
+    private int classTypeBlock;
 
     ImageLinker(CodeSink sink) {
         this.sink = sink;
@@ -107,6 +108,14 @@ public final class ImageLinker {
             }
         }
         symbolFor(cls);
+    }
+
+    /** Whether the object at address is a class record (its type is java.lang.Class). */
+    boolean isClassRecord(int object) {
+        if (classTypeBlock == 0) {
+            classTypeBlock = typeBlockOf("java.lang.Class");
+        }
+        return Memory.loadWord(object + ObjectLayout.TYPE_BLOCK) == classTypeBlock;
     }
 
     /** The symbol of a String or class record of the suite, registered on first use. */

@@ -186,12 +186,15 @@ public abstract class PagedCodeSink extends CodeSink {
         if (object == 0 || !isVirtual(address)) {
             // Words of real memory hold real addresses; the linker still learns of the class.
             writeWord(address, object);
-            if (object != 0 && !(Memory.objectAt(object) instanceof String)) {
+            if (object != 0 && !(Memory.objectAt(object) instanceof String) && linker.isClassRecord(object)) {
                 linker.registerClass(object);
             }
             return;
         }
         Object o = Memory.objectAt(object);
+        if (!(o instanceof String) && !linker.isClassRecord(object)) {
+            throw new ClassCastException();
+        }
         if (o instanceof String) {
             if (linker.services().isImageString(object)) {
                 writeWord(address, object);

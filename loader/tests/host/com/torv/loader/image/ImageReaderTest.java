@@ -218,8 +218,21 @@ public class ImageReaderTest {
     }
 
     private void refused(String what, int code, byte[] bytes, String path, byte[] key) throws IOException {
+        refused(what, code, bytes, path, key, false);
+    }
+
+    /** Refused by the reader, with its blocks given back; and, when asked, by the Python tool as well. */
+    private void refused(String what, int code, byte[] bytes, String path, byte[] key, boolean byTool)
+            throws IOException {
         Path spoiled = folder.getRoot().toPath().resolve("spoiled.obj");
         Files.write(spoiled, bytes);
+        if (byTool) {
+            try {
+                assertTrue(what + ": the tool refuses it too", SuiteFixture.toolRefuses(spoiled, path, key));
+            } catch (InterruptedException e) {
+                throw new AssertionError(e);
+            }
+        }
         int used = CodeSpace.usedBlocks();
         suite.services.installedMonitors = -1;
         try {
@@ -257,21 +270,21 @@ public class ImageReaderTest {
                 good.length - 1}) {
             byte[] b = good.clone();
             b[at] ^= 0x10;
-            refused("byte " + at + " changed", damaged, b, PATH, SuiteFixture.KEY);
+            refused("byte " + at + " changed", damaged, b, PATH, SuiteFixture.KEY, true);
         }
-        refused("code removed", damaged, Arrays.copyOf(good, good.length - 32), PATH, SuiteFixture.KEY);
-        refused("bytes appended", damaged, Arrays.copyOf(good, good.length + 5), PATH, SuiteFixture.KEY);
+        refused("code removed", damaged, Arrays.copyOf(good, good.length - 32), PATH, SuiteFixture.KEY, true);
+        refused("bytes appended", damaged, Arrays.copyOf(good, good.length + 5), PATH, SuiteFixture.KEY, true);
         int[] cuts = {0, 10, 27, 29, 60, trailerAt / 2, trailerAt - 1, trailerAt + 3, trailerAt + 40, good.length - 1};
         for (int cut : cuts) {
-            refused("cut at " + cut, damaged, Arrays.copyOf(good, cut), PATH, SuiteFixture.KEY);
+            refused("cut at " + cut, damaged, Arrays.copyOf(good, cut), PATH, SuiteFixture.KEY, true);
         }
-        refused("another suite's image", damaged, good, "/appdb/suite4/suite.obj", SuiteFixture.KEY);
+        refused("another suite's image", damaged, good, "/appdb/suite4/suite.obj", SuiteFixture.KEY, true);
         byte[] otherKey = SuiteFixture.KEY.clone();
         otherKey[5] ^= 1;
-        refused("another device's key", damaged, good, PATH, otherKey);
+        refused("another device's key", damaged, good, PATH, otherKey, true);
         byte[] wrongMagic = good.clone();
         wrongMagic[0] = 0;
-        refused("not an image", ImageFormatException.WRONG_MAGIC, wrongMagic, PATH, SuiteFixture.KEY);
+        refused("not an image", ImageFormatException.WRONG_MAGIC, wrongMagic, PATH, SuiteFixture.KEY, true);
     }
 
     @Test

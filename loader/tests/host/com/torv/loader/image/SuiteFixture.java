@@ -105,6 +105,25 @@ final class SuiteFixture {
         return (Map<String, Object>) new Json(new String(out, StandardCharsets.UTF_8)).value();
     }
 
+    /** Whether the tool, too, finds the file broken or its code wrong for path and key. */
+    static boolean toolRefuses(Path file, String path, byte[] key) throws IOException, InterruptedException {
+        StringBuilder hex = new StringBuilder();
+        for (byte b : key) {
+            hex.append(String.format("%02x", b));
+        }
+        Process p = new ProcessBuilder("python3", System.getProperty("torv.imagetool"), file.toString(), "--path", path,
+                "--key", hex.toString()).start();
+        byte[] out;
+        try (InputStream o = p.getInputStream(); InputStream e = p.getErrorStream()) {
+            out = o.readAllBytes();
+            e.readAllBytes();
+        }
+        if (p.waitFor() != 0) {
+            return true;
+        }
+        return new String(out, StandardCharsets.UTF_8).contains("\"mac\": \"mismatch\"");
+    }
+
     static byte[] bytes(Path file) throws IOException {
         return Files.readAllBytes(file);
     }
