@@ -75,6 +75,7 @@ public final class TestMain {
             new Area("zip natives") { void run() { com.torv.io.ZipNativeTests.run(); } },
             new Area("inflate fixtures") { void run() { com.torv.io.InflateFixtureTests.run(); } },
             new Area("deflating stream") { void run() { com.torv.io.DeflatingStreamTests.run(); } },
+            new Area("compiled images") { void run() { CompiledImageTests.run(); } },
             new Area("code page natives") { void run() { com.torv.io.CodePageNativeTests.run(); } },
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },
             new Area("graphics natives") { void run() { javax.microedition.lcdui.GraphicsNativeTests.run(); } },
