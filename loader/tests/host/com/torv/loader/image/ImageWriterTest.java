@@ -3,6 +3,7 @@ package com.torv.loader.image;
 import static com.torv.loader.image.SuiteFixture.at;
 import static com.torv.loader.image.SuiteFixture.number;
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 
 import com.torv.loader.code.CodeSink;
@@ -161,6 +162,40 @@ public class ImageWriterTest {
         assertEquals(1, ((List<?>) at(groups, 0, "chains", "in_image")).size());
         assertEquals(0, ((List<?>) at(groups, 1, "chains", "in_image")).size());
         assertEquals(1, ((List<?>) at(groups, 2, "chains", "in_image")).size());
+    }
+
+    @Test
+    public void anAbandonedBlockLeavesNoWordOnAnyChain() throws Exception {
+        int string = suite.services.image.memory.addressOf(new String("kept"));
+        int first = SuiteFixture.method(sink, 64, -1);
+        sink.writeCodeAddress(first + 4, first + 16, false);
+        sink.writeReference(first + 8, string);
+        sink.writeStaticAddress(first + 12, 0x55400004);
+        sink.writeBranch(first + 16, SuiteFixture.branch(first + 16, SuiteFixture.RUNTIME_ENTRY, 0x1C), true);
+        // A block the compiler gives up on: its words go, the earlier ones stay chained.
+        int open = sink.allocCode(null, 128, -1);
+        sink.writeCodeAddress(open, first + 16, false);
+        sink.writeReference(open + 4, string);
+        sink.writeStaticAddress(open + 8, 0x55400008);
+        sink.writeBranch(open + 12, SuiteFixture.branch(open + 12, SuiteFixture.RUNTIME_ENTRY, 0x1C), true);
+        int again = sink.allocCode(null, 128, -1);
+        assertEquals("the block is placed again where it was", open, again);
+        sink.endBlock(null, again + 32);
+        Map<String, Object> image = finish();
+        Set<Integer> chained = new HashSet<>();
+        for (String family : new String[] {"in_image", "symbol", "absolute", "statics"}) {
+            for (Object c : (List<?>) at(image, "groups", 0, "chains", family)) {
+                for (Object w : (List<?>) at(c, "words")) {
+                    chained.add(number(w, 0));
+                }
+            }
+        }
+        for (int offset = 4; offset <= 16; offset += 4) {
+            assertTrue("word " + offset + " of the kept method", chained.contains(first + offset));
+        }
+        for (int offset = 0; offset <= 12; offset += 4) {
+            assertFalse("word " + offset + " of the abandoned block", chained.contains(open + offset));
+        }
     }
 
     @Test
