@@ -46,6 +46,10 @@ void KRX_os_setTickPeriod(std::int32_t micros);
 void KRX_os_armTick();
 
 std::int64_t KRX_os_currentTimeMillis();
+
+// The device's image key (port/image_key.h) into out, which holds length
+// (32) bytes: 0, or -1 when there is none.
+std::int32_t KRX_os_imageKey(std::uint8_t* out, std::int32_t length);
 std::int64_t KRX_os_currentTimeMicros();
 std::int64_t Torv_CurrentTimeMillis();
 

@@ -10,6 +10,7 @@
 #include "platform/thread.h"
 #include "port/command_line.h"
 #include "port/file_port.h"
+#include "port/image_key.h"
 #include "port/registry_properties.h"
 #include "port/vm_thread.h"
 
@@ -92,6 +93,7 @@ int startRuntime(std::vector<std::string> entries, ProcessServices& services) {
 int runProcess(std::vector<std::string> argv, ProcessServices& services) {
   loadDeviceSettings(services.root, services.properties);
   installFileRoot(services.root);
+  installImageKeyRoot(services.root.hostPath().empty() ? "/" : services.root.hostPath());
   std::vector<std::string> entries;
   if (isFirstBoot(services.root)) {
     entries = splitCommandLine("-preinstall \\Windows\\JPreinstall\\ -manage", kProgramName);

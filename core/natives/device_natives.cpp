@@ -3,8 +3,10 @@
 // IllegalArgumentException; no information item exists here.
 #include <cstdint>
 
+#include "core/natives/java_arrays.h"
 #include "core/natives/native_services.h"
 #include "port/device_control.h"
+#include "port/os_services.h"
 
 extern "C" {
 
@@ -23,5 +25,14 @@ std::int32_t Torv_Device_pulse(std::int32_t id, std::int32_t millis) {
 }
 
 std::uint32_t Torv_Device_infoString(std::int32_t) { Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT); }
+
+// The device's image key into a byte[32]; false when the port has none.
+std::int32_t Torv_Device_imageKey(std::uint32_t array) {
+  if (array == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  if (torv::natives::primitiveArrayLength(array, torv::natives::kByteElements) != 32) {
+    Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
+  }
+  return KRX_os_imageKey(torv::natives::arrayElements<std::uint8_t>(array), 32) == 0 ? 1 : 0;
+}
 
 }  // extern "C"

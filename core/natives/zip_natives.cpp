@@ -137,6 +137,14 @@ std::int32_t zipDeflate(Address deflater, std::int32_t handle, Address input, st
   return result;
 }
 
+// The deflating stream's step (com.torv.io.DeflatingOutputStream): the same
+// step under a name of its own, since each bound name keeps one Java signature.
+std::int32_t zipDeflateStream(Address deflater, std::int32_t handle, Address input, std::int32_t inputOffset,
+                              std::int32_t inputLength, Address output, std::int32_t outputOffset,
+                              std::int32_t outputLength, std::int32_t flush) {
+  return zipDeflate(deflater, handle, input, inputOffset, inputLength, output, outputOffset, outputLength, flush);
+}
+
 // Inside a collection: frees the stream of a deflater object never closed.
 void Torv_Deflater_finalize(Address deflater) {
   if (deflater == 0) return;

@@ -50,6 +50,13 @@ public final class Device {
 
     private static native int devicePulse(int id, int millis);
 
+    /**
+     * Fills key (32 bytes) with the device's image key, the secret of the
+     * compiled images' integrity code, which the port keeps outside the
+     * device root; false when the port has none.
+     */
+    public static native boolean imageKey(byte[] key);
+
     private Device() {
     }
 }

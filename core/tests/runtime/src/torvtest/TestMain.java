@@ -77,6 +77,8 @@ public final class TestMain {
             new Area("inflate fixtures") { void run() { com.torv.io.InflateFixtureTests.run(); } },
             new Area("jar fixtures") { void run() { com.torv.io.JarFixtureTests.run(); } },
             new Area("class source") { void run() { ClassSourceTests.run(); } },
+            new Area("deflating stream") { void run() { com.torv.io.DeflatingStreamTests.run(); } },
+            new Area("compiled images") { void run() { CompiledImageTests.run(); } },
             new Area("code page natives") { void run() { com.torv.io.CodePageNativeTests.run(); } },
             new Area("localized texts") { void run() { com.torv.i18n.LocalizedTextTests.run(); } },
             new Area("device") { void run() { com.torv.system.DeviceTests.run(); } },

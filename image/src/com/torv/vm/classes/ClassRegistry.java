@@ -102,6 +102,21 @@ public final class ClassRegistry {
         Memory.storeWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE, -3);
     }
 
+    /**
+     * Makes table the loaded classes, the element at index i the class of
+     * number ~i (null where no class has that number, as for -32); numbers
+     * go on after the table, and -32 is never given out.
+     */
+    public static void installLoadedClasses(Object[] table) {
+        Object[] copy = new Object[table.length < 32 ? 32 : table.length];
+        System.arraycopy(table, 0, copy, 0, table.length);
+        loadedTable = copy;
+        nextNumber = ~table.length;
+        if (nextNumber == -32) {
+            nextNumber--;
+        }
+    }
+
     /** The class of a number, or 0. */
     public static int getClassById(int number) {
         if (number < 0) {

@@ -60,6 +60,17 @@ public abstract class CodeSink implements ClassSpace {
         return ++symbolCount;
     }
 
+    /** The last symbol number handed out. */
+    public final int symbolCount() {
+        return symbolCount;
+    }
+
+    /** The value defined for a symbol, 0 when it has none. */
+    public final int definedValue(int symbol) {
+        int[] values = symbolValues;
+        return values == null || symbol <= 0 || symbol >= values.length ? 0 : values[symbol];
+    }
+
     /** Gives a symbol its value. */
     public void defineSymbol(int symbol, int value) {
         int[] values = symbolValues;

@@ -29,6 +29,11 @@ public final class TrapEntries {
         return checked(noClassDef);
     }
 
+    /** Whether address is one of the two trap entries (false while they are unset). */
+    public static boolean isTrap(int address) {
+        return address != 0 && (address == error || address == noClassDef);
+    }
+
     /** An unset entry would put a call to address 0 into a table: refuse it. */
     private static int checked(int entry) {
         if (entry == 0) {
