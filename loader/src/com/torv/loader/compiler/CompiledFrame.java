@@ -59,6 +59,8 @@ final class CompiledFrame {
     int pushBytes;
     /** The one frame word is pushed as r0 with the registers. */
     boolean padWord;
+    /** The entry tested the switch request: the exit needs no test. */
+    private boolean entrySwitch;
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
 
@@ -186,9 +188,13 @@ final class CompiledFrame {
      * Emits the entry code: the push of the saved registers with the frame
      * descriptor, the arguments moved to their homes, the frame pointer, the
      * frame and stack-limit check and, for a synchronized method, the
-     * monitor entry. descriptorBits: 1 handlers, 2 synchronized.
+     * monitor entry. descriptorBits: 1 handlers, 2 synchronized. With
+     * switchAtEntry (a method whose calls make it a preemption point) a frame
+     * of up to SMALL_FRAME bytes tests the switch request together with the
+     * stack limit, and its exit then has no test.
      */
-    void prologue(int flags, int descriptorBits, int cls) {
+    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry) {
+        entrySwitch = switchAtEntry && sync == 0;
         int list = 0;
         for (int i = argRegs; i < Math.min(argWords, 4); i++) {
             list |= 1 << i;
@@ -230,12 +236,26 @@ final class CompiledFrame {
             if (lower != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, ArmEncoder.SP, ArmEncoder.SP, lower);
             }
-            if ((flags & NEEDS_STACK_CHECK) != 0) {
+            if ((flags & NEEDS_STACK_CHECK) != 0 && entrySwitch) {
+                // cmp sl, sp sets HI when the stack is short; otherwise cmpls
+                // sets HI when the switch request (0 or 1) is set.
+                BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                        BackEnd.LITERAL_STATIC);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+                ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+                recordMap(0);
+                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
+            } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+                entrySwitch = false;
                 ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
                 recordMap(0);
                 callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            } else {
+                entrySwitch = false;
             }
         } else {
+            entrySwitch = false;
             ArmAssembler.addImmediate(ArmEncoder.R0, ArmEncoder.SP, -lower);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.R0);
             displacement = lower;
@@ -260,7 +280,8 @@ final class CompiledFrame {
 
     /**
      * Emits the common exit: the monitor exit of a synchronized method, or
-     * the preemption check of a method with the stack-check flag, then the
+     * the preemption check of a method with the stack-check flag whose entry
+     * did not test the switch request, then the
      * pop that returns. The result is in r0 (r0:r1), or in r5 (r5:r6) in a
      * synchronized method.
      */
@@ -276,7 +297,7 @@ final class CompiledFrame {
                     ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
                 }
             }
-        } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+        } else if ((flags & NEEDS_STACK_CHECK) != 0 && !entrySwitch) {
             boolean park = reference && saved >= 1;
             if (park) {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);

@@ -380,7 +380,7 @@ final class ObjectTranslator {
             setClassFlag(compiler.methodClass, ObjectLayout.CLASS_INSTANTIABLE);
         }
         int classFlags = ClassRegistry.flagsOf(m.cls);
-        if ((classFlags & ObjectLayout.CLASS_APPLICATION) != 0 && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0) {
+        if (CallCounter.counts(m)) {
             compiler.callCount++;
         }
         int slot = m.virtualSlot;
