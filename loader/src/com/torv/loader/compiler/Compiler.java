@@ -560,6 +560,7 @@ public final class Compiler implements BackEndClient {
      * are split there.
      */
     public void relinkChains(int flush) {
+        frame.codeFlushed(flush);
         labels.relinkChains(flush);
         BackEnd.relink(flush);
     }
