@@ -112,6 +112,19 @@ entry RuntimeSupport.checkFrameStackLimit
 endentry RuntimeSupport.checkFrameStackLimit
 
 /*
+ * The entry test of a method that is also a preemption point (blhi after
+ * cmp sl, sp and, when that is not HI, a compare of the switch request with
+ * 0): the stack check when sl is above sp, else the preemption entry. It
+ * pushes nothing, so either sees the method's own return address in lr, as
+ * if called from the test.
+ */
+entry RuntimeSupport.checkStackLimitOrSwitch
+        cmp     sl, sp
+        bhi     RuntimeSupport.checkStackLimit
+        b       ThreadContext.preemptionEntry
+endentry RuntimeSupport.checkStackLimitOrSwitch
+
+/*
  * r0 = receiver (non-null), ip = interface class record: answers ip = the
  * receiver's interface-table node for it (type block word 1 starts the
  * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept.

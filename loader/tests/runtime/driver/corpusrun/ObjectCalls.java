@@ -28,6 +28,7 @@ public final class ObjectCalls {
         typeChecks(r);
         frames(r);
         monitors(r);
+        busyLoopYields(r);
     }
 
     private static void allocationAndFields(Results r) {
@@ -249,6 +250,27 @@ public final class ObjectCalls {
             }
         }
         r.line(second.isAlive() ? "second thread still blocked" : "second thread's result " + secondThreadResult);
+    }
+
+    private static volatile boolean spinFlag;
+
+    /**
+     * A loop without calls next to a thread that ends it: the loop's
+     * backward branch is a preemption point, so the other thread runs.
+     */
+    private static void busyLoopYields(Results r) {
+        spinFlag = false;
+        Thread setter = new Thread(new Runnable() {
+            public void run() {
+                spinFlag = true;
+            }
+        });
+        setter.start();
+        int spins = 0;
+        while (!spinFlag && spins < 200000000) {
+            spins++;
+        }
+        r.line("a loop without calls let the other thread run: " + spinFlag);
     }
 
     private static void threw(Results r, String call, Throwable t) {

@@ -18,6 +18,7 @@ final class BranchTranslator {
     private final Compiler compiler;
     private final OperandStack stack;
     private final CompiledFrame frame;
+    private final BackEdgeChecks backEdges;
 
     /** The pairs of the lookupswitch being compiled, as label indexes for the targets. */
     private int[] switchKeys = new int[16];
@@ -31,6 +32,7 @@ final class BranchTranslator {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.frame = compiler.frame;
+        this.backEdges = new BackEdgeChecks(compiler);
     }
 
     /**
@@ -53,6 +55,10 @@ final class BranchTranslator {
         }
         int label = compiler.mapIndex(compiler.instructionStart + offset);
         stack.pop(operands);
+        if (offset <= 0 && backEdges.applies()) {
+            backEdges.conditional(condition, operands, label);
+            return;
+        }
         if (offset <= 0) {
             threadSwitchCheck();
         }
@@ -78,6 +84,12 @@ final class BranchTranslator {
             return;
         }
         int label = compiler.mapIndex(target);
+        if (offset <= 0 && backEdges.applies()) {
+            backEdges.jump(label);
+            compiler.fallsThrough = false;
+            BackEnd.maybeFlushLiterals();
+            return;
+        }
         if (offset <= 0) {
             threadSwitchCheck();
         }

@@ -2,6 +2,7 @@ package com.torv.loader.compiler;
 
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.ArmOperand;
 import com.torv.loader.arm.BackEnd;
 import com.torv.loader.code.CodeSink;
 import com.torv.vm.classes.SignatureCodec;
@@ -59,6 +60,22 @@ final class CompiledFrame {
     int pushBytes;
     /** The one frame word is pushed as r0 with the registers. */
     boolean padWord;
+    /**
+     * Saving fewer registers: a frame without frame words whose homes of
+     * locals and stack slots are not all used saves only up to the highest
+     * home used. The entry push and the frame pointer's add are written
+     * again at the exit (shrinkable is cleared when a sink flushed them);
+     * fewest is what the arguments, the monitor and the exit need.
+     */
+    private boolean shrinkable;
+    private int fewest;
+    private int usedHomes;
+    private int pushPosition;
+    private int fpPosition;
+    private int pushOthers;
+
+    /** The entry tested the switch request: the exit needs no test. */
+    private boolean entrySwitch;
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
 
@@ -94,16 +111,19 @@ final class CompiledFrame {
         stackArea = Math.max(stackSize > 4 ? (stackSize - 4) * 4 : 0, (stackSize - stackRegs) * 4);
         localArea = (otherLocals - localRegs) * 4;
         pushedArgs = Math.max(Math.min(arguments, 4) - argRegs, 0) * 4;
-        saved = sync + argRegs + localRegs + stackRegs;
+        fewest = sync + argRegs;
         if (sync != 0 && returnType != 0) {
-            saved = Math.max(saved, wide(returnType) ? 3 : 2);
+            fewest = Math.max(fewest, wide(returnType) ? 3 : 2);
         }
         if ((flags & NEEDS_STACK_CHECK) != 0 && returnType == SignatureCodec.REFERENCE) {
-            saved = Math.max(saved, 1);
+            fewest = Math.max(fewest, 1);
         }
+        saved = Math.max(sync + argRegs + localRegs + stackRegs, fewest);
+        shrinkable = stackArea + localArea + pushedArgs == 0 && arguments <= 4;
         if (stackArea + localArea + pushedArgs != 0) {
             saved = registers;
         }
+        usedHomes = 0;
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes + pushedArgs + stackArea + localArea;
         padWord = stackArea + localArea == 4 && pushedArgs == 0;
@@ -124,10 +144,19 @@ final class CompiledFrame {
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
         if (local < argWords) {
-            return local < argRegs ? FIRST_HOME + sync + local : -1;
+            return local < argRegs ? used(FIRST_HOME + sync + local) : -1;
         }
         int n = local - argWords;
-        return n < localRegs ? FIRST_HOME + sync + argRegs + n : -1;
+        return n < localRegs ? used(FIRST_HOME + sync + argRegs + n) : -1;
+    }
+
+    /** Notes that a home register is used (asked for), so that the entry must save it. */
+    private int used(int register) {
+        int count = register - FIRST_HOME + 1;
+        if (count > usedHomes) {
+            usedHomes = count;
+        }
+        return register;
     }
 
     /** The sp offset of a local whose home is a frame word. */
@@ -143,7 +172,7 @@ final class CompiledFrame {
 
     /** The register of an operand-stack slot's home, or -1 for a frame word. */
     int slotRegister(int slot) {
-        return slot < stackRegs ? FIRST_HOME + sync + argRegs + localRegs + slot : -1;
+        return slot < stackRegs ? used(FIRST_HOME + sync + argRegs + localRegs + slot) : -1;
     }
 
     /** The sp offset of a slot whose home is a frame word. */
@@ -186,9 +215,13 @@ final class CompiledFrame {
      * Emits the entry code: the push of the saved registers with the frame
      * descriptor, the arguments moved to their homes, the frame pointer, the
      * frame and stack-limit check and, for a synchronized method, the
-     * monitor entry. descriptorBits: 1 handlers, 2 synchronized.
+     * monitor entry. descriptorBits: 1 handlers, 2 synchronized. With
+     * switchAtEntry (a method whose calls make it a preemption point) a frame
+     * of up to SMALL_FRAME bytes tests the switch request together with the
+     * stack limit, and its exit then has no test.
      */
-    void prologue(int flags, int descriptorBits, int cls) {
+    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry) {
+        entrySwitch = switchAtEntry && sync == 0;
         int list = 0;
         for (int i = argRegs; i < Math.min(argWords, 4); i++) {
             list |= 1 << i;
@@ -209,6 +242,8 @@ final class CompiledFrame {
         } else {
             list |= 1 << ArmEncoder.SP;
         }
+        pushPosition = BackEnd.position();
+        pushOthers = list & ~(0x3F << FIRST_HOME);
         ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
         for (int i = 0; i < argRegs; i++) {
             if (i < 4) {
@@ -224,18 +259,33 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
         }
+        fpPosition = BackEnd.position();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
         int lower = padWord ? 0 : stackArea + localArea;
         if (lower <= SMALL_FRAME) {
             if (lower != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, ArmEncoder.SP, ArmEncoder.SP, lower);
             }
-            if ((flags & NEEDS_STACK_CHECK) != 0) {
+            if ((flags & NEEDS_STACK_CHECK) != 0 && entrySwitch) {
+                // cmp sl, sp sets HI when the stack is short; otherwise cmpls
+                // sets HI when the switch request (0 or 1) is set.
+                BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                        BackEnd.LITERAL_STATIC);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+                ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+                recordMap(0);
+                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
+            } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+                entrySwitch = false;
                 ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
                 recordMap(0);
                 callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            } else {
+                entrySwitch = false;
             }
         } else {
+            entrySwitch = false;
             ArmAssembler.addImmediate(ArmEncoder.R0, ArmEncoder.SP, -lower);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.R0);
             displacement = lower;
@@ -260,11 +310,13 @@ final class CompiledFrame {
 
     /**
      * Emits the common exit: the monitor exit of a synchronized method, or
-     * the preemption check of a method with the stack-check flag, then the
+     * the preemption check of a method with the stack-check flag whose entry
+     * did not test the switch request, then the
      * pop that returns. The result is in r0 (r0:r1), or in r5 (r5:r6) in a
      * synchronized method.
      */
     void epilogue(int flags, int returnType) {
+        shrink();
         boolean reference = returnType == SignatureCodec.REFERENCE;
         if (sync != 0) {
             ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
@@ -276,7 +328,7 @@ final class CompiledFrame {
                     ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
                 }
             }
-        } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+        } else if ((flags & NEEDS_STACK_CHECK) != 0 && !entrySwitch) {
             boolean park = reference && saved >= 1;
             if (park) {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
@@ -298,6 +350,39 @@ final class CompiledFrame {
             ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
         }
         ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
+    }
+
+    /**
+     * Before the exit: when the homes used end below the registers saved,
+     * the entry push and "add fp, sp, #push bytes" are rewritten to save
+     * r4 .. r(3 + used) only. Nothing below the saved registers depends on
+     * their number in such a frame, and every map names registers only.
+     */
+    private void shrink() {
+        int keep = Math.max(usedHomes, fewest);
+        if (!shrinkable || keep >= saved) {
+            return;
+        }
+        saved = keep;
+        savedBytes = saved * 4 + 12;
+        frameSize = savedBytes;
+        pushBytes = savedBytes;
+        int list = pushOthers;
+        for (int r = 0; r < saved; r++) {
+            list |= 1 << (FIRST_HOME + r);
+        }
+        CodeSink sink = compiler.sink;
+        sink.writeWord(pushPosition,
+                ArmEncoder.loadStoreMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list)));
+        sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
+                ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+    }
+
+    /** A sink wrote out the code below flush: an entry push there stays as it is. */
+    void codeFlushed(int flush) {
+        if ((pushPosition ^ 0x80000000) < (flush ^ 0x80000000)) {
+            shrinkable = false;
+        }
     }
 
     /** Tests the switch request (through lr) and enters the preemption entry when it is set. */

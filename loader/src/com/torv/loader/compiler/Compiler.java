@@ -62,6 +62,7 @@ public final class Compiler implements BackEndClient {
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
     final LoopRegions loops = new LoopRegions();
+    private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
 
     // The method being compiled.
@@ -147,6 +148,7 @@ public final class Compiler implements BackEndClient {
         classClass = ClassRegistry.findClass("java.lang.Class", true);
         strings.prepare(decoder);
         monitors.prepare();
+        calls.prepare(constantPool == null ? 0 : constantPool.values.length);
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);
@@ -165,6 +167,7 @@ public final class Compiler implements BackEndClient {
             method = null;
             bytecode = null;
             handlers.release();
+            calls.release();
         }
     }
 
@@ -275,7 +278,9 @@ public final class Compiler implements BackEndClient {
             stubEnd = BackEnd.position();
             sink.writeCodeAddress(methodClass + ObjectLayout.CLASS_STATIC_INITIALIZER, stubEnd, false);
         }
-        frame.prologue(m.flags, descriptorBits, methodClass);
+        boolean switchAtEntry = preemptionChecks && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
+                && calls.atLeastTwo(code);
+        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry);
         if (initializer) {
             storeInitialValues();
         }
@@ -555,6 +560,7 @@ public final class Compiler implements BackEndClient {
      * are split there.
      */
     public void relinkChains(int flush) {
+        frame.codeFlushed(flush);
         labels.relinkChains(flush);
         BackEnd.relink(flush);
     }

@@ -380,7 +380,7 @@ final class ObjectTranslator {
             setClassFlag(compiler.methodClass, ObjectLayout.CLASS_INSTANTIABLE);
         }
         int classFlags = ClassRegistry.flagsOf(m.cls);
-        if ((classFlags & ObjectLayout.CLASS_APPLICATION) != 0 && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0) {
+        if (CallCounter.counts(m)) {
             compiler.callCount++;
         }
         int slot = m.virtualSlot;
@@ -508,13 +508,9 @@ final class ObjectTranslator {
         }
         int known = stack.type[stack.depth - 1];
         stack.pushConstant(OperandStack.REFERENCE, cls);
-        if (cast) {
-            compiler.values.helper(RuntimeEntries.CHECK_CAST, 2, OperandStack.REFERENCE);
-            if (known >= 0) {
-                stack.type[stack.depth - 1] = 0;
-            }
-        } else {
-            compiler.values.helper(RuntimeEntries.INSTANCE_OF, 2, OperandStack.INT);
+        InlineTypeChecks.emit(stack, cast);
+        if (cast && known >= 0) {
+            stack.type[stack.depth - 1] = 0;
         }
     }
 

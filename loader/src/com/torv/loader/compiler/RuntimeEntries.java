@@ -78,6 +78,8 @@ public final class RuntimeEntries {
     public static final int D2F = 58;
     public static final int DCMPL = 59;
     public static final int DCMPG = 60;
+    /** The entry test of a method that is a preemption point: the stack check, else the switch. */
+    public static final int CHECK_STACK_OR_SWITCH = 61;
 
     /** The names, by index constant. */
     private static final String[] NAMES = {
@@ -142,6 +144,7 @@ public final class RuntimeEntries {
         "SoftFloat.d2f",
         "SoftFloat.dcmpl",
         "SoftFloat.dcmpg",
+        "RuntimeSupport.checkStackLimitOrSwitch",
     };
 
     private static final int[] addresses = new int[NAMES.length];

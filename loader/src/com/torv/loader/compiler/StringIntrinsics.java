@@ -59,21 +59,32 @@ final class StringIntrinsics {
 
     /** Compiles a call of m inline when it is one of them; returns whether it did. */
     boolean expand(MethodInfo m) {
-        if (m.cls != stringClass || stringClass == 0) {
-            return false;
-        }
-        if (lengthName != 0 && MemberLookup.sameId(m.nameId, lengthName)
-                && MemberLookup.sameId(m.signatureId, lengthSignature)) {
+        if (isLength(m)) {
             length();
             return true;
         }
-        if ((charAtName != 0 && MemberLookup.sameId(m.nameId, charAtName)
-                || readName != 0 && MemberLookup.sameId(m.nameId, readName))
-                && MemberLookup.sameId(m.signatureId, charAtSignature)) {
+        if (isCharAt(m)) {
             charAt(m);
             return true;
         }
         return false;
+    }
+
+    /** Whether a call of m is compiled inline. */
+    boolean isInline(MethodInfo m) {
+        return isLength(m) || isCharAt(m);
+    }
+
+    private boolean isLength(MethodInfo m) {
+        return m.cls == stringClass && stringClass != 0 && lengthName != 0 && MemberLookup.sameId(m.nameId, lengthName)
+                && MemberLookup.sameId(m.signatureId, lengthSignature);
+    }
+
+    private boolean isCharAt(MethodInfo m) {
+        return m.cls == stringClass && stringClass != 0
+                && (charAtName != 0 && MemberLookup.sameId(m.nameId, charAtName)
+                || readName != 0 && MemberLookup.sameId(m.nameId, readName))
+                && MemberLookup.sameId(m.signatureId, charAtSignature);
     }
 
     private void length() {

@@ -24,10 +24,16 @@ public class CompiledFramesTest {
         return CompilerFixture.method(frames, name, descriptor).code;
     }
 
+    /**
+     * The arguments in r4 and r5; the stack slots' homes r6 and r7 are never
+     * used (the sum is computed in a scratch register), so they are not saved.
+     */
     @Test
     public void twoIntArgumentsLiveInHomeRegistersWithNoFrameWordsAndNoCheck() {
         List<String> lines = listing("twoArguments", "(II)I");
-        assertEquals("push {r4, r5, r6, r7, fp, sp, lr}", lines.get(0));
+        assertEquals("push {r4, r5, fp, sp, lr}", lines.get(0));
+        assertEquals("add fp, sp, #20", lines.get(3));
+        assertTrue(Disassembly.text(lines), lines.contains("pop {r4, r5, fp, ip, pc}"));
         assertFalse(Disassembly.text(lines), lines.stream().anyMatch(l -> l.contains("sl")));
         assertEquals(-3, fixture.machine.call(code("twoArguments", "(II)I"), 4, -7));
     }

@@ -432,7 +432,9 @@ final class CompilerFixture {
         on(RuntimeEntries.MONITOR_EXIT, m -> monitors.merge(m.r[0], -1, Integer::sum));
         on(RuntimeEntries.THROW_EXCEPTION, m -> unwind(m, m.r[0], m.r[14] - 4));
         on(RuntimeEntries.SAVE_NATIVE_REGISTERS, m -> { });
-        on(RuntimeEntries.PREEMPTION_ENTRY, m -> { });
+        // The preemption entry clears the request, as the runtime's does (no other thread runs here).
+        on(RuntimeEntries.PREEMPTION_ENTRY, m -> memory.storeWord(switchRequest, 0));
+        on(RuntimeEntries.CHECK_STACK_OR_SWITCH, m -> memory.storeWord(switchRequest, 0));
         on(RuntimeEntries.CHECK_STACK_LIMIT, m -> { });
         on(RuntimeEntries.CHECK_FRAME_STACK_LIMIT, m -> { });
         on(RuntimeEntries.INITIALIZE_CLASS, m -> {

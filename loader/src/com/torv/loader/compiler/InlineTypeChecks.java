@@ -1,0 +1,52 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.arm.BackEnd;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * checkcast and instanceof with their commonest answers in line: null, and
+ * an object of exactly the class named (its type block is the class's).
+ * Any other object calls the runtime's test as before, under the map the
+ * call's placement recorded, so its answers and its exception are the
+ * runtime's.
+ *
+ * <pre>
+ * r0 = object, r1 = class     (placed as for the call)
+ * cmp r0, #0; ldrne ip, [r0, #0]; ldrne lr, [r1, #36]; cmpne ip, lr
+ * blne VM.checkCast           r0 = the object either way
+ * blne VM.instanceOf; cmp r0, #0; movne r0, #1
+ * </pre>
+ */
+final class InlineTypeChecks {
+    private InlineTypeChecks() {
+    }
+
+    /** ldrne rd, [rn, #offset]. */
+    private static void loadIfNotEqual(int rd, int rn, int offset) {
+        int word = ArmEncoder.loadStore(ArmEncoder.LDR, rd, rn, ArmOperand.offset(offset));
+        BackEnd.emitInstruction((word & 0x0FFFFFFF) | ArmEncoder.NE << 28);
+    }
+
+    /** The test of the object and class on top of the stack; pushes the object (cast) or the answer. */
+    static void emit(OperandStack stack, boolean cast) {
+        int ip = ArmEncoder.IP;
+        int lr = ArmEncoder.LR;
+        stack.pop(2);
+        stack.prepareCall(2, false);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
+        loadIfNotEqual(ip, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
+        loadIfNotEqual(lr, ArmEncoder.R1, ObjectLayout.CLASS_TYPE_BLOCK);
+        ArmAssembler.dataRegister(ArmEncoder.NE, ArmEncoder.CMP, 0, ip, lr);
+        CompiledFrame.callEntry(ArmEncoder.NE, cast ? RuntimeEntries.CHECK_CAST : RuntimeEntries.INSTANCE_OF);
+        if (cast) {
+            stack.pushResult(OperandStack.REFERENCE);
+        } else {
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
+            ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, ArmEncoder.R0, 0, 1);
+            stack.pushResult(OperandStack.INT);
+        }
+    }
+}

@@ -1,0 +1,92 @@
+package com.torv.loader.compiler;
+
+import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
+import static org.junit.Assert.assertTrue;
+
+import com.torv.loader.arm.Disassembly;
+import com.torv.loader.verify.CallFlag;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import java.util.List;
+import org.junit.Test;
+
+/**
+ * The preemption points on the host model: loops closed by every form of
+ * backward branch, and a method with two calls whose entry is the point,
+ * run with the switch request set before each call. The result is the
+ * JDK's, and the preemption entry was reached (it clears the request, so a
+ * loop that never reached it would leave the request set).
+ */
+public class PreemptionPointsTest {
+    private static final String LOOPS = "fixture.compiler.Loops";
+    private static final String PREEMPTION = "ThreadContext.preemptionEntry";
+    private static final String ENTRY_TEST = "RuntimeSupport.checkStackLimitOrSwitch";
+    private static final int[] INPUTS = {0, 1, 2, 7, 31, 32, 63, 64, -1, -1000, 0x12345678};
+
+    private final CompilerFixture fixture = new CompilerFixture();
+    private final int loops = loadWithCallFlags();
+    private final Class<?> jdk = fixture.jdkClass(LOOPS);
+
+    /** The classes compiled as the verifier leaves them: every method that calls carries the call flag. */
+    private int loadWithCallFlags() {
+        String[] names = {LOOPS + "$Node", LOOPS};
+        int[] classes = new int[names.length];
+        for (int i = 0; i < names.length; i++) {
+            classes[i] = fixture.read(names[i], fixture.bytesOf(names[i]));
+            for (MethodInfo m = MemberLookup.methodList(classes[i]); m != null; m = m.next) {
+                if (m.bytecode != null && CallFlag.callsOthers(null, m.bytecode, false)) {
+                    CallFlag.mark(m);
+                }
+            }
+        }
+        return fixture.linkAndCompile(classes)[1];
+    }
+
+    /** Calls of the two entries that take a set request: the plain one and the entry test's. */
+    private int preemptions() {
+        return fixture.entryCalls.getOrDefault(PREEMPTION, 0) + fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+    }
+
+    private void yieldsAndMatchesTheJdk(String name) {
+        int code = CompilerFixture.method(loops, name, "(I)I").code;
+        for (int x : INPUTS) {
+            int before = preemptions();
+            fixture.memory.storeWord(fixture.switchRequest, 1);
+            Object want = CompilerFixture.invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
+            assertEquals(name + "(" + x + ")", want, fixture.machine.call(code, x));
+            assertEquals(name + "(" + x + ") left the request set", 0, fixture.memory.loadWord(fixture.switchRequest));
+            assertTrue(name + "(" + x + ") reached a preemption entry", preemptions() > before);
+        }
+    }
+
+    private List<String> listing(String name) {
+        return fixture.listing(CompilerFixture.method(loops, name, "(I)I"));
+    }
+
+    @Test
+    public void everyBackwardBranchFormYieldsAndKeepsItsResult() {
+        yieldsAndMatchesTheJdk("backEdgeConditions");
+        yieldsAndMatchesTheJdk("referenceBackEdges");
+        yieldsAndMatchesTheJdk("sieve");
+    }
+
+    @Test
+    public void theLoopPathHasOneConditionalBranchAndNoConditionalCall() {
+        List<String> lines = listing("sieve");
+        String text = Disassembly.text(lines);
+        assertFalse(text, text.contains("blne ThreadContext.preemptionEntry"));
+        assertTrue(text, text.contains("cmpeq"));
+    }
+
+    @Test
+    public void aMethodWithTwoCallsTestsTheRequestAtItsEntryOnly() {
+        List<String> lines = listing("twoCallRecursion");
+        String text = Disassembly.text(lines);
+        assertTrue(text, lines.contains("blhi " + ENTRY_TEST));
+        assertFalse(text, text.contains(PREEMPTION));
+        int before = fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+        yieldsAndMatchesTheJdk("twoCallRecursion");
+        assertTrue(fixture.entryCalls.getOrDefault(ENTRY_TEST, 0) > before);
+    }
+}
