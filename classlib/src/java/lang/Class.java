@@ -111,6 +111,22 @@ public final class Class {
         return (flags & ACC_INTERFACE) != 0;
     }
 
+    /**
+     * The stream of a resource of the running suite's archive, or null: a
+     * name not starting with '/' is taken inside this class's package.
+     * Class files are never served.
+     */
+    public java.io.InputStream getResourceAsStream(String name) {
+        if (name != null && name.length() > 0 && name.charAt(0) != '/') {
+            String className = getName();
+            int dot = className.lastIndexOf('.');
+            if (dot >= 0) {
+                name = className.substring(0, dot + 1).replace('.', '/') + name;
+            }
+        }
+        return com.torv.vm.objects.ResourceLookup.getResourceAsStream(name);
+    }
+
     /** "interface " or "class " and the name; a primitive type's name stands alone. */
     public String toString() {
         if (isInterface()) {

@@ -5,7 +5,7 @@ import java.io.IOException;
 /** A whole file of the device root, read through the file natives. */
 final class InflateFile {
     static byte[] read(String path) throws IOException {
-        int size = NativeFile.fileSize(path);
+        int size = NativeFile.fileLength(path);
         NativeFile file = new NativeFile(path);
         if (size < 0 || NativeFile.fileOpen(file, 1) != 0) {
             throw new IOException("cannot open " + path);

@@ -42,7 +42,7 @@ public final class InflateFixtureTests {
     /** The whole file, or null when it cannot be read. */
     static byte[] file(String name) {
         String path = FOLDER + name;
-        int size = NativeFile.fileSize(path);
+        int size = NativeFile.fileLength(path);
         NativeFile file = new NativeFile(path);
         if (size < 0 || NativeFile.fileOpen(file, 1) != 0) {
             return null;

@@ -29,10 +29,25 @@ public final class ClassRegistry {
     private static int[] loadedIndex;
     /** The loaded-class numbers stop here: -32768 is never given out. */
     private static final int LAST_NUMBER = -32767;
+    /**
+     * The running suite's class and resource source (a com.torv.vm.ClassSource),
+     * or null. Held as an Object: the registry sits below the archive reader
+     * that the source stands on.
+     */
+    private static Object classSource;
 
     /** Sets where new class records are placed and linking names are looked up (null: nowhere). */
     public static void setSpace(ClassSpace classSpace) {
         space = classSpace;
+    }
+
+    /** Sets the running suite's class and resource source (null while no suite runs). */
+    public static void setClassSource(Object source) {
+        classSource = source;
+    }
+
+    public static Object getClassSource() {
+        return classSource;
     }
 
     /** Whether new records (placeholders, array classes) can be made now. */

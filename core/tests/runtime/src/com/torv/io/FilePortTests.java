@@ -47,7 +47,7 @@ public final class FilePortTests {
             block[i] = (byte) (i * 7);
         }
         c.equal(4096, NativeFile.fileWrite(file.handle, block, 0, 4096), "write 4 KB");
-        c.equal(4096, NativeFile.fileSize(TOP + "\\data.bin"), "its size");
+        c.equal(4096, NativeFile.fileLength(TOP + "\\data.bin"), "its size");
         c.equal(0, NativeFile.fileSeek(file.handle, 100), "seek");
         byte[] back = new byte[10];
         c.equal(0, NativeFile.fileRead(file.handle, back, 0, 0), "0 bytes mid-file");
@@ -57,7 +57,7 @@ public final class FilePortTests {
         c.equal(-3, NativeFile.fileRead(file.handle, back, 0, 0), "0 bytes at the end");
         c.equal(-3, NativeFile.fileRead(file.handle, back, 0, 10), "read at the end");
         c.equal(0, NativeFile.fileTruncate(file.handle, 50), "truncate");
-        c.equal(50, NativeFile.fileSize(TOP + "/data.bin"), "the truncated size");
+        c.equal(50, NativeFile.fileLength(TOP + "/data.bin"), "the truncated size");
         c.equal(0, NativeFile.fileFlush(file.handle), "flush");
         int handle = file.handle;
         c.equal(0, NativeFile.fileClose(handle), "close");
@@ -122,13 +122,13 @@ public final class FilePortTests {
         NativeFile file = opened(c, TOP + "/full", 3);
         byte[] bytes = new byte[11];
         c.equal(-1, NativeFile.fileWrite(file.handle, bytes, 0, 11), "a write beyond the free space");
-        c.equal(0, NativeFile.fileSize(TOP + "/full"), "wrote nothing");
+        c.equal(0, NativeFile.fileLength(TOP + "/full"), "wrote nothing");
         c.equal(10, NativeFile.fileWrite(file.handle, bytes, 0, 10), "a write that fits");
         c.equal(-1, NativeFile.fileSeek(file.handle, 21), "a seek beyond the free space");
         c.equal(10, NativeFile.fileAvailableSize(TOP + "/full"), "the available size");
         PortProbe.setFreeSpaceLimit("");
         c.equal(0, NativeFile.fileSeek(file.handle, 21), "the same seek with room");
-        c.equal(21, NativeFile.fileSize(TOP + "/full"), "extends the file");
+        c.equal(21, NativeFile.fileLength(TOP + "/full"), "extends the file");
         c.check(NativeFile.fileTotalSize(TOP) > 0, "the total size");
         c.equal(0, NativeFile.fileClose(file.handle), "close");
     }
@@ -199,8 +199,8 @@ public final class FilePortTests {
         c.check(NativeFile.fileLastModified(path) > 1000000000000L, "its last modification");
         c.check(NativeFile.fileLastModified(TOP + "/none") == -1, "no modification of a missing file");
         c.equal(-1, NativeFile.fileRename(path, TOP + "/ranges"), "rename onto an existing file");
-        c.equal(50, NativeFile.fileSize(path), "leaves the source");
-        c.equal(8, NativeFile.fileSize(TOP + "/ranges"), "and the target");
+        c.equal(50, NativeFile.fileLength(path), "leaves the source");
+        c.equal(8, NativeFile.fileLength(TOP + "/ranges"), "and the target");
         c.equal(0, NativeFile.fileRename(path, TOP + "/renamed"), "rename");
         c.equal(1, NativeFile.fileState(TOP + "/renamed"), "the new name");
         c.equal(-1, NativeFile.fileRename(null, TOP + "/x"), "rename without a source");
