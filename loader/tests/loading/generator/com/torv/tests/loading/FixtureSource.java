@@ -51,12 +51,15 @@ public final class FixtureSource {
         ByteArrayOutputStream mainOutput = new ByteArrayOutputStream();
         try (URLClassLoader loader = new URLClassLoader(new URL[] {jar.toUri().toURL()}, null)) {
             program = loader.loadClass("loadfix.Program").getConstructor().newInstance().toString();
-            java.io.PrintStream out = System.out;
+        }
+        // Main runs in classes of its own, as in a runtime that loaded only its archive.
+        try (URLClassLoader loader = new URLClassLoader(new URL[] {jar.toUri().toURL()}, null)) {
+            java.io.PrintStream standard = System.out;
             System.setOut(new java.io.PrintStream(mainOutput, true, StandardCharsets.ISO_8859_1));
             try {
                 loader.loadClass("loadfix.Main").getMethod("main", String[].class).invoke(null, (Object) new String[0]);
             } finally {
-                System.setOut(out);
+                System.setOut(standard);
             }
         }
         Files.write(Path.of(args[3]), mainOutput.toByteArray());
