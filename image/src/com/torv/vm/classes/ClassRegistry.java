@@ -12,8 +12,9 @@ import com.torv.vm.layout.ObjectLayout;
  * Names are compared with equals: every name a record holds is interned, so
  * this finds exactly the classes an identity test would. Lookups by name go
  * through two hash indexes (open addressing over the name's hashCode), one
- * over the image table, made on the first lookup, and one over the loaded
- * table, kept with it; a read that names thousands of classes stays linear.
+ * over the image table, made once classes are loaded, and one over the
+ * loaded table, kept with it; a read that names thousands of classes stays
+ * linear. Before any class is loaded, the image table is walked.
  * While the image itself is built its records are still being named, so
  * the builder's lookups walk the image table instead.
  */
@@ -23,8 +24,8 @@ public final class ClassRegistry {
     private static int nextNumber;
     /** Where new records go; null places none. */
     private static ClassSpace space;
-    /** Image table index + 1 by name hash, 0 for an empty slot; null until first used. */
-    private static int[] imageIndex;
+    /** Image table index + 1 by name hash, 0 for an empty slot; null until classes are loaded. */
+    private static char[] imageIndex;
     /** Loaded table index + 1 by name hash; null while there is no loaded table. */
     private static int[] loadedIndex;
     /** The loaded-class numbers stop here: -32768 is never given out. */
@@ -191,7 +192,9 @@ public final class ClassRegistry {
 
     /** The first image class of a name that is not primitive (and visible, unless any visibility); 0 when none. */
     private static int findImageClass(String name, boolean anyVisibility) {
-        if (space != null && space.isImage()) {
+        // Until a class is loaded (and always in the builder) the walk costs
+        // no heap; the index is made for the reads of class files.
+        if (loadedTable == null || space != null && space.isImage()) {
             int count = imageClassCount();
             for (int i = 0; i < count; i++) {
                 int cls = imageClass(i);
@@ -201,7 +204,7 @@ public final class ClassRegistry {
             }
             return 0;
         }
-        int[] index = imageIndex;
+        char[] index = imageIndex;
         if (index == null) {
             index = buildImageIndex();
         }
@@ -221,13 +224,23 @@ public final class ClassRegistry {
                 && (anyVisibility || isVisible(cls));
     }
 
-    private static int[] buildImageIndex() {
+    private static char[] buildImageIndex() {
         int count = imageClassCount();
-        int[] index = new int[tableSizeFor(count)];
+        // At most 0.8 full; the image has fewer than 65535 classes.
+        int size = 64;
+        while (4 * size < 5 * count) {
+            size *= 2;
+        }
+        char[] index = new char[size];
+        int mask = size - 1;
         for (int i = 0; i < count; i++) {
             String name = nameOf(imageClass(i));
             if (name != null) {
-                addToIndex(index, i, name);
+                int slot = name.hashCode() & mask;
+                while (index[slot] != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                index[slot] = (char) (i + 1);
             }
         }
         imageIndex = index;

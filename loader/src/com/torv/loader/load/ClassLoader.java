@@ -10,6 +10,8 @@ import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.LinkContext;
 import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SymbolTable;
 import com.torv.vm.layout.ObjectLayout;
 
 /**
@@ -43,6 +45,11 @@ public final class ClassLoader {
     private static final int COMPILE = 3;
     private static final String[] PHASES = {"define", "prepare", "verify", "compile"};
 
+    /** Milliseconds spent in each phase since the last reset, by phase number. */
+    private static final long[] phaseMillis = new long[4];
+    /** Bytecode bytes of the methods compiled since the last reset. */
+    private static int bytecodeBytes;
+
     private static Compiler compiler = new Compiler();
     private static int compilerOptions;
     private static Linker.InterfaceArrays interfaceArrays;
@@ -66,12 +73,32 @@ public final class ClassLoader {
     public static void reset() {
         synchronized (LOCK) {
             ClassRegistry.clearLoadedClasses();
+            SymbolTable.methodNames().clearRuntimeSymbols();
+            SymbolTable.fieldNames().clearRuntimeSymbols();
+            SymbolTable.signatures().clearRuntimeSymbols();
             compiler = new Compiler();
             compiler.setOptions(compilerOptions);
             compiler.reset();
             Verifier.reset();
             swap = null;
+            for (int i = 0; i < phaseMillis.length; i++) {
+                phaseMillis[i] = 0;
+            }
+            bytecodeBytes = 0;
         }
+    }
+
+    /**
+     * The milliseconds spent since the last reset defining (0), preparing
+     * (1), verifying (2) and compiling classes and writing type blocks (3).
+     */
+    public static long phaseMillis(int phase) {
+        return phaseMillis[phase];
+    }
+
+    /** Bytecode bytes of the methods compiled since the last reset. */
+    public static int bytecodeBytesCompiled() {
+        return bytecodeBytes;
     }
 
     /** From now on defined classes keep their bulky parts in a swap file (output and input of one file). */
@@ -99,43 +126,56 @@ public final class ClassLoader {
      */
     public static Object defineClass(String name, byte[] bytes, int offset, int length) {
         synchronized (LOCK) {
-            int cls;
+            long start = System.currentTimeMillis();
             try {
-                cls = ClassRegistry.findClassForLinking(name.intern(), false, true);
-            } catch (OutOfMemoryError e) {
-                throw e;
-            } catch (Error e) {
-                // No record to mark (a malformed array name, a full class table): the class is left out.
-                report(DEFINE, name, e);
-                return null;
+                return define(name, bytes, offset, length);
+            } finally {
+                phaseMillis[DEFINE] += System.currentTimeMillis() - start;
             }
-            if (ClassRegistry.flagsOf(cls) != 0) {
-                return Memory.objectAt(cls);
-            }
-            try {
-                checkPackage(name);
-                Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, ObjectLayout.CLASS_APPLICATION);
-                int before = ClassRegistry.nextNumber();
-                try {
-                    ClassFileReader.readClass(new ClassFileStream(bytes, offset, length), cls);
-                } catch (Error e) {
-                    // The placeholders this class alone named go back: a rejected class takes no numbers.
-                    ClassRegistry.releaseSince(before);
-                    throw e;
-                }
-                if (swap != null) {
-                    swap.writeOut(cls);
-                }
-            } catch (OutOfMemoryError e) {
-                if (swap != null) {
-                    System.out.println("KELP Warning: Out of memory. Unable to define class '" + name + "'.");
-                }
-                throw e;
-            } catch (Error e) {
-                fail(cls, DEFINE, e);
-            }
+        }
+    }
+
+    private static Object define(String name, byte[] bytes, int offset, int length) {
+        int cls;
+        try {
+            cls = ClassRegistry.findClassForLinking(name.intern(), false, true);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            // No record to mark (a malformed array name, a full class table): the class is left out.
+            report(DEFINE, name, e);
+            return null;
+        }
+        if (ClassRegistry.flagsOf(cls) != 0) {
             return Memory.objectAt(cls);
         }
+        try {
+            checkPackage(name);
+            Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, ObjectLayout.CLASS_APPLICATION);
+            int before = ClassRegistry.nextNumber();
+            SymbolTable.openJournal();
+            try {
+                ClassFileReader.readClass(new ClassFileStream(bytes, offset, length), cls);
+                SymbolTable.closeJournal();
+            } catch (Error e) {
+                // What this class alone named goes back: a rejected class
+                // takes no class numbers and no symbol-table room.
+                SymbolTable.rollBackJournal();
+                ClassRegistry.releaseSince(before);
+                throw e;
+            }
+            if (swap != null) {
+                swap.writeOut(cls);
+            }
+        } catch (OutOfMemoryError e) {
+            if (swap != null) {
+                System.out.println("KELP Warning: Out of memory. Unable to define class '" + name + "'.");
+            }
+            throw e;
+        } catch (Error e) {
+            fail(cls, DEFINE, e);
+        }
+        return Memory.objectAt(cls);
     }
 
     /** Classes of the runtime's own packages are never defined from a suite. */
@@ -155,6 +195,7 @@ public final class ClassLoader {
     public static void linkAll() {
         synchronized (LOCK) {
             CodeSink sink = CodeSink.current();
+            long start = System.currentTimeMillis();
             // The table may grow while it is walked: a superclass that no class file defined gets its placeholder.
             for (int i = 0; i < tableLength(); i++) {
                 int cls = entry(i);
@@ -170,12 +211,14 @@ public final class ClassLoader {
                 }
             }
             sink.prepareStatics();
+            start = endPhase(PREPARE, start);
             for (int i = 0; i < tableLength(); i++) {
                 int cls = entry(i);
                 if (cls != 0) {
                     verify(cls);
                 }
             }
+            start = endPhase(VERIFY, start);
             for (int i = 0; i < tableLength(); i++) {
                 int cls = entry(i);
                 if (cls != 0) {
@@ -196,8 +239,16 @@ public final class ClassLoader {
                 }
             }
             sink.finish();
+            endPhase(COMPILE, start);
             swap = null;
         }
+    }
+
+    /** Adds the time since start to a phase; returns the time now. */
+    private static long endPhase(int phase, long start) {
+        long now = System.currentTimeMillis();
+        phaseMillis[phase] += now - start;
+        return now;
     }
 
     // --- the phases ------------------------------------------------------------
@@ -380,6 +431,9 @@ public final class ClassLoader {
         try {
             swapIn(cls);
             Memory.storeWord(cls + ObjectLayout.CLASS_CONSTRUCTOR, 0);
+            for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
+                bytecodeBytes += m.bytecode == null ? 0 : m.bytecode.length;
+            }
             compiler.compileClass(cls);
         } catch (OutOfMemoryError e) {
             fail(cls, COMPILE, e);
