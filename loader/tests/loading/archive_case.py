@@ -173,6 +173,25 @@ elif case == "cycle":
     def cycle(b):
         return bytearray(bytes(b).replace(b"loadfix/CycleX", b"loadfix/CycleA"))
     bad_class(mutated("loadfix/CycleB.class", cycle), "circular super class: ")
+elif case == "verify-errors":
+    # Each row of the bad-bytecode table: the class fails in the verify
+    # pass with its code, the others run, and a call into it raises the error.
+    bad = os.environ["TORV_BAD_CLASSES"]
+    entries = dict(classes)
+    for name in sorted(os.listdir(os.path.join(bad, "bad"))):
+        with open(os.path.join(bad, "bad", name), "rb") as f:
+            entries["bad/" + name] = f.read()
+    with open(os.path.join(bad, "expected.txt")) as f:
+        rows = [line.split() for line in f if line.strip()]
+    status, lines = run(pack(entries), *[name for name, _ in rows])
+    text = "\n".join(lines)
+    check(status == 0 and "main done" in lines, "the program runs to its end, status %d:\n%s" % (status, text))
+    for name, code in rows:
+        warning = "KELP Warning: verify %s: verify error %s in %s" % (name, code, name)
+        check(warning in lines, "the warning %r" % warning)
+        check(name + ": java.lang.NoClassDefFoundError" in lines, name + " raises its error when used")
+    if failures:
+        failures.append("output:\n" + text)
 else:
     failures.append("no case " + case)
 

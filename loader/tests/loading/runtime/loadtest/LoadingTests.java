@@ -210,6 +210,12 @@ public final class LoadingTests {
             }
         });
         c.check(t instanceof Error, "the call into the failed class traps: " + t);
+        Throwable peek = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                ((Runnable) Class.forName("loadfix.Peek").newInstance()).run();
+            }
+        });
+        c.check(peek instanceof Error, "a suite's call of the memory facade raises an error: " + peek);
     }
 
     private static void forName(Checks c) {

@@ -26,7 +26,8 @@ public final class ArchiveRoad {
 
     /**
      * Loads every class of the archive at path; false, with the reason on
-     * System.err, when the archive cannot be read.
+     * System.err, when the archive cannot be read or its classes do not fit
+     * the heap.
      */
     public static boolean load(String path) {
         JarReader jar;
@@ -48,12 +49,17 @@ public final class ArchiveRoad {
                     ClassLoader.defineClass(className(name), bytes, window[0], window[1]);
                 }
             }
+            ClassLoader.linkAll();
         } catch (IOException e) {
             System.err.println("torv: " + path + ": " + e.getMessage());
             ClassLoader.reset();
             return false;
+        } catch (OutOfMemoryError e) {
+            // Half-linked classes cannot run: the program is not started.
+            ClassLoader.reset();
+            System.err.println("torv: " + path + ": out of memory while its classes were loaded");
+            return false;
         }
-        ClassLoader.linkAll();
         ClassRegistry.setClassSource(new ClassSource(jar));
         return true;
     }
