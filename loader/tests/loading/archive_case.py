@@ -173,6 +173,17 @@ elif case == "cycle":
     def cycle(b):
         return bytearray(bytes(b).replace(b"loadfix/CycleX", b"loadfix/CycleA"))
     bad_class(mutated("loadfix/CycleB.class", cycle), "circular super class: ")
+elif case == "resources":
+    # The archive is the program's class source: resources by relative and
+    # absolute name, never a class file, null for a missing entry.
+    entries = dict(classes)
+    entries["loadfix/data.txt"] = b"in the package"
+    entries["data.txt"] = b"at the root"
+    status, lines = run(pack(entries), "loadfix.Resources")
+    expected = ["data.txt: in the package", "/loadfix/data.txt: in the package", "/data.txt: at the root",
+                "Square.class: none", "missing.txt: none", "main done"]
+    got = [l for l in lines if l and not l.startswith("KELP Warning: ")]
+    check(status == 0 and got == expected, "status %d, got:\n%s" % (status, "\n".join(got)))
 elif case == "verify-errors":
     # Each row of the bad-bytecode table: the class fails in the verify
     # pass with its code, the others run, and a call into it raises the error.
