@@ -216,6 +216,13 @@ public final class LoadingTests {
             }
         });
         c.check(peek instanceof Error, "a suite's call of the memory facade raises an error: " + peek);
+        c.equal("partial", outputOf("loadfix.Partial"), "a method naming a missing class's members runs its other paths");
+        Throwable store = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                ((Runnable) Class.forName("loadfix.Partial").newInstance()).run();
+            }
+        });
+        c.check(store instanceof Error, "the path that reaches the missing member raises an error: " + store);
     }
 
     private static void forName(Checks c) {
