@@ -42,12 +42,15 @@ final class ObjectTranslator {
 
     /** The accesses at the last computed address. */
     private final ValueAccess access;
+    /** Field and call instructions whose member fails to link. */
+    private final MemberTraps traps;
 
     ObjectTranslator(Compiler compiler) {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.frame = compiler.frame;
         this.access = new ValueAccess(stack);
+        this.traps = new MemberTraps(compiler);
     }
 
     // --- widths ----------------------------------------------------------------
@@ -180,7 +183,7 @@ final class ObjectTranslator {
     // --- fields ----------------------------------------------------------------
 
     void getStatic(int index) {
-        FieldInfo f = field(index, ObjectLayout.ACC_STATIC, 0, true);
+        FieldInfo f = traps.field(index, ObjectLayout.ACC_STATIC, 0, true);
         if (f == null) {
             return;
         }
@@ -221,7 +224,7 @@ final class ObjectTranslator {
     }
 
     void putStatic(int index) {
-        FieldInfo f = field(index, ObjectLayout.ACC_STATIC, 0, false);
+        FieldInfo f = traps.field(index, ObjectLayout.ACC_STATIC, 0, false);
         if (f == null) {
             return;
         }
@@ -266,7 +269,7 @@ final class ObjectTranslator {
     }
 
     void getField(int index) {
-        FieldInfo f = field(index, 0, 1, true);
+        FieldInfo f = traps.field(index, 0, 1, true);
         if (f == null) {
             return;
         }
@@ -298,7 +301,7 @@ final class ObjectTranslator {
     }
 
     void putField(int index) {
-        FieldInfo f = field(index, 0, 1, false);
+        FieldInfo f = traps.field(index, 0, 1, false);
         if (f == null) {
             return;
         }
@@ -379,8 +382,7 @@ final class ObjectTranslator {
             if (op == INVOKEINTERFACE) {
                 compiler.u2();
             }
-            compiler.parseSignature(memberType(index), op == INVOKESTATIC);
-            trapInstead(e, compiler.signatureWords, compiler.signatureResult);
+            traps.call(e, index, op == INVOKESTATIC);
             return;
         }
         if (op == INVOKEINTERFACE) {
@@ -539,51 +541,6 @@ final class ObjectTranslator {
             }
         } else {
             compiler.values.helper(RuntimeEntries.INSTANCE_OF, 2, OperandStack.INT);
-        }
-    }
-
-    /**
-     * The field of a field instruction; null when it failed to link, which
-     * puts a trap call in place of the instruction (objects: the receiver's
-     * words, 0 or 1; loads push the field's type, stores pop it).
-     */
-    private FieldInfo field(int index, int staticFlag, int objects, boolean load) {
-        try {
-            return compiler.constantPool.resolveField(index, staticFlag);
-        } catch (OutOfMemoryError e) {
-            throw e;
-        } catch (Error e) {
-            int typeCode = typeOfField(memberType(index));
-            int words = CompiledFrame.wide(typeCode) ? 2 : 1;
-            trapInstead(e, load ? objects : objects + words, load ? typeCode : 0);
-            return null;
-        }
-    }
-
-    /** The type or signature id of the member reference at index, from its name-and-type. */
-    private int memberType(int index) {
-        int[] values = compiler.constantPool.values;
-        return values[values[index] & 0xFFFF] & 0xFFFF;
-    }
-
-    /**
-     * In place of a member instruction that failed to link: a call of the
-     * linker's trap for its error, which never returns; the stack goes on
-     * as if the instruction had run (words popped, a value of the result
-     * type, 0 for none, pushed).
-     */
-    private void trapInstead(Throwable error, int words, int result) {
-        // The image's sink refuses a method that cannot link; a suite's keeps the trap.
-        compiler.sink.compileFailed(compiler.method, error);
-        stack.pop(words);
-        stack.spillScratch();
-        frame.recordMap(stack.depth);
-        BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
-        if (result == OperandStack.LONG || result == SignatureCodec.DOUBLE) {
-            stack.pushConstantPair(result, result == OperandStack.LONG ? OperandStack.LONG_HIGH : OperandStack.DOUBLE_HIGH,
-                    0, 0);
-        } else if (result != 0) {
-            stack.pushConstant(OperandStack.stackType(result), 0);
         }
     }
 
