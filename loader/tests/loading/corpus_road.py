@@ -9,6 +9,9 @@ class of the same name length (corpusrun/RoadChecks), every reference
 with it.
 
     corpus_road.py <torv> <work dir> <jar>... [-- torv options...]
+
+With TORV_EXPECT_OUT_OF_MEMORY set, the heap is meant to be too small for
+the classes: the run must be refused with status 3 and its message.
 """
 import os
 import shutil
@@ -48,7 +51,12 @@ done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + options + ["-jar", 
                       stderr=subprocess.STDOUT, timeout=900)
 text = done.stdout.decode("utf-8", "replace")
 print(text[-4000:])
-failed = done.returncode != 0 or "corpus: FAILED" in text or "KELP Warning" in text
+if os.environ.get("TORV_EXPECT_OUT_OF_MEMORY"):
+    # A heap too small for the classes: the program is refused, not started.
+    failed = done.returncode != 3 or "out of memory while its classes were loaded" not in text \
+        or "passed," in text
+else:
+    failed = done.returncode != 0 or "corpus: FAILED" in text or "KELP Warning" in text
 if failed:
     print("FAILED: status %d" % done.returncode)
 sys.exit(1 if failed else 0)
