@@ -55,6 +55,9 @@ public final class Main {
     }
 
     private static int heapInUse() {
-        return com.torv.vm.heap.Heap.totalMemory() - com.torv.vm.heap.Heap.freeMemory();
+        // Through Runtime, which answers the heap's own figures: the kernels
+        // also run as a suite (bench/loading.sh), which sees no runtime class.
+        Runtime runtime = Runtime.getRuntime();
+        return (int) (runtime.totalMemory() - runtime.freeMemory());
     }
 }

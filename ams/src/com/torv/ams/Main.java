@@ -1,5 +1,6 @@
 package com.torv.ams;
 
+import com.torv.loader.runtime.ArchiveRoad;
 import com.torv.vm.boot.Launcher;
 import com.torv.vm.boot.VMControl;
 
@@ -7,7 +8,10 @@ import com.torv.vm.boot.VMControl;
  * The start-up class. Until application management exists it runs a plain
  * Java program: the first argument that is not a runtime option ("-X...")
  * names a class of the image, whose static main(String[]) gets the
- * arguments after it. An exception escaping main is printed and ends the
+ * arguments after it; or it is "-jar", followed by an archive under the
+ * device root whose classes are loaded, linked and compiled at run time,
+ * and the name of the archive's class to run. An archive that cannot be
+ * read ends the VM with status 3 before anything runs. An exception escaping main is printed and ends the
  * VM with status 6; a missing class or method ends it with status 3 (the
  * port layer restarts the VM for 1, 2 and 5, so those are not used here).
  * The host's request for level 0 (exit) ends the VM with status 0 even
@@ -28,6 +32,18 @@ public final class Main {
             System.err.println("torv: name the class whose main to run");
             VMControl.exit(EXIT_NOT_RUNNABLE);
             return;
+        }
+        if (args[first].equals("-jar")) {
+            if (args.length - first < 3) {
+                System.err.println("torv: -jar takes an archive and the class whose main to run");
+                VMControl.exit(EXIT_NOT_RUNNABLE);
+                return;
+            }
+            if (!ArchiveRoad.load(args[first + 1]) || !ArchiveRoad.isRunnable(args[first + 2])) {
+                VMControl.exit(EXIT_NOT_RUNNABLE);
+                return;
+            }
+            first += 2;
         }
         String[] programArguments = new String[args.length - first - 1];
         System.arraycopy(args, first + 1, programArguments, 0, programArguments.length);

@@ -88,6 +88,7 @@ public final class TestMain {
             new Area("direct graphics") { void run() { com.torv.nokia.DirectGraphicsTests.run(); } },
             new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
+            new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
         };
     }
 

@@ -10,7 +10,13 @@ import com.torv.vm.layout.ObjectLayout;
  * the loaded table keeps them reachable as objects.
  *
  * Names are compared with equals: every name a record holds is interned, so
- * this finds exactly the classes an identity test would.
+ * this finds exactly the classes an identity test would. Lookups by name go
+ * through two hash indexes (open addressing over the name's hashCode), one
+ * over the image table, made once classes are loaded, and one over the
+ * loaded table, kept with it; a read that names thousands of classes stays
+ * linear. Before any class is loaded, the image table is walked.
+ * While the image itself is built its records are still being named, so
+ * the builder's lookups walk the image table instead.
  */
 public final class ClassRegistry {
     private static int imageTable;
@@ -18,6 +24,12 @@ public final class ClassRegistry {
     private static int nextNumber;
     /** Where new records go; null places none. */
     private static ClassSpace space;
+    /** Image table index + 1 by name hash, 0 for an empty slot; null until classes are loaded. */
+    private static char[] imageIndex;
+    /** Loaded table index + 1 by name hash; null while there is no loaded table. */
+    private static int[] loadedIndex;
+    /** The loaded-class numbers stop here: -32768 is never given out. */
+    private static final int LAST_NUMBER = -32767;
     /**
      * The running suite's class and resource source (a com.torv.vm.ClassSource),
      * or null. Held as an Object: the registry sits below the archive reader
@@ -61,6 +73,7 @@ public final class ClassRegistry {
     /** Takes the image's class list (a Class[] in class-number order). */
     public static void initClassTable(int classList) {
         imageTable = classList;
+        imageIndex = null;
         // The codec caches the numbers of a few classes of the table.
         SignatureCodec.resetClassNumbers();
     }
@@ -68,7 +81,32 @@ public final class ClassRegistry {
     /** Forgets every loaded class; numbering starts again at -1. */
     public static void clearLoadedClasses() {
         loadedTable = null;
+        loadedIndex = null;
         nextNumber = 0;
+    }
+
+    /** The number the next registration gets (0 before the first). */
+    public static int nextNumber() {
+        return nextNumber;
+    }
+
+    /**
+     * Gives back the numbers registered since mark (a value of nextNumber()):
+     * what a class that failed to read made for itself (placeholders of the
+     * names it alone used) leaves the table, so that a class naming
+     * thousands of types cannot use the numbers up for the classes after it.
+     */
+    public static void releaseSince(int mark) {
+        if (loadedTable == null || mark == 0 || mark <= nextNumber) {
+            return;
+        }
+        for (int number = mark; number > nextNumber; number--) {
+            if (number != -32) {
+                loadedTable[~number] = null;
+            }
+        }
+        nextNumber = mark;
+        rebuildLoadedIndex(loadedTable.length);
     }
 
     public static int imageClassCount() {
@@ -85,16 +123,20 @@ public final class ClassRegistry {
         if (loadedTable == null) {
             nextNumber = -1;
             loadedTable = new Object[32];
+            rebuildLoadedIndex(32);
         } else if (~nextNumber >= loadedTable.length) {
             Object[] bigger = new Object[loadedTable.length * 2];
             System.arraycopy(loadedTable, 0, bigger, 0, loadedTable.length);
             loadedTable = bigger;
+            rebuildLoadedIndex(bigger.length);
         }
-        if (nextNumber == -32768) {
-            throw new Error();
+        if (nextNumber < LAST_NUMBER) {
+            // Nothing changes: the suite that filled the table fails, the loader's reset starts the next at -1.
+            throw new Error("class table full: " + name);
         }
         Memory.storeWord(cls + ObjectLayout.CLASS_INDEX, nextNumber & 0xFFFF);
         loadedTable[~nextNumber] = Memory.objectAt(cls);
+        addToIndex(loadedIndex, ~nextNumber, name);
         nextNumber--;
         if (nextNumber == -32) {
             nextNumber--;
@@ -148,23 +190,108 @@ public final class ClassRegistry {
 
     /** The class of a name, image classes first; 0 when none. */
     public static int findClass(String name, boolean anyVisibility) {
-        int count = imageClassCount();
-        for (int i = 0; i < count; i++) {
-            int cls = imageClass(i);
-            if ((flagsOf(cls) & ObjectLayout.CLASS_PRIMITIVE) == 0 && name.equals(nameOf(cls))
-                    && (anyVisibility || isVisible(cls))) {
-                return cls;
-            }
+        int cls = findImageClass(name, anyVisibility);
+        if (cls != 0 || loadedTable == null) {
+            return cls;
         }
-        if (loadedTable != null) {
-            for (int i = 0; i < loadedTable.length; i++) {
-                Object entry = loadedTable[i];
-                if (entry != null && name.equals(nameOf(Memory.addressOf(entry)))) {
-                    return Memory.addressOf(entry);
-                }
+        int[] index = loadedIndex;
+        int mask = index.length - 1;
+        for (int slot = name.hashCode() & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+            Object entry = loadedTable[index[slot] - 1];
+            if (entry != null && name.equals(nameOf(Memory.addressOf(entry)))) {
+                return Memory.addressOf(entry);
             }
         }
         return 0;
+    }
+
+    /** The first image class of a name that is not primitive (and visible, unless any visibility); 0 when none. */
+    private static int findImageClass(String name, boolean anyVisibility) {
+        // Until a class is loaded (and always in the builder) the walk costs
+        // no heap; the index is made for the reads of class files.
+        if (loadedTable == null || space != null && space.isImage()) {
+            int count = imageClassCount();
+            for (int i = 0; i < count; i++) {
+                int cls = imageClass(i);
+                if (isImageMatch(cls, name, anyVisibility)) {
+                    return cls;
+                }
+            }
+            return 0;
+        }
+        char[] index = imageIndex;
+        if (index == null) {
+            index = buildImageIndex();
+        }
+        int mask = index.length - 1;
+        // Slots of one name are met in image-table order, so the first match is the walk's.
+        for (int slot = name.hashCode() & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+            int cls = imageClass(index[slot] - 1);
+            if (isImageMatch(cls, name, anyVisibility)) {
+                return cls;
+            }
+        }
+        return 0;
+    }
+
+    private static boolean isImageMatch(int cls, String name, boolean anyVisibility) {
+        return (flagsOf(cls) & ObjectLayout.CLASS_PRIMITIVE) == 0 && name.equals(nameOf(cls))
+                && (anyVisibility || isVisible(cls));
+    }
+
+    private static char[] buildImageIndex() {
+        int count = imageClassCount();
+        // At most 0.8 full; the image has fewer than 65535 classes.
+        int size = 64;
+        while (4 * size < 5 * count) {
+            size *= 2;
+        }
+        char[] index = new char[size];
+        int mask = size - 1;
+        for (int i = 0; i < count; i++) {
+            String name = nameOf(imageClass(i));
+            if (name != null) {
+                int slot = name.hashCode() & mask;
+                while (index[slot] != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                index[slot] = (char) (i + 1);
+            }
+        }
+        imageIndex = index;
+        return index;
+    }
+
+    /** A power of two at least twice count (and at least 64): the index stays at most half full. */
+    private static int tableSizeFor(int count) {
+        int size = 64;
+        while (size < 2 * count) {
+            size *= 2;
+        }
+        return size;
+    }
+
+    private static void addToIndex(int[] index, int position, String name) {
+        int mask = index.length - 1;
+        int slot = name.hashCode() & mask;
+        while (index[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        index[slot] = position + 1;
+    }
+
+    /** The loaded index for a loaded table of this length, refilled from the table. */
+    private static void rebuildLoadedIndex(int tableLength) {
+        loadedIndex = new int[tableSizeFor(tableLength)];
+        if (loadedTable == null) {
+            return;
+        }
+        for (int i = 0; i < loadedTable.length; i++) {
+            Object entry = loadedTable[i];
+            if (entry != null) {
+                addToIndex(loadedIndex, i, nameOf(Memory.addressOf(entry)));
+            }
+        }
     }
 
     /** A linked class of this name; failed loads give 0 or NoClassDefFoundError. */
@@ -278,13 +405,14 @@ public final class ClassRegistry {
         if (space == null) {
             throw new Error("no code space");
         }
-        int cls = space.allocData(null, ObjectLayout.CLASS_RECORD_SIZE);
+        int cls = space.allocClassRecord();
         if (cls == 0) {
             throw new OutOfMemoryError();
         }
         int classClass = findClass("java.lang.Class", true);
         Memory.storeWord(cls + ObjectLayout.TYPE_BLOCK, Memory.loadWord(classClass + ObjectLayout.CLASS_TYPE_BLOCK));
-        for (int offset = ObjectLayout.HEADER_WORD; offset < ObjectLayout.CLASS_RECORD_SIZE; offset += 4) {
+        // The header and lock words are the space's: a heap record keeps its pin count there.
+        for (int offset = ObjectLayout.FIRST_FIELD; offset < ObjectLayout.CLASS_RECORD_SIZE; offset += 4) {
             Memory.storeWord(cls + offset, 0);
         }
         return cls;

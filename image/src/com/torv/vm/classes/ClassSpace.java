@@ -10,6 +10,12 @@ public interface ClassSpace {
     /** Data of size bytes for owner, 4-byte aligned; 0 when nothing can be placed. */
     int allocData(Object owner, int size);
 
+    /**
+     * A zeroed record of ObjectLayout.CLASS_RECORD_SIZE bytes that never
+     * moves, or 0 when none can be placed.
+     */
+    int allocClassRecord();
+
     /** A class for linking by name: made on demand for arrays, a placeholder for unknown names. */
     int lookupClass(String name);
 

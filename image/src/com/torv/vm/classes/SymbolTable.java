@@ -260,7 +260,67 @@ public class SymbolTable {
         int p = putLength(entries, end, length);
         System.arraycopy(bytes, 0, entries, p, length);
         entries[p + length] = 0;
+        if (journalOpen) {
+            record(this, bucket, end);
+        }
         return RUNTIME_FLAG | bucket << 8 | k;
+    }
+
+    // --- the journal of additions ---------------------------------------------
+
+    /** While open, every run-time addition is recorded, so that it can be taken back. */
+    private static boolean journalOpen;
+    private static SymbolTable[] journalTables = new SymbolTable[0];
+    private static int[] journalPlaces = new int[0];
+    private static int journalCount;
+
+    private static void record(SymbolTable table, int bucket, int end) {
+        if (journalCount == journalTables.length) {
+            int size = Math.max(16, 2 * journalCount);
+            SymbolTable[] tables = new SymbolTable[size];
+            int[] places = new int[2 * size];
+            System.arraycopy(journalTables, 0, tables, 0, journalCount);
+            System.arraycopy(journalPlaces, 0, places, 0, 2 * journalCount);
+            journalTables = tables;
+            journalPlaces = places;
+        }
+        journalTables[journalCount] = table;
+        journalPlaces[2 * journalCount] = bucket;
+        journalPlaces[2 * journalCount + 1] = end;
+        journalCount++;
+    }
+
+    /**
+     * Starts recording the names added at run time to every table (the
+     * class loader, while it reads one class file).
+     */
+    public static void openJournal() {
+        journalOpen = true;
+        journalCount = 0;
+    }
+
+    /** Keeps the names added since openJournal and stops recording. */
+    public static void closeJournal() {
+        journalOpen = false;
+        journalCount = 0;
+        journalTables = new SymbolTable[0];
+        journalPlaces = new int[0];
+    }
+
+    /**
+     * Takes back the names added since openJournal, latest first, and stops
+     * recording: a class that failed to read leaves no names behind to fill
+     * a bucket for the classes after it. Their ids are given out again; only
+     * the failed class held them.
+     */
+    public static void rollBackJournal() {
+        for (int i = journalCount - 1; i >= 0; i--) {
+            byte[] entries = journalTables[i].runtime[journalPlaces[2 * i]];
+            for (int j = journalPlaces[2 * i + 1]; j < entries.length; j++) {
+                entries[j] = 0;
+            }
+        }
+        closeJournal();
     }
 
     private static boolean arrayEquals(byte[] entries, int p, byte[] bytes, int length) {

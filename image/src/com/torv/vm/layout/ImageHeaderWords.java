@@ -15,6 +15,8 @@ package com.torv.vm.layout;
  * 19    initial thread stack 22000                   32     tick period 10000 microseconds
  * 20    maximum thread stack 0x8000                  33     safepoint-map directory, 0xFFFFFFFF: none
  * 21    compiler options 0x02440F00                  35     0x7FFFFFFF
+ * 24    runtime entries (int[]: the addresses of the compiler's runtime entries in
+ *       the order of its registry, then the Error and NoClassDefFoundError traps)
  * other words 0
  * </pre>
  *
@@ -41,6 +43,7 @@ public final class ImageHeaderWords {
     public static final int COMPILER_OPTIONS = 21;
     public static final int REFERENCE_STATICS_START = 22;
     public static final int REFERENCE_STATICS_END = 23;
+    public static final int RUNTIME_ENTRIES = 24;
     public static final int MONITOR_SLOTS = 27;
     public static final int STACK_HEADROOM = 28;
     public static final int FOURTH_BUILDER_WORD = 29;

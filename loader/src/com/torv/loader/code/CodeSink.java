@@ -4,6 +4,7 @@ import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.ClassSpace;
 import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.layout.ObjectLayout;
 
 /**
  * The placer of everything the loader and the compiler produce: code and data
@@ -23,13 +24,13 @@ import com.torv.vm.classes.MethodInfo;
  */
 public abstract class CodeSink implements ClassSpace {
     /** Next free byte of the current block. */
-    int writePointer;
+    protected int writePointer;
     /** The current code block, or null. */
-    byte[] block;
+    protected byte[] block;
     /** End of the current block's data. */
-    int blockEnd;
+    protected int blockEnd;
     /** The MethodInfo or class that the current block belongs to. */
-    Object owner;
+    protected Object owner;
     /** Value of each symbol number; index 0 is never used. */
     int[] symbolValues;
     /** The last symbol number handed out; numbers start at 1. */
@@ -135,7 +136,7 @@ public abstract class CodeSink implements ClassSpace {
         }
         finishingMaps = 1;
         try {
-            registerMap(builder.build(this, owner));
+            mapBuilt(builder.build(this, owner));
             builder.reset();
         } finally {
             finishingMaps = 0;
@@ -271,23 +272,37 @@ public abstract class CodeSink implements ClassSpace {
     }
 
     /**
-     * Completes the current block: shrunk to its used length in place, made
-     * executable, attached to its owner class. Only a heap sink opens one,
-     * and that needs the runtime heap.
+     * A zeroed class record of ObjectLayout.CLASS_RECORD_SIZE bytes that
+     * never moves, or 0; the registry gives it its type and name. Here a data
+     * block; the runtime's sink makes a pinned java.lang.Class object that
+     * the collector traces.
+     */
+    public int allocClassRecord() {
+        int cls = allocData(null, ObjectLayout.CLASS_RECORD_SIZE);
+        if (cls != 0) {
+            writeWord(cls + ObjectLayout.HEADER_WORD, 0);
+            writeWord(cls + ObjectLayout.LOCK_WORD, 0);
+        }
+        return cls;
+    }
+
+    /**
+     * Told of every safepoint-map table finishMaps wrote. The runtime's
+     * sink registers it with the compiled-code map, so that stack walks
+     * find the maps of this code; sinks that write images keep their tables
+     * in the image instead.
+     */
+    protected void mapBuilt(int table) {
+    }
+
+    /**
+     * Completes the current block. Only the runtime's sink opens blocks
+     * here, and it completes them itself.
      */
     private void finishBlock() {
         if (block == null) {
             return;
         }
         throw new Error("no code space");
-    }
-
-    /**
-     * Where a finished table joins the compiled-code map under the current
-     * code domain, so that the collector finds the maps of this code. The
-     * code map is not part of the runtime yet; until it is, tables are
-     * written and not registered.
-     */
-    static void registerMap(int table) {
     }
 }

@@ -31,6 +31,7 @@ import com.torv.vm.layout.ObjectLayout;
  */
 final class InlineMonitors {
     private static final String SCHEDULER = "com.torv.vm.threads.Scheduler";
+    private static final String THREAD_RECORD = "com.torv.vm.threads.ThreadRecord";
 
     /** The static-address literal of Scheduler.current, or 0 for none. */
     private int current;
@@ -39,17 +40,15 @@ final class InlineMonitors {
     void prepare() {
         current = 0;
         int cls = ClassRegistry.findClass(SCHEDULER, true);
-        if (cls == 0) {
+        int threadClass = ClassRegistry.findClass(THREAD_RECORD, true);
+        int nameId = SymbolTable.fieldNames().lookup("current", false);
+        if (cls == 0 || threadClass == 0 || nameId == 0) {
             return;
         }
-        for (FieldInfo f = MemberLookup.fieldList(cls); f != null; f = f.next) {
-            if ((f.flags & ObjectLayout.ACC_STATIC) != 0
-                    && "current".equals(SymbolTable.fieldNames().getString(f.nameId))) {
-                if ((f.flags & ObjectTranslator.FIELD_BASED_STATIC) == 0) {
-                    current = f.offset;
-                }
-                return;
-            }
+        // By its ids: a finished image class keeps its fields as rows, a class being built as records.
+        FieldInfo f = MemberLookup.declaredField(cls, nameId, ClassRegistry.numberOf(threadClass));
+        if (f != null && (f.flags & ObjectLayout.ACC_STATIC) != 0 && (f.flags & ObjectTranslator.FIELD_BASED_STATIC) == 0) {
+            current = f.offset;
         }
     }
 

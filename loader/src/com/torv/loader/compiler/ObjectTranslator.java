@@ -42,12 +42,15 @@ final class ObjectTranslator {
 
     /** The accesses at the last computed address. */
     private final ValueAccess access;
+    /** Field and call instructions whose member fails to link. */
+    private final MemberTraps traps;
 
     ObjectTranslator(Compiler compiler) {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.frame = compiler.frame;
         this.access = new ValueAccess(stack);
+        this.traps = new MemberTraps(compiler);
     }
 
     // --- widths ----------------------------------------------------------------
@@ -180,7 +183,10 @@ final class ObjectTranslator {
     // --- fields ----------------------------------------------------------------
 
     void getStatic(int index) {
-        FieldInfo f = compiler.constantPool.resolveField(index, ObjectLayout.ACC_STATIC);
+        FieldInfo f = traps.field(index, ObjectLayout.ACC_STATIC, 0, true);
+        if (f == null) {
+            return;
+        }
         initializeClass(f.cls);
         int typeCode = typeOfField(f.typeId);
         if ((f.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
@@ -218,7 +224,10 @@ final class ObjectTranslator {
     }
 
     void putStatic(int index) {
-        FieldInfo f = compiler.constantPool.resolveField(index, ObjectLayout.ACC_STATIC);
+        FieldInfo f = traps.field(index, ObjectLayout.ACC_STATIC, 0, false);
+        if (f == null) {
+            return;
+        }
         checkFinal(f);
         initializeClass(f.cls);
         storeStatic(f);
@@ -260,7 +269,10 @@ final class ObjectTranslator {
     }
 
     void getField(int index) {
-        FieldInfo f = compiler.constantPool.resolveField(index, 0);
+        FieldInfo f = traps.field(index, 0, 1, true);
+        if (f == null) {
+            return;
+        }
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
         stack.pop(1);
@@ -289,7 +301,10 @@ final class ObjectTranslator {
     }
 
     void putField(int index) {
-        FieldInfo f = compiler.constantPool.resolveField(index, 0);
+        FieldInfo f = traps.field(index, 0, 1, false);
+        if (f == null) {
+            return;
+        }
         checkFinal(f);
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
@@ -358,7 +373,18 @@ final class ObjectTranslator {
         int kind = op == INVOKESTATIC ? Linker.INVOKE_STATIC
                 : op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL
                 : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
-        MethodInfo m = compiler.constantPool.resolveMethod(index, kind);
+        MethodInfo m;
+        try {
+            m = compiler.constantPool.resolveMethod(index, kind);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            if (op == INVOKEINTERFACE) {
+                compiler.u2();
+            }
+            traps.call(e, index, op == INVOKESTATIC);
+            return;
+        }
         if (op == INVOKEINTERFACE) {
             compiler.u2();
         }

@@ -2,7 +2,6 @@ package com.torv.vm.classes;
 
 import static com.torv.loader.link.LinkFixture.cls;
 import static org.junit.Assert.assertEquals;
-import static org.junit.Assert.assertNull;
 import static org.junit.Assert.assertThrows;
 
 import com.torv.loader.code.CodeSink;
@@ -59,7 +58,8 @@ public class ClassRegistryTest {
         int refused = newRecord();
         Error e = assertThrows(Error.class, () -> ClassRegistry.register(refused, name));
         assertEquals(Error.class, e.getClass());
-        assertNull(e.getMessage());
+        // A clear message: the suite that filled the table fails with it, and the next suite starts at -1.
+        assertEquals("class table full: t.Same", e.getMessage());
         assertEquals("the refused record got no number", 0, Memory.loadWord(refused + ObjectLayout.CLASS_INDEX));
         assertEquals(last, ClassRegistry.getClassById(-32767));
         assertThrows(Error.class, () -> ClassRegistry.register(newRecord(), name));

@@ -147,6 +147,34 @@ public class SymbolTableTest {
     }
 
     @Test
+    public void namesAddedWhileAClassFailedAreTakenBackAndTheBucketFillsNoFurther() {
+        SymbolTable methods = SymbolTable.methodNames();
+        SymbolTable fields = SymbolTable.fieldNames();
+        byte[] kept = TestImage.nameWithHash(5);
+        assertEquals(0x8501, methods.lookup(kept, kept.length, true));
+        SymbolTable.openJournal();
+        for (int k = 2; k <= 255; k++) {
+            byte[] name = TestImage.nameWithHash(5 + 128 * k);
+            assertEquals(0x8500 | k, methods.lookup(name, name.length, true));
+        }
+        byte[] field = TestImage.nameWithHash(7);
+        assertEquals(0x8701, fields.lookup(field, field.length, true));
+        SymbolTable.rollBackJournal();
+        assertEquals("a name from before stays", 0x8501, methods.lookup(kept, kept.length, false));
+        byte[] taken = TestImage.nameWithHash(5 + 128 * 2);
+        assertEquals("a name taken back is gone", 0, methods.lookup(taken, taken.length, false));
+        assertEquals(0, fields.lookup(field, field.length, false));
+        byte[] next = TestImage.nameWithHash(5 + 128 * 300);
+        assertEquals("the bucket has room again", 0x8502, methods.lookup(next, next.length, true));
+        SymbolTable.openJournal();
+        byte[] good = TestImage.nameWithHash(6);
+        assertEquals(0x8601, methods.lookup(good, good.length, true));
+        SymbolTable.closeJournal();
+        SymbolTable.rollBackJournal();
+        assertEquals("what a good class added stays", 0x8601, methods.lookup(good, good.length, false));
+    }
+
+    @Test
     public void storedNamesAreFoundAndNeverAddedAgain() {
         image.storeSymbols(new String[] {"<init>", "run", "toString"}, new String[] {"count"}, new String[0]);
         SymbolTable methods = SymbolTable.methodNames();

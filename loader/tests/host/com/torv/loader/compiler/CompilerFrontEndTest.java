@@ -1,6 +1,7 @@
 package com.torv.loader.compiler;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertNotEquals;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 
@@ -14,7 +15,8 @@ public class CompilerFrontEndTest {
     public void aMethodUsingAMissingClassThrowsItsLinkErrorAndTheOthersWork() {
         // fixture.compiler.Gone is never loaded: usesGone cannot be linked.
         int abstractClass = fixture.load("fixture.compiler.Abstract")[0];
-        assertEquals(CompilerFixture.NO_CLASS_DEF_TRAP, CompilerFixture.method(abstractClass, "usesGone", "()I").code);
+        // The method is compiled; the instruction that names Gone became a call of its trap.
+        assertNotEquals(CompilerFixture.NO_CLASS_DEF_TRAP, CompilerFixture.method(abstractClass, "usesGone", "()I").code);
         assertEquals(CompilerFixture.ERROR_TRAP, CompilerFixture.method(abstractClass, "missing", "()I").code);
         assertEquals(3, fixture.machine.call(CompilerFixture.method(abstractClass, "fine", "()I").code));
         ArmMachine.Stop stop = assertThrows(ArmMachine.Stop.class,

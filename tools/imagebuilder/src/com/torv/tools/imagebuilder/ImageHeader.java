@@ -31,9 +31,11 @@ final class ImageHeader {
         words[THREAD_TABLE_SIZE] = 64;
         words[TICK_PERIOD] = 10000;
         words[MAP_DIRECTORY] = mapDirectory;
+        words[RUNTIME_ENTRIES] = pass.runtimeEntryTable();
         words[FREE_LIST_END_SIZE] = 0x7FFFFFFF;
         for (int i = 0; i < WORDS; i++) {
             boolean address = i == INTERN_TABLE || i == CLASS_LIST || i == PROPERTY_TABLE || i == IMAGE_BASE
+                    || i == RUNTIME_ENTRIES
                     || (i == MAP_DIRECTORY && mapDirectory != -1);
             if (address) {
                 memory.storeReference(header + 4 * i, words[i]);

@@ -83,6 +83,7 @@ final class ImagePass {
         resolveNativeFields();
         initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
         compileCode();
+        runtimeEntryTable = writeRuntimeEntries();
         writeTypeBlocks();
         writeRows();
         checkNoLoadedClasses();
@@ -433,6 +434,30 @@ final class ImagePass {
             }
             memory.storeReference(propertyTable + ObjectLayout.ARRAY_ELEMENTS + 4 * b, bucket);
         }
+    }
+
+    /** The table of the runtime entries' addresses (see ImageHeaderWords.RUNTIME_ENTRIES). */
+    private int runtimeEntryTable;
+
+    int runtimeEntryTable() {
+        return runtimeEntryTable;
+    }
+
+    /**
+     * The addresses of the entries compiled code calls, in the order of the
+     * compiler's registry, then the Error and NoClassDefFoundError traps: the
+     * runtime gives them to its own compiler, which compiles loaded classes.
+     */
+    private int writeRuntimeEntries() {
+        int count = com.torv.loader.compiler.RuntimeEntries.count();
+        int table = newArray("objects", "[I", count + 2, 4);
+        for (int i = 0; i < count; i++) {
+            String name = com.torv.loader.compiler.RuntimeEntries.name(i);
+            memory.storeNativeSymbol(table + ObjectLayout.ARRAY_ELEMENTS + 4 * i, name);
+        }
+        memory.storeNativeSymbol(table + ObjectLayout.ARRAY_ELEMENTS + 4 * count, TRAP_ERROR);
+        memory.storeNativeSymbol(table + ObjectLayout.ARRAY_ELEMENTS + 4 * count + 4, TRAP_NO_CLASS_DEF);
+        return table;
     }
 
     int propertyTable() {

@@ -1,0 +1,52 @@
+package loadbench;
+
+import com.torv.io.JarEntry;
+import com.torv.io.JarReader;
+import com.torv.io.NativeFile;
+import com.torv.io.SeekableInputStream;
+import com.torv.loader.load.ClassLoader;
+import com.torv.vm.boot.Launcher;
+import java.io.IOException;
+
+/**
+ * The archive road with its phases timed (bench/loading.sh): reads the
+ * archive named by the first argument, defines its classes, links them,
+ * prints the milliseconds of each phase and the bytecode bytes compiled,
+ * then runs bench.Main of the archive with the remaining arguments.
+ */
+public final class LoadBench {
+    public static void main(String[] args) throws IOException {
+        long start = System.currentTimeMillis();
+        long reading = 0;
+        ClassLoader.reset();
+        SeekableInputStream in = NativeFile.openInputStream(args[0], NativeFile.READ, false);
+        JarReader jar = new JarReader(in);
+        JarEntry[] entries = jar.getEntries();
+        reading += System.currentTimeMillis() - start;
+        int[] window = new int[2];
+        for (int i = 0; i < entries.length; i++) {
+            String name = entries[i].name;
+            if (name.endsWith(".class")) {
+                long before = System.currentTimeMillis();
+                byte[] bytes = jar.readEntry(entries[i], window, true);
+                reading += System.currentTimeMillis() - before;
+                String className = name.substring(0, name.length() - 6).replace('/', '.');
+                ClassLoader.defineClass(className, bytes, window[0], window[1]);
+            }
+        }
+        ClassLoader.linkAll();
+        System.out.println("read_ms " + reading);
+        System.out.println("define_ms " + ClassLoader.phaseMillis(0));
+        System.out.println("prepare_ms " + ClassLoader.phaseMillis(1));
+        System.out.println("verify_ms " + ClassLoader.phaseMillis(2));
+        System.out.println("compile_ms " + ClassLoader.phaseMillis(3));
+        System.out.println("bytecode_bytes " + ClassLoader.bytecodeBytesCompiled());
+        System.out.println("load_ms " + (System.currentTimeMillis() - start));
+        String[] rest = new String[args.length - 1];
+        System.arraycopy(args, 1, rest, 0, rest.length);
+        Launcher.runMain("bench.Main", rest);
+    }
+
+    private LoadBench() {
+    }
+}

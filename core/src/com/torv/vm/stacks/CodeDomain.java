@@ -1,0 +1,34 @@
+package com.torv.vm.stacks;
+
+/**
+ * The code domain of code compiled on the device: an id of the code map,
+ * made on first use, under which the safepoint-map tables of that code are
+ * registered. Loaded code lives in pinned heap blocks and stays where it is
+ * for the life of the VM, so its tables stay registered.
+ */
+public final class CodeDomain {
+    private static int currentId;
+
+    /** The current domain's id; a domain with a fresh id is made when there is none. */
+    public static int currentId() {
+        if (currentId == 0) {
+            currentId = CodeMapBlock.newDomainId();
+        }
+        return currentId;
+    }
+
+    /** Registers a safepoint-map table of code placed at run time under the current domain. */
+    public static void registerMap(int table) {
+        CodeMapBlock.register(table, currentId());
+    }
+
+    /**
+     * Makes the bytes from address on executable: the instruction cache
+     * forgets what it held there. The native refuses an empty or wrapping
+     * range.
+     */
+    public static native void syncCodeCache(int address, int length);
+
+    private CodeDomain() {
+    }
+}
