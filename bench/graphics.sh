@@ -2,7 +2,7 @@
 # Pixel-core benchmark (not a test): one native process under the emulator
 # printing drawing rates.
 #
-#   bench/graphics.sh [milliseconds per figure]      (default 500)
+#   bench/graphics.sh [milliseconds of CPU time per figure]      (default 500)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TORV_BUILD_DIR:-$top/build}

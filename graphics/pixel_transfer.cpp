@@ -39,11 +39,6 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
   auto dstY = static_cast<std::int32_t>(y + visible.skipTop);
   auto columns = static_cast<std::int32_t>(visible.width);
   auto rows = static_cast<std::int32_t>(visible.height);
-  // The masks that spread a colour's red and green, held in registers so
-  // that each takes its shift in the same instruction (as immediates they
-  // need one more each).
-  std::uint32_t redMask = 0xF800u, greenMask = 0x07E00000u;
-  asm("" : "+r"(redMask), "+r"(greenMask));
   for (std::int32_t j = 0; j < rows; ++j) {
     const std::int32_t* in = rgb.data() + (first + std::int64_t{j} * scan);
     std::uint16_t* out = dst.row(dstY + j) + dstX;
@@ -58,8 +53,10 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
     for (std::int32_t i = 0; i < columns; ++i) {
       auto value = static_cast<std::uint32_t>(in[i]);
       // spreadPixel(colorToPixel(value)), straight from the colour.
-      std::uint32_t source = (redMask & (value >> 8)) | (greenMask & (value << 11)) | ((value >> 3) & 0x1Fu);
-      out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, kAlphaWeights.of[value >> 24]));
+      std::uint32_t source = ((value >> 8) & 0xF800u) | ((value << 11) & 0x07E00000u) | ((value >> 3) & 0x1Fu);
+      // The weight is computed, not looked up: two shifts and an add cost
+      // less here than the load and its wait.
+      out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, alphaWeight(value >> 24)));
     }
   }
   return TransferResult::Done;

@@ -26,11 +26,18 @@ constexpr int kDeflateLevel = 3;
 constexpr int kDeflateWindow = -14;
 constexpr int kDeflateMemoryLevel = 7;
 
-// The streams handed out, by handle.
-std::unordered_map<std::int32_t, ZipKind>& liveStreams() {
-  static std::unordered_map<std::int32_t, ZipKind> streams;
-  return streams;
-}
+// The streams handed out, by handle. A namespace-scope object rather than a
+// function's static: no guard is tested on each call.
+std::unordered_map<std::int32_t, ZipKind> liveStreams;
+
+// The last handle found in liveStreams, with its kind: a reader calls with
+// the same handle for every piece, and this answers it without hashing. It
+// names a live stream only; releasing that stream clears it.
+struct LastFound {
+  std::int32_t handle = 0;
+  ZipKind kind = ZipKind::Inflater;
+};
+LastFound lastFound;
 
 std::int32_t handleOf(z_stream* stream) {
   return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(stream));
@@ -73,7 +80,7 @@ std::int32_t zipCreate(ZipKind kind) {
     return 0;
   }
   try {
-    liveStreams().emplace(handleOf(stream), kind);
+    liveStreams.emplace(handleOf(stream), kind);
   } catch (const std::bad_alloc&) {
     if (kind == ZipKind::Inflater) inflateEnd(stream); else deflateEnd(stream);
     std::free(stream);
@@ -84,20 +91,25 @@ std::int32_t zipCreate(ZipKind kind) {
 
 z_stream* zipStream(std::int32_t handle, ZipKind kind) {
   if (handle == 0) return nullptr;
-  auto found = liveStreams().find(handle);
-  return found != liveStreams().end() && found->second == kind ? streamOf(handle) : nullptr;
+  if (handle == lastFound.handle) return lastFound.kind == kind ? streamOf(handle) : nullptr;
+  auto found = liveStreams.find(handle);
+  if (found == liveStreams.end() || found->second != kind) return nullptr;
+  lastFound.handle = handle;
+  lastFound.kind = kind;
+  return streamOf(handle);
 }
 
 bool zipRelease(std::int32_t handle, ZipKind kind) {
   z_stream* stream = zipStream(handle, kind);
   if (stream == nullptr) return false;
-  liveStreams().erase(handle);
+  liveStreams.erase(handle);
+  if (lastFound.handle == handle) lastFound.handle = 0;
   if (kind == ZipKind::Inflater) inflateEnd(stream); else deflateEnd(stream);
   std::free(stream);
   return true;
 }
 
-std::int32_t zipLiveStreams() { return static_cast<std::int32_t>(liveStreams().size()); }
+std::int32_t zipLiveStreams() { return static_cast<std::int32_t>(liveStreams.size()); }
 
 int zipDeflateStep(z_stream* stream, const std::uint8_t* input, std::int32_t inputLength, std::uint8_t* output,
                    std::int32_t outputLength, int flush, std::int32_t* consumed, std::int32_t* produced) {

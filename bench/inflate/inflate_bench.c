@@ -5,7 +5,9 @@
  * by a read from its source). Prints the median times and the same
  * checksum.
  *
- *   inflate_bench <file of raw deflate data> <rounds> <passes per round>
+ *   inflate_bench <file of raw deflate data> <rounds> <passes per round> [array|stream]
+ *
+ * A last argument times that input alone (the other's time prints as 0).
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -73,7 +75,9 @@ static long median(long *times, int count) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
+  int from_array = argc == 4 || strcmp(argv[4], "stream") != 0;
+  int from_stream = argc == 4 || strcmp(argv[4], "array") != 0;
   FILE *f = fopen(argv[1], "rb");
   if (!f) return 2;
   fseek(f, 0, SEEK_END);
@@ -89,9 +93,9 @@ int main(int argc, char **argv) {
   int size = 0;
   for (int r = 0; r < rounds; r++) {
     long t0 = now_ms();
-    for (int p = 0; p < passes; p++) size = drain(packed, length, 0, NULL);
+    for (int p = 0; from_array && p < passes; p++) size = drain(packed, length, 0, NULL);
     long t1 = now_ms();
-    for (int p = 0; p < passes; p++) drain(packed, length, INPUT, NULL);
+    for (int p = 0; from_stream && p < passes; p++) size = drain(packed, length, INPUT, NULL);
     long t2 = now_ms();
     array[r] = t1 - t0;
     stream[r] = t2 - t1;

@@ -2,9 +2,9 @@
 // library's memset and memcpy over the same bytes, and the goals they are
 // held to; never fails.
 //
-//   graphics_bench [milliseconds per figure]      (default 500)
+//   graphics_bench [milliseconds of CPU time per figure]      (default 500)
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,22 +24,29 @@ namespace {
 
 namespace g = torv::graphics;
 using g::ImageBuffer;
-using Clock = std::chrono::steady_clock;
+
+// The process's CPU time in seconds: on a shared machine the wall clock
+// also counts the time other work holds the CPU.
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr std::int32_t kWidth = 240;
 constexpr std::int32_t kHeight = 320;
 constexpr double kScreenPixels = double{kWidth} * kHeight;
 
-// Runs step until the time is up; the count of items it did per second.
+// Runs step until the CPU time is up; the count of items it did per second.
 template <typename Step>
 double perSecond(std::int64_t millis, double itemsPerStep, Step step) {
-  auto start = Clock::now();
+  double start = cpuSeconds();
   double items = 0;
   double elapsed = 0;
   do {
     step();
     items += itemsPerStep;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    elapsed = cpuSeconds() - start;
   } while (elapsed * 1000 < static_cast<double>(millis));
   return items / elapsed;
 }

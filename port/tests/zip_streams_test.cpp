@@ -150,6 +150,30 @@ TEST(ZipStreams, HandlesAreCheckedByKindAndCounted) {
   EXPECT_EQ(before, zipLiveStreams());
 }
 
+// Lookups that alternate between streams, and a release of one, leave each
+// handle answering for its own stream only; a released handle stays refused
+// even when it was the one looked up last.
+TEST(ZipStreams, RepeatedLookupsFollowReleases) {
+  std::int32_t first = zipCreate(ZipKind::Inflater);
+  std::int32_t second = zipCreate(ZipKind::Inflater);
+  ASSERT_NE(0, first);
+  ASSERT_NE(0, second);
+  for (int round = 0; round < 3; ++round) {
+    z_stream* one = zipStream(first, ZipKind::Inflater);
+    z_stream* other = zipStream(second, ZipKind::Inflater);
+    EXPECT_NE(nullptr, one);
+    EXPECT_NE(nullptr, other);
+    EXPECT_NE(one, other);
+    EXPECT_EQ(nullptr, zipStream(second, ZipKind::Deflater));
+  }
+  EXPECT_TRUE(zipRelease(first, ZipKind::Inflater));
+  EXPECT_NE(nullptr, zipStream(second, ZipKind::Inflater));
+  EXPECT_EQ(nullptr, zipStream(first, ZipKind::Inflater));
+  EXPECT_TRUE(zipRelease(second, ZipKind::Inflater));
+  EXPECT_EQ(nullptr, zipStream(second, ZipKind::Inflater));
+  EXPECT_FALSE(zipRelease(second, ZipKind::Inflater));
+}
+
 // Deflates data through zipDeflateStep in steps; the raw output.
 Bytes deflateInSteps(const Bytes& data, std::size_t inStep, std::size_t outStep) {
   std::int32_t handle = zipCreate(ZipKind::Deflater);

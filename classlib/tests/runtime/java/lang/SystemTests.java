@@ -29,7 +29,7 @@ public final class SystemTests {
         {11, 0, 1, 4}, {11, 1, 0, 4}, {11, 0, 0, 5}, {12, 0, 1, 4}, {13, 0, 1, 4}, {14, 0, 1, 4}, {15, 1, 0, 4},
         {16, 0, 1, 4}, {17, 0, 1, 3}, {17, 1, 0, 3},
         {18, 0, 1, 2}, {19, 0, 0, 2}, {20, 0, 0, 3}, {21, 0, 0, 2}, {22, 0, 0, 2}, {23, 0, 0, 1}, {24, 0, 0, 1},
-        {24, 0, 0, 0},
+        {24, 0, 0, 0}, {25, 0, 0, 1},
     };
     private static final String[] THROWS = {
         NPE, NPE, NPE,
@@ -40,7 +40,7 @@ public final class SystemTests {
         NONE, NONE, NONE, NONE, NONE, NONE, NONE,
         NONE, NONE, NONE,
         NONE, ASE, NONE, NONE, ASE, NONE, ASE,
-        NONE,
+        NONE, ASE,
     };
     /** The destination afterwards; null where there is none. */
     private static final String[] AFTER = {
@@ -52,7 +52,7 @@ public final class SystemTests {
         "1 1 2 3 4", "2 3 4 5 5", "1 2 3 4 5", "1 1 2 3 4", "1 1 2 3 4", "1 1 2 3 4", "2 3 4 5 5",
         "1 1 2 3 4", "a a b c", "b c d d",
         "x a b", "s -", "s null t", "[1] [2]", "[7] null", "null", "-",
-        "-",
+        "-", null,
     };
 
     /** {src, dst} of a fixture; a same-array fixture gives the one array twice. */
@@ -106,6 +106,8 @@ public final class SystemTests {
                 return new Object[] {new Object[] {new int[] {7}, "x"}, new int[2][]};
             case 23:
                 return new Object[] {new String[1], new Integer[1]};
+            case 25:
+                return same("not an array");
             default:
                 return new Object[] {new String[] {"a"}, new Integer[] {null}};
         }

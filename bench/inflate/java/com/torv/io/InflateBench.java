@@ -9,7 +9,10 @@ import java.io.IOException;
  * time of a round and a checksum of the output (taken in a pass of its
  * own, outside the times).
  *
- *   InflateBench <device path of the raw deflate file> <rounds> <passes>
+ *   InflateBench <device path of the raw deflate file> <rounds> <passes> [array|stream]
+ *
+ * A last argument times that source alone (the other's time prints as 0),
+ * for measures of the process's CPU time.
  */
 public final class InflateBench {
     private static final int REQUEST = 4096;
@@ -18,17 +21,19 @@ public final class InflateBench {
         byte[] packed = InflateFile.read(args[0]);
         int rounds = Integer.parseInt(args[1]);
         int passes = Integer.parseInt(args[2]);
+        boolean fromArray = args.length < 4 || !args[3].equals("stream");
+        boolean fromStream = args.length < 4 || !args[3].equals("array");
         long[] array = new long[rounds];
         long[] stream = new long[rounds];
         int size = 0;
         for (int r = 0; r < rounds; r++) {
             long t0 = System.currentTimeMillis();
-            for (int p = 0; p < passes; p++) {
+            for (int p = 0; fromArray && p < passes; p++) {
                 size = drain(new InflatingInputStream(packed, 0, packed.length));
             }
             long t1 = System.currentTimeMillis();
-            for (int p = 0; p < passes; p++) {
-                drain(new InflatingInputStream(new FastByteArrayInputStream(packed)));
+            for (int p = 0; fromStream && p < passes; p++) {
+                size = drain(new InflatingInputStream(new FastByteArrayInputStream(packed)));
             }
             long t2 = System.currentTimeMillis();
             array[r] = t1 - t0;

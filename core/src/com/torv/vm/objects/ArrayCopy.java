@@ -25,6 +25,12 @@ public final class ArrayCopy {
         int d = Memory.addressOf(dst);
         int sourceType = Memory.loadWord(s + ObjectLayout.TYPE_BLOCK);
         int destType = Memory.loadWord(d + ObjectLayout.TYPE_BLOCK);
+        if (sourceType == destType && HeapBlocks.isArrayType(sourceType)) {
+            // Arrays of one type hold each other's elements: only the range
+            // needs checking. The common case (byte and char buffers).
+            copySameType(s, srcPos, d, dstPos, length, sourceType);
+            return;
+        }
         if (!HeapBlocks.isArrayType(sourceType) || !HeapBlocks.isArrayType(destType)) {
             throw new ArrayStoreException();
         }
@@ -60,6 +66,17 @@ public final class ArrayCopy {
             }
             dest[dstPos + i] = element;
         }
+    }
+
+    private static void copySameType(int s, int srcPos, int d, int dstPos, int length, int type) {
+        if (length < 0 || srcPos < 0 || dstPos < 0
+                || srcPos > Memory.loadWord(s + ObjectLayout.ARRAY_LENGTH) - length
+                || dstPos > Memory.loadWord(d + ObjectLayout.ARRAY_LENGTH) - length) {
+            throw new ArrayIndexOutOfBoundsException();
+        }
+        int shift = HeapBlocks.elementShift(type);
+        RuntimeSupport.copyMemory(s + ObjectLayout.ARRAY_ELEMENTS + (srcPos << shift),
+                d + ObjectLayout.ARRAY_ELEMENTS + (dstPos << shift), length << shift);
     }
 
     private static boolean isPrimitive(int cls) {
