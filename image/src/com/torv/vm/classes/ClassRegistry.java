@@ -27,6 +27,8 @@ public final class ClassRegistry {
     /** Image table index + 1 by name hash, 0 for an empty slot; null until classes are loaded. */
     private static char[] imageIndex;
     /** Loaded table index + 1 by name hash; null while there is no loaded table. */
+    // The name index of the loaded table; null when the table changed as a
+    // whole (grown, rolled back, installed), refilled at the next lookup.
     private static int[] loadedIndex;
     /** The loaded-class numbers stop here: -32768 is never given out. */
     private static final int LAST_NUMBER = -32767;
@@ -106,7 +108,7 @@ public final class ClassRegistry {
             }
         }
         nextNumber = mark;
-        rebuildLoadedIndex(loadedTable.length);
+        loadedIndex = null;
     }
 
     public static int imageClassCount() {
@@ -123,12 +125,12 @@ public final class ClassRegistry {
         if (loadedTable == null) {
             nextNumber = -1;
             loadedTable = new Object[32];
-            rebuildLoadedIndex(32);
+            loadedIndex = null;
         } else if (~nextNumber >= loadedTable.length) {
             Object[] bigger = new Object[loadedTable.length * 2];
             System.arraycopy(loadedTable, 0, bigger, 0, loadedTable.length);
             loadedTable = bigger;
-            rebuildLoadedIndex(bigger.length);
+            loadedIndex = null;
         }
         if (nextNumber < LAST_NUMBER) {
             // Nothing changes: the suite that filled the table fails, the loader's reset starts the next at -1.
@@ -136,7 +138,9 @@ public final class ClassRegistry {
         }
         Memory.storeWord(cls + ObjectLayout.CLASS_INDEX, nextNumber & 0xFFFF);
         loadedTable[~nextNumber] = Memory.objectAt(cls);
-        addToIndex(loadedIndex, ~nextNumber, name);
+        if (loadedIndex != null) {
+            addToIndex(loadedIndex, ~nextNumber, name);
+        }
         nextNumber--;
         if (nextNumber == -32) {
             nextNumber--;
@@ -153,6 +157,7 @@ public final class ClassRegistry {
         Object[] copy = new Object[table.length < 32 ? 32 : table.length];
         System.arraycopy(table, 0, copy, 0, table.length);
         loadedTable = copy;
+        loadedIndex = null;
         nextNumber = ~table.length;
         if (nextNumber == -32) {
             nextNumber--;
@@ -193,6 +198,9 @@ public final class ClassRegistry {
         int cls = findImageClass(name, anyVisibility);
         if (cls != 0 || loadedTable == null) {
             return cls;
+        }
+        if (loadedIndex == null) {
+            rebuildLoadedIndex(loadedTable.length);
         }
         int[] index = loadedIndex;
         int mask = index.length - 1;
