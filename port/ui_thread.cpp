@@ -23,6 +23,8 @@ constexpr std::size_t kUiThreadStack = 256 * 1024;
 constexpr std::int64_t kStartWaitMillis = 10000;
 constexpr std::int64_t kLongestTimerMillis = 0x100000000LL;  // longer intervals wait a day
 constexpr std::int64_t kDayMillis = 86400000;
+// Above the VM thread's normal 3, so input and boxes are served promptly.
+constexpr int kUiThreadPriority = 1;
 
 struct UiThread {
   std::mutex mutex;  // the start and the stop
@@ -39,6 +41,8 @@ UiThread& ui() {
 }
 
 void body(platform::Event& started) {
+  // Refused without the right to raise it: the thread then runs at normal.
+  platform::setCurrentThreadPriority(kUiThreadPriority);
   uiState().closing = false;
   if (!platform::windowClassExists(kMainWindowClass)) {
     platform::registerWindowClass(kMainWindowClass, mainWindowProcedure);
