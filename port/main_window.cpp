@@ -40,9 +40,9 @@ constexpr std::uint16_t kUiLanguage = 0x0409;  // until the localized resources 
 // the "Open" text followed by " URL ?".
 constexpr std::int32_t kBoxTexts = 4;
 constexpr std::int32_t kOpenText = 65;
-constexpr std::int32_t kCallCaption = 900;
-constexpr std::int32_t kSorryCaption = 901;
-constexpr std::int32_t kBrowserErrorText = 902;
+constexpr std::int32_t kCallCaption = 990;
+constexpr std::int32_t kSorryCaption = 991;
+constexpr std::int32_t kBrowserErrorText = 992;
 
 struct Shared {
   std::mutex mutex;
@@ -235,7 +235,7 @@ std::intptr_t mainWindowProcedure(platform::Window window, std::uint32_t code, s
       if (!ui.closing.exchange(true)) post(kExitWord);
       return 0;
     case msg::kSize:
-      KRX_os_postRotationEvent(KRX_os_getScreenRotation());
+      KRX_os_postRotationEvent(currentRotationIndex());
       return 0;
     case msg::kActivate:
       activation(wParam != 0);
