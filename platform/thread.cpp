@@ -1,5 +1,8 @@
 #include "platform/thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -32,6 +35,21 @@ void Thread::join() {
   if (!joinable_) return;
   pthread_join(thread_, nullptr);
   joinable_ = false;
+}
+
+namespace {
+constexpr int kNormalLevel = 3;
+constexpr int kLowestLevel = 7;
+}  // namespace
+
+bool setCurrentThreadPriority(int level) {
+  if (level < 0 || level > kLowestLevel) return false;
+  // On Linux each thread has a nice value of its own: the process id names
+  // the first thread's, whose value stands for normal; 0 the caller's.
+  errno = 0;
+  int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (normal == -1 && errno != 0) return false;
+  return setpriority(PRIO_PROCESS, 0, normal + (level - kNormalLevel)) == 0;
 }
 
 }  // namespace torv::platform

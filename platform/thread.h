@@ -28,4 +28,11 @@ class Thread {
   bool joinable_ = false;
 };
 
+// Sets the calling thread's priority on the device's scale: 0 (time
+// critical) to 7 (idle), 3 normal. Each level is one step of the thread's
+// own nice value from the process's normal one (level 1: two steps above).
+// False, with the priority unchanged, for a level outside 0-7 or when the
+// system refuses (raising needs the right to).
+bool setCurrentThreadPriority(int level);
+
 }  // namespace torv::platform

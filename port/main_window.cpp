@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "port/device_control.h"
 #include "port/file_names.h"
+#include "port/locale.h"
 #include "port/neighbour_services.h"
 #include "port/os_services.h"
 #include "port/ui_thread.h"
@@ -34,6 +35,14 @@ constexpr std::int32_t kRightSoftKey = -7;
 constexpr std::uint32_t kCharacterKind = 12;
 constexpr std::uint16_t kBackspace = 8;
 constexpr std::uint16_t kUiLanguage = 0x0409;  // until the localized resources say otherwise
+// The host requests' boxes say the runtime's texts of group 4; each has its
+// English text for when the resources lack it. The web page's caption is
+// the "Open" text followed by " URL ?".
+constexpr std::int32_t kBoxTexts = 4;
+constexpr std::int32_t kOpenText = 65;
+constexpr std::int32_t kCallCaption = 990;
+constexpr std::int32_t kSorryCaption = 991;
+constexpr std::int32_t kBrowserErrorText = 992;
 
 struct Shared {
   std::mutex mutex;
@@ -104,6 +113,12 @@ std::string utf8(const std::u16string& text) {
   return converted ? *converted : std::string();
 }
 
+std::string boxText(std::int32_t id, const char* english) {
+  LocalizedText text = systemResources().text(kBoxTexts, id);
+  if (text.lookup != TextLookup::Found) return english;
+  return utf8(std::u16string(text.units.substr(0, text.units.size() - 1)));  // less the trailing unit
+}
+
 bool startsWith(const std::u16string& text, std::u16string_view prefix) {
   return std::u16string_view(text).substr(0, prefix.size()) == prefix;
 }
@@ -115,14 +130,16 @@ void hostRequest(platform::Window window, std::uintptr_t key) {
   if (startsWith(*text, u"tel:")) {
     std::u16string number = text->substr(4);
     // A page cannot place a call unasked.
-    if (platform::messageBox(window, utf8(number), "Call ?", platform::BoxStyle::YesNo) == platform::BoxAnswer::Yes) {
+    std::string caption = boxText(kCallCaption, "Call ?");
+    if (platform::messageBox(window, utf8(number), caption, platform::BoxStyle::YesNo) == platform::BoxAnswer::Yes) {
       KRX_os_phoneCall(reinterpret_cast<const std::uint16_t*>(number.data()), static_cast<std::int32_t>(number.size()));
     }
     return;
   }
   if (!startsWith(*text, u"http:") && !startsWith(*text, u"https:")) return;
   std::string url = utf8(*text);
-  if (platform::messageBox(window, url, "Open URL ?", platform::BoxStyle::YesNo) == platform::BoxAnswer::No) return;
+  std::string caption = boxText(kOpenText, "Open") + " URL ?";
+  if (platform::messageBox(window, url, caption, platform::BoxStyle::YesNo) == platform::BoxAnswer::No) return;
   std::string browser;
   {
     std::lock_guard lock(shared().mutex);
@@ -131,7 +148,8 @@ void hostRequest(platform::Window window, std::uintptr_t key) {
   std::string error;
   // The URL is the browser's one argument, with no shell to split or expand it.
   if (browser.empty() || !platform::startProgram(browser, url, error)) {
-    platform::messageBox(window, "Opera Invoke error", "Sorry", platform::BoxStyle::Ok);
+    platform::messageBox(window, boxText(kBrowserErrorText, "Opera Invoke error"), boxText(kSorryCaption, "Sorry"),
+                         platform::BoxStyle::Ok);
   }
 }
 
@@ -210,13 +228,14 @@ std::intptr_t mainWindowProcedure(platform::Window window, std::uint32_t code, s
   switch (code) {
     case msg::kCreate:
       ui.mainWindow = window;
+      ui.setFontMetrics(platform::systemFontMetrics());
       return 0;
     case msg::kDestroy:
       platform::postQuitMessage();
       if (!ui.closing.exchange(true)) post(kExitWord);
       return 0;
     case msg::kSize:
-      KRX_os_postRotationEvent(KRX_os_getScreenRotation());
+      KRX_os_postRotationEvent(currentRotationIndex());
       return 0;
     case msg::kActivate:
       activation(wParam != 0);

@@ -5,6 +5,7 @@
 // (phone calls and web pages, each asked of the user first).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/system_font.h"
 #include "platform/window.h"
 
 namespace torv::port {
@@ -53,9 +55,23 @@ struct UiState {
   std::atomic<std::int32_t> lastRotation{0};
   std::atomic<platform::Window> mainWindow{0};
 
+  // The two text-metric records of the system font that the native UI
+  // shares, read when the main window is made.
+  using FontMetrics = std::array<platform::TextMetrics, 2>;
+  FontMetrics fontMetrics() {
+    std::lock_guard lock(sharedMutex);
+    return systemFont;
+  }
+  void setFontMetrics(const platform::TextMetrics& metrics) {
+    std::lock_guard lock(sharedMutex);
+    systemFont.fill(metrics);
+  }
+
  private:
   std::mutex timerMutex;
   std::int64_t armed = 0;
+  std::mutex sharedMutex;  // the UI state the native UI shares
+  FontMetrics systemFont{};
 };
 UiState& uiState();
 

@@ -23,6 +23,8 @@ constexpr std::size_t kUiThreadStack = 256 * 1024;
 constexpr std::int64_t kStartWaitMillis = 10000;
 constexpr std::int64_t kLongestTimerMillis = 0x100000000LL;  // longer intervals wait a day
 constexpr std::int64_t kDayMillis = 86400000;
+// Above the VM thread's normal 3, so input and boxes are served promptly.
+constexpr int kUiThreadPriority = 1;
 
 struct UiThread {
   std::mutex mutex;  // the start and the stop
@@ -39,6 +41,8 @@ UiThread& ui() {
 }
 
 void body(platform::Event& started) {
+  // Refused without the right to raise it: the thread then runs at normal.
+  platform::setCurrentThreadPriority(kUiThreadPriority);
   uiState().closing = false;
   if (!platform::windowClassExists(kMainWindowClass)) {
     platform::registerWindowClass(kMainWindowClass, mainWindowProcedure);
@@ -128,6 +132,13 @@ void deliverInstanceRequest(const std::optional<std::string>& installUrl) {
   if (installUrl) sendInstallUrl(*installUrl);
 }
 
+std::int32_t currentRotationIndex() {
+  std::int32_t degrees = platform::displayOrientation();
+  UiState& state = uiState();
+  if (degrees % 90 == 0 && degrees >= 0 && degrees < 360) state.lastRotation = degrees / 90;
+  return state.lastRotation;
+}
+
 }  // namespace torv::port
 
 extern "C" {
@@ -146,13 +157,6 @@ void KRX_os_scheduleTimer(std::int64_t now, std::int64_t due) {
   if (interval < 0) interval = 0;  // already due: at once
   if (interval >= torv::port::kLongestTimerMillis) interval = torv::port::kDayMillis;
   torv::platform::setTimer(state.mainWindow, torv::port::kUiTimer, interval);
-}
-
-std::int32_t KRX_os_getScreenRotation() {
-  std::int32_t degrees = torv::platform::displayOrientation();
-  torv::port::UiState& state = torv::port::uiState();
-  if (degrees % 90 == 0 && degrees >= 0 && degrees < 360) state.lastRotation = degrees / 90;
-  return state.lastRotation;
 }
 
 std::int32_t KRX_os_postRotationEvent(std::int32_t index) {

@@ -30,6 +30,11 @@ void stopUiThread();
 // A later instance's request: its install URL to the form window.
 void deliverInstanceRequest(const std::optional<std::string>& installUrl);
 
+// The rotation index 0..3 of the display's orientation (0, 90, 180, 270
+// degrees), remembered; another angle answers the index remembered last.
+// KRX_os_getScreenRotation gives it to Java in a holder object.
+std::int32_t currentRotationIndex();
+
 }  // namespace torv::port
 
 extern "C" {
@@ -39,8 +44,6 @@ std::int32_t KRX_os_mapVirtualKey(std::int32_t virtualKey);
 // Arms the UI timer for due (ms, on the clock of now) unless an earlier one
 // is armed; a due time already past fires at once.
 void KRX_os_scheduleTimer(std::int64_t now, std::int64_t due);
-// The rotation index 0..3 of the display's orientation, remembered.
-std::int32_t KRX_os_getScreenRotation();
 // Posts the rotation event of index 0..3: 1; another index: 0.
 std::int32_t KRX_os_postRotationEvent(std::int32_t index);
 void KRX_os_setRunInBackground(std::int32_t on);

@@ -1,5 +1,6 @@
 // The screen natives of com.torv.midp.lcdui.ScreenMetrics: the metrics
-// record, the rotation, and the key codes of game actions and special keys.
+// record, the rotation, and the key codes of game actions and special keys;
+// and the port's current rotation for com.torv.midp.ScreenRotation.
 #include <cstdint>
 
 #include "core/natives/native_services.h"
@@ -7,6 +8,7 @@
 #include "image_layout.h"
 #include "lcdui/natives/lcdui_objects.h"
 #include "port/display.h"
+#include "port/ui_thread.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ void Torv_GetScreenMetrics(Address metrics) {
 std::int32_t Torv_SetScreenRotation(std::int32_t state) {
   if (state < 0 || state > 3) Torv_ThrowByCode(TORV_ILLEGAL_ARGUMENT);
   return KRX_os_setScreenRotation(state);
+}
+
+// The display's rotation index 0..3 into the holder's index field.
+void KRX_os_getScreenRotation(Address holder) {
+  if (holder == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  ui::setIntField(holder, L::kRotationIndex, torv::port::currentRotationIndex());
 }
 
 std::int32_t Torv_GetSpecialKeyCode(std::int32_t code) { return torv::graphics::keyCodeFor(code); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/program_start.h"
+#include "tests/support/other_user.h"
 
 namespace {
 
@@ -101,6 +102,48 @@ TEST(LineChannel, SocketAnswersEachLineAndIsPrivate) {
 
   channel.reset();
   EXPECT_NE(lstat(path.c_str(), &info), 0) << "the socket file is removed";
+}
+
+// A peer of another user is refused even where the socket's mode would let
+// it connect: it gets no reply, and this user's client is served next.
+TEST(LineChannel, SocketRefusesAPeerOfAnotherUser) {
+  std::string path = temporaryPath("others");
+  std::string error;
+  std::unique_ptr<LineChannel> channel = LineChannel::open("unix:" + path, error);
+  ASSERT_TRUE(channel) << error;
+  std::atomic<int> lines{0};
+  channel->start([&lines](const std::string&) {
+    lines++;
+    return std::string("ok");
+  });
+  // 0: refused (cannot connect, or closed unanswered); 1: answered.
+  int mode = torv::testing::runAsOtherUser([&path] {
+    int fd = connectTo(path);
+    if (fd < 0) return 0;
+    if (send(fd, "screen\n", 7, MSG_NOSIGNAL) != 7) return 0;  // closed: refused
+    return readLine(fd).empty() ? 0 : 1;
+  });
+  if (mode == torv::testing::kNoOtherUser) GTEST_SKIP() << "only root can become another user";
+  EXPECT_EQ(mode, 0) << "the file's mode keeps another user out";
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);  // past the mode: the peer check alone
+  int credentials = torv::testing::runAsOtherUser([&path] {
+    int fd = connectTo(path);
+    if (fd < 0) return 2;
+    if (send(fd, "screen\n", 7, MSG_NOSIGNAL) != 7) return 0;  // closed: refused
+    return readLine(fd).empty() ? 0 : 1;
+  });
+  EXPECT_EQ(credentials, 0) << "a peer of another user is refused";
+  EXPECT_EQ(lines.load(), 0);
+  std::string reply;
+  for (int i = 0; i < 200 && reply != "ok"; i++) {
+    int client = connectTo(path);
+    writeText(client, "mine\n");
+    reply = readLine(client);
+    close(client);
+    if (reply != "ok") std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(reply, "ok") << "this user's client is served";
+  EXPECT_EQ(lines.load(), 1);
 }
 
 TEST(LineChannel, FileIsReadToItsEnd) {

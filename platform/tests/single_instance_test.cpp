@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "platform/single_instance.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -57,6 +59,46 @@ TEST(SingleInstance, LaterInstanceHandsItsRequestToTheFirst) {
   ASSERT_EQ(2u, requests.size());
   EXPECT_EQ("http://example.test/app.jad", requests[0]);
   EXPECT_EQ(std::nullopt, requests[1]);
+}
+
+// Both ends refuse a peer of another user: the instance drops its request
+// unanswered, and its forward() will not hand a request to this user's
+// instance. This user's requests are still served afterwards.
+TEST(SingleInstance, PeersOfAnotherUserAreRefused) {
+  torv::testing::ScratchDir dir;
+  const std::string name = nameOf(dir);
+  Received received;
+  auto first = SingleInstance::claim(name, received.receiver());
+  ASSERT_EQ(SingleInstance::Claim::First, first.claim) << first.error;
+  // 0: refused unanswered; 1: answered; 2: could not connect; 3: forwarded.
+  int raw = torv::testing::runAsOtherUser([&name] {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) return 2;
+    const char url[] = "http://x/a.jad";
+    unsigned char header[8] = {0x02, 0x80, 0, 0, sizeof url, 0, 0, 0};
+    // A refused peer may find the socket closed already: no SIGPIPE then.
+    if (send(fd, header, sizeof header, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof header) ||
+        send(fd, url, sizeof url, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof url)) {
+      return 0;
+    }
+    char taken = 0;
+    return read(fd, &taken, 1) == 1 ? 1 : 0;
+  });
+  if (raw == torv::testing::kNoOtherUser) GTEST_SKIP() << "only root can become another user";
+  EXPECT_EQ(raw, 0) << "the instance answers no peer of another user";
+  int forwarded = torv::testing::runAsOtherUser([&name] {
+    std::string error;
+    return SingleInstance::forward(name, std::string("http://x/b.jad"), error, 0) ? 3 : 0;
+  });
+  EXPECT_EQ(forwarded, 0) << "a later instance refuses a first instance of another user";
+  EXPECT_TRUE(received.requests().empty());
+  std::string error;
+  ASSERT_TRUE(SingleInstance::forward(name, std::string("http://x/c.jad"), error)) << error;
+  EXPECT_EQ(received.requests(), (std::vector<std::optional<std::string>>{"http://x/c.jad"}));
 }
 
 TEST(SingleInstance, NameIsFreeAgainWhenTheFirstEnds) {

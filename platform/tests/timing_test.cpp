@@ -1,5 +1,7 @@
-// Events, the one-shot timer and the clocks.
+// Events, the one-shot timer, the clocks and thread priorities.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +83,35 @@ TEST(Clock, TickCounterAdvancesAndSystemTimeIsToday) {
   std::optional<std::int64_t> now = torv::platform::systemTimeMillis();
   ASSERT_TRUE(now);
   EXPECT_NEAR(static_cast<double>(std::time(nullptr)) * 1000, static_cast<double>(*now), 2000);
+}
+
+// Each level is one nice step from the process's normal value, on the
+// calling thread only; a level off the scale changes nothing. Raising may
+// be refused without the right to; then nothing changes either.
+TEST(Thread, PriorityLevelsAreNiceStepsOfTheCallingThreadOnly) {
+  int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  struct Case {
+    int level;
+    bool onScale;
+  };
+  for (Case c : {Case{1, true}, Case{0, true}, Case{5, true}, Case{7, true}, Case{-1, false}, Case{8, false}}) {
+    int before = 0, after = 0;
+    bool set = false;
+    torv::platform::Thread thread(64 * 1024, [&] {
+      before = getpriority(PRIO_PROCESS, 0);
+      set = torv::platform::setCurrentThreadPriority(c.level);
+      after = getpriority(PRIO_PROCESS, 0);
+    });
+    thread.join();
+    if (!c.onScale) EXPECT_FALSE(set) << c.level;
+    if (set) {
+      EXPECT_EQ(after, normal + c.level - 3) << c.level;
+    } else {
+      EXPECT_EQ(after, before) << c.level;
+      EXPECT_TRUE(!c.onScale || c.level < 3) << "lowering is always allowed: " << c.level;
+    }
+  }
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())), normal) << "the process keeps its own";
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include "port/ui_thread.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -426,6 +430,50 @@ TEST(UiThread, InstallUrlsOfALaterInstanceReachTheHandler) {
   const char unterminated[] = {'w', 's', 'p', ':', '/', '/', 'x'};
   EXPECT_EQ(installUrlOf(unterminated, sizeof unterminated), std::optional<std::string>("http://x"));
   EXPECT_EQ(installUrlOf("", 1), std::nullopt);
+}
+
+// The nice values of this process's threads, from the kernel's view.
+std::vector<int> threadNiceValues() {
+  std::vector<int> values;
+  std::string tasks = "/proc/" + std::to_string(getpid()) + "/task";
+  for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t end = line.rfind(')');  // the name may hold blanks
+    if (end == std::string::npos) continue;
+    std::istringstream fields(line.substr(end + 2));
+    std::string field;
+    // After the name: state is field 3; nice is field 19.
+    for (int i = 3; i < 19 && fields >> field; i++) {
+    }
+    int nice = 0;
+    if (fields >> nice) values.push_back(nice);
+  }
+  return values;
+}
+
+TEST(UiThread, RunsAboveNormalPriorityAndReadsTheSystemFontAtCreation) {
+  int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  auto raised = [normal] {
+    std::vector<int> nice = threadNiceValues();
+    return std::count(nice.begin(), nice.end(), normal - 2);
+  };
+  uiState().setFontMetrics({});
+  std::ptrdiff_t before = raised();
+  startUiThread();
+  if (geteuid() == 0) {
+    EXPECT_EQ(raised(), before + 1) << "the UI thread, two steps above normal";
+  }
+  UiState::FontMetrics metrics = uiState().fontMetrics();
+  constexpr torv::platform::TextMetrics font = torv::platform::systemFontMetrics();
+  for (const torv::platform::TextMetrics& m : metrics) {
+    EXPECT_EQ(m.height, font.height);
+    EXPECT_EQ(m.ascent + m.descent, m.height);
+    EXPECT_GT(m.averageCharWidth, 0);
+  }
+  stopUiThread();
+  EXPECT_EQ(raised(), before) << "it has ended";
 }
 
 TEST(UiThread, StartsAndStopsAHundredTimes) {

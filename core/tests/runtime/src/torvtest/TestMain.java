@@ -87,6 +87,7 @@ public final class TestMain {
             new Area("image decoding") { void run() { com.torv.midp.lcdui.ImageDecodeTests.run(); } },
             new Area("direct graphics") { void run() { com.torv.nokia.DirectGraphicsTests.run(); } },
             new Area("screen metrics") { void run() { com.torv.midp.lcdui.ScreenMetricsTests.run(); } },
+            new Area("screen rotation") { void run() { com.torv.midp.ScreenRotationTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
         };
