@@ -55,8 +55,13 @@ final class BranchTranslator {
         }
         int label = compiler.mapIndex(compiler.instructionStart + offset);
         stack.pop(operands);
+        // A reference tested against null: its key is non-null where the test says so.
+        int tested = nullTested(op, stack.depth);
+        int takenKey = condition == 1 ? tested : 0;
+        int fallKey = condition == 0 ? tested : 0;
         if (offset <= 0 && backEdges.applies()) {
             backEdges.conditional(condition, operands, label);
+            learnNonNull(fallKey);
             return;
         }
         if (offset <= 0) {
@@ -74,6 +79,44 @@ final class BranchTranslator {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
         }
         compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
+        if (offset > 0) {
+            compiler.nullFacts.edge(label, stack.caches, takenKey);
+        }
+        learnNonNull(fallKey);
+    }
+
+    /**
+     * The cache key of the reference that ifnull, ifnonnull, if_acmpeq or
+     * if_acmpne (popped, from slot s) compares with null; 0 for any other test.
+     */
+    private int nullTested(int op, int s) {
+        if (op == 0xc6 || op == 0xc7) {
+            return stack.origin[s];
+        }
+        if (op == 0xa5 || op == 0xa6) {
+            if (isNull(s + 1)) {
+                return stack.origin[s];
+            }
+            if (isNull(s)) {
+                return stack.origin[s + 1];
+            }
+        }
+        return 0;
+    }
+
+    private boolean isNull(int s) {
+        return stack.kind[s] == OperandStack.CONSTANT && stack.value[s] == 0;
+    }
+
+    /**
+     * The path that continues after the branch knows the local non-null. A
+     * field's key is not learnt: the tested value may have been read before
+     * a call that changed the field.
+     */
+    private void learnNonNull(int key) {
+        if (NullBranchFacts.isLocalKey(key)) {
+            stack.caches.addNonNull(key);
+        }
     }
 
     /** goto and goto_w; a jump to the next instruction emits nothing. */
@@ -95,6 +138,9 @@ final class BranchTranslator {
         }
         stack.flush();
         compiler.branchToMap(ArmEncoder.AL, label);
+        if (offset > 0) {
+            compiler.nullFacts.edge(label, stack.caches, 0);
+        }
         compiler.fallsThrough = false;
         BackEnd.maybeFlushLiterals();
     }

@@ -62,6 +62,7 @@ public final class Compiler implements BackEndClient {
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
     final LoopRegions loops = new LoopRegions();
+    final NullBranchFacts nullFacts = new NullBranchFacts();
     private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
 
@@ -249,6 +250,7 @@ public final class Compiler implements BackEndClient {
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
         loops.analyse(code, m.handlers, constantPool);
+        nullFacts.analyse(code, m.stackMap, m.handlers);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;

@@ -32,6 +32,10 @@ final class IntArithmetic {
     private final Compiler compiler;
     private final OperandStack stack;
     private final ValueTranslator values;
+    /** Where the last iand with a constant in 0 .. 31 ended (in which code), and the slot of its result. */
+    private byte[] smallAndCode;
+    private int smallAndEnd = -1;
+    private int smallAndSlot;
 
     IntArithmetic(Compiler compiler, ValueTranslator values) {
         this.compiler = compiler;
@@ -106,6 +110,11 @@ final class IntArithmetic {
             return;
         case AND:
             andConstant(l, k);
+            if (k >= 0 && k <= 31) {
+                smallAndCode = compiler.bytecode;
+                smallAndEnd = compiler.pc;
+                smallAndSlot = l;
+            }
             return;
         case OR:
         case XOR:
@@ -346,8 +355,11 @@ final class IntArithmetic {
         case SHL:
         case SHR:
         case USHR: {
-            int t = stack.temporary(v);
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, t, v, 31);
+            int t = v;
+            if (!amountInRange(r)) {
+                t = stack.temporary(v);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, t, v, 31);
+            }
             ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
             break;
         }
@@ -364,6 +376,31 @@ final class IntArithmetic {
             throw new Error();
         }
         push(u);
+    }
+
+    /**
+     * Whether the shift amount in slot r is known to be 0 .. 31, so that it
+     * needs no mask: the result of the instruction just before, an iand
+     * with a constant in that range, with no block boundary at the shift
+     * (where another way in could bring another value); or an int local
+     * (plus a constant) whose bound the loop's test gives and which is
+     * known not to be negative.
+     */
+    private boolean amountInRange(int r) {
+        if (compiler.labels.enteredPointAt(compiler.instructionStart)) {
+            return false;
+        }
+        if (smallAndCode == compiler.bytecode && smallAndEnd == compiler.instructionStart && smallAndSlot == r) {
+            return true;
+        }
+        int o = stack.origin[r];
+        if (o <= 0) {
+            return false;
+        }
+        int d = o >> 16;
+        int slot = stack.caches.boundSlot(o & 0xFFFF);
+        return slot >= 0 && d >= 0 && stack.caches.boundNonNegativeAt(slot)
+                && (long) stack.caches.boundMaxAt(slot) + d <= 31;
     }
 
     /** idiv or irem by the helper, whose ArithmeticException for a zero divisor is raised at this call. */

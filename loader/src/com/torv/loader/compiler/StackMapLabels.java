@@ -100,7 +100,8 @@ final class StackMapLabels {
      * A stack-map point: the stack is flushed when the previous instruction
      * falls in, then declared with the map's slot types; the locals that hold
      * references come from the map; the caches start with only what the loops
-     * around the point keep (LoopRegions); the label is bound.
+     * around the point keep (LoopRegions) and the locals every way in proved
+     * non-null (NullBranchFacts); the label is bound.
      */
     private void enterPoint(int i) {
         OperandStack stack = compiler.stack;
@@ -155,8 +156,12 @@ final class StackMapLabels {
         stack.declare(slots);
         int pc = stackMap[i + 1];
         compiler.loops.enterBoundary(pc, compiler.bytecode, stack.caches);
+        if (compiler.fallsThrough) {
+            compiler.nullFacts.edge(i, stack.caches, 0);
+        }
         stack.clearCaches();
         compiler.loops.restoreFacts(pc, stack.caches);
+        compiler.nullFacts.enter(i, stack.caches, localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
     }

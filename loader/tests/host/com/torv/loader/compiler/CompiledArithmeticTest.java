@@ -36,6 +36,7 @@ public class CompiledArithmeticTest {
             "divideByFour", "remainderByFour", "divideByTwo", "remainderBy1024", "divideByMinimum",
             "remainderByMinimum", "divideByOne", "timesNine", "timesTen", "timesEight", "lowHalf", "clearLowThree",
             "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew", "manyLocals",
+            "countedShifts",
         };
         for (String name : methods) {
             for (int x : INTS) {
@@ -47,7 +48,7 @@ public class CompiledArithmeticTest {
 
     @Test
     public void binaryIntMethodsMatchTheJdk() {
-        String[] methods = {"shift", "shiftRight", "divide", "remainder", "deep"};
+        String[] methods = {"shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts"};
         int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
         for (String name : methods) {
             for (int a : INTS) {
@@ -87,6 +88,23 @@ public class CompiledArithmeticTest {
 
     private static String withoutComment(String line) {
         return line.replaceAll(" @ .*$", "");
+    }
+
+    /** A shift amount the program masked into 0 .. 31, or a counter bounded there, is not masked again. */
+    @Test
+    public void amountsKnownInRangeAreNotMaskedAgain() {
+        Object[][] methods = {
+            // method, descriptor, and-by-31 instructions: the program's own two (n & 31, 31 & n) and
+            // the masks the compiler must keep (n & 63, n & 32; i up to 32, i from -2)
+            {"maskedShifts", "(II)I", 4},
+            {"countedShifts", "(I)I", 2},
+        };
+        for (Object[] m : methods) {
+            List<String> body = CompilerFixture.body(
+                    fixture.listing(CompilerFixture.method(arith, (String) m[0], (String) m[1])));
+            long masks = body.stream().filter(line -> line.matches("and \\w+, \\w+, #31")).count();
+            assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), masks);
+        }
     }
 
     @Test

@@ -103,14 +103,19 @@ final class ImageListing {
         }
     }
 
-    /** The name of a branch's target: an image method, or the runtime entry behind a veneer. */
+    /**
+     * The name of a branch's target: an image method, or the runtime entry
+     * behind a veneer. A literal-pool word may read as a branch to anywhere,
+     * so a target outside the image names nothing.
+     */
     private String branchTarget(int address, int word) {
         if (!Objdump.isBranch(word)) {
             return null;
         }
         int target = Objdump.branchTarget(address, word);
         String name = names.get(target);
-        if (name == null && memory.kindAt(target + 4) == SimulatedMemory.Kind.NATIVE_SYMBOL
+        if (name == null && memory.isMappedWord(target) && memory.isMappedWord(target + 4)
+                && memory.kindAt(target + 4) == SimulatedMemory.Kind.NATIVE_SYMBOL
                 && memory.loadWord(target) == 0xE51FF004) {
             name = memory.symbolAt(target + 4);
         }

@@ -180,6 +180,19 @@ public final class SimulatedMemory {
         targets.put(address, symbol);
     }
 
+    /** Whether the aligned word at address lies in a mapped region. */
+    public boolean isMappedWord(int address) {
+        if ((address & 3) != 0) {
+            return false;
+        }
+        for (Region r : regions) {
+            if (r.contains(address)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     public Kind kindAt(int address) {
         checked(address, 4);
         return kinds.getOrDefault(address, Kind.DATA);

@@ -147,6 +147,22 @@ public class ImageBuilderTest {
         }
     }
 
+    /**
+     * A literal-pool word that reads as a branch to an address outside the
+     * image is listed as objdump reads it, not followed.
+     */
+    @Test
+    public void aListingShowsLiteralWordsThatReadAsBranches() throws IOException {
+        ImagePass image = new ImageBuilder(withFixtures("fixture.image.BranchLikeConstant"), realBindings(),
+                IMAGE_BASE, STATICS_BASE).build();
+        String listing = image.listing("fixture.image.BranchLikeConstant.scale");
+        assertTrue(listing, listing.startsWith("fixture.image.BranchLikeConstant.scale(I)I at "));
+        assertTrue(listing, listing.contains("6ac593a3  bvs "));
+        for (String method : new String[] {"java.util.Hashtable.get", "java.util.Hashtable.find"}) {
+            assertTrue(method, image.listing(method).startsWith(method + "("));
+        }
+    }
+
     @Test
     public void uninterruptibleAndOrdinaryLoopsInOneClassStopTheBuild() throws IOException {
         String message = failure(withFixtures("fixture.image.MixedLoops"), realBindings());

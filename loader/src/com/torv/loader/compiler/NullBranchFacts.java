@@ -1,0 +1,267 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.classfile.Bytecodes;
+
+/**
+ * Reference locals known non-null at a block boundary because every way in
+ * proved it: a test against null that branched (ifnonnull, if_acmpne with
+ * null) or fell through (ifnull, if_acmpeq with null), or a null check
+ * passed before a forward branch or before falling in.
+ *
+ * The walk sees every forward edge and the fall-through before it enters a
+ * boundary, with what its caches knew there. Backward edges come later, so
+ * a boundary they reach keeps a local only when each of them is its own
+ * test, "aload x; ifnonnull" (or x compared with null by if_acmpne), with
+ * nothing between the load and the branch that another edge could enter.
+ * Switch cases and handlers enter with nothing known.
+ *
+ * Only local keys cross a boundary: a field may change at the preemption
+ * point of a backward branch, a local only by its own stores, which the
+ * caches follow.
+ */
+final class NullBranchFacts {
+    private static final int IFNONNULL = 0xc7;
+    private static final int IF_ACMPNE = 0xa6;
+    private static final int ACONST_NULL = 0x01;
+    /** Keys kept per boundary. */
+    private static final int KEYS = 4;
+    /** What backward edges allow: none reach the boundary, all test the one local in back[], or nothing. */
+    private static final int NO_BACKWARD = 0;
+    private static final int NOTHING = -1;
+
+    private int count;
+    private char[] map;
+    private int[] back = new int[0];
+    /** Whether a forward edge or the fall-through reached the boundary yet. */
+    private boolean[] seen = new boolean[0];
+    private int[] keys = new int[0];
+    private int[] starts = new int[64];
+
+    /** Reads the backward edges, switches and handlers of a method's code against its stack map. */
+    void analyse(byte[] code, char[] stackMap, int[] handlers) {
+        map = stackMap;
+        count = stackMap == null ? 0 : stackMap[0];
+        if (back.length < count) {
+            back = new int[count];
+            seen = new boolean[count];
+            keys = new int[count * KEYS];
+        }
+        for (int i = 0; i < count; i++) {
+            back[i] = NO_BACKWARD;
+            seen[i] = false;
+        }
+        if (count == 0) {
+            return;
+        }
+        int n = 0;
+        int at = 0;
+        while (at < code.length) {
+            int len = Bytecodes.length(code, at);
+            if (len <= 0) {
+                disable();
+                return;
+            }
+            if (n == starts.length) {
+                int[] bigger = new int[2 * n];
+                System.arraycopy(starts, 0, bigger, 0, n);
+                starts = bigger;
+            }
+            starts[n++] = at;
+            at += len;
+        }
+        for (int k = 0; k < n; k++) {
+            at = starts[k];
+            int op = code[at] & 0xFF;
+            if (op == Bytecodes.JSR || op == Bytecodes.JSR_W || op == Bytecodes.RET || op == Bytecodes.WIDE) {
+                if (op != Bytecodes.WIDE || (code[at + 1] & 0xFF) == Bytecodes.RET) {
+                    disable();
+                    return;
+                }
+            }
+            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                poisonSwitch(code, at, op);
+                continue;
+            }
+            int target = branchTarget(code, at, op);
+            if (target >= 0 && target <= at) {
+                backwardEdge(indexOf(target), testedLocal(code, k, op));
+            }
+        }
+        if (handlers != null) {
+            for (int i = 0; i + 3 < handlers.length; i += 4) {
+                int label = indexOf(handlers[i + 2]);
+                if (label >= 0) {
+                    back[label] = NOTHING;
+                }
+            }
+        }
+    }
+
+    private void disable() {
+        for (int i = 0; i < count; i++) {
+            back[i] = NOTHING;
+        }
+    }
+
+    private void backwardEdge(int label, int key) {
+        if (label < 0) {
+            return;
+        }
+        if (key == 0) {
+            back[label] = NOTHING;
+        } else if (back[label] == NO_BACKWARD) {
+            back[label] = key;
+        } else if (back[label] != key) {
+            back[label] = NOTHING;
+        }
+    }
+
+    /**
+     * The key of local x when the branch at starts[k] is taken only for a
+     * non-null x it loaded itself: "aload x; ifnonnull", "aload x;
+     * aconst_null; if_acmpne" or "aconst_null; aload x; if_acmpne", with no
+     * boundary after the load. 0 otherwise.
+     */
+    private int testedLocal(byte[] code, int k, int op) {
+        if (op == IFNONNULL && k >= 1 && !isPoint(starts[k])) {
+            return loadedKey(code, starts[k - 1]);
+        }
+        if (op == IF_ACMPNE && k >= 2 && !isPoint(starts[k]) && !isPoint(starts[k - 1])) {
+            if ((code[starts[k - 1]] & 0xFF) == ACONST_NULL) {
+                return loadedKey(code, starts[k - 2]);
+            }
+            if ((code[starts[k - 2]] & 0xFF) == ACONST_NULL) {
+                return loadedKey(code, starts[k - 1]);
+            }
+        }
+        return 0;
+    }
+
+    /** The key (local + 1) of an aload or its short forms, else 0. */
+    private static int loadedKey(byte[] code, int at) {
+        int op = code[at] & 0xFF;
+        if (op == 0x19) {
+            return (code[at + 1] & 0xFF) + 1;
+        }
+        return op >= 0x2a && op <= 0x2d ? op - 0x2a + 1 : 0;
+    }
+
+    private static int branchTarget(byte[] code, int at, int op) {
+        if (op >= 0x99 && op <= 0xa7 || op == 0xc6 || op == IFNONNULL) {
+            return at + (short) Bytecodes.half(code, at + 1);
+        }
+        if (op == Bytecodes.GOTO_W) {
+            return at + Bytecodes.word(code, at + 1);
+        }
+        return -1;
+    }
+
+    private void poisonSwitch(byte[] code, int at, int op) {
+        int base = (at + 4) & ~3;
+        poison(at + Bytecodes.word(code, base));
+        if (op == Bytecodes.TABLESWITCH) {
+            int cases = Bytecodes.word(code, base + 8) - Bytecodes.word(code, base + 4) + 1;
+            for (int c = 0; c < cases; c++) {
+                poison(at + Bytecodes.word(code, base + 12 + 4 * c));
+            }
+        } else {
+            int cases = Bytecodes.word(code, base + 4);
+            for (int c = 0; c < cases; c++) {
+                poison(at + Bytecodes.word(code, base + 12 + 8 * c));
+            }
+        }
+    }
+
+    private void poison(int offset) {
+        int label = indexOf(offset);
+        if (label >= 0) {
+            back[label] = NOTHING;
+        }
+    }
+
+    private boolean isPoint(int offset) {
+        return indexOf(offset) >= 0;
+    }
+
+    /** The stack-map entry at offset, or -1. */
+    private int indexOf(int offset) {
+        int lo = 0;
+        int hi = count - 1;
+        while (lo <= hi) {
+            int mid = (lo + hi) >> 1;
+            int at = map[mid + 1];
+            if (at == offset) {
+                return mid;
+            }
+            if (at < offset) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return -1;
+    }
+
+    // --- during the walk -------------------------------------------------------
+
+    /** A forward edge to the boundary label, with what the caches know and the key the branch itself proves (0: none). */
+    void edge(int label, CheckCaches caches, int provenKey) {
+        int base = label * KEYS;
+        if (!seen[label]) {
+            seen[label] = true;
+            int n = 0;
+            if (isLocalKey(provenKey)) {
+                keys[base + n++] = provenKey;
+            }
+            for (int j = 0; j < caches.nonNullCount() && n < KEYS; j++) {
+                int key = caches.nonNullAt(j);
+                if (isLocalKey(key) && key != provenKey) {
+                    keys[base + n++] = key;
+                }
+            }
+            while (n < KEYS) {
+                keys[base + n++] = 0;
+            }
+            return;
+        }
+        for (int j = 0; j < KEYS; j++) {
+            int key = keys[base + j];
+            if (key != 0 && key != provenKey && !caches.hasNonNull(key)) {
+                keys[base + j] = 0;
+            }
+        }
+    }
+
+    /**
+     * At the boundary label, after the caches were cleared and the loops'
+     * facts restored: the locals every way in proved non-null, still held
+     * as references by the map.
+     */
+    void enter(int label, CheckCaches caches, byte[] localIsReference) {
+        int b = back[label];
+        if (b == NOTHING) {
+            return;
+        }
+        if (!seen[label]) {
+            // Only backward edges reach it (or none: dead code, where nothing is emitted that matters).
+            if (b != NO_BACKWARD && isReferenceLocal(b, localIsReference)) {
+                caches.addNonNull(b);
+            }
+            return;
+        }
+        for (int j = 0; j < KEYS; j++) {
+            int key = keys[label * KEYS + j];
+            if (key != 0 && (b == NO_BACKWARD || b == key) && isReferenceLocal(key, localIsReference)) {
+                caches.addNonNull(key);
+            }
+        }
+    }
+
+    private static boolean isReferenceLocal(int key, byte[] localIsReference) {
+        return key - 1 < localIsReference.length && localIsReference[key - 1] != 0;
+    }
+
+    static boolean isLocalKey(int key) {
+        return key > 0 && key < 0x10000;
+    }
+}
