@@ -100,7 +100,9 @@ class Device {
       exitCode_ = loop_->run({});
       ended_ = true;
     });
-    for (int i = 0; i < 1000 && uiState().mainWindow == 0; i++) std::this_thread::sleep_for(5ms);
+    // The main window exists, then takes the focus: keys need both.
+    for (int i = 0; i < 1000 && (uiState().mainWindow == 0 || torv::platform::focusWindow() == 0); i++)
+      std::this_thread::sleep_for(5ms);
   }
   ~Device() {
     commands.cancel();
@@ -189,8 +191,12 @@ TEST(UiThread, TheUiTimerKeepsTheEarlierAndFiresAPastOneAtOnce) {
   std::int64_t now = KRX_os_currentTimeMillis();
   KRX_os_scheduleTimer(now, now + 100);
   KRX_os_scheduleTimer(now, now + 60000);  // later: the armed one stays
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(d.words({"sync"}), Words{0x59}) << "once";
+  Words first;
+  for (int i = 0; i < 500 && first.empty(); i++) {  // a loaded host may be late
+    std::this_thread::sleep_for(10ms);
+    first = d.words({"sync"});
+  }
+  EXPECT_EQ(first, Words{0x59}) << "once";
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(d.words({"sync"}), Words{}) << "the timer does not repeat";
   now = KRX_os_currentTimeMillis();
@@ -473,6 +479,8 @@ TEST(UiThread, RunsAboveNormalPriorityAndReadsTheSystemFontAtCreation) {
     EXPECT_GT(m.averageCharWidth, 0);
   }
   stopUiThread();
+  // The emulator may list a joined thread for a moment longer.
+  for (int i = 0; i < 200 && raised() != before; i++) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(raised(), before) << "it has ended";
 }
 
@@ -491,7 +499,14 @@ TEST(UiThread, StartsAndStopsAHundredTimes) {
 TEST(UiThread, WithTheTestRunnerDeactivationChangesNothing) {
   KRX_os_setProperty("TCKRunnerMIDP.URL", "x");
   Device d;
+  // The start's own run levels may still be arriving: wait until none came for 100 ms.
   std::size_t levels = d.vm_.levels().size();
+  for (int quiet = 0, i = 0; quiet < 10 && i < 300; i++) {
+    std::this_thread::sleep_for(10ms);
+    std::size_t now = d.vm_.levels().size();
+    quiet = now == levels ? quiet + 1 : 0;
+    levels = now;
+  }
   EXPECT_EQ(d.run("deactivate"), "ok");
   EXPECT_FALSE(vmPaused());
   EXPECT_EQ(d.vm_.levels().size(), levels);
