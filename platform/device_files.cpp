@@ -89,24 +89,6 @@ bool changeMode(const std::string& root, std::string_view path, mode_t bits, boo
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-bool FileDescriptor::close() {
-  if (fd_ < 0) return false;
-  int result = ::close(release());
-  return result == 0 || errno == EINTR;  // the descriptor is gone either way
-}
-
 DirectoryListing::~DirectoryListing() { closedir(static_cast<DIR*>(stream_)); }
 
 bool DirectoryListing::next(std::string& name, bool& isDirectoryEntry) {

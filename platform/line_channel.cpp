@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/file_descriptor.h"
 #include "platform/output.h"
 #include "platform/thread.h"
 
@@ -20,24 +21,6 @@ namespace torv::platform {
 namespace {
 
 constexpr std::size_t kReaderStack = 256 * 1024;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -99,9 +82,9 @@ class LineSplitter {
 struct LineChannel::State {
   bool socketMode = false;
   std::string path;
-  Fd source;  // the listening socket (socket mode)
+  FileDescriptor source;  // the listening socket (socket mode)
   ino_t socketInode = 0;
-  Fd stopRead, stopWrite;
+  FileDescriptor stopRead, stopWrite;
   Handler handler;
   std::atomic<bool> stopping{false};
   std::optional<Thread> thread;
@@ -118,7 +101,7 @@ struct LineChannel::State {
     }
   }
 
-  void serveClient(Fd client) {
+  void serveClient(FileDescriptor client) {
     LineSplitter lines;
     auto reply = [&](const std::string& text) { writeAll(client.get(), text + "\n"); };
     char buffer[512];
@@ -126,7 +109,7 @@ struct LineChannel::State {
       int ready = -1;
       if (!waitReadable(client.get(), &ready, source.get())) return;
       if (ready == source.get()) {
-        Fd another(accept4(source.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        FileDescriptor another(accept4(source.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (another.valid() && peerIsSameUser(another.get())) writeAll(another.get(), "error busy\n");
         continue;
       }
@@ -143,7 +126,7 @@ struct LineChannel::State {
   void runSocket() {
     while (!stopping.load()) {
       if (!waitReadable(source.get())) return;
-      Fd client(accept4(source.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      FileDescriptor client(accept4(source.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!client.valid()) continue;
       if (!peerIsSameUser(client.get())) continue;  // closed unanswered
       serveClient(std::move(client));
@@ -152,7 +135,7 @@ struct LineChannel::State {
 
   void runFile() {
     // Opening a FIFO waits for its writer; the stop opens it for writing to end that wait.
-    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) {
       if (!stopping.load()) writeStandardError("torv input: error " + failure("cannot open " + path) + "\n");
       return;
@@ -203,7 +186,7 @@ std::unique_ptr<LineChannel> LineChannel::open(const std::string& setting, std::
       return nullptr;
     }
     std::memcpy(address.sun_path, state->path.c_str(), state->path.size());
-    state->source = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    state->source = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!state->source.valid()) {
       error = failure("cannot create the input socket");
       return nullptr;
@@ -230,8 +213,8 @@ std::unique_ptr<LineChannel> LineChannel::open(const std::string& setting, std::
     if (state->socketMode) ::unlink(state->path.c_str());
     return nullptr;
   }
-  state->stopRead = Fd(ends[0]);
-  state->stopWrite = Fd(ends[1]);
+  state->stopRead = FileDescriptor(ends[0]);
+  state->stopWrite = FileDescriptor(ends[1]);
   return std::unique_ptr<LineChannel>(new LineChannel(std::move(state)));
 }
 
@@ -249,7 +232,7 @@ LineChannel::~LineChannel() {
   struct stat info {};
   if (state_->thread && !state_->socketMode && ::stat(state_->path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
     // A reader still waiting for a FIFO's writer: be that writer for a moment.
-    Fd writer(::open(state_->path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor writer(::open(state_->path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   }
   state_->thread.reset();
   // Only the socket this channel made is removed, not a file put there since.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/file_descriptor.h"
 #include "platform/thread.h"
 
 namespace torv::platform {
@@ -22,24 +23,6 @@ namespace {
 constexpr std::uint32_t kLongestUrlMessage = 65536;
 constexpr int kPeerTimeoutSeconds = 5;
 constexpr std::size_t kListenerStack = 64 * 1024;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -117,8 +100,8 @@ bool readRequest(int fd, std::optional<std::string>& url) {
 }  // namespace
 
 struct SingleInstance::Listener {
-  Fd socket;
-  Fd wakeRead, wakeWrite;
+  FileDescriptor socket;
+  FileDescriptor wakeRead, wakeWrite;
   Receiver receiver;
   std::optional<Thread> thread;
 
@@ -130,7 +113,7 @@ struct SingleInstance::Listener {
         return;
       }
       if (watched[1].revents != 0) return;
-      Fd peer(accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      FileDescriptor peer(accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!peer.valid() || !peerIsSameUser(peer.get())) continue;
       setTimeouts(peer.get());
       std::optional<std::string> url;
@@ -161,7 +144,7 @@ std::string SingleInstance::nameFor(const DeviceRoot& root) {
 
 SingleInstance::ClaimResult SingleInstance::claim(const std::string& name, Receiver receiver) {
   auto listener = std::make_unique<Listener>();
-  listener->socket = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  listener->socket = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!listener->socket.valid()) return {Claim::Failed, nullptr, failure("cannot create the instance socket")};
   sockaddr_un address;
   socklen_t length = addressOf(name, address);
@@ -172,8 +155,8 @@ SingleInstance::ClaimResult SingleInstance::claim(const std::string& name, Recei
   if (listen(listener->socket.get(), 8) != 0) return {Claim::Failed, nullptr, failure("cannot listen for other instances")};
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {Claim::Failed, nullptr, failure("cannot create the listener's pipe")};
-  listener->wakeRead = Fd(pipeEnds[0]);
-  listener->wakeWrite = Fd(pipeEnds[1]);
+  listener->wakeRead = FileDescriptor(pipeEnds[0]);
+  listener->wakeWrite = FileDescriptor(pipeEnds[1]);
   listener->receiver = std::move(receiver);
   Listener* running = listener.get();
   listener->thread.emplace(kListenerStack, [running] { running->run(); });
@@ -188,10 +171,10 @@ bool SingleInstance::forward(const std::string& name, std::optional<std::string_
   }
   sockaddr_un address;
   socklen_t length = addressOf(name, address);
-  Fd peer;
+  FileDescriptor peer;
   for (int attempt = 0; attempt < 2 && !peer.valid(); attempt++) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(retryMillis));
-    Fd candidate(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    FileDescriptor candidate(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (candidate.valid() && connect(candidate.get(), reinterpret_cast<sockaddr*>(&address), length) == 0) {
       peer = std::move(candidate);
     }
