@@ -100,16 +100,7 @@ final class BackEdgeChecks {
      * Returns the number of live slots.
      */
     private int prepare() {
-        int live = Math.max(stack.liveTop, stack.depth);
-        for (int s = 0; s < live; s++) {
-            if (stack.kind[s] == OperandStack.REGISTER) {
-                int r = stack.value[s];
-                if (OperandStack.isScratch(r)
-                        && (OperandStack.isReference(stack.type[s]) || r == ArmEncoder.IP || r == ArmEncoder.LR)) {
-                    stack.spillToHome(s);
-                }
-            }
-        }
+        int live = stack.spillForThreadSwitch();
         if (savedKind.length < live) {
             savedKind = new int[live];
             savedValue = new int[live];

@@ -155,16 +155,7 @@ final class BranchTranslator {
         if (!compiler.preemptionChecks) {
             return;
         }
-        int live = Math.max(stack.liveTop, stack.depth);
-        for (int s = 0; s < live; s++) {
-            if (stack.kind[s] == OperandStack.REGISTER) {
-                int r = stack.value[s];
-                if (OperandStack.isScratch(r)
-                        && (OperandStack.isReference(stack.type[s]) || r == ArmEncoder.IP || r == ArmEncoder.LR)) {
-                    stack.spillToHome(s);
-                }
-            }
-        }
+        int live = stack.spillForThreadSwitch();
         frame.recordMap(live);
         CompiledFrame.preemptionCheck();
         stack.caches.dropFieldKeys(-1);

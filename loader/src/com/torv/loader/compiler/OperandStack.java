@@ -410,6 +410,24 @@ final class OperandStack {
         }
     }
 
+    /**
+     * Before a thread-switch test: live references in scratch registers, and
+     * anything in ip or lr, go to their homes, where the collector finds them
+     * and the call leaves them. Returns the number of live slots.
+     */
+    int spillForThreadSwitch() {
+        int live = Math.max(liveTop, depth);
+        for (int s = 0; s < live; s++) {
+            if (kind[s] == REGISTER) {
+                int r = value[s];
+                if (isScratch(r) && (isReference(type[s]) || r == ArmEncoder.IP || r == ArmEncoder.LR)) {
+                    spillToHome(s);
+                }
+            }
+        }
+        return live;
+    }
+
     /** Moves a slot's value into its home. */
     void spillToHome(int s) {
         if (kind[s] == HOME && value[s] == s) {
