@@ -23,7 +23,7 @@ def main():
     parser.add_argument("--archive", required=True)
     args = parser.parse_args()
     image_command = QEMU + [args.image] + JAVA_OPTIONS + ["bench.Main"]
-    road_command = QEMU + [args.road] + JAVA_OPTIONS + ["loadbench.LoadBench", args.archive]
+    road_command = QEMU + [args.road] + JAVA_OPTIONS + ["loadbench.LoadBench", args.archive, "bench.Main"]
     bad = False
     rows = []
     for kernel in KERNELS + ["hello"]:

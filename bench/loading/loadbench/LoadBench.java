@@ -6,17 +6,21 @@ import com.torv.io.NativeFile;
 import com.torv.io.SeekableInputStream;
 import com.torv.loader.load.ClassLoader;
 import com.torv.vm.boot.Launcher;
+import com.torv.vm.heap.MarkSweepCollector;
 import java.io.IOException;
 
 /**
  * The archive road with its phases timed (bench/loading.sh): reads the
  * archive named by the first argument, defines its classes, links them,
  * prints the milliseconds of each phase and the bytecode bytes compiled,
- * then runs bench.Main of the archive with the remaining arguments.
+ * then runs the archive's class named by the second argument with the
+ * remaining arguments.
  */
 public final class LoadBench {
     public static void main(String[] args) throws IOException {
         long start = System.currentTimeMillis();
+        int collections = MarkSweepCollector.collections();
+        long pauses = MarkSweepCollector.totalPauseMicros();
         long reading = 0;
         ClassLoader.reset();
         SeekableInputStream in = NativeFile.openInputStream(args[0], NativeFile.READ, false);
@@ -42,9 +46,12 @@ public final class LoadBench {
         System.out.println("compile_ms " + ClassLoader.phaseMillis(3));
         System.out.println("bytecode_bytes " + ClassLoader.bytecodeBytesCompiled());
         System.out.println("load_ms " + (System.currentTimeMillis() - start));
-        String[] rest = new String[args.length - 1];
-        System.arraycopy(args, 1, rest, 0, rest.length);
-        Launcher.runMain("bench.Main", rest);
+        // The collections while loading, and their pauses, which are part of the phases above.
+        System.out.println("gc_count " + (MarkSweepCollector.collections() - collections));
+        System.out.println("gc_ms " + (MarkSweepCollector.totalPauseMicros() - pauses) / 1000);
+        String[] rest = new String[args.length - 2];
+        System.arraycopy(args, 2, rest, 0, rest.length);
+        Launcher.runMain(args[1], rest);
     }
 
     private LoadBench() {
