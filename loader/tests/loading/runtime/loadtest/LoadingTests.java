@@ -31,6 +31,7 @@ public final class LoadingTests {
             failedReadGivesNumbersBack(c);
             program(c);
             swapping(c);
+            internTableRenewed(c);
         } finally {
             ClassLoader.reset();
         }
@@ -141,6 +142,28 @@ public final class LoadingTests {
         define("com.torvx.Foo", bytes);
         c.check(stateOf("com.torvx.Foo").startsWith("class not found: com.torvx.Foo"),
                 "com.torvx.Foo is read (and names another class): " + stateOf("com.torvx.Foo"));
+    }
+
+    /**
+     * A reset starts the run-time intern table afresh: text interned before
+     * gets a new canonical instance, which the old one interns to as well.
+     */
+    private static void internTableRenewed(Checks c) {
+        ClassLoader.reset();
+        define("loadfix.Shape", bytesOf("loadfix.Shape"));
+        ClassLoader.linkAll();
+        String canonical = unlisted().intern();
+        c.check(canonical == unlisted().intern(), "equal text interns to one instance");
+        ClassLoader.reset();
+        String fresh = unlisted().intern();
+        c.check(fresh != canonical, "after a reset the text interns to a new instance");
+        c.check(canonical.intern() == fresh, "the instance from before the reset interns to the new one");
+        c.check(fresh.intern() == fresh, "the new instance is canonical");
+    }
+
+    /** Text that no class of the image holds as a literal, made anew each call. */
+    private static String unlisted() {
+        return new StringBuffer("renewed ").append(40000 + 1234).toString();
     }
 
     /** The placeholders of a class that fails to read leave the table with it. */

@@ -15,6 +15,8 @@ public final class InternTable {
     private static String[] runtimeTable;
     /** Byte offset of String's `next` link, found in its field rows on first use. */
     private static int nextOffset;
+    /** Byte offset of String's interned mark, found the same way. */
+    private static int internedOffset;
 
     /** Called by String whenever it (re)creates its tables. */
     public static void setTables(String[] image, String[] runtime) {
@@ -91,6 +93,35 @@ public final class InternTable {
             throw new Error();
         }
         return offset;
+    }
+
+    /**
+     * Starts the run-time table afresh, for the next suite: every bucket
+     * empties and each string it held loses its canonical mark and its
+     * chain link, so intern() of equal text, from that string or any other,
+     * answers one new canonical instance. The table stays String's own
+     * array, so String's insert sees the change; an insert racing with this
+     * finds its bucket's head changed and looks again.
+     */
+    public static void renewRuntimeTable() {
+        String[] table = runtimeTable;
+        if (table == null) {
+            return;
+        }
+        if (internedOffset == 0) {
+            internedOffset = fieldOffset(ClassRegistry.findClass("java.lang.String", true), "interned");
+        }
+        for (int i = 0; i < table.length; i++) {
+            String s = table[i];
+            table[i] = null;
+            while (s != null) {
+                String following = next(s);
+                int at = Memory.addressOf(s);
+                Memory.storeWord(at + nextOffset, 0);
+                Memory.storeByte(at + internedOffset, 0);
+                s = following;
+            }
+        }
     }
 
     private InternTable() {

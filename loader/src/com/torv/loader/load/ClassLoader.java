@@ -54,6 +54,8 @@ public final class ClassLoader {
     private static int compilerOptions;
     private static Linker.InterfaceArrays interfaceArrays;
     private static SwapRecords swap;
+    /** What the running VM renews at each reset (its run-time intern table); null in the image builder. */
+    private static Runnable runtimeReset;
 
     private ClassLoader() {
     }
@@ -61,6 +63,11 @@ public final class ClassLoader {
     /** Where the interface arrays of prepared classes are placed (the runtime's sink). */
     public static void setInterfaceArrays(Linker.InterfaceArrays arrays) {
         interfaceArrays = arrays;
+    }
+
+    /** The VM's part of every reset, installed with its sink. */
+    public static void setRuntimeReset(Runnable reset) {
+        runtimeReset = reset;
     }
 
     /** The driver's option word for the compiler (the image header's option bits). */
@@ -81,6 +88,9 @@ public final class ClassLoader {
             compiler.reset();
             Verifier.reset();
             swap = null;
+            if (runtimeReset != null) {
+                runtimeReset.run();
+            }
             for (int i = 0; i < phaseMillis.length; i++) {
                 phaseMillis[i] = 0;
             }
