@@ -29,6 +29,7 @@ extern const std::uint32_t torv_image_method_names[];
 extern const std::uint32_t torv_image_field_names[];
 extern const std::uint32_t torv_image_signatures[];
 extern char torv_java_Bootstrap_start[];
+extern char torv_java_Bootstrap_stop[];
 extern char torv_java_VMControl_exitCode[];
 extern char torv_java_Scheduler_xIterate[];
 extern char torv_java_Main_hostRunLevel[];
@@ -80,6 +81,8 @@ constexpr int kLevelStarted = 1;
 // The VM's own state between Torv_StartVM and Torv_StopVM.
 struct VmRun {
   std::uint32_t heapBase = 0;
+  // Bootstrap.start succeeded: the Java side has state to give back at the stop.
+  bool javaStarted = false;
 };
 
 VmRun& vmRun() {
@@ -229,6 +232,7 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
     torv::platform::writeStandardError("torv: the Java heap could not be set up\n");
     return -1;
   }
+  vmRun().javaStarted = true;
   return 0;
 }
 
@@ -237,6 +241,12 @@ void Torv_StopVM() {
   resetUpcallConsumer();
   resetEventQueues();
   runLevels().registerWaitObject(0);
+  if (vmRun().javaStarted) {
+    // No thread is left to switch to: a tick that came late must not ask for a switch.
+    __atomic_store_n(&Scheduler_switchRequest, 0u, __ATOMIC_RELAXED);
+    torv_call_java(torv_java_Bootstrap_stop, 0, 0, 0, 0);
+    vmRun().javaStarted = false;
+  }
   // The heap goes back to the port layer, ready for a restart.
   if (vmRun().heapBase != 0) KRX_os_releaseHeapChunk(vmRun().heapBase);
   vmRun().heapBase = 0;

@@ -12,12 +12,14 @@ import com.torv.loader.image.ImageFormatException;
 import com.torv.loader.image.ImageInput;
 import com.torv.loader.image.MemoryCodeSink;
 import com.torv.loader.image.RelocatingCodeSink;
+import com.torv.loader.runtime.CodeSpaceRelease;
 import com.torv.test.Checks;
 import com.torv.vm.Memory;
 import com.torv.vm.heap.Heap;
 import com.torv.vm.layout.ImageHeaderWords;
 import com.torv.vm.layout.ObjectLayout;
 import com.torv.vm.objects.VM;
+import com.torv.vm.stacks.CodeDomain;
 import com.torv.vm.threads.SchedulerPort;
 import java.io.IOException;
 import java.io.InputStream;
@@ -157,11 +159,30 @@ public final class CompiledImageTests {
         try {
             roundTrip(c, services);
             memorySink(c, services);
+            stopGivesBlocksBack(c);
         } catch (Throwable t) {
             c.fail("stopped by " + t);
         }
         SuiteServices.setCurrent(null);
         return c.finish();
+    }
+
+    /**
+     * What the VM's stop does for the code placed on the device: the
+     * current domain's code space gives its blocks back, and no page of the
+     * heap that goes back stays in the table for a restarted VM.
+     */
+    private static void stopGivesBlocksBack(Checks c) {
+        c.equal(0, CodeSpace.usedBlocks(), "the tests before gave their blocks back");
+        CodeSpace space = new CodeSpace();
+        int page = space.allocateOne(CodeSpace.PAGE_SIZE);
+        c.check(page != -1 && CodeSpace.usedBlocks() == 1, "a page in use");
+        int domain = CodeDomain.currentId();
+        CodeSpaceRelease.setCurrentSpace(space);
+        CodeDomain.release();
+        c.equal(0, CodeSpace.usedBlocks(), "the stop gave the page back");
+        c.check(CodeSpace.arrayOf(page) == null, "the page is not kept for a next owner");
+        c.check(CodeDomain.currentId() != domain, "code placed afterwards starts a new domain");
     }
 
     private static int method(RelocatingCodeSink sink, int size) {

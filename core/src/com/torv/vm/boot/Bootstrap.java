@@ -11,6 +11,7 @@ import com.torv.vm.layout.RuntimeLayout;
 import com.torv.vm.natives.CoreServices;
 import com.torv.vm.objects.Utf8;
 import com.torv.vm.objects.VM;
+import com.torv.vm.stacks.CodeDomain;
 import com.torv.vm.stacks.StackGrowth;
 import com.torv.vm.stacks.Unwinder;
 import com.torv.vm.threads.Monitors;
@@ -96,6 +97,21 @@ public final class Bootstrap implements Runnable {
         // The first tick: from here every preemption taken arms the next.
         SchedulerPort.armTick();
         return 0;
+    }
+
+    /**
+     * VM stop, called by the port layer after the last step and before the
+     * heap goes back: the code placed on the device gives its blocks back.
+     * No Java code is left to catch an exception, so none escapes; answers
+     * 0, or -1 when the release failed.
+     */
+    static int stop() {
+        try {
+            CodeDomain.release();
+            return 0;
+        } catch (Throwable t) {
+            return -1;
+        }
     }
 
     /**

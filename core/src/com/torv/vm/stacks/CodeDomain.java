@@ -29,6 +29,27 @@ public final class CodeDomain {
      */
     public static native void syncCodeCache(int address, int length);
 
+    /** What the VM's stop gives back of the code placed on the device; null until the loader installs it. */
+    private static Runnable release;
+
+    /** The loader's side of release, installed once with its sink. */
+    public static void setRelease(Runnable action) {
+        release = action;
+    }
+
+    /**
+     * At VM stop, while the heap is still there: the current domain's code
+     * space gives its blocks back, and the next code placed starts a domain
+     * with a fresh id.
+     */
+    public static void release() {
+        currentId = 0;
+        Runnable action = release;
+        if (action != null) {
+            action.run();
+        }
+    }
+
     private CodeDomain() {
     }
 }

@@ -31,11 +31,16 @@ public class CodeSpace {
     private final int id;
 
     public CodeSpace() {
+        makeTables();
+        id = ++lastId;
+    }
+
+    /** The tables, made on first use and again after forgetBlocks. */
+    private static void makeTables() {
         if (blocks == null) {
             blocks = new Object[32];
             owners = new int[32];
         }
-        id = ++lastId;
     }
 
     /** This code space's id, 1 for the first one made. */
@@ -61,6 +66,7 @@ public class CodeSpace {
         if (count > MAX_BLOCKS - used) {
             return false;
         }
+        makeTables();
         grow(used + count);
         int granted = 0;
         for (int i = 0; i < blocks.length && granted < count; i++) {
@@ -123,7 +129,7 @@ public class CodeSpace {
         if (offset < 0 || length < 0 || offset > source.length - length) {
             throw new IndexOutOfBoundsException();
         }
-        for (int i = 0; i < blocks.length; i++) {
+        for (int i = 0; blocks != null && i < blocks.length; i++) {
             Object block = blocks[i];
             if (owners[i] != id || block == null) {
                 continue;
@@ -144,7 +150,7 @@ public class CodeSpace {
 
     /** Whether address lies inside a block of this owner (for range checks of patched words). */
     public boolean owns(int address, int length) {
-        for (int i = 0; i < blocks.length; i++) {
+        for (int i = 0; blocks != null && i < blocks.length; i++) {
             Object block = blocks[i];
             if (owners[i] == id && block != null) {
                 int offset = address - dataAddress(block);
@@ -186,6 +192,18 @@ public class CodeSpace {
                 }
             }
         }
+    }
+
+    /**
+     * At VM stop, once the owners have released: the heap the blocks live in
+     * goes back to the port layer, so the table forgets every block, kept
+     * pages included, and the next VM starts with an empty table and the
+     * whole block budget.
+     */
+    public static void forgetBlocks() {
+        blocks = null;
+        owners = null;
+        used = 0;
     }
 
     /** The blocks granted so far by a failed allocate go back. */

@@ -11,6 +11,7 @@ import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.heap.Heap;
 import com.torv.vm.layout.ImageHeaderWords;
 import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.objects.InternTable;
 import com.torv.vm.stacks.CodeDomain;
 import com.torv.vm.threads.SchedulerPort;
 
@@ -50,6 +51,13 @@ public final class HeapCodeSink extends CodeSink implements Linker.InterfaceArra
     static {
         CodeSink.setCurrent(INSTANCE);
         ClassLoader.setInterfaceArrays(INSTANCE);
+        ClassLoader.setRuntimeReset(new Runnable() {
+            public void run() {
+                // The next suite's strings start a table of their own.
+                InternTable.renewRuntimeTable();
+            }
+        });
+        CodeSpaceRelease.install();
         int header = SchedulerPort.imageHeader();
         // Loaded code keeps the register conventions the image was compiled with.
         ClassLoader.setCompilerOption(Memory.loadWord(header + 4 * ImageHeaderWords.COMPILER_OPTIONS));

@@ -69,6 +69,23 @@ public class CodeSpaceTest {
     }
 
     @Test
+    public void afterTheVmStopsNoBlockOfTheOldHeapIsKeptOrCounted() {
+        CodeSpace a = space();
+        int[] pages = new int[3];
+        assertTrue(a.allocate(3, pages, CodeSpace.PAGE_SIZE));
+        a.release();
+        // An owner the stop did not reach still holds its blocks.
+        CodeSpace b = space();
+        assertTrue(b.allocate(2, new int[2], 64));
+        CodeSpace.forgetBlocks();
+        assertEquals(0, CodeSpace.usedBlocks());
+        assertNull("the table holds no block of the old heap", CodeSpace.arrayOf(pages[0]));
+        int made = services.arraysMade;
+        assertTrue(space().allocate(3, new int[3], CodeSpace.PAGE_SIZE));
+        assertEquals("no kept page is handed out again", made + 3, services.arraysMade);
+    }
+
+    @Test
     public void releasedPagesGatherAtTheStartAndOtherBlocksAreDropped() {
         CodeSpace a = space();
         int[] out = new int[3];
