@@ -90,6 +90,10 @@ public final class TestMain {
             new Area("screen rotation") { void run() { com.torv.midp.ScreenRotationTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
+            new Area("descriptors") { void run() { com.torv.ams.DescriptorTests.run(); } },
+            new Area("install errors") { void run() { com.torv.ams.InstallErrorTests.run(); } },
+            new Area("suite files") { void run() { com.torv.ams.SuiteFileTests.run(); } },
+            new Area("connection names") { void run() { com.torv.io.ConnectionNameTests.run(); } },
         };
     }
 
