@@ -72,10 +72,15 @@ final class FileReplacer {
         if (!written) {
             throw new IOException(path);
         }
-        if (NativeFile.getType(path) == 1) {
-            NativeFile.delete(path);
+        try {
+            if (NativeFile.getType(path) == 1) {
+                NativeFile.delete(path);
+            }
+            NativeFile.rename(temporary, path);
+        } catch (IOException e) {
+            deleteQuietly(temporary);
+            throw e;
         }
-        NativeFile.rename(temporary, path);
     }
 
     private static void deleteQuietly(String path) {

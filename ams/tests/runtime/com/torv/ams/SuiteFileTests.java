@@ -21,6 +21,7 @@ public final class SuiteFileTests {
             statusTexts(c);
             reportQueue(c);
             damagedQueueFile(c);
+            requests(c);
         } catch (IOException e) {
             c.fail("unexpected " + e);
         }
@@ -97,7 +98,20 @@ public final class SuiteFileTests {
         empty.readBinary(path);
         c.equal(0, empty.size(), "an empty file is an empty table");
 
+        // A directory in the file's place: the write fails, nothing is left beside it.
         NativeFile.delete(path);
+        NativeFile.mkdir(path);
+        final AttributeFile blocked = new AttributeFile();
+        blocked.put("K", "v");
+        c.check(Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                blocked.writeBinary(path);
+            }
+        }) instanceof IOException, "a file that cannot be replaced is an IOException");
+        c.check(NativeFile.getType(path + FileReplacer.TEMPORARY_SUFFIX) < 0 && NativeFile.getType(path) == 2,
+            "a failed replacement leaves no temporary and the old entry as it was");
+        NativeFile.delete(path);
+
         c.check(Checks.thrown(new Checks.Attempt() {
             public void run() throws Throwable {
                 new AttributeFile().readBinary(path);
@@ -224,6 +238,22 @@ public final class SuiteFileTests {
         c.equal("900 Success/9//" + url + ";902 User Cancelled/1/-/" + url, stored(),
             "a damaged file is written anew at the next change");
         freshQueue();
+    }
+
+    private static void requests(Checks c) {
+        String[] names = {
+            "http://host/apps/game.jad", "game.jad",
+            "file:///apps/", "file:///apps/",
+            "game.jar", "game.jar",
+        };
+        for (int i = 0; i < names.length; i += 2) {
+            c.equal(names[i + 1], new InstallRequest(names[i], false, InstallRequest.FROM_COMMAND_LINE).suiteName,
+                "a request's first suite name for " + names[i]);
+        }
+        InstallRequest request = new InstallRequest("http://host/a.jad", true, InstallRequest.FROM_PREINSTALL);
+        c.check(request.force && request.origin == 16 && request.jarSize == -1 && request.state == 0
+            && request.attributes == null, "a new request's fields");
+        c.equal(FileReplacer.path("") + "t.p", request.tempJarPath, "the downloaded archive's path in the base directory");
     }
 
     private SuiteFileTests() {
