@@ -30,7 +30,7 @@ public final class SuiteFileTests {
 
     /** The storage base directory, made when the device root has none yet. */
     private static void makeBaseDirectory() throws IOException {
-        String base = FileReplacer.path("");
+        String base = Storage.getPath("");
         int slash = 0;
         while ((slash = base.indexOf('/', slash + 1)) > 0) {
             String folder = base.substring(0, slash);
@@ -61,13 +61,13 @@ public final class SuiteFileTests {
     }
 
     private static void attributeFile(Checks c) throws IOException {
-        final String path = FileReplacer.path("attrtest_suite.utf");
+        final String path = Storage.getPath("attrtest_suite.utf");
         AttributeFile table = new AttributeFile();
         table.put("MIDlet-Name", "Game \u00E9\u4E2D");
         table.put("Empty", "");
         table.put("MIDlet-1", "Game, , game.Main");
         table.writeBinary(path);
-        c.check(NativeFile.getType(path + FileReplacer.TEMPORARY_SUFFIX) < 0, "no temporary stays beside the file");
+        c.check(NativeFile.getType(path + Storage.TEMPORARY_ENDING) < 0, "no temporary stays beside the file");
         AttributeFile back = new AttributeFile();
         back.readBinary(path);
         boolean same = back.size() == 3;
@@ -108,7 +108,7 @@ public final class SuiteFileTests {
                 blocked.writeBinary(path);
             }
         }) instanceof IOException, "a file that cannot be replaced is an IOException");
-        c.check(NativeFile.getType(path + FileReplacer.TEMPORARY_SUFFIX) < 0 && NativeFile.getType(path) == 2,
+        c.check(NativeFile.getType(path + Storage.TEMPORARY_ENDING) < 0 && NativeFile.getType(path) == 2,
             "a failed replacement leaves no temporary and the old entry as it was");
         NativeFile.delete(path);
 
@@ -139,7 +139,7 @@ public final class SuiteFileTests {
     }
 
     private static String queueFile() {
-        return FileReplacer.path(PendingReport.FILE_NAME);
+        return Storage.getPath(PendingReport.FILE_NAME);
     }
 
     /** Starts from no queue file and an empty queue. */
@@ -203,7 +203,7 @@ public final class SuiteFileTests {
         String left = stored();
         c.check(left.indexOf("902 User Cancelled") < 0 && left.indexOf("906 Invalid Descriptor") > 0,
             "a removed record leaves the file, the others stay");
-        c.check(NativeFile.getType(queueFile() + FileReplacer.TEMPORARY_SUFFIX) < 0, "no temporary stays");
+        c.check(NativeFile.getType(queueFile() + Storage.TEMPORARY_ENDING) < 0, "no temporary stays");
         freshQueue();
     }
 
@@ -253,7 +253,7 @@ public final class SuiteFileTests {
         InstallRequest request = new InstallRequest("http://host/a.jad", true, InstallRequest.FROM_PREINSTALL);
         c.check(request.force && request.origin == 16 && request.jarSize == -1 && request.state == 0
             && request.attributes == null, "a new request's fields");
-        c.equal(FileReplacer.path("") + "t.p", request.tempJarPath, "the downloaded archive's path in the base directory");
+        c.equal(Storage.getPath("") + "t.p", request.tempJarPath, "the downloaded archive's path in the base directory");
     }
 
     private SuiteFileTests() {
