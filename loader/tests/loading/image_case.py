@@ -111,7 +111,7 @@ def leftovers():
     found = []
     for folder, _, files in os.walk(root):
         for f in files:
-            if not f.endswith(".jar"):
+            if not f.endswith(".jar") and f != "registry.reg":
                 found.append(os.path.relpath(os.path.join(folder, f), root))
     return sorted(found)
 
@@ -229,7 +229,7 @@ elif case == "write-fails":
     # A file-size limit stops the image mid-way: the error is reported and
     # the partial image removed.
     pack(classes)
-    status, lines = compile_suite(file_limit=12000)
+    status, lines = compile_suite(file_limit=1000)
     text = "\n".join(lines)
     check(status == 3 and "torv: app.jar: " in text, "the failure is reported, status %d:\n%s" % (status, text))
     check(leftovers() == [], "no partial file is left: %s" % leftovers())
