@@ -98,6 +98,8 @@ public final class TestMain {
             new Area("install errors") { void run() { com.torv.ams.InstallErrorTests.run(); } },
             new Area("suite files") { void run() { com.torv.ams.SuiteFileTests.run(); } },
             new Area("connection names") { void run() { com.torv.io.ConnectionNameTests.run(); } },
+            new Area("suite images") { void run() { loadtest.SuiteImageTests.run(); } },
+            new Area("suite in memory") { void run() { loadtest.SuiteImageTests.runInMemory(); } },
         };
     }
 
