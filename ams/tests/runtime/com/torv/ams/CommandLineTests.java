@@ -136,6 +136,11 @@ public final class CommandLineTests {
         c.check(same, "the record begins 0, status, next operation, force, url");
         // 6 ints, 10 booleans, 12 strings of which one is present ("ab": 4 more bytes).
         c.equal(6 * 4 + 10 + 12 + 4, b.length, "record length with one string present");
+        // A forced domain outlives the run only inside a test-kit cycle.
+        cs.domain = "trusted";
+        c.equal(b.length, bytesOf(cs).length, "a forced domain is not saved outside a test-kit cycle");
+        cs.testRunnerUrl = "t";
+        c.equal(b.length + 3 + 2 + "trusted".length(), bytesOf(cs).length, "a forced domain is saved with the test server");
     }
 
     /** A record cut short keeps what was read before the cut. */
