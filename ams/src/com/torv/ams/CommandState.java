@@ -104,6 +104,21 @@ public final class CommandState {
         walk.run();
     }
 
+    /**
+     * The MIDlet of suite to run: the one of midletNumber when given, else
+     * the one of midletClassName, else the one named midletName, else the
+     * first.
+     */
+    RegistryNode selectMidlet(RegistryNode suite) {
+        if (midletNumber > 0) {
+            return SelectorStream.childAt(suite, midletNumber);
+        }
+        if (midletClassName != null) {
+            return SelectorStream.findMidletByClass(suite, midletClassName);
+        }
+        return SelectorStream.findChild(suite, midletName);
+    }
+
     /** True when "-domain" may force a protection domain (a test set-up). */
     static boolean domainOverrideAllowed() {
         return "true".equals(System.getProperty(DOMAIN_SETTING));

@@ -58,13 +58,13 @@ public final class Main {
 
     /** The manager's run: the start-up sequence, the operation, the end of the run. */
     private static void manage(String[] args) {
-        CommandSuites.load();
-        CommandServices.sendPendingNotifications();
         CommandState cs = new CommandState();
         cs.operation = CommandState.MANAGER;
         commandState = cs;
         OperationResult result = new OperationResult();
         try {
+            CommandSuites.load();
+            CommandServices.loadPendingReports();
             if (args.length == 0) {
                 restoreCommandState(cs);
             } else {

@@ -45,7 +45,7 @@ final class OperationResult {
             break;
         case CommandState.STATUS_NOT_INSTALLED:
             code = CODE_NOT_DONE;
-            message = "no installed suite " + cs.suiteRoot + " to run";
+            message = "no installed suite " + cs.suiteRoot + (cs.operation == CommandState.REMOVE ? " to remove" : " to run");
             break;
         case CommandState.STATUS_FAILED:
             code = CODE_NOT_DONE;
@@ -59,7 +59,7 @@ final class OperationResult {
     void failed(Throwable t) {
         if (CommandServices.isInvalidDescriptor(t)) {
             code = CODE_INVALID;
-            message = t.getMessage();
+            message = CommandServices.describeInvalid(t);
         } else if (t instanceof PartNotAvailableException) {
             code = CODE_NOT_DONE;
             message = t.getMessage();
