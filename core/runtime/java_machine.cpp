@@ -181,6 +181,20 @@ class JavaMachine final : public port::VirtualMachine {
 
 }  // namespace
 
+namespace {
+
+// A VM started again in the same process begins from the statics of a
+// fresh process (the statics section is all zero until the boot fills it):
+// what the previous run left there refers to its heap, which is gone.
+void clearImageStatics() {
+  std::uint32_t start = torv_image[L::kImageHeaderStaticsStart];
+  std::uint32_t end = torv_image[L::kImageHeaderStaticsEnd];
+  TORV_ASSERT(start <= end);
+  std::memset(reinterpret_cast<void*>(static_cast<std::uintptr_t>(start)), 0, end - start);
+}
+
+}  // namespace
+
 void resetRuntimeState() {
   std::memset(torv_call_state_area, 0, static_cast<std::size_t>(torv_call_state_area_end - torv_call_state_area));
   std::uint32_t base = addressOf(torv_call_state_area);
@@ -216,6 +230,7 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
   // Handler tables are matched with signed compares: all code and data stay below 2 GB.
   TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
   if (argumentCount < 0 || (argumentCount > 0 && argumentVector == nullptr)) return -1;
+  torv::runtime::clearImageStatics();
   resetRuntimeState();
   StartBlock block{};
   KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);

@@ -1,69 +1,277 @@
 package com.torv.ams;
 
-import com.torv.loader.runtime.ArchiveRoad;
-import com.torv.loader.runtime.ImageRoad;
-import com.torv.vm.boot.Launcher;
+import com.torv.i18n.AmsText;
+import com.torv.vm.boot.Bootstrap;
+import com.torv.vm.boot.CommandStateBuffer;
 import com.torv.vm.boot.VMControl;
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
+import java.io.IOException;
 
 /**
- * The start-up class. Until application management exists it runs a plain
- * Java program: the first argument that is not a runtime option ("-X...")
- * names a class of the image, whose static main(String[]) gets the
- * arguments after it; or it is "-jar", followed by an archive under the
- * device root whose classes are loaded, linked and compiled at run time,
- * and the name of the archive's class to run. An archive that cannot be
- * read ends the VM with status 3 before anything runs. An exception escaping main is printed and ends the
- * VM with status 6; a missing class or method ends it with status 3 (the
- * port layer restarts the VM for 1, 2 and 5, so those are not used here).
- * The host's request for level 0 (exit) ends the VM with status 0 even
- * while the program still runs.
+ * The start-up class. A command line whose first argument (after the
+ * runtime's "-X" options) is a class name, or "-jar <archive> <class>",
+ * runs that plain program (ProgramRoads). Any other command line is the
+ * application manager's: it is parsed into a CommandState, or, when there
+ * are no arguments, the state the previous run saved is restored; the one
+ * operation it names is performed; and the run ends. When another
+ * operation must follow, the state is saved in the port layer's buffer
+ * and the run ends with status 1, which makes the port layer start a new
+ * run without arguments that restores it.
+ *
+ * Exit statuses of the manager's runs: 1 another run follows, 0 the last
+ * operation succeeded, 3 it failed (its reason is on standard error).
+ * The host's request for level 0 ends the VM with status 0 at once.
  */
 public final class Main {
-    private static final int EXIT_NOT_RUNNABLE = 3;
-    private static final int EXIT_UNCAUGHT = 6;
+    /** Another run follows (the port layer restarts the VM). */
+    static final int EXIT_NEXT_RUN = 1;
+    static final int EXIT_DONE = 0;
+    static final int EXIT_FAILED = 3;
     /** A VM ended by the host's exit request. */
     private static final int EXIT_REQUESTED = 0;
+
+    /** The localized text the suite manager shows after a failed start. */
+    private static final int TEXT_START_FAILED = 609;
+
+    /** True once the application manager is in charge. */
+    static boolean amsActive = true;
+    private static CommandState commandState;
 
     public static void main(String[] args) {
         int first = 0;
         while (first < args.length && args[first].startsWith("-X")) {
             first++;
         }
-        if (first == args.length) {
-            System.err.println("torv: name the class whose main to run");
-            VMControl.exit(EXIT_NOT_RUNNABLE);
+        if (ProgramRoads.namesProgram(args, first)) {
+            ProgramRoads.run(args, first);
             return;
         }
-        if ((first = ImageRoad.start(args, first)) < 0) {
-            return;
-        }
-        if (args[first].equals("-jar")) {
-            if (args.length - first < 3) {
-                System.err.println("torv: -jar takes an archive and the class whose main to run");
-                VMControl.exit(EXIT_NOT_RUNNABLE);
-                return;
-            }
-            if (!ArchiveRoad.load(args[first + 1]) || !ArchiveRoad.isRunnable(args[first + 2])) {
-                VMControl.exit(EXIT_NOT_RUNNABLE);
-                return;
-            }
-            first += 2;
-        }
-        String[] programArguments = new String[args.length - first - 1];
-        System.arraycopy(args, first + 1, programArguments, 0, programArguments.length);
+        String[] managerArgs = new String[args.length - first];
+        System.arraycopy(args, first, managerArgs, 0, managerArgs.length);
+        manage(managerArgs);
+    }
+
+    /** The manager's run: the start-up sequence, the operation, the end of the run. */
+    private static void manage(String[] args) {
+        CommandState cs = new CommandState();
+        cs.operation = CommandState.MANAGER;
+        commandState = cs;
+        OperationResult result = new OperationResult();
         try {
-            if (!Launcher.runMain(args[first], programArguments)) {
-                VMControl.exit(EXIT_NOT_RUNNABLE);
+            CommandSuites.load();
+            CommandServices.loadPendingReports();
+            if (args.length == 0) {
+                restoreCommandState(cs);
+            } else {
+                cs.parse(args);
             }
+            prepare(cs);
+            perform(cs, result);
         } catch (Throwable t) {
-            try {
-                t.printStackTrace();
-            } catch (Throwable printing) {
-                // Printing needs memory, which an OutOfMemoryError may have left none of.
-                System.err.println("torv: uncaught " + t.getClass().getName());
-            }
-            VMControl.exit(EXIT_UNCAUGHT);
+            result.failed(t);
         }
+        result.report(cs);
+        shutdown(result.succeeded());
+    }
+
+    /** Steps between reading the state and performing it: the defaults of the next run. */
+    private static void prepare(CommandState cs) {
+        if (cs.operation == CommandState.MANAGER) {
+            cs.manage = true;
+        }
+        // A suite of several MIDlets, none named: the manager lets the user
+        // choose. A suite that is not installed stays with the run, which
+        // reports it.
+        if (cs.operation == CommandState.RUN && cs.midletName == null && cs.midletClassName == null
+            && cs.midletNumber == 0 && CommandSuites.midletCount(cs.suiteRoot) > 1) {
+            cs.operation = CommandState.CHOOSE_MIDLET;
+        }
+        if (cs.nextOperation == 0) {
+            cs.nextOperation = cs.manage ? CommandState.MANAGER : CommandState.IDLE;
+        }
+        if (cs.operation == CommandState.REMOVE) {
+            cs.removeAfterRun = false;
+        }
+    }
+
+    private static void perform(CommandState cs, OperationResult result) throws Exception {
+        int op = cs.operation;
+        if (op == CommandState.IDLE || op == 16) {
+            // An idle run with a failed status is a command line that lacked an argument.
+            if (cs.status == CommandState.STATUS_FAILED) {
+                result.code = OperationResult.CODE_NOT_DONE;
+                result.message = "nothing done: the command line is incomplete";
+            }
+            return;
+        }
+        if (op == CommandState.LIST || op == CommandState.LIST_STORAGE_NAMES) {
+            SuiteListing.list(cs);
+        } else if (op == CommandState.RENAME) {
+            if (!SuiteListing.rename(cs)) {
+                result.code = OperationResult.CODE_NOT_DONE;
+            }
+        } else if (op == CommandState.SELECT || op == CommandState.INSTALL_SCREENS || op == CommandState.LOCAL_INSTALL
+            || op == CommandState.PREINSTALL || op == CommandState.MANAGER || op == CommandState.CHOOSE_MIDLET
+            || op == CommandState.TRANSIENT) {
+            startManager(cs, result);
+        } else if (op == CommandState.RUN_CLASS) {
+            CommandServices.runClass(cs);
+        } else {
+            if (!translateSuiteNumber(cs)) {
+                result.code = OperationResult.CODE_NOT_DONE;
+                return;
+            }
+            OperationExecutor.execute(cs);
+            result.fromStatus(cs);
+        }
+    }
+
+    /**
+     * A suiteRoot that is a short decimal number names the n-th suite of
+     * the list: it is replaced by that suite's storage prefix, and the
+     * operation then acts on it in this same run. False for an unknown
+     * number, which is reported and ends the chain.
+     */
+    private static boolean translateSuiteNumber(CommandState cs) {
+        String root = cs.suiteRoot;
+        if (root == null || root.length() >= 6 || !isDecimal(root)) {
+            return true;
+        }
+        String prefix = CommandSuites.rootOfSuiteNumber(Integer.parseInt(root));
+        if (prefix == null) {
+            System.err.println("Illegal suite number: " + root);
+            cs.nextOperation = CommandState.IDLE;
+            cs.status = CommandState.STATUS_NOT_INSTALLED;
+            return false;
+        }
+        cs.suiteRoot = prefix;
+        return true;
+    }
+
+    static boolean isDecimal(String s) {
+        if (s.length() == 0) {
+            return false;
+        }
+        for (int i = 0; i < s.length(); i++) {
+            char c = s.charAt(i);
+            if (c < '0' || c > '9') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /**
+     * Starts the suite manager MIDlet (or the test-kit runner while a
+     * test-kit cycle runs). A manager that cannot start cannot be reopened
+     * by the next run either, so the chain ends there.
+     */
+    private static void startManager(CommandState cs, OperationResult result) {
+        String className = System.getProperty("com.torv.ams.Main.manager");
+        if (className == null) {
+            className = "com.torv.ams.Manager";
+        }
+        if (cs.testRunnerUrl != null) {
+            className = "com.torv.ams.TCKRunner";
+        }
+        try {
+            CommandServices.startManager(className);
+            cs.status = CommandState.STATUS_DONE;
+        } catch (Throwable t) {
+            cs.status = CommandState.STATUS_FAILED;
+            cs.nextOperation = CommandState.IDLE;
+            result.code = OperationResult.CODE_NOT_DONE;
+            result.message = t.getMessage() != null ? t.getMessage() : t.toString();
+        }
+    }
+
+    /** True when this run runs a MIDlet or a class. */
+    static boolean isRunOperation() {
+        CommandState cs = commandState;
+        return cs != null && (cs.operation == CommandState.RUN || cs.operation == CommandState.RUN_CLASS);
+    }
+
+    /** The state of this run, or null before the manager's start. */
+    static CommandState getCommandState() {
+        return commandState;
+    }
+
+    /**
+     * The protection domain the command line forces on suites (under the
+     * test setting only), or defaultDomain.
+     */
+    static String getDomainOverride(String defaultDomain) {
+        CommandState cs = commandState;
+        return cs != null && cs.domain != null ? cs.domain : defaultDomain;
+    }
+
+    /** count strings: the comma-separated pieces of text, trimmed; unused entries stay null. */
+    static String[] split(String text, int count) {
+        String[] pieces = new String[count];
+        int start = 0;
+        for (int i = 0; i < count && start <= text.length(); i++) {
+            int comma = text.indexOf(',', start);
+            int end = comma < 0 ? text.length() : comma;
+            pieces[i] = text.substring(start, end).trim();
+            if (comma < 0) {
+                break;
+            }
+            start = comma + 1;
+        }
+        return pieces;
+    }
+
+    /** Keeps the record for the next run in the port layer's buffer. */
+    static void saveCommandState(CommandState cs) {
+        try {
+            ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+            DataOutputStream out = new DataOutputStream(bytes);
+            cs.write(out);
+            out.close();
+            if (!CommandStateBuffer.store(bytes.toByteArray())) {
+                System.out.println("Main.saveCommandState: ERROR could not save CommandState");
+            }
+        } catch (IOException e) {
+            System.out.println("Main.saveCommandState: ERROR could not save CommandState");
+        }
+    }
+
+    /**
+     * Reads the record the previous run kept into cs; nothing when none is
+     * kept. A record cut short keeps the fields read before the cut.
+     */
+    static void restoreCommandState(CommandState cs) {
+        byte[] kept = CommandStateBuffer.load();
+        if (kept == null) {
+            return;
+        }
+        try {
+            cs.read(new DataInputStream(new ByteArrayInputStream(kept)));
+        } catch (IOException cut) {
+            System.err.println("torv: the saved command state is damaged; the fields read before the damage are used");
+        }
+    }
+
+    /**
+     * Ends the run: when another operation follows and the host still runs
+     * the runtime, the state is saved and the run asks for a new one.
+     */
+    static void shutdown(boolean succeeded) {
+        CommandState cs = commandState;
+        if (amsActive && cs != null && cs.nextOperation != CommandState.IDLE && Bootstrap.hostLevel() != 0) {
+            saveCommandState(cs);
+            VMControl.exit(EXIT_NEXT_RUN);
+            return;
+        }
+        VMControl.exit(succeeded ? EXIT_DONE : EXIT_FAILED);
+    }
+
+    /** Ends the run after the scheduler has ended, as the host asked. */
+    static void shutdown() {
+        shutdown(true);
     }
 
     /**
@@ -73,6 +281,13 @@ public final class Main {
     static void hostRunLevel(int level) {
         if (level == 0) {
             VMControl.exit(EXIT_REQUESTED);
+        }
+    }
+
+    /** The suite manager shows why the operation before it failed. */
+    static void noteFailedStart(CommandState cs) {
+        if (cs.operation != CommandState.MANAGER && cs.nextOperation == CommandState.MANAGER) {
+            cs.message = AmsText.get(TEXT_START_FAILED);
         }
     }
 

@@ -100,6 +100,7 @@ public final class TestMain {
             new Area("connection names") { void run() { com.torv.io.ConnectionNameTests.run(); } },
             new Area("suite images") { void run() { loadtest.SuiteImageTests.run(); } },
             new Area("suite in memory") { void run() { loadtest.SuiteImageTests.runInMemory(); } },
+            new Area("command line") { void run() { com.torv.ams.CommandLineTests.run(); } },
         };
     }
 

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""One case of the application manager's command line: runs torv under
+qemu with a fresh device root (holding what the case writes there first)
+and checks the exit status and the console lines.
+
+    command_case.py <torv> <work dir> <case>
+
+Exit statuses of the manager: 0 the operation succeeded, 3 it failed with
+its reason on the console; a run that hands an operation to the next one
+is restarted by the port layer inside the same process.
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+torv, work, case = sys.argv[1:4]
+
+
+def fresh_root():
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "Windows", "appdb"))
+
+
+def run(*args):
+    env = dict(os.environ, TORV_DEVICE_ROOT=work)
+    done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + list(args), env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+    text = done.stdout.decode("utf-8", "replace")
+    lines = [l[len("[JAVA]"):] if l.startswith("[JAVA]") else l for l in text.split("\n")]
+    return done.returncode, [l for l in lines if l != ""]
+
+
+failures = []
+
+
+def expect(args, status, wanted=(), unwanted=(), options=()):
+    """Runs the command line; status and every wanted line (in order) must match."""
+    got, lines = run(*(list(options) + list(args)))
+    what = " ".join(args)
+    if got != status:
+        failures.append("%s: status %d, expected %d" % (what, got, status))
+    at = 0
+    for line in wanted:
+        try:
+            at = lines.index(line, at) + 1
+        except ValueError:
+            failures.append("%s: no line %r (in order)" % (what, line))
+    for line in unwanted:
+        if any(line in l for l in lines):
+            failures.append("%s: unexpected %r" % (what, line))
+    if failures:
+        print("\n".join(lines))
+    return lines
+
+
+def case_empty():
+    fresh_root()
+    expect(["-list"], 0, ["** No MIDlet Suites installed"])
+    expect(["-storageNames"], 0, ["** No MIDlet Suites installed"])
+    expect(["-remove", "all"], 0)
+    expect(["-idle"], 0)
+    expect(["-remove", "1"], 3, ["Illegal suite number: 1"])
+    expect(["-run", "s9_"], 3, ["torv: no installed suite s9_ to run"])
+    expect(["-rename", "2.3", "X"], 3, ["Illegal rename command: specified name not found: 2.3"])
+    expect(["-rename", "0", "X"], 3, ["Illegal rename command: illegal suite number 0"])
+    expect(["-rename", "x.1", "X"], 3, ["Illegal rename command: illegal suite number x"])
+
+
+def case_errors():
+    fresh_root()
+    for option in ["-install", "-remove", "-rename", "-username"]:
+        expect(["-list", option], 3, ["Error: command line option %s lacking mandatory argument" % option],
+               ["** No MIDlet Suites"])
+    expect(["-rename", "1"], 3, ["Error: command line option -rename lacking mandatory argument"])
+    expect(["-remove"], 3, ["Error: command line option -remove lacking mandatory argument"])
+    # The installer is not part of this runtime yet: a clear refusal.
+    expect(["-install", "file:///a.jad"], 3, [], ["Exception caught in main"])
+
+
+def case_domain():
+    fresh_root()
+    expect(["-domain", "trusted", "-list"], 0,
+           ["Warning: -domain trusted ignored: forcing a protection domain needs the test setting "
+            "com.torv.ams.domainOverride=true", "** No MIDlet Suites installed"])
+    expect(["-domain", "trusted", "-list"], 0,
+           ["Warning: -domain trusted forces that protection domain on installed and run suites "
+            "(test setting com.torv.ams.domainOverride)"], options=["-Dcom.torv.ams.domainOverride=true"])
+
+
+def case_chain():
+    fresh_root()
+    # The list runs, then the saved state opens the suite manager in a
+    # second run of the same process, which this runtime does not have.
+    lines = expect(["-manage", "-list"], 3,
+                   ["** No MIDlet Suites installed", "torv: the suite manager is not available in this runtime"])
+    if sum(1 for l in lines if "No MIDlet Suites" in l) != 1:
+        failures.append("-manage -list: the list ran more than once")
+    # Without arguments and without a saved state: the suite manager.
+    expect([], 3, ["torv: the suite manager is not available in this runtime"])
+
+
+def utf(text):
+    """The writeUTF form: a 16-bit big-endian byte count, then the text (no NUL, no supplementary characters)."""
+    data = text.encode("utf-8")
+    return struct.pack(">H", len(data)) + data
+
+
+def escape(value):
+    return value.replace("\\", "\\\\").replace(",", "\\,")
+
+
+def selector(suites, nextroot):
+    """The registry text of "selector.utf": suites are (name, vendor, number, [MIDlet names])."""
+    lines = ["nextroot=%d\n" % nextroot]
+    for name, vendor, number, midlets in suites:
+        fields = ["vendor=" + escape(vendor), "root=s%d_" % number, "num=%d" % len(midlets), "preinstalled=N",
+                  "removable=Y", "install_time=1199145600000"]
+        lines.append("suite=" + escape(name) + "".join(", \\\n\t" + f for f in fields) + "\n")
+        for i, midlet in enumerate(midlets):
+            lines.append("midlet=" + escape(midlet) + ", \\\n\tclass=app.M%d\n" % (i + 1))
+    return "".join(lines)
+
+
+def base(*names):
+    return os.path.join(work, "Windows", "appdb", *names)
+
+
+def install_suites(suites, sizes):
+    """Writes the registry and each suite's files: "suite.utf" with its attributes, padded by ".obj" to the size."""
+    fresh_root()
+    with open(base("selector.utf"), "wb") as f:
+        f.write(utf(selector(suites, 1 + max(s[2] for s in suites))))
+    for (name, vendor, number, midlets), size in zip(suites, sizes):
+        prefix = "s%d_" % number
+        attributes = b""
+        if size >= 200:
+            for key, value in [("MIDlet-Name", name), ("MIDlet-Vendor", vendor), ("MIDlet-Version", "1.%d" % number),
+                               ("MIDlet-Jad-URL", "http://example.com/%d.jad" % number)]:
+                attributes += utf(key) + utf(value)
+            with open(base(prefix + "suite.utf"), "wb") as f:
+                f.write(attributes)
+        with open(base(prefix + ".obj"), "wb") as f:
+            f.write(b"x" * (size - len(attributes)))
+
+
+SUITES = [("Alpha", "Acme", 1, ["A One"]), ("Beta", "Beta Ltd", 2, ["B One", "B Two"]), ("Gamma", "Acme", 3, ["G"])]
+
+
+def case_list():
+    install_suites(SUITES, [1, 1024, 1025])
+    expect(["-list"], 0, ["[1]", "  Name: Alpha", "  Storage name: s1_", "  Size: 1K", "  MIDlets:", "    [1.1] A One",
+                          "[2]", "  Name: Beta", "  Vendor: Beta Ltd", "  Version: 1.2", "  Storage name: s2_",
+                          "  Size: 1K", "  Installed From: http://example.com/2.jad", "  MIDlets:",
+                          "    [2.1] B One", "    [2.2] B Two",
+                          "[3]", "  Name: Gamma", "  Vendor: Acme", "  Size: 2K", "    [3.1] G"])
+    expect(["-storageNames"], 0, ["s1_", "s2_", "s3_"])
+
+
+def case_rename():
+    install_suites(SUITES, [300, 300, 300])
+    expect(["-rename", "2.3", "X"], 3, ["Illegal rename command: illegal MIDlet number 3"])
+    expect(["-rename", "4", "X"], 3, ["Illegal rename command: specified name not found: 4"])
+    expect(["-list"], 0, ["    [2.2] B Two"])
+    expect(["-rename", "2.2", "New, one\\=two"], 0)
+    expect(["-rename", "3", "Ga=mma, \\x"], 0)
+    expect(["-list"], 0, ["  Name: Beta", "    [2.2] New, one\\=two", "  Name: Ga=mma, \\x"])
+
+
+def case_remove():
+    install_suites(SUITES, [300, 300, 300])
+    expect(["-remove", "2"], 0)
+    expect(["-storageNames"], 0, ["s1_", "s3_"])
+    if os.path.exists(base("s2_suite.utf")) or os.path.exists(base("s2_.obj")):
+        failures.append("-remove 2 left the files of s2_")
+    expect(["-remove", "s3_"], 0)
+    expect(["-remove", "s9_"], 3, ["torv: no installed suite s9_ to remove"])
+    expect(["-storageNames"], 0, ["s1_"], ["s3_"])
+    install_suites(SUITES, [300, 300, 300])
+    expect(["-remove", "all"], 0)
+    expect(["-list"], 0, ["** No MIDlet Suites installed"])
+    left = [n for n in os.listdir(base()) if re.match(r"s[0-9]+_", n)]
+    if left:
+        failures.append("-remove all left " + ", ".join(left))
+
+
+def case_reports():
+    # A damaged queue of installation reports never stops a start.
+    install_suites(SUITES, [300, 300, 300])
+    with open(base("notify.data"), "wb") as f:
+        f.write(b"\x00\x00\x00\x09\x01\xff\xff\x41")
+    expect(["-storageNames"], 0, ["s1_", "s2_", "s3_"])
+
+
+cases = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+cases[case]()
+if failures:
+    print("FAILED:\n  " + "\n  ".join(failures))
+    sys.exit(1)
+print("passed")
