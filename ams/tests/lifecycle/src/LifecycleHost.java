@@ -30,14 +30,21 @@ public class LifecycleHost {
         System.exit(0);
     }
 
-    /** The host's steps: "deactivate" (level 1, then 3), "exit twice", "shutdown" (level 0), or nothing. */
+    /**
+     * The host's steps: "resume" (a resume request once paused), "deactivate"
+     * (level 1, then 3, then "exit"), "exit" (the exit key twice), "shutdown"
+     * (level 0), or "none".
+     */
     static void play(String script) {
         if (script.equals("none")) {
             return;
         }
         if (script.equals("resume")) {
+            // Resumed, started and in front, the MIDlet is ended (destroyApp is not called).
             awaitState(0);
             midlet.resumeRequest();
+            awaitState(7);
+            midlet.notifyDestroyed();
             return;
         }
         awaitState(7);

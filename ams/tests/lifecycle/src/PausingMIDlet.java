@@ -2,8 +2,7 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * Pauses itself in its first startApp (pauseApp is not called); once
- * resumed it is started again, where a resume request is refused, and it
- * ends itself (destroyApp is not called).
+ * resumed it is started again, where its resume request is refused.
  */
 public class PausingMIDlet extends MIDlet {
     private int starts;
@@ -18,8 +17,8 @@ public class PausingMIDlet extends MIDlet {
         if (starts == 1) {
             notifyPaused();
         } else {
+            // Refused while starting: a third startApp would show it accepted.
             resumeRequest();
-            notifyDestroyed();
         }
     }
 

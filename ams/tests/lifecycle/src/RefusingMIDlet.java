@@ -1,7 +1,7 @@
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.midlet.MIDletStateChangeException;
 
-/** Refuses its first start (it stays paused, no error shown); started again it ends itself. */
+/** Refuses its first start: it stays paused, and no error is shown. */
 public class RefusingMIDlet extends MIDlet {
     private int starts;
 
@@ -15,7 +15,6 @@ public class RefusingMIDlet extends MIDlet {
         if (starts == 1) {
             throw new MIDletStateChangeException("not yet");
         }
-        notifyDestroyed();
     }
 
     protected void pauseApp() {

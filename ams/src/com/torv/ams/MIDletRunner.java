@@ -55,6 +55,9 @@ public final class MIDletRunner implements Runnable {
     public MIDletRunner(MIDlet midlet, Object display) {
         this.midlet = midlet;
         this.display = display;
+        // A MIDlet with no display cannot ask for the foreground, which it
+        // needs to be the exit key's target: it wants it from the start.
+        wantsForeground = display == null;
         taskContext = MIDletMap.current();
         Scheduler.register(this);
     }
