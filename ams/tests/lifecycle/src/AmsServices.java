@@ -44,7 +44,7 @@ public class AmsServices {
                 + ", url " + plain.getJadUrl()
                 + ", path " + plain.getPath());
         LifecycleProbe.forceDomain("maximum");
-        System.out.println("forced domain: " + plain.getProtectionDomain().name);
+        System.out.println("forced domain: " + plain.getProtectionDomain().getName());
 
         DataOutputStream out = new DataOutputStream(
                 NativeFile.openOutputStream("/Windows/appdb/s1_suite.utf", NativeFile.WRITE, false));
@@ -65,7 +65,7 @@ public class AmsServices {
         System.out.println("installed: " + installed.getAttribute("MIDlet-Name") + ", half pair "
                 + installed.getAttribute("MIDlet-1") + ", class " + installed.getMidletClass() + ", signed "
                 + installed.isSigned() + ", " + new String(info, "UTF-8").trim());
-        System.out.println("installed domain: " + installed.getProtectionDomain().name);
+        System.out.println("installed domain: " + installed.getProtectionDomain().getName());
     }
 
     private static void listeners() {

@@ -101,6 +101,10 @@ public class InstalledSuite extends SuiteRecord {
         }
     }
 
+    public RegistryNode getRegistryNode() {
+        return node;
+    }
+
     public String getJadUrl() {
         return getAttribute("MIDlet-Jad-URL");
     }

@@ -211,7 +211,8 @@ public final class MIDletRunner implements Runnable {
     /** The launch record's root; the MIDlet's registry node is the one of its class in that suite. */
     public void setRoot(String root) {
         this.root = root;
-        midletNode = SuiteLookup.findMidlet(root, getClassName());
+        RegistryNode suite = root == null ? null : SelectorStream.findSuiteByRoot(root);
+        midletNode = suite == null ? null : SelectorStream.findMidletByClass(suite, getClassName());
     }
 
     public int getState() {

@@ -66,9 +66,14 @@ public final class Scheduler {
     private static int rotationState;
     private static int rotationChanges;
 
+    /** Held for the whole of a permission prompt, before lock: one prompt at a time. */
+    private static final Object promptMonitor = new Object();
+
     static {
         lock = new Object();
         phase = PHASE_IDLE;
+        // The registry's writer takes this lock after its own.
+        SelectorStream.useSchedulerLock(lock);
     }
 
     /**
@@ -84,6 +89,7 @@ public final class Scheduler {
             currentLaunch = launch;
             runners = new MIDletRunner[5];
         }
+        PermissionCheck.install(new SchedulerPermissions(), promptMonitor);
         MIDletMap caller = MIDletMap.current();
         try {
             // The task manager gets a trusted task of its own; the caller keeps its task.
@@ -447,7 +453,7 @@ public final class Scheduler {
 
     /** The storage directory of the installed suite of that vendor and name; null when not installed. */
     public static String getSuiteStorageRoot(String vendor, String name) {
-        RegistryNode suite = SuiteLookup.findSuite(vendor, name);
+        RegistryNode suite = SelectorStream.findSuite(vendor, name);
         return suite == null || suite.root == null ? null : Storage.getPath(suite.root);
     }
 
@@ -458,7 +464,7 @@ public final class Scheduler {
                 && name.equals(launch.getAttribute("MIDlet-Name"))) {
             return launch.root;
         }
-        RegistryNode suite = SuiteLookup.findSuite(vendor, name);
+        RegistryNode suite = SelectorStream.findSuite(vendor, name);
         return suite == null ? null : suite.root;
     }
 
@@ -517,13 +523,12 @@ public final class Scheduler {
 
     /** Whether the running suite is signed; false when none runs. */
     public static boolean isSuiteSigned() {
-        SuiteRecord launch = currentLaunch;
-        return launch != null && launch.isSigned();
+        return PermissionCheck.isSuiteSigned();
     }
 
     /** The same signed flag, for the push registry and messaging (the domain is not consulted). */
     public static boolean isSuiteTrusted(String domain) {
-        return isSuiteSigned();
+        return PermissionCheck.isSuiteTrusted(domain);
     }
 
     static boolean platformRequestResult() {

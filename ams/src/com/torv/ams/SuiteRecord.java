@@ -11,7 +11,7 @@ import java.io.InputStream;
  * the suite manager (root "manager_") and a class run directly (root
  * "runclass_").
  */
-public class SuiteRecord {
+public class SuiteRecord implements PermissionSuite {
     /** The descriptor's and the manifest's attributes. */
     protected OrderedTable attributes;
     protected String midletClass;
@@ -53,6 +53,15 @@ public class SuiteRecord {
 
     public String getRoot() {
         return root;
+    }
+
+    public String getStorageRoot() {
+        return root;
+    }
+
+    /** Null: this record's suite is not installed. */
+    public RegistryNode getRegistryNode() {
+        return null;
     }
 
     public String getPath() {
