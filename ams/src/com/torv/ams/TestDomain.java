@@ -1,0 +1,33 @@
+package com.torv.ams;
+
+/**
+ * A protection domain forced on the command line ("-domain") is a test
+ * tool: it is honoured only when the setting "com.torv.ams.testDomains" is
+ * "true" (off by default), with a warning, since it gives a suite rights
+ * its signature does not.
+ */
+final class TestDomain {
+    static final String SETTING = "com.torv.ams.testDomains";
+    private static boolean warned;
+
+    /** The forced domain when one is given and allowed; null otherwise. */
+    static String forcedDomain() {
+        String forced = CommandStateStandIn.domain;
+        if (forced == null) {
+            return null;
+        }
+        if (!"true".equals(System.getProperty(SETTING))) {
+            return null;
+        }
+        synchronized (TestDomain.class) {
+            if (!warned) {
+                warned = true;
+                System.err.println("Warning: protection domain " + forced + " forced for testing");
+            }
+        }
+        return forced;
+    }
+
+    private TestDomain() {
+    }
+}
