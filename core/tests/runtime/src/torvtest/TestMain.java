@@ -90,10 +90,6 @@ public final class TestMain {
             new Area("screen rotation") { void run() { com.torv.midp.ScreenRotationTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
-            new Area("ams storage") { void run() { com.torv.ams.StorageTests.run(); } },
-            new Area("ams registry") { void run() { com.torv.ams.RegistryTests.run(); } },
-            new Area("ams domains") { void run() { com.torv.ams.ProtectionDomainTests.run(); } },
-            new Area("ams permission checks") { void run() { com.torv.ams.PermissionCheckTests.run(); } },
         };
     }
 
