@@ -5,80 +5,109 @@ package com.torv.ams;
  * group of each, the 8 function groups with their text ids and prompt
  * kinds, the domain names and numbers, the built-in default rows and the
  * pairs of groups the user may not allow together.
+ *
+ * Every static initialiser of the runtime runs at boot, so the tables are
+ * made by load on first use instead: a device that never checks a
+ * permission keeps their heap.
  */
 final class PermissionTable {
-    static final String[] PERMISSIONS = {
-        "javax.microedition.io.Connector.comm",
-        "javax.microedition.io.Connector.sms",
-        "javax.microedition.io.Connector.datagram",
-        "javax.microedition.io.Connector.datagramreceiver",
-        "javax.microedition.io.Connector.http",
-        "javax.microedition.io.Connector.https",
-        "javax.microedition.location.LandmarkStore.category",
-        "javax.microedition.location.LandmarkStore.management",
-        "javax.microedition.location.LandmarkStore.read",
-        "javax.microedition.location.LandmarkStore.write",
-        "javax.microedition.location.Location",
-        "javax.microedition.location.Orientation",
-        "javax.microedition.location.ProximityListener",
-        "javax.microedition.io.Connector.file.read",
-        "javax.microedition.io.Connector.file.write",
-        "javax.microedition.pim.ContactList.read",
-        "javax.microedition.pim.EventList.read",
-        "javax.microedition.pim.ToDoList.read",
-        "javax.microedition.pim.ContactList.write",
-        "javax.microedition.pim.EventList.write",
-        "javax.microedition.pim.ToDoList.write",
-        "javax.microedition.io.PushRegistry",
-        "javax.wireless.messaging.sms.receive",
-        "javax.microedition.media.control.RecordControl",
-        "javax.microedition.io.Connector.rtsp",
-        "javax.wireless.messaging.sms.send",
-        "javax.microedition.io.Connector.serversocket",
-        "javax.microedition.io.Connector.socket",
-        "javax.microedition.io.Connector.ssl",
-        "javax.microedition.media.control.VideoControl.getSnapshot",
-    };
+    static final int PERMISSION_COUNT = 30;
+    static final int GROUP_COUNT = 8;
 
-    static final int[] PERMISSION_GROUPS = {
-        2, 3, 5, 5, 5, 5, 1, 1, 1, 1, 1, 1, 1, 6, 7, 6, 6, 6, 7, 7, 7, 0, 3, 4, 5, 3, 5, 5, 5, 4,
-    };
+    static String[] PERMISSIONS;
+    static int[] PERMISSION_GROUPS;
+    static String[] GROUPS;
+    static int[] GROUP_TEXT_IDS;
+    static int[] GROUP_PROMPT_KINDS;
+    static int[] KIND_TEXT_IDS;
+    static int[] PROMPT_TEXT_IDS;
+    /** Groups that may not both be 'A': net access against automatic start. */
+    static int[][] EXCLUSIVE_NET;
+    /** Recording against messaging, net access and local connections. */
+    static int[][] EXCLUSIVE_RECORDING;
+    private static String[] ROW_NAMES;
+    private static int[][] rows;
 
     static final int APP_AUTO_INVOCATION = 0;
     static final int LOCAL_CONNECTIVITY = 2;
     static final int MESSAGING = 3;
     static final int MULTIMEDIA_RECORDING = 4;
     static final int NET_ACCESS = 5;
-
-    static final String[] GROUPS = {
-        "AppAutoInvocation", "LapiAccess", "LocalConnectivity", "Messaging",
-        "MultimediaRecording", "NetAccess", "ReadUserDataAccess", "WriteUserDataAccess",
-    };
-    static final int[] GROUP_TEXT_IDS = {288, 419, 289, 287, 290, 286, 350, 329};
-    static final int[] GROUP_PROMPT_KINDS = {4, 1, 0, 3, 2, 3, 5, 6};
-    static final int[] KIND_TEXT_IDS = {150, 420, 293, 149, 151, 351, 330};
-    static final int[] PROMPT_TEXT_IDS = {154, 421, 295, 153, 155, 352, 331};
-
-    /** Groups that may not both be 'A': net access against automatic start. */
-    static final int[][] EXCLUSIVE_NET = {{NET_ACCESS, APP_AUTO_INVOCATION}};
-    /** Recording against messaging, net access and local connections. */
-    static final int[][] EXCLUSIVE_RECORDING = {
-        {MESSAGING, MULTIMEDIA_RECORDING}, {NET_ACCESS, MULTIMEDIA_RECORDING}, {LOCAL_CONNECTIVITY, MULTIMEDIA_RECORDING},
-    };
-
-    private static final String[] ROW_NAMES = {"manufacturer", "operator", "trusted", "untrusted"};
-    private static final String[][] ROW_TEXTS = {
-        {"A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)"},
-        {"A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)"},
-        {"ANSsOo(S)", "ANSs(S)", "ANSs(S)", "NOo(O)", "ANSs(S)", "ANSsOo(S)", "ANSsOo(O)", "ANSsOo(O)"},
-        {"NSsOo(S)", "NOo(O)", "ANSsOo(S)", "NOo(O)", "NSsOo(O)", "NSsOo(S)", "NOo(O)", "NOo(O)"},
-    };
     private static final int TRUSTED_ROW = 2;
     private static final int UNTRUSTED_ROW = 3;
-    private static int[][] rows;
+
+    /** Makes the tables once. */
+    static synchronized void load() {
+        if (PERMISSIONS != null) {
+            return;
+        }
+        PERMISSION_GROUPS = new int[] {
+            2, 3, 5, 5, 5, 5, 1, 1, 1, 1, 1, 1, 1, 6, 7, 6, 6, 6, 7, 7, 7, 0, 3, 4, 5, 3, 5, 5, 5, 4,
+        };
+        GROUPS = new String[] {
+            "AppAutoInvocation", "LapiAccess", "LocalConnectivity", "Messaging",
+            "MultimediaRecording", "NetAccess", "ReadUserDataAccess", "WriteUserDataAccess",
+        };
+        GROUP_TEXT_IDS = new int[] {288, 419, 289, 287, 290, 286, 350, 329};
+        GROUP_PROMPT_KINDS = new int[] {4, 1, 0, 3, 2, 3, 5, 6};
+        KIND_TEXT_IDS = new int[] {150, 420, 293, 149, 151, 351, 330};
+        PROMPT_TEXT_IDS = new int[] {154, 421, 295, 153, 155, 352, 331};
+        EXCLUSIVE_NET = new int[][] {{NET_ACCESS, APP_AUTO_INVOCATION}};
+        EXCLUSIVE_RECORDING = new int[][] {
+            {MESSAGING, MULTIMEDIA_RECORDING}, {NET_ACCESS, MULTIMEDIA_RECORDING},
+            {LOCAL_CONNECTIVITY, MULTIMEDIA_RECORDING},
+        };
+        ROW_NAMES = new String[] {"manufacturer", "operator", "trusted", "untrusted"};
+        String[][] rowTexts = {
+            {"A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)"},
+            {"A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)", "A(A)"},
+            {"ANSsOo(S)", "ANSs(S)", "ANSs(S)", "NOo(O)", "ANSs(S)", "ANSsOo(S)", "ANSsOo(O)", "ANSsOo(O)"},
+            {"NSsOo(S)", "NOo(O)", "ANSsOo(S)", "NOo(O)", "NSsOo(O)", "NSsOo(S)", "NOo(O)", "NOo(O)"},
+        };
+        rows = new int[rowTexts.length][];
+        for (int r = 0; r < rowTexts.length; r++) {
+            rows[r] = new int[GROUP_COUNT];
+            for (int g = 0; g < GROUP_COUNT; g++) {
+                rows[r][g] = PolicyFile.parseCode(rowTexts[r][g]);
+            }
+        }
+        PERMISSIONS = new String[] {
+            "javax.microedition.io.Connector.comm",
+            "javax.microedition.io.Connector.sms",
+            "javax.microedition.io.Connector.datagram",
+            "javax.microedition.io.Connector.datagramreceiver",
+            "javax.microedition.io.Connector.http",
+            "javax.microedition.io.Connector.https",
+            "javax.microedition.location.LandmarkStore.category",
+            "javax.microedition.location.LandmarkStore.management",
+            "javax.microedition.location.LandmarkStore.read",
+            "javax.microedition.location.LandmarkStore.write",
+            "javax.microedition.location.Location",
+            "javax.microedition.location.Orientation",
+            "javax.microedition.location.ProximityListener",
+            "javax.microedition.io.Connector.file.read",
+            "javax.microedition.io.Connector.file.write",
+            "javax.microedition.pim.ContactList.read",
+            "javax.microedition.pim.EventList.read",
+            "javax.microedition.pim.ToDoList.read",
+            "javax.microedition.pim.ContactList.write",
+            "javax.microedition.pim.EventList.write",
+            "javax.microedition.pim.ToDoList.write",
+            "javax.microedition.io.PushRegistry",
+            "javax.wireless.messaging.sms.receive",
+            "javax.microedition.media.control.RecordControl",
+            "javax.microedition.io.Connector.rtsp",
+            "javax.wireless.messaging.sms.send",
+            "javax.microedition.io.Connector.serversocket",
+            "javax.microedition.io.Connector.socket",
+            "javax.microedition.io.Connector.ssl",
+            "javax.microedition.media.control.VideoControl.getSnapshot",
+        };
+    }
 
     /** The index of a permission name, -1 for null or an unknown name. */
     static int indexOf(String permission) {
+        load();
         if (permission == null) {
             return -1;
         }
@@ -108,23 +137,15 @@ final class PermissionTable {
     }
 
     /** A copy of the default row of a domain: its own, else untrusted (0, -1) or trusted (1-3). */
-    static synchronized int[] rowFor(String name) {
-        if (rows == null) {
-            rows = new int[ROW_TEXTS.length][];
-            for (int r = 0; r < ROW_TEXTS.length; r++) {
-                rows[r] = new int[GROUPS.length];
-                for (int g = 0; g < GROUPS.length; g++) {
-                    rows[r][g] = PolicyFile.parseCode(ROW_TEXTS[r][g]);
-                }
-            }
-        }
+    static int[] rowFor(String name) {
+        load();
         int row = domainNumber(name) > 0 ? TRUSTED_ROW : UNTRUSTED_ROW;
         for (int r = 0; r < ROW_NAMES.length; r++) {
             if (ROW_NAMES[r].equals(name)) {
                 row = r;
             }
         }
-        int[] copy = new int[GROUPS.length];
+        int[] copy = new int[GROUP_COUNT];
         System.arraycopy(rows[row], 0, copy, 0, copy.length);
         return copy;
     }

@@ -27,7 +27,7 @@ import java.util.Vector;
  * is not applied at all.
  */
 final class PolicyFile {
-    /** A code that a specification does not give. */
+    /** A code that a level text does not name. */
     static final int NO_CODE = Integer.MIN_VALUE;
 
     private static boolean read;
@@ -59,23 +59,23 @@ final class PolicyFile {
         }
     }
 
-    /** The code of a specification such as "ANSs(S)", "M" or "X"; NO_CODE when it gives none. */
-    static int parseCode(String spec) {
-        if (spec.indexOf('M') >= 0) {
+    /** The code of a level text such as "ANSs(S)", "M" or "X"; NO_CODE when it names none. */
+    static int parseCode(String levels) {
+        if (levels.indexOf('M') >= 0) {
             return ProtectionDomain.ALLOWED_FIXED;
         }
-        if (spec.indexOf('X') >= 0) {
+        if (levels.indexOf('X') >= 0) {
             return ProtectionDomain.NOT_GRANTED_FIXED;
         }
-        int open = spec.indexOf('(');
-        if (open < 0 || spec.indexOf(')') < 0) {
+        int open = levels.indexOf('(');
+        if (open < 0 || levels.indexOf(')') < 0) {
             return NO_CODE;
         }
         int code = ProtectionDomain.UNDECIDED;
         for (int i = 0; i < open; i++) {
-            code |= ProtectionDomain.answerBit(spec.charAt(i));
+            code |= ProtectionDomain.answerBit(levels.charAt(i));
         }
-        char level = open + 1 < spec.length() ? spec.charAt(open + 1) : 'N';
+        char level = open + 1 < levels.length() ? levels.charAt(open + 1) : 'N';
         return (short) (code | ProtectionDomain.levelOfLetter(level));
     }
 

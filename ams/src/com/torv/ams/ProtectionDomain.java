@@ -41,8 +41,8 @@ public final class ProtectionDomain {
     public static final int NOT_GRANTED_FIXED = FIXED | ANSWER_N;
 
     public static final int MESSAGING = 3;
-    static final int PERMISSION_COUNT = PermissionTable.PERMISSIONS.length;
-    static final int GROUP_COUNT = PermissionTable.GROUPS.length;
+    static final int PERMISSION_COUNT = PermissionTable.PERMISSION_COUNT;
+    static final int GROUP_COUNT = PermissionTable.GROUP_COUNT;
 
     int[] permissionCodes = new int[PERMISSION_COUNT];
     int[] groupCodes = new int[GROUP_COUNT];
@@ -347,6 +347,7 @@ public final class ProtectionDomain {
     }
 
     public static int groupOf(int permission) {
+        PermissionTable.load();
         if (permission < 0 || permission >= PERMISSION_COUNT) {
             throw new SecurityException("unknown permission");
         }
@@ -373,10 +374,12 @@ public final class ProtectionDomain {
 
     public static String groupName(int group) {
         checkGroup(group);
+        PermissionTable.load();
         return AmsText.get(PermissionTable.GROUP_TEXT_IDS[group]);
     }
 
     public static String kindName(int kind) {
+        PermissionTable.load();
         if (kind < 0 || kind >= PermissionTable.KIND_TEXT_IDS.length) {
             throw new IllegalArgumentException();
         }

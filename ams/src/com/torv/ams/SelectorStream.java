@@ -45,8 +45,6 @@ public final class SelectorStream {
     static final String TEMPORARY = "selector.wrt";
     static final String DAMAGED = "selector.bad";
 
-    private static final String[] KIND_NAMES = {"midlet", "suite", "folder", "gcd", "command"};
-
     private static RegistryNode root;
     private static final Object registryLock = new Object();
     private static Object schedulerLock = new Object();
@@ -440,8 +438,16 @@ public final class SelectorStream {
         }
     }
 
+    /** The record name of a kind. */
     static String kindName(int kind) {
-        return kind >= 0 && kind < KIND_NAMES.length ? KIND_NAMES[kind] : "?";
+        switch (kind) {
+        case RegistryNode.MIDLET: return "midlet";
+        case RegistryNode.SUITE: return "suite";
+        case RegistryNode.FOLDER: return "folder";
+        case RegistryNode.RESERVED: return "gcd";
+        case RegistryNode.COMMAND: return "command";
+        default: return "?";
+        }
     }
 
     /** Whether TCK runs are enabled (the "enabletckrunner" record). */

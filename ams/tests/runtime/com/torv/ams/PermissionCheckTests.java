@@ -93,21 +93,22 @@ public final class PermissionCheckTests {
         return c.finish();
     }
 
-    private static void allowed(Checks c, final String permission, String what) {
-        Throwable t = Checks.thrown(new Checks.Attempt() {
-            public void run() {
-                PermissionCheck.checkPermission(permission, "res");
-            }
-        });
-        c.check(t == null, what + " is allowed, got " + t);
+    private static void allowed(Checks c, String permission, String what) {
+        try {
+            PermissionCheck.checkPermission(permission, "res");
+            c.pass();
+        } catch (SecurityException e) {
+            c.fail(what + " is allowed, got " + e);
+        }
     }
 
-    private static void refused(Checks c, final String permission, String message, String what) {
-        ProtectionDomainTests.securityMessage(c, message, new Checks.Attempt() {
-            public void run() {
-                PermissionCheck.checkPermission(permission, "res");
-            }
-        }, what);
+    private static void refused(Checks c, String permission, String message, String what) {
+        try {
+            PermissionCheck.checkPermission(permission, "res");
+            c.fail(what + " raises SecurityException \"" + message + "\", got nothing");
+        } catch (SecurityException e) {
+            c.check(message.equals(e.getMessage()), what + " raises SecurityException \"" + message + "\", got " + e);
+        }
     }
 
     private static void withoutSuite(Checks c, ScriptedHost host) {

@@ -306,31 +306,33 @@ public final class ProtectionDomainTests {
         for (int i = 0; i < urls.length; i++) {
             c.equal(urls[i][1], ProtectionDomain.permissionNameForUrl(urls[i][0]), "permission of " + urls[i][0]);
         }
-        c.throwsExactly("java.lang.IllegalArgumentException", new Checks.Attempt() {
-            public void run() {
-                ProtectionDomain.permissionNameForUrl("no scheme");
-            }
-        }, "a URL without ':'");
+        try {
+            ProtectionDomain.permissionNameForUrl("no scheme");
+            c.fail("a URL without ':' raises IllegalArgumentException");
+        } catch (IllegalArgumentException e) {
+            c.pass();
+        }
         c.equal("Connector.http", ProtectionDomain.shortPermissionName("javax.microedition.io.Connector.http"),
                 "shortPermissionName");
         c.equal("Unknown Permission", ProtectionDomain.shortPermissionName("x.y"), "shortPermissionName unknown");
         c.equal(3, ProtectionDomain.groupIndex("javax.wireless.messaging.sms.send"), "groupIndex of a permission");
         c.equal(6, ProtectionDomain.groupIndex(ProtectionDomain.groupName(6)), "groupIndex of a group's name");
-        securityMessage(c, "unknown permission", new Checks.Attempt() {
-            public void run() {
-                ProtectionDomain.groupIndex("nothing");
+        String[] unknown = {"groupIndex nothing", "groupName 8", "permissionIndex null"};
+        String[] messages = {"unknown permission", "unknown permission", "Permission null is unknown"};
+        for (int i = 0; i < unknown.length; i++) {
+            try {
+                if (i == 0) {
+                    ProtectionDomain.groupIndex("nothing");
+                } else if (i == 1) {
+                    ProtectionDomain.groupName(8);
+                } else {
+                    ProtectionDomain.permissionIndex(null);
+                }
+                c.fail(unknown[i] + " raises SecurityException");
+            } catch (SecurityException e) {
+                c.equal(messages[i], e.getMessage(), unknown[i]);
             }
-        }, "groupIndex of an unknown name");
-        securityMessage(c, "unknown permission", new Checks.Attempt() {
-            public void run() {
-                ProtectionDomain.groupName(8);
-            }
-        }, "groupName 8");
-        securityMessage(c, "Permission null is unknown", new Checks.Attempt() {
-            public void run() {
-                ProtectionDomain.permissionIndex(null);
-            }
-        }, "permissionIndex of null");
+        }
         ProtectionDomain untrusted = new ProtectionDomain("untrusted", null, null);
         ProtectionDomain trusted = new ProtectionDomain("trusted", null, null);
         String p = "javax.microedition.io.Connector.http";
@@ -341,12 +343,6 @@ public final class ProtectionDomainTests {
                 new String[] {"Game", "Signer"}), ProtectionDomain.groupName(3), "sms://+1"}),
                 trusted.promptText("javax.wireless.messaging.sms.send", "Game", "sms://+1", "Signer"),
                 "the prompt for sending a message from a signed suite");
-    }
-
-    static void securityMessage(Checks c, String message, Checks.Attempt attempt, String what) {
-        Throwable t = Checks.thrown(attempt);
-        c.check(t instanceof SecurityException && message.equals(t.getMessage()),
-                what + " raises SecurityException \"" + message + "\", got " + t);
     }
 
     private ProtectionDomainTests() {

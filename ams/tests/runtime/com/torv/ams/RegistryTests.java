@@ -218,17 +218,12 @@ public final class RegistryTests {
 
     private static void failedWrites(Checks c) throws IOException {
         loadText("nextroot=2\nsuite=Old, root=s1_, num=0\n");
-        final RegistryNode root = SelectorStream.getRoot();
+        RegistryNode root = SelectorStream.getRoot();
         byte[] before = AmsFiles.read(file);
         SelectorStream.append(suite("New", "s2_", new String[0]), root);
         NativeFile.mkdir(temporary);
         AmsFiles.writeText(temporary + "/x", "x");
-        Throwable t = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Throwable {
-                SelectorStream.save(root);
-            }
-        });
-        c.check(t instanceof IOException, "a save that cannot write selector.wrt raises, got " + t);
+        c.check(saveFails(root), "a save that cannot write selector.wrt raises");
         c.check(sameBytes(before, AmsFiles.read(file)), "and leaves selector.utf as it was");
         AmsFiles.removeBelow(temporary + "/");
         NativeFile.delete(temporary);
@@ -240,18 +235,22 @@ public final class RegistryTests {
         }
         RegistryNode huge = suite(big.toString(), "s3_", new String[0]);
         SelectorStream.append(huge, root);
-        t = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Throwable {
-                SelectorStream.save(root);
-            }
-        });
-        c.check(t instanceof IOException, "a registry over 65535 bytes raises, got " + t);
+        c.check(saveFails(root), "a registry over 65535 bytes raises");
         c.check(sameBytes(before, AmsFiles.read(file)), "and leaves selector.utf as it was");
         c.check(!Storage.exists(temporary), "and no selector.wrt");
         SelectorStream.unlink(huge);
         SelectorStream.save(root);
         SelectorStream.load();
         c.check(SelectorStream.findSuiteByRoot("s2_") != null, "the next save that fits is written");
+    }
+
+    private static boolean saveFails(RegistryNode root) {
+        try {
+            SelectorStream.save(root);
+            return false;
+        } catch (IOException e) {
+            return true;
+        }
     }
 
     private static void lookups(Checks c) throws IOException {

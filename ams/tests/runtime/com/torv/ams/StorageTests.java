@@ -135,21 +135,23 @@ public final class StorageTests {
         // A folder with files where the temporary goes: the write cannot start.
         NativeFile.mkdir(path + ".wrt");
         AmsFiles.writeText(path + ".wrt/keep", "k");
-        Throwable t = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Throwable {
-                Storage.openOutputStream(path).close();
-            }
-        });
-        c.check(t instanceof IOException, "a blocked temporary raises IOException, got " + t);
+        Throwable t = null;
+        try {
+            Storage.openOutputStream(path).close();
+        } catch (IOException e) {
+            t = e;
+        }
+        c.check(t != null, "a blocked temporary raises IOException");
         c.equal("new", AmsFiles.readText(path), "and the file stays");
         AmsFiles.removeBelow(path + ".wrt/");
         NativeFile.delete(path + ".wrt");
 
-        t = Checks.thrown(new Checks.Attempt() {
-            public void run() throws Throwable {
-                Storage.openInputStream(Storage.getPath(""));
-            }
-        });
+        t = null;
+        try {
+            Storage.openInputStream(Storage.getPath(""));
+        } catch (IOException e) {
+            t = e;
+        }
         c.check(t != null && t.getClass() == IOException.class && t.getMessage() == null,
                 "openInputStream of a folder raises IOException without a message, got " + t);
         c.check(Storage.openStorageInputStream("absent") == null, "openStorageInputStream of a missing file is null");
