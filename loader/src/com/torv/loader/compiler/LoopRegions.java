@@ -76,14 +76,14 @@ final class LoopRegions {
      */
     private int[] targets = new int[64];
     private static final int SWITCH = -2;
-    /** The instructions of the method last analysed (those in starts). */
+    /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
         count = 0;
         int n = instructionStarts(code);
-        startCount = n < 0 ? 0 : n;
+        startCount = n;
         if (n < 0) {
             return;
         }
@@ -451,6 +451,16 @@ final class LoopRegions {
 
     private static boolean storesPair(boolean twoWords, int index, int local) {
         return index == local || twoWords && index + 1 == local;
+    }
+
+    /** The number of instructions of the method last analysed, -1 when its code is malformed. */
+    int instructionCount() {
+        return startCount;
+    }
+
+    /** The offset of instruction k (below instructionCount()) of the method last analysed. */
+    int instructionAt(int k) {
+        return starts[k];
     }
 
     private boolean storedIn(byte[] code, int r, int local) {

@@ -28,6 +28,8 @@ public final class Verifier extends VerifierState {
 
     private final Instructions instructions = new Instructions(this);
     private boolean noFallThrough;
+    /** The name id of constructors, looked up once per class rather than at every call site. */
+    private int initName;
 
     private Verifier() {
     }
@@ -56,6 +58,7 @@ public final class Verifier extends VerifierState {
         objectClass = ClassRegistry.findClass("java.lang.Object", true);
         throwableClass = ClassRegistry.findClass("java.lang.Throwable", true);
         stringClass = ClassRegistry.findClass("java.lang.String", true);
+        initName = SymbolTable.methodNames().lookup("<init>", false);
         constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
         LinkContext.set(className);
         try {
@@ -149,7 +152,7 @@ public final class Verifier extends VerifierState {
     }
 
     boolean isInit(int nameId) {
-        return MemberLookup.sameId(nameId, SymbolTable.methodNames().lookup("<init>", false));
+        return MemberLookup.sameId(nameId, initName);
     }
 
     // --- the linear pass -------------------------------------------------------
