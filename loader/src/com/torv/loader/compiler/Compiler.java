@@ -250,7 +250,7 @@ public final class Compiler implements BackEndClient {
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
         loops.analyse(code, m.handlers, constantPool);
-        nullFacts.analyse(code, m.stackMap, m.handlers);
+        nullFacts.analyse(code, m.stackMap, m.handlers, loops);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;
@@ -405,8 +405,9 @@ public final class Compiler implements BackEndClient {
         if (count < 0) {
             return true;
         }
+        int[] starts = found.instructionOffsets();
         for (int k = 0; k < count; k++) {
-            int at = found.instructionAt(k);
+            int at = starts[k];
             int op = code[at] & 0xFF;
             if (op == WIDE) {
                 int real = code[at + 1] & 0xFF;

@@ -458,9 +458,9 @@ final class LoopRegions {
         return startCount;
     }
 
-    /** The offset of instruction k (below instructionCount()) of the method last analysed. */
-    int instructionAt(int k) {
-        return starts[k];
+    /** The offsets of the instructions of the method last analysed, the first instructionCount(); read only. */
+    int[] instructionOffsets() {
+        return starts;
     }
 
     private boolean storedIn(byte[] code, int r, int local) {
