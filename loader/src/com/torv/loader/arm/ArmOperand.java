@@ -48,13 +48,48 @@ public final class ArmOperand {
         return DATA | BIT_25 | field;
     }
 
-    /** The 12-bit field of a rotated 8-bit immediate equal to value, or -1. */
+    /**
+     * The 12-bit field of a rotated 8-bit immediate equal to value, or -1;
+     * of several rotations, the smallest.
+     *
+     * Without bits in 0..5 no window that wraps past bit 31 can hold the
+     * value, and the smallest rotation is the window starting at the even
+     * bit at or below the lowest set one, found by halving instead of
+     * trying all sixteen; otherwise only the rotations whose windows hold a
+     * bit of 0..5 are tried, in order.
+     */
     public static int encodeImmediate(int value) {
-        for (int r = 0; r < 16; r++) {
-            if ((value & 0xffffff00) == 0) {
-                return value + (r << 8);
+        if ((value & 0xffffff00) == 0) {
+            return value;
+        }
+        if ((value & 0x3f) == 0) {
+            int v = value;
+            int p = 0;
+            if ((v & 0xffff) == 0) {
+                v >>>= 16;
+                p += 16;
             }
-            value = value << 2 | value >>> 30;
+            if ((v & 0xff) == 0) {
+                v >>>= 8;
+                p += 8;
+            }
+            if ((v & 0xf) == 0) {
+                v >>>= 4;
+                p += 4;
+            }
+            if ((v & 0x3) == 0) {
+                v >>>= 2;
+                p += 2;
+            }
+            return v < 256 ? v + ((32 - p) / 2 << 8) : -1;
+        }
+        // With bits in 0..5, only the windows that wrap past bit 31 (rotations 1 to 3) or start at bit 2
+        // or 4 (14, 15) can hold the value.
+        for (int r = 1; r < 16; r = r == 3 ? 14 : r + 1) {
+            int rotated = value << 2 * r | value >>> 32 - 2 * r;
+            if ((rotated & 0xffffff00) == 0) {
+                return rotated + (r << 8);
+            }
         }
         return -1;
     }

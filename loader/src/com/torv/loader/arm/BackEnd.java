@@ -80,7 +80,12 @@ public final class BackEnd {
     /** Requested size of the method's code, less what closed fragments took. */
     private static int estimateLeft;
 
-    private static int[] farCalls = new int[6];
+    /**
+     * Made at the first reset or attach rather than by a static
+     * initialiser, which would put an initialisation test before every
+     * call of the back end from the compiler.
+     */
+    private static int[] farCalls;
     private static int farCallCount;
     private static int firstMethodTriple;
 
@@ -91,6 +96,9 @@ public final class BackEnd {
 
     /** Back-end state for a new suite: the far-call table holds the two trap triples. */
     public static void reset() {
+        if (farCalls == null) {
+            farCalls = new int[6];
+        }
         farCalls[0] = TrapEntries.error();
         farCalls[1] = 0;
         farCalls[2] = 0;
@@ -111,6 +119,9 @@ public final class BackEnd {
 
     /** The compiler that drives the back end and the sink it writes to. */
     public static void attach(BackEndClient client, CodeSink codeSink) {
+        if (farCalls == null) {
+            farCalls = new int[6];
+        }
         compiler = client;
         sink = codeSink;
     }

@@ -28,10 +28,12 @@ final class LiteralPool {
     /** After an unconditional branch the pool is dumped when its first literal is this far back. */
     private static final int POOL_EASY_REACH = 2000;
 
-    private static int[] values = new int[32];
-    private static byte[] kinds = new byte[32];
+    // Made by the first load rather than by a static initialiser, which would put an initialisation
+    // test before every call from the back end.
+    private static int[] values;
+    private static byte[] kinds;
     /** The load's address while pending; the literal's address once written. */
-    private static int[] positions = new int[32];
+    private static int[] positions;
     private static int count;
 
     private static int descriptorPosition;
@@ -55,7 +57,7 @@ final class LiteralPool {
 
     /** The address of the first pending load. */
     static int firstLoad() {
-        return positions[0];
+        return positions == null ? 0 : positions[0];
     }
 
     /** ldr rd, [pc, #offset] from a pool entry of this value and kind. */
@@ -66,6 +68,11 @@ final class LiteralPool {
         }
         BackEnd.reserve(8);
         BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, ArmOperand.offset(0)));
+        if (values == null) {
+            values = new int[32];
+            kinds = new byte[32];
+            positions = new int[32];
+        }
         if (count == values.length) {
             int size = 2 * count;
             values = BackEnd.grow(values, size);

@@ -17,46 +17,29 @@ public final class Bytecodes {
     public static final int GOTO_W = 0xc8;
     public static final int JSR_W = 0xc9;
 
-    /** Length of each instruction, by opcode; 0 for the variable-length ones. */
-    private static final byte[] LENGTH = new byte[256];
-
-    static {
-        for (int op = 0; op < 256; op++) {
-            LENGTH[op] = 1;
-        }
-        LENGTH[0x10] = 2;                                   // bipush
-        LENGTH[0x11] = 3;                                   // sipush
-        LENGTH[0x12] = 2;                                   // ldc
-        LENGTH[0x13] = 3;                                   // ldc_w
-        LENGTH[0x14] = 3;                                   // ldc2_w
-        fill(0x15, 0x19, 2);                                // loads with a local index
-        fill(0x36, 0x3a, 2);                                // stores with a local index
-        LENGTH[0x84] = 3;                                   // iinc
-        fill(0x99, 0xa8, 3);                                // if*, goto, jsr
-        LENGTH[RET] = 2;
-        LENGTH[TABLESWITCH] = 0;
-        LENGTH[LOOKUPSWITCH] = 0;
-        fill(0xb2, 0xb8, 3);                                // field access and invokes
-        LENGTH[0xb9] = 5;                                   // invokeinterface
-        LENGTH[0xba] = 5;                                   // invokedynamic (never valid here)
-        LENGTH[NEW] = 3;
-        LENGTH[0xbc] = 2;                                   // newarray
-        LENGTH[0xbd] = 3;                                   // anewarray
-        LENGTH[0xc0] = 3;                                   // checkcast
-        LENGTH[0xc1] = 3;                                   // instanceof
-        LENGTH[WIDE] = 0;
-        LENGTH[0xc5] = 4;                                   // multianewarray
-        LENGTH[0xc6] = 3;                                   // ifnull
-        LENGTH[0xc7] = 3;                                   // ifnonnull
-        LENGTH[GOTO_W] = 5;
-        LENGTH[JSR_W] = 5;
-    }
-
-    private static void fill(int first, int last, int length) {
-        for (int op = first; op <= last; op++) {
-            LENGTH[op] = (byte) length;
-        }
-    }
+    /**
+     * Length of each instruction, by opcode, as a digit; 0 for the
+     * variable-length ones. A constant text rather than an array filled at
+     * start-up: the class then has no static initialiser, so the calls of
+     * the walks over code need no initialisation test.
+     */
+    private static final String LENGTH =
+              "1111111111111111" // 00
+            + "2323322222111111" // 10
+            + "1111111111111111" // 20
+            + "1111112222211111" // 30
+            + "1111111111111111" // 40
+            + "1111111111111111" // 50
+            + "1111111111111111" // 60
+            + "1111111111111111" // 70
+            + "1111311111111111" // 80
+            + "1111111113333333" // 90
+            + "3333333332001111" // a0
+            + "1133333335532311" // b0
+            + "3311043355111111" // c0
+            + "1111111111111111" // d0
+            + "1111111111111111" // e0
+            + "1111111111111111"; // f0
 
     /** True for every instruction that can transfer control other than by falling through. */
     public static boolean isBranch(int op) {
@@ -70,7 +53,7 @@ public final class Bytecodes {
      */
     public static int length(byte[] code, int pc) {
         int op = code[pc] & 0xFF;
-        int n = LENGTH[op];
+        int n = LENGTH.charAt(op) - '0';
         if (n == 0) {
             if (op == WIDE) {
                 if (pc + 1 >= code.length) {

@@ -38,12 +38,25 @@ public final class ClassFileStream {
         return bytes[position++] & 0xFF;
     }
 
+    // The wider reads take their bytes at once while enough remain; near the end, byte by byte as above.
     public int readU2() {
+        if (remaining >= 2) {
+            int at = position;
+            position = at + 2;
+            remaining -= 2;
+            return (bytes[at] & 0xFF) << 8 | bytes[at + 1] & 0xFF;
+        }
         int high = readU1();
         return high << 8 | readU1();
     }
 
     public int readU4() {
+        if (remaining >= 4) {
+            int at = position;
+            position = at + 4;
+            remaining -= 4;
+            return bytes[at] << 24 | (bytes[at + 1] & 0xFF) << 16 | (bytes[at + 2] & 0xFF) << 8 | bytes[at + 3] & 0xFF;
+        }
         int high = readU2();
         return high << 16 | readU2();
     }

@@ -46,13 +46,18 @@ final class CheckCaches {
         bounds = null;
     }
 
+    /** Nothing past the used part of a cache is ever read, so only that part is zeroed. */
     void clear() {
-        for (int i = 0; i < CACHE_SIZE; i++) {
+        for (int i = 0; i < nonNullUsed; i++) {
             nonNullKeys[i] = 0;
+        }
+        for (int i = 0; i < pairsUsed; i++) {
             checkedPairs[i] = 0;
+        }
+        for (int i = 0; i < lengthsUsed; i++) {
             lengths[i] = 0;
         }
-        for (int i = 0; i < bounds.length; i++) {
+        for (int i = 0; i < boundsUsed; i++) {
             bounds[i] = 0;
         }
         nonNullUsed = 0;

@@ -250,7 +250,7 @@ public final class Compiler implements BackEndClient {
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
         loops.analyse(code, m.handlers, constantPool);
-        nullFacts.analyse(code, m.stackMap, m.handlers);
+        nullFacts.analyse(code, m.stackMap, m.handlers, loops);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;
@@ -263,7 +263,7 @@ public final class Compiler implements BackEndClient {
             localIsReference[i] = 0;
         }
         markArgumentReferences(m.signatureId, isStatic);
-        receiverStored = !isStatic && storesLocalZero(code);
+        receiverStored = !isStatic && storesLocalZero(code, loops);
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
         stack.reset(m.maxStack + 3);
@@ -396,15 +396,19 @@ public final class Compiler implements BackEndClient {
         }
     }
 
-    /** Whether any instruction stores into local 0. */
-    private static boolean storesLocalZero(byte[] code) {
-        int at = 0;
-        while (at < code.length) {
+    /**
+     * Whether any instruction stores into local 0 (true for malformed code).
+     * The instructions are those the loop analysis of this code found.
+     */
+    private static boolean storesLocalZero(byte[] code, LoopRegions found) {
+        int count = found.instructionCount();
+        if (count < 0) {
+            return true;
+        }
+        int[] starts = found.instructionOffsets();
+        for (int k = 0; k < count; k++) {
+            int at = starts[k];
             int op = code[at] & 0xFF;
-            int n = Bytecodes.length(code, at);
-            if (n <= 0) {
-                return true;
-            }
             if (op == WIDE) {
                 int real = code[at + 1] & 0xFF;
                 if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
@@ -414,7 +418,6 @@ public final class Compiler implements BackEndClient {
                     || op >= 0x3b && op <= 0x4e && ((op - 0x3b) & 3) == 0) {
                 return true;
             }
-            at += n;
         }
         return false;
     }

@@ -70,11 +70,20 @@ final class LoopRegions {
     private int[] lengths = new int[16 * FACTS];
     private int[] bounds = new int[24 * FACTS];
     private int[] starts = new int[64];
+    /**
+     * Per instruction: its single branch target, SWITCH for a switch, -1 for
+     * neither (and for a target before the code, which no test matches).
+     */
+    private int[] targets = new int[64];
+    private static final int SWITCH = -2;
+    /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
+    private int startCount;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
         count = 0;
         int n = instructionStarts(code);
+        startCount = n;
         if (n < 0) {
             return;
         }
@@ -86,9 +95,9 @@ final class LoopRegions {
                 count = 0;
                 return;
             }
-            int target = singleTarget(code, at, op);
+            int target = targets[k];
             if (target >= 0 && target <= at) {
-                addLoop(target, at, at + Bytecodes.length(code, at));
+                addLoop(target, at, k + 1 < n ? starts[k + 1] : code.length);
             }
         }
         for (int r = 0; r < count; r++) {
@@ -142,7 +151,11 @@ final class LoopRegions {
         return b;
     }
 
-    /** The offsets of the instructions into starts; their number, or -1 for malformed code. */
+    /**
+     * The offsets of the instructions into starts and their branch targets
+     * into targets (one walk, so the scans per loop need not decode the
+     * code again); their number, or -1 for malformed code.
+     */
     private int instructionStarts(byte[] code) {
         int n = 0;
         int at = 0;
@@ -153,8 +166,13 @@ final class LoopRegions {
             }
             if (n == starts.length) {
                 starts = grow(starts, 2 * n);
+                targets = grow(targets, 2 * n);
             }
-            starts[n++] = at;
+            int op = code[at] & 0xFF;
+            starts[n] = at;
+            int target = op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH ? SWITCH : singleTarget(code, at, op);
+            targets[n] = target == SWITCH || target >= 0 ? target : -1;
+            n++;
             at += len;
         }
         return n;
@@ -180,15 +198,11 @@ final class LoopRegions {
     private boolean checkEntries(byte[] code, int n, int[] handlers, int r) {
         int h = head[r];
         int e = end[r];
-        int p = -1;
-        for (int k = 1; k < n; k++) {
-            if (starts[k] == h) {
-                p = starts[k - 1];
-            }
-        }
-        if (p < 0) {
+        int hk = indexOf(h, n);
+        if (hk < 1) {
             return false;
         }
+        int p = starts[hk - 1];
         entry[r] = p;
         int pop = code[p] & 0xFF;
         int pTarget = singleTarget(code, p, pop);
@@ -199,19 +213,16 @@ final class LoopRegions {
         }
         for (int k = 0; k < n; k++) {
             int at = starts[k];
-            if (at >= h && at < e || at == p) {
+            int t = targets[k];
+            if (t == -1 || at >= h && at < e || at == p) {
                 continue;
             }
-            int op = code[at] & 0xFF;
-            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                if (switchEnters(code, at, op, h, e)) {
+            if (t == SWITCH) {
+                if (switchEnters(code, at, code[at] & 0xFF, h, e)) {
                     return false;
                 }
-            } else {
-                int t = singleTarget(code, at, op);
-                if (t >= h && t < e) {
-                    return false;
-                }
+            } else if (t >= h && t < e) {
+                return false;
             }
         }
         if (handlers != null) {
@@ -359,13 +370,13 @@ final class LoopRegions {
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
     private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
         for (int k = 0; k < n; k++) {
-            int from = starts[k];
-            int op = code[from] & 0xFF;
-            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                if (switchEnters(code, from, op, at, at + 1)) {
+            int t = targets[k];
+            if (t == SWITCH) {
+                int from = starts[k];
+                if (switchEnters(code, from, code[from] & 0xFF, at, at + 1)) {
                     return true;
                 }
-            } else if (singleTarget(code, from, op) == at) {
+            } else if (t == at) {
                 return true;
             }
         }
@@ -379,10 +390,19 @@ final class LoopRegions {
         return false;
     }
 
+    /** The instruction at offset at, by binary search over the ascending starts; -1 when none begins there. */
     private int indexOf(int at, int n) {
-        for (int k = 0; k < n; k++) {
-            if (starts[k] == at) {
-                return k;
+        int low = 0;
+        int high = n - 1;
+        while (low <= high) {
+            int middle = (low + high) >>> 1;
+            int start = starts[middle];
+            if (start < at) {
+                low = middle + 1;
+            } else if (start > at) {
+                high = middle - 1;
+            } else {
+                return middle;
             }
         }
         return -1;
@@ -433,13 +453,31 @@ final class LoopRegions {
         return index == local || twoWords && index + 1 == local;
     }
 
+    /** The number of instructions of the method last analysed, -1 when its code is malformed. */
+    int instructionCount() {
+        return startCount;
+    }
+
+    /** The offsets of the instructions of the method last analysed, the first instructionCount(); read only. */
+    int[] instructionOffsets() {
+        return starts;
+    }
+
     private boolean storedIn(byte[] code, int r, int local) {
-        int at = head[r];
-        while (at < end[r]) {
-            if (stores(code, at, local)) {
+        int e = end[r];
+        int k = indexOf(head[r], startCount);
+        if (k < 0) {
+            for (int at = head[r]; at < e; at += Bytecodes.length(code, at)) {
+                if (stores(code, at, local)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (; k < startCount && starts[k] < e; k++) {
+            if (stores(code, starts[k], local)) {
                 return true;
             }
-            at += Bytecodes.length(code, at);
         }
         return false;
     }

@@ -35,10 +35,15 @@ final class NullBranchFacts {
     /** Whether a forward edge or the fall-through reached the boundary yet. */
     private boolean[] seen = new boolean[0];
     private int[] keys = new int[0];
-    private int[] starts = new int[64];
+    /** The instruction offsets of the method being analysed: the loop finder's array, read only. */
+    private int[] starts;
 
-    /** Reads the backward edges, switches and handlers of a method's code against its stack map. */
-    void analyse(byte[] code, char[] stackMap, int[] handlers) {
+    /**
+     * Reads the backward edges, switches and handlers of a method's code
+     * against its stack map; the instructions are those the loop finder
+     * found in the same code just before.
+     */
+    void analyse(byte[] code, char[] stackMap, int[] handlers, LoopRegions found) {
         map = stackMap;
         count = stackMap == null ? 0 : stackMap[0];
         if (back.length < count) {
@@ -53,24 +58,14 @@ final class NullBranchFacts {
         if (count == 0) {
             return;
         }
-        int n = 0;
-        int at = 0;
-        while (at < code.length) {
-            int len = Bytecodes.length(code, at);
-            if (len <= 0) {
-                disable();
-                return;
-            }
-            if (n == starts.length) {
-                int[] bigger = new int[2 * n];
-                System.arraycopy(starts, 0, bigger, 0, n);
-                starts = bigger;
-            }
-            starts[n++] = at;
-            at += len;
+        int n = found.instructionCount();
+        if (n < 0) {
+            disable();
+            return;
         }
+        starts = found.instructionOffsets();
         for (int k = 0; k < n; k++) {
-            at = starts[k];
+            int at = starts[k];
             int op = code[at] & 0xFF;
             if (op == Bytecodes.JSR || op == Bytecodes.JSR_W || op == Bytecodes.RET || op == Bytecodes.WIDE) {
                 if (op != Bytecodes.WIDE || (code[at + 1] & 0xFF) == Bytecodes.RET) {

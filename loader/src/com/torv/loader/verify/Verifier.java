@@ -28,6 +28,8 @@ public final class Verifier extends VerifierState {
 
     private final Instructions instructions = new Instructions(this);
     private boolean noFallThrough;
+    /** The name id of constructors, looked up once per class rather than at every call site. */
+    private int initName;
 
     private Verifier() {
     }
@@ -56,6 +58,7 @@ public final class Verifier extends VerifierState {
         objectClass = ClassRegistry.findClass("java.lang.Object", true);
         throwableClass = ClassRegistry.findClass("java.lang.Throwable", true);
         stringClass = ClassRegistry.findClass("java.lang.String", true);
+        initName = SymbolTable.methodNames().lookup("<init>", false);
         constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
         LinkContext.set(className);
         try {
@@ -149,7 +152,7 @@ public final class Verifier extends VerifierState {
     }
 
     boolean isInit(int nameId) {
-        return MemberLookup.sameId(nameId, SymbolTable.methodNames().lookup("<init>", false));
+        return MemberLookup.sameId(nameId, initName);
     }
 
     // --- the linear pass -------------------------------------------------------
@@ -157,6 +160,14 @@ public final class Verifier extends VerifierState {
     private void verifyMethod() {
         char[] map = method.stackMap;
         int frames = map == null ? 0 : map[0];
+        // With the offsets strictly ascending, the frame at pc is the next one in order or none, so the
+        // search of each instruction's frame is left out; other maps take the search, whatever it finds.
+        boolean ascending = true;
+        for (int i = 1; i < frames; i++) {
+            if (map[1 + i] <= map[i]) {
+                ascending = false;
+            }
+        }
         int pc = 0;
         int k = 0;
         noFallThrough = false;
@@ -179,7 +190,13 @@ public final class Verifier extends VerifierState {
             } else if (f < pc) {
                 throw fail(33);
             }
-            checkFrame(pc, noFallThrough ? 6 : 3, 10);
+            if (!ascending) {
+                checkFrame(pc, noFallThrough ? 6 : 3, 10);
+            } else if (f == pc) {
+                applyFrame(k - 1, noFallThrough ? 6 : 3, 10);
+            } else if (noFallThrough) {
+                throw fail(10);
+            }
             checkHandlers(pc);
             noFallThrough = false;
             int next = instructions.step(pc);
@@ -255,14 +272,19 @@ public final class Verifier extends VerifierState {
      * set, or when a check fails.
      */
     void checkFrame(int offset, int flags, int failCode) {
-        char[] map = method.stackMap;
-        int frame = findFrame(map, offset);
+        int frame = findFrame(method.stackMap, offset);
         if (frame < 0) {
             if ((flags & MUST_EXIST) != 0) {
                 throw fail(failCode);
             }
             return;
         }
+        applyFrame(frame, flags, failCode);
+    }
+
+    /** checkFrame for the frame of that index in the map. */
+    private void applyFrame(int frame, int flags, int failCode) {
+        char[] map = method.stackMap;
         int frames = map[0];
         frameThisUninit = 0;
         int localCount = readList(map, map[frames + 1 + 2 * frame], maxLocals, failCode);
