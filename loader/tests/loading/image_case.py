@@ -184,15 +184,19 @@ elif case == "refused":
     for at in cuts:
         refused(good[:at], "cut at %d of %d" % (at, len(good)))
     # A good image under another name, and one made under another key.
-    os.replace(os.path.join(root, IMAGE), os.path.join(root, "other.image"))
+    os.remove(os.path.join(root, IMAGE))
+    with open(os.path.join(root, "other.image"), "wb") as f:
+        f.write(good)
     refused(good, "another suite's image renamed", path="renamed.image")
     other_key = os.path.join(work, "keys", "other.key")
     with open(other_key, "wb") as f:
         f.write(os.urandom(32))
     refused(good, "made under another device key", key=other_key)
     # The tool agrees on what is broken.
-    code, _ = tool_read("other.image")
-    check(code == 0, "the tool reads the good image")
+    code, out = tool_read("other.image", path=IMAGE)
+    check(code == 0 and '"mac": "ok"' in out.replace("'", '"'), "the tool reads the good image under the name it was made for")
+    code, out = tool_read("renamed.image")
+    check('"mac": "ok"' not in out.replace("'", '"'), "and its code does not match under another name")
     # After all of that, the good image still runs.
     os.replace(os.path.join(root, "other.image"), os.path.join(root, IMAGE))
     status, lines = run(["-image", IMAGE, REPACKED, "loadfix.Main"])

@@ -102,8 +102,12 @@ public class DeflatingOutputStream extends SeekableOutputStream implements Final
         }
     }
 
-    /** One native step: 0 to go on, 1 at the stream's end, -1 for an error; sets consumed and produced. */
-    int deflate(byte[] in, int off, int len, byte[] out, int flush) {
+    /**
+     * One native step: 0 to go on, 1 at the stream's end, -1 for an error;
+     * sets consumed and produced. Overridable so that a test can stand in
+     * for a failing compressor.
+     */
+    protected int deflate(byte[] in, int off, int len, byte[] out, int flush) {
         return zipDeflate(this, deflater, in, off, len, out, 0, out.length, flush);
     }
 

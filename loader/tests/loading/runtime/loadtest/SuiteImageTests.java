@@ -1,11 +1,14 @@
 package loadtest;
 
+import com.torv.io.DeflatingOutputStream;
 import com.torv.io.JarReader;
 import com.torv.io.NativeFile;
 import com.torv.io.ProgressListener;
 import com.torv.io.SeekableInputStream;
 import com.torv.io.SeekableOutputStream;
 import com.torv.loader.code.CodeSpace;
+import com.torv.loader.code.ImageFullError;
+import com.torv.loader.image.Compression;
 import com.torv.loader.load.ClassLoader;
 import com.torv.loader.runtime.CompilerDriver;
 import com.torv.loader.runtime.CompilerException;
@@ -14,6 +17,8 @@ import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.layout.ObjectLayout;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
 
 /**
  * The compiler driver inside the runtime, over the fixtures' archive that
@@ -38,6 +43,7 @@ public final class SuiteImageTests {
             compiled(c);
             refusedThenGood(c);
             cancelled(c);
+            deflateFails(c);
         } catch (Throwable t) {
             c.fail("stopped by " + t);
         } finally {
@@ -162,6 +168,39 @@ public final class SuiteImageTests {
 
     private static String outputOf(String name) throws Exception {
         return Class.forName(name).newInstance().toString();
+    }
+
+    /** A compressor whose every step answers an error (-1). */
+    static final class FailingDeflate implements Compression {
+        public OutputStream deflating(OutputStream target) throws IOException {
+            return new DeflatingOutputStream(target) {
+                protected int deflate(byte[] in, int off, int len, byte[] out, int flush) {
+                    return -1;
+                }
+            };
+        }
+
+        public InputStream inflating(InputStream source) throws IOException {
+            throw new IOException("not for reading");
+        }
+    }
+
+    private static void deflateFails(Checks c) throws Throwable {
+        String path = DIR + "deflate.image";
+        String message = null;
+        CompilerDriver.setWriterCompression(new FailingDeflate());
+        try {
+            CompilerDriver.compileSuite(archive(), path, null);
+        } catch (IOException e) {
+            message = e.getMessage();
+        } catch (ImageFullError e) {
+            // A page group written out while classes are still compiled fails this way.
+            message = e.getMessage();
+        } finally {
+            CompilerDriver.setWriterCompression(null);
+        }
+        c.equal("deflate failed", message, "a deflater answering -1 fails the compilation");
+        c.check(!NativeFile.isFile(path), "and leaves no file");
     }
 
     private static void cancelled(Checks c) throws Throwable {

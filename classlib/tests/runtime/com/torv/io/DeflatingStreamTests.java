@@ -55,7 +55,7 @@ public final class DeflatingStreamTests {
     /** A deflater that answers code for every step. */
     private static DeflatingOutputStream answering(final int code) throws IOException {
         return new DeflatingOutputStream(new ByteArrayOutputStream()) {
-            int deflate(byte[] in, int off, int len, byte[] out, int flush) {
+            protected int deflate(byte[] in, int off, int len, byte[] out, int flush) {
                 return code;
             }
         };

@@ -7,6 +7,9 @@ import com.torv.loader.code.SuiteServices;
 import com.torv.loader.compiler.TrapEntries;
 import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SignatureCodec;
 import com.torv.vm.layout.ObjectLayout;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -30,7 +33,10 @@ import java.io.OutputStream;
  * array, 16 + 4n:   header (lock word 0) | length | elements
  * class, 84 bytes:  header | flags | name | superclass | interfaces | instance size
  *                   | slots and depth | type block | constructor | initialiser
- *                   | class number | state byte (0x55C00000 + k) | 0 | words 15-20: 0
+ *                   | class number | state byte (0x55C00000 + k) | 0 | words 15-19: 0
+ *                   | method list: a class's static main(String[]) alone, or 0
+ * main, one MethodInfo: header | its fields, 0 but for the class, flags, name,
+ *                   signature, code and code size
  *
  * trailer part:     strings carried here: count, then (symbol, byte length, UTF-16LE chars)
  *                   | monitor count | primitive statics size | reference statics size
@@ -49,6 +55,7 @@ public final class ImageLinker {
     private static final int MAX_INTERN_BUCKETS = 1 << 16;
     /** Monitor slots beyond the built-in image's that an image may ask for. */
     private static final int MAX_MONITORS = 1 << 20;
+    private static final String MAIN_DESCRIPTOR = "([Ljava.lang.String;)V";
 
     int objectCount;
     int classCount;
@@ -328,11 +335,61 @@ public final class ImageLinker {
                 array ? 0 : Memory.loadWord(cls + ObjectLayout.CLASS_STATIC_INITIALIZER));
         sink.writeWord(record + ObjectLayout.CLASS_INDEX, Memory.loadWord(cls + ObjectLayout.CLASS_INDEX) & 0xFFFF);
         sink.writeStaticAddress(record + ObjectLayout.CLASS_INIT_STATE, initStateCursor + classCount++);
-        // Entry counts and the six words of loaded classes stay 0: nothing of them travels.
+        // Entry counts and the six words of loaded classes stay 0: nothing of them travels,
+        // except a method list holding main alone, by which a launcher starts the class.
         for (int offset = ObjectLayout.CLASS_ENTRY_COUNTS; offset < ObjectLayout.CLASS_RECORD_SIZE; offset += 4) {
             sink.writeWord(record + offset, 0);
         }
+        int main = array ? 0 : emitMain(cls, record);
+        if (main != 0) {
+            sink.writeCodeAddress(record + ObjectLayout.CLASS_METHOD_LIST, main, false);
+        }
         return record;
+    }
+
+    /**
+     * The record of the class's static main(String[]) as a method list of one
+     * element (class, flags, name and signature, code and code size), or 0
+     * when the class declares none. Its name and signature are the built-in
+     * image's (its start-up class has a main), so the ids hold in the
+     * process that loads the image; a compiled suite keeps no other method
+     * rows, so only main can be found by name there.
+     */
+    private int emitMain(int cls, int record) {
+        // Matched by text, which takes no new symbol or class while objects are emitted.
+        MethodInfo m = MemberLookup.methodList(cls);
+        while (m != null && !("main".equals(m.getName()) && MAIN_DESCRIPTOR.equals(SignatureCodec.text(m.signatureId)))) {
+            m = m.next;
+        }
+        if (m == null || (m.flags & ObjectLayout.ACC_STATIC) == 0 || m.code == 0 || m.bytecode != null) {
+            return 0;
+        }
+        int infoClass = ClassRegistry.findClass("com.torv.vm.classes.MethodInfo", true);
+        if (infoClass == 0) {
+            return 0;
+        }
+        int size = Memory.loadWord(infoClass + ObjectLayout.CLASS_INSTANCE_SIZE);
+        int at = allocData(size);
+        header(at, Memory.loadWord(infoClass + ObjectLayout.CLASS_TYPE_BLOCK), 0, false);
+        for (int offset = ObjectLayout.LOCK_WORD + 4; offset < size; offset += 4) {
+            sink.writeWord(at + offset, 0);
+        }
+        sink.writeCodeAddress(at + fieldOffset(infoClass, "cls"), record, false);
+        sink.writeWord(at + fieldOffset(infoClass, "flags"), m.flags);
+        sink.writeWord(at + fieldOffset(infoClass, "nameId"), m.nameId);
+        sink.writeWord(at + fieldOffset(infoClass, "signatureId"), m.signatureId);
+        codeReference(at + fieldOffset(infoClass, "code"), m.code);
+        // A compiled method's code size, which stack traces read.
+        sink.writeWord(at + fieldOffset(infoClass, "maxLocals"), m.maxLocals);
+        return at;
+    }
+
+    private static int fieldOffset(int cls, String name) {
+        int offset = MemberLookup.declaredInstanceFieldOffset(cls, name);
+        if (offset < 0) {
+            throw new Error("no field " + name + " in a method record");
+        }
+        return offset;
     }
 
     /** Code addresses move with the suite, except the traps of the built-in image. */

@@ -10,6 +10,7 @@ import com.torv.loader.code.CodeSink;
 import com.torv.loader.code.CodeSpace;
 import com.torv.loader.code.ImageFullError;
 import com.torv.loader.image.CompiledImageReader;
+import com.torv.loader.image.Compression;
 import com.torv.loader.image.FileImageSink;
 import com.torv.loader.image.MemoryCodeSink;
 import com.torv.loader.load.ClassLoader;
@@ -55,6 +56,19 @@ public final class CompilerDriver {
     }
 
     private CompilerDriver() {
+    }
+
+    /** The compression of image files written; the zlib natives but in the driver's tests. */
+    private static Compression writerCompression = ImageStreams.ZLIB;
+
+    /**
+     * Test setting: the compression the image writer uses, so that a test
+     * can make the compressor fail; null restores the zlib natives.
+     */
+    public static void setWriterCompression(Compression compression) {
+        synchronized (CompilerDriver.class) {
+            writerCompression = compression != null ? compression : ImageStreams.ZLIB;
+        }
     }
 
     /**
@@ -217,7 +231,7 @@ public final class CompilerDriver {
             return (flags & KEEP_SINK) != 0 ? null : new SuiteSinks.InMemory(new CodeSpace());
         }
         if (mode == FILE) {
-            return new SuiteSinks.ToFile(ImageStreams.file(out, path), ImageStreams.ZLIB, imageKey(), path, PARAMETER);
+            return new SuiteSinks.ToFile(ImageStreams.file(out, path), writerCompression, imageKey(), path, PARAMETER);
         }
         return null;
     }
