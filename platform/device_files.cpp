@@ -155,6 +155,26 @@ bool DeviceFiles::rename(std::string_view from, std::string_view to) const {
                    RENAME_NOREPLACE) == 0;
 }
 
+bool DeviceFiles::replace(std::string_view from, std::string_view to) const {
+  std::optional<Place> source = placeOf(root_, from);
+  std::optional<Place> target = placeOf(root_, to);
+  if (!source || !target || source->name.empty() || target->name.empty()) return false;
+  std::optional<struct stat> info = statOf(*source);
+  if (!info || !S_ISREG(info->st_mode)) return false;
+  struct stat old {};
+  if (fstatat(target->folder.get(), target->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(old.st_mode)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  if (renameat(source->folder.get(), source->name.c_str(), target->folder.get(), target->name.c_str()) != 0) {
+    return false;
+  }
+  // The walk's folder handle is O_PATH, which cannot be synced: open the folder for reading.
+  FileDescriptor folder(openat(target->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && flushFile(folder.get());
+}
+
 bool DeviceFiles::setWritable(std::string_view path, bool writable) const {
   return changeMode(root_, path, S_IWUSR, writable);
 }

@@ -66,6 +66,11 @@ class DeviceFiles {
   bool remove(std::string_view path) const;
   // Fails when the target exists, as a file or a folder.
   bool rename(std::string_view from, std::string_view to) const;
+  // Moves the regular file from over the regular file to (or to a missing
+  // to) in one step, so that a reader sees either the old file or the new
+  // one whole, then flushes the target's folder so the move itself
+  // survives a crash. Fails when either is a folder or anything else.
+  bool replace(std::string_view from, std::string_view to) const;
   bool setWritable(std::string_view path, bool writable) const;
   bool setHidden(std::string_view path, bool hidden) const;
   // The volume that holds the folder at path.

@@ -328,6 +328,15 @@ std::int32_t KRX_os_fileRename(const std::uint16_t* from, std::int32_t fromLengt
   });
 }
 
+std::int32_t KRX_os_fileReplace(const std::uint16_t* from, std::int32_t fromLength, const std::uint16_t* to,
+                                std::int32_t toLength) {
+  std::optional<std::string> target = torv::port::devicePathOf(to, toLength);
+  if (!target) return kFailed;
+  return onPath(from, fromLength, [&target](const DeviceFiles& files, const std::string& device) {
+    return result(files.replace(device, *target));
+  });
+}
+
 std::int32_t KRX_os_fileDirectorySize(const std::uint16_t* path, std::int32_t length, std::int32_t subfolders) {
   // The listing pattern "\*" must still fit the path buffer.
   if (length > torv::port::kMaxPathChars - 1) return kFailed;

@@ -44,6 +44,9 @@ std::int32_t KRX_os_fileDelete(const std::uint16_t* path, std::int32_t length);
 std::int32_t KRX_os_fileMkdir(const std::uint16_t* path, std::int32_t length);
 std::int32_t KRX_os_fileRename(const std::uint16_t* from, std::int32_t fromLength, const std::uint16_t* to,
                                std::int32_t toLength);
+// Moves a regular file over a regular file (or to a missing path) in one step.
+std::int32_t KRX_os_fileReplace(const std::uint16_t* from, std::int32_t fromLength, const std::uint16_t* to,
+                                std::int32_t toLength);
 std::int32_t KRX_os_fileDirectorySize(const std::uint16_t* path, std::int32_t length, std::int32_t subfolders);
 std::int32_t KRX_os_fileSetHidden(const std::uint16_t* path, std::int32_t length, std::int32_t hidden);
 std::int32_t KRX_os_fileSetWritable(const std::uint16_t* path, std::int32_t length, std::int32_t writable);

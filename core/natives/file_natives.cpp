@@ -115,6 +115,13 @@ std::int32_t Torv_File_rename(Address from, Address to) {
   return KRX_os_fileRename(source.chars, source.count, target.chars, target.count);
 }
 
+std::int32_t Torv_File_replace(Address from, Address to) {
+  N::StringChars source = N::charsOrNone(from);
+  N::StringChars target = N::charsOrNone(to);
+  if (!source.chars || !target.chars) return kFailed;
+  return KRX_os_fileReplace(source.chars, source.count, target.chars, target.count);
+}
+
 std::int32_t Torv_File_openList(Address, Address pair) {
   std::int32_t* state = listingPair(pair);
   if (!state) return kFailed;

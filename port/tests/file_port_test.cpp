@@ -266,6 +266,36 @@ TEST_F(FilePort, RenameNeverReplaces) {
   EXPECT_EQ(-1, state(u"/a"));
 }
 
+// A file moved over another in one step; folders on either side, and paths
+// that leave the root, are refused and change nothing.
+TEST_F(FilePort, ReplaceMovesOneFileOverAnother) {
+  device_.write("new", "fresh");
+  device_.write("old", "stale");
+  device_.write("dir/x", "");
+  device_.write("empty/.keep", "");
+  EXPECT_EQ(0, KRX_os_fileReplace(chars(u"/new"), 4, chars(u"/old"), 4));
+  EXPECT_EQ("fresh", device_.read("old"));
+  EXPECT_EQ(-1, state(u"/new"));
+  EXPECT_EQ(0, KRX_os_fileReplace(chars(u"/old"), 4, chars(u"\\dir\\made"), 9));
+  EXPECT_EQ("fresh", device_.read("dir/made"));
+  device_.write("a", "kept");
+  const std::u16string refusedTargets[] = {u"/dir", u"/empty", u"/", u"/../outside", u"/none/x"};
+  for (const std::u16string& target : refusedTargets) {
+    SCOPED_TRACE(std::string(target.begin(), target.end()));
+    EXPECT_EQ(-1, KRX_os_fileReplace(chars(u"/a"), 2, chars(target), count(target)));
+  }
+  EXPECT_EQ(-1, KRX_os_fileReplace(chars(u"/dir"), 4, chars(u"/a"), 2));
+  EXPECT_EQ(-1, KRX_os_fileReplace(chars(u"/missing"), 8, chars(u"/a"), 2));
+  EXPECT_EQ("kept", device_.read("a"));
+  EXPECT_EQ(2, state(u"/dir"));
+  EXPECT_EQ(1, state(u"/dir/x"));
+  ASSERT_EQ(0, symlink(outside_.file("secret").c_str(), device_.file("link").c_str()));
+  EXPECT_EQ(-1, KRX_os_fileReplace(chars(u"/a"), 2, chars(u"/link"), 5));
+  EXPECT_EQ(-1, KRX_os_fileReplace(chars(u"/link"), 5, chars(u"/b"), 2));
+  EXPECT_FALSE(std::filesystem::exists(outside_.file("secret")));
+  EXPECT_EQ("kept", device_.read("a"));
+}
+
 TEST_F(FilePort, DeletesFilesAndEmptyFoldersOnly) {
   device_.write("full/x", "1");
   EXPECT_EQ(-1, KRX_os_fileDelete(chars(u"/full"), 5));

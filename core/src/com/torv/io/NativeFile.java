@@ -494,6 +494,20 @@ public class NativeFile implements ContentConnection, Finalizable {
         }
     }
 
+    /**
+     * Closes every open instance of both paths, then moves the regular file
+     * from over the regular file to (or to a missing to) in one step: a
+     * reader finds the old file or the new one whole, never neither. A
+     * folder on either side fails.
+     */
+    public static void replace(String from, String to) throws IOException {
+        closeInstances(from);
+        closeInstances(to);
+        if (fileReplace(from, to) != 0) {
+            throw new IOException(from);
+        }
+    }
+
     /** The regular files whose full paths begin with prefix. */
     public static Vector list(String prefix) throws IOException {
         return list(prefix, true);
@@ -554,6 +568,9 @@ public class NativeFile implements ContentConnection, Finalizable {
 
     /** Fails when the target exists. */
     static native int fileRename(String from, String to);
+
+    /** Replaces a regular file (or makes a missing one) and flushes the target's folder. */
+    static native int fileReplace(String from, String to);
 
     /** 1 file, 2 folder, -1 missing. */
     static native int fileState(String path);
