@@ -1,6 +1,7 @@
 package com.torv.ams;
 
 import com.torv.loader.runtime.ArchiveRoad;
+import com.torv.loader.runtime.ImageRoad;
 import com.torv.vm.boot.Launcher;
 import com.torv.vm.boot.VMControl;
 
@@ -31,6 +32,9 @@ public final class Main {
         if (first == args.length) {
             System.err.println("torv: name the class whose main to run");
             VMControl.exit(EXIT_NOT_RUNNABLE);
+            return;
+        }
+        if ((first = ImageRoad.start(args, first)) < 0) {
             return;
         }
         if (args[first].equals("-jar")) {

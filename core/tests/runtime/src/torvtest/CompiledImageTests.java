@@ -152,6 +152,12 @@ public final class CompiledImageTests {
 
     public static int run() {
         Checks c = new Checks("compiled images");
+        SuiteServices previous = null;
+        try {
+            previous = SuiteServices.current();
+        } catch (Error none) {
+            // No services installed yet.
+        }
         Services services = new Services();
         SuiteServices.setCurrent(services);
         try {
@@ -160,7 +166,7 @@ public final class CompiledImageTests {
         } catch (Throwable t) {
             c.fail("stopped by " + t);
         }
-        SuiteServices.setCurrent(null);
+        SuiteServices.setCurrent(previous);
         return c.finish();
     }
 

@@ -90,6 +90,7 @@ public final class TestMain {
             new Area("screen rotation") { void run() { com.torv.midp.ScreenRotationTests.run(); } },
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
+            new Area("suite images") { void run() { loadtest.SuiteImageTests.run(); } },
             new Area("installer") { void run() { com.torv.ams.InstallerTests.run(); } },
         };
     }

@@ -22,6 +22,27 @@ public final class InternTable {
         runtimeTable = runtime;
     }
 
+    /** Buckets of the run-time table, 0 before String made it. */
+    public static int runtimeBuckets() {
+        return runtimeTable == null ? 0 : runtimeTable.length;
+    }
+
+    /**
+     * An installed suite brings its own interned strings, already chained:
+     * bucket i of the run-time table starts at the String at address
+     * heads[i] (none for 0). The table is String's own, changed in place,
+     * so String's insertion test sees the change.
+     */
+    public static void startRuntimeChains(int[] heads) {
+        String[] table = runtimeTable;
+        if (table == null || heads.length != table.length) {
+            throw new Error("intern table of another size");
+        }
+        for (int i = 0; i < heads.length; i++) {
+            table[i] = (String) Memory.objectAt(heads[i]);
+        }
+    }
+
     /**
      * The interned String whose characters are the selected characters of
      * the NUL-terminated modified UTF-8 at utf (indexes start to start +

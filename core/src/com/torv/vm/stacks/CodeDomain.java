@@ -8,12 +8,24 @@ package com.torv.vm.stacks;
  */
 public final class CodeDomain {
     private static int currentId;
+    /** What the current domain's code needs kept alive (an installed suite's tables and code space). */
+    private static Object owner;
 
     /** The current domain's id; a domain with a fresh id is made when there is none. */
     public static int currentId() {
         if (currentId == 0) {
             currentId = CodeMapBlock.newDomainId();
         }
+        return currentId;
+    }
+
+    /**
+     * A new domain with a fresh id becomes current, for a suite made live;
+     * it keeps keep reachable.
+     */
+    public static int startDomain(Object keep) {
+        currentId = CodeMapBlock.newDomainId();
+        owner = keep;
         return currentId;
     }
 

@@ -1,7 +1,7 @@
 package com.torv.loader.image;
 
 /** SHA-256 (FIPS 180-4), fed incrementally. */
-final class Sha256 {
+public final class Sha256 {
     private static final int[] K = {
         0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
         0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -20,11 +20,11 @@ final class Sha256 {
     /** Bytes hashed so far. */
     private long length;
 
-    Sha256() {
+    public Sha256() {
         reset();
     }
 
-    void reset() {
+    public void reset() {
         h[0] = 0x6a09e667;
         h[1] = 0xbb67ae85;
         h[2] = 0x3c6ef372;
@@ -37,7 +37,7 @@ final class Sha256 {
         length = 0;
     }
 
-    void update(byte[] bytes, int offset, int count) {
+    public void update(byte[] bytes, int offset, int count) {
         length += count;
         while (count > 0) {
             if (blockFill == 0 && count >= 64) {
@@ -59,7 +59,7 @@ final class Sha256 {
     }
 
     /** The digest of everything fed since the last reset; the hash starts again. */
-    byte[] digest() {
+    public byte[] digest() {
         long bits = length * 8;
         byte[] pad = new byte[(blockFill < 56 ? 56 : 120) - blockFill + 8];
         pad[0] = (byte) 0x80;

@@ -52,8 +52,16 @@ public final class ClassLoader {
 
     private static Compiler compiler = new Compiler();
     private static int compilerOptions;
+    private static int compilerMode;
     private static Linker.InterfaceArrays interfaceArrays;
     private static SwapRecords swap;
+
+    /** Progress accounting: the reporter or null, the work done and its total, the define weight. */
+    private static LoadProgress reporter;
+    private static int workDone;
+    private static int workTotal;
+    private static int defineWeight;
+    private static boolean cancelled;
 
     private ClassLoader() {
     }
@@ -69,6 +77,12 @@ public final class ClassLoader {
         compiler.setOptions(options);
     }
 
+    /** The driver's mode word for the compiler (bit 2: a method's code may be split into fragments). */
+    public static void setCompilerMode(int mode) {
+        compilerMode = mode;
+        compiler.setMode(mode);
+    }
+
     /** Forgets every loaded class and all compiler state, before the next suite. */
     public static void reset() {
         synchronized (LOCK) {
@@ -78,6 +92,7 @@ public final class ClassLoader {
             SymbolTable.signatures().clearRuntimeSymbols();
             compiler = new Compiler();
             compiler.setOptions(compilerOptions);
+            compiler.setMode(compilerMode);
             compiler.reset();
             Verifier.reset();
             swap = null;
@@ -99,6 +114,68 @@ public final class ClassLoader {
     /** Bytecode bytes of the methods compiled since the last reset. */
     public static int bytecodeBytesCompiled() {
         return bytecodeBytes;
+    }
+
+    /**
+     * Starts the progress accounting of a run over classes classes: 100
+     * units each, weight of them for defining it and the rest in four equal
+     * steps (prepare, verify, compile, type block).
+     */
+    public static void startProgress(LoadProgress progress, int classes, int weight) {
+        synchronized (LOCK) {
+            reporter = progress;
+            workDone = 0;
+            workTotal = 100 * (classes > 0 ? classes : 1);
+            defineWeight = weight < 0 ? 0 : weight > 100 ? 100 : weight;
+            cancelled = false;
+        }
+    }
+
+    /** Ends the accounting: the reporter hears 100 and is dropped. */
+    public static void endProgress() {
+        LoadProgress r = reporter;
+        reporter = null;
+        if (r != null) {
+            r.progress(100);
+        }
+    }
+
+    /** Whether the reporter asked the run to stop. */
+    public static boolean isCancelled() {
+        return cancelled;
+    }
+
+    /** Adds units of work done and tells the reporter; a false answer cancels the run. */
+    private static void step(int units) {
+        LoadProgress r = reporter;
+        if (r == null) {
+            return;
+        }
+        workDone += units;
+        int percent = (int) ((long) workDone * 100 / workTotal);
+        if (!r.progress(percent > 100 ? 100 : percent)) {
+            cancelled = true;
+        }
+        Thread.yield();
+    }
+
+    private static int phaseWeight() {
+        return (100 - defineWeight) / 4;
+    }
+
+    /**
+     * A paged sink is about to write out its code below flush: the pending
+     * call chains of every loaded class, then those of the method being
+     * compiled and of the back end, are settled below it.
+     */
+    public static void relinkAll(int flush) {
+        for (int i = 0; i < tableLength(); i++) {
+            int cls = entry(i);
+            if (cls != 0 && (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_ARRAY) == 0) {
+                Compiler.relinkClassChains(cls, flush);
+            }
+        }
+        compiler.relinkChains(flush);
     }
 
     /** From now on defined classes keep their bulky parts in a swap file (output and input of one file). */
@@ -131,6 +208,7 @@ public final class ClassLoader {
                 return define(name, bytes, offset, length);
             } finally {
                 phaseMillis[DEFINE] += System.currentTimeMillis() - start;
+                step(defineWeight);
             }
         }
     }
@@ -209,6 +287,7 @@ public final class ClassLoader {
                 } else {
                     prepare(cls);
                 }
+                step(phaseWeight());
             }
             sink.prepareStatics();
             start = endPhase(PREPARE, start);
@@ -216,6 +295,7 @@ public final class ClassLoader {
                 int cls = entry(i);
                 if (cls != 0) {
                     verify(cls);
+                    step(phaseWeight());
                 }
             }
             start = endPhase(VERIFY, start);
@@ -224,6 +304,7 @@ public final class ClassLoader {
                 if (cls != 0) {
                     compile(cls);
                     sink.registerClass(cls);
+                    step(phaseWeight());
                 }
             }
             for (int i = 0; i < tableLength(); i++) {
@@ -236,6 +317,7 @@ public final class ClassLoader {
                     Linker.writeTypeBlock(cls);
                     Memory.storeWord(cls + ObjectLayout.CLASS_FLAGS,
                             ClassRegistry.flagsOf(cls) | ObjectLayout.CLASS_TYPE_BLOCK_BUILT);
+                    step(phaseWeight());
                 }
             }
             sink.finish();

@@ -1,6 +1,7 @@
 package com.torv.loader.load;
 
 import com.torv.loader.classfile.ConstantPool;
+import com.torv.loader.image.Sha256;
 import com.torv.vm.Memory;
 import com.torv.vm.classes.MemberLookup;
 import com.torv.vm.classes.MethodInfo;
@@ -27,6 +28,11 @@ import java.io.IOException;
  * the class is compiled. An I/O error fails the class with the error's
  * text; its parts are dropped all the same, so no later phase sees a class
  * without its bytecode.
+ *
+ * The file lies where others may write, so each record's length and
+ * SHA-256 stay in memory; a record is read back whole, in one read, and a
+ * record whose bytes no longer match fails its class: no phase works on
+ * bytes that an earlier phase did not see.
  */
 public final class SwapRecords {
     /** The writing side of the swap file. */
@@ -47,6 +53,15 @@ public final class SwapRecords {
     private final Input input;
     private byte[] buffer = new byte[256];
     private int length;
+    private final Sha256 sha = new Sha256();
+    /** The records written, in ascending start order: start, length and digest of each. */
+    private int[] starts = new int[16];
+    private int[] lengths = new int[16];
+    private byte[][] digests = new byte[16][];
+    private int records;
+    /** The record being read back and the read position inside it. */
+    private byte[] record;
+    private int cursor;
 
     SwapRecords(Output output, Input input) {
         this.output = output;
@@ -84,6 +99,7 @@ public final class SwapRecords {
             }
             int start = output.position();
             output.write(buffer, 0, length);
+            remember(start);
             Memory.storeWord(cls + ObjectLayout.CLASS_CONSTRUCTOR, start);
         } catch (IOException e) {
             throw swapError(e);
@@ -98,45 +114,98 @@ public final class SwapRecords {
             return;
         }
         try {
-            int at = Memory.loadWord(cls + ObjectLayout.CLASS_CONSTRUCTOR);
-            int count = readHalf(at);
-            at += 2;
+            record = fetch(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTRUCTOR));
+            cursor = 0;
+            int count = half();
             byte[] tags = new byte[count];
-            input.readFully(at, tags, 0, count);
-            at += count;
+            bytes(tags);
             int[] values = new int[count];
-            at = readInts(at, values);
+            ints(values);
             ConstantPool pool = new ConstantPool(cls, count, tags, values);
             Memory.storeWord(cls + ObjectLayout.CLASS_CONSTANT_POOL, Memory.addressOf(pool));
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
-                int n = readHalf(at);
-                at += 2;
+                int n = half();
                 if (n > 0) {
                     m.bytecode = new byte[n];
-                    input.readFully(at, m.bytecode, 0, n);
-                    at += n;
+                    bytes(m.bytecode);
                 }
-                n = readHalf(at);
-                at += 2;
+                n = half();
                 if (n > 0) {
                     m.handlers = new int[n];
-                    at = readInts(at, m.handlers);
+                    ints(m.handlers);
                 }
-                n = readHalf(at);
-                at += 2;
+                n = half();
                 if (n > 0) {
                     char[] map = new char[n];
                     for (int i = 0; i < n; i++) {
-                        map[i] = (char) readHalf(at);
-                        at += 2;
+                        map[i] = (char) half();
                     }
                     m.stackMap = map;
                 }
             }
+            if (cursor != record.length) {
+                throw new IOException("swap record of another class");
+            }
         } catch (IOException e) {
             drop(cls);
             throw swapError(e);
+        } finally {
+            record = null;
         }
+    }
+
+    /** Keeps the length and digest of the record just written at start. */
+    private void remember(int start) {
+        if (records > 0 && start - starts[records - 1] <= 0) {
+            throw new Error("swap file written out of order");
+        }
+        if (records == starts.length) {
+            int n = 2 * records;
+            int[] s = new int[n];
+            int[] l = new int[n];
+            byte[][] d = new byte[n][];
+            System.arraycopy(starts, 0, s, 0, records);
+            System.arraycopy(lengths, 0, l, 0, records);
+            System.arraycopy(digests, 0, d, 0, records);
+            starts = s;
+            lengths = l;
+            digests = d;
+        }
+        sha.update(buffer, 0, length);
+        starts[records] = start;
+        lengths[records] = length;
+        digests[records] = sha.digest();
+        records++;
+    }
+
+    /** The record written at start, read in one piece and checked against its digest. */
+    private byte[] fetch(int start) throws IOException {
+        int low = 0;
+        int high = records - 1;
+        while (low <= high) {
+            int mid = (low + high) >>> 1;
+            if (starts[mid] == start) {
+                byte[] bytes = new byte[lengths[mid]];
+                input.readFully(start, bytes, 0, bytes.length);
+                sha.update(bytes, 0, bytes.length);
+                byte[] digest = sha.digest();
+                byte[] expected = digests[mid];
+                int differ = 0;
+                for (int i = 0; i < digest.length; i++) {
+                    differ |= digest[i] ^ expected[i];
+                }
+                if (differ != 0) {
+                    throw new IOException("swap record changed on disk");
+                }
+                return bytes;
+            }
+            if (starts[mid] - start < 0) {
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        throw new IOException("no swap record at " + start);
     }
 
     /** Drops the swapped parts of a class from memory. */
@@ -158,21 +227,33 @@ public final class SwapRecords {
         return (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
     }
 
-    private int readHalf(int at) throws IOException {
-        input.readFully(at, scratch, 0, 2);
-        return (scratch[0] & 0xFF) | (scratch[1] & 0xFF) << 8;
+    private int half() throws IOException {
+        need(2);
+        int value = (record[cursor] & 0xFF) | (record[cursor + 1] & 0xFF) << 8;
+        cursor += 2;
+        return value;
     }
 
-    private final byte[] scratch = new byte[4];
+    private void bytes(byte[] into) throws IOException {
+        need(into.length);
+        System.arraycopy(record, cursor, into, 0, into.length);
+        cursor += into.length;
+    }
 
-    private int readInts(int at, int[] into) throws IOException {
-        byte[] bytes = new byte[4 * into.length];
-        input.readFully(at, bytes, 0, bytes.length);
+    private void ints(int[] into) throws IOException {
+        need(4 * into.length);
         for (int i = 0; i < into.length; i++) {
-            int b = 4 * i;
-            into[i] = (bytes[b] & 0xFF) | (bytes[b + 1] & 0xFF) << 8 | (bytes[b + 2] & 0xFF) << 16 | bytes[b + 3] << 24;
+            int b = cursor + 4 * i;
+            into[i] = (record[b] & 0xFF) | (record[b + 1] & 0xFF) << 8 | (record[b + 2] & 0xFF) << 16
+                    | record[b + 3] << 24;
         }
-        return at + bytes.length;
+        cursor += 4 * into.length;
+    }
+
+    private void need(int count) throws IOException {
+        if (count > record.length - cursor) {
+            throw new IOException("swap record cut short");
+        }
     }
 
     private void putByte(int value) {
