@@ -78,7 +78,6 @@ final class InstallCommit {
         } catch (IOException e) {
             r.keepJar = true;
         } finally {
-            InstallerRuntime.resetClasses();
             if (out != null) {
                 Storage.discard(out);
             }

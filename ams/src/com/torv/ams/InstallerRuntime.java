@@ -1,6 +1,8 @@
 package com.torv.ams;
 
 import com.torv.io.JarReader;
+import com.torv.loader.runtime.CompilerDriver;
+import com.torv.loader.runtime.CompilerException;
 import java.io.IOException;
 
 /**
@@ -72,13 +74,17 @@ final class InstallerRuntime {
         throw new InvalidJadException(9, "no signer key");
     }
 
-    /** Compiles the suite's classes into a compiled image at imagePath. */
+    /**
+     * Compiles the suite's classes into a compiled image at imagePath; a
+     * suite the compiler refuses is reason 61. The driver forgets the
+     * classes it compiled on every exit.
+     */
     static void compileSuite(JarReader jar, String imagePath, InstallListener listener) throws IOException {
-        throw new IOException("no suite compiler in this build");
-    }
-
-    /** Forgets the classes a compilation loaded. */
-    static void resetClasses() {
+        try {
+            CompilerDriver.compileSuite(jar, imagePath, listener);
+        } catch (CompilerException e) {
+            throw new InvalidJadException(61, e.getMessage());
+        }
     }
 
     /** Reserves the record-store space a suite asks for; the record store does not take reservations yet. */

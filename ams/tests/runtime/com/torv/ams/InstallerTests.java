@@ -283,7 +283,7 @@ public final class InstallerTests {
         c.equal("0", InstallDownload.kilobytes(0), "0 bytes in kilobytes");
         c.equal("1", InstallDownload.kilobytes(1), "1 byte in kilobytes");
         c.equal("2", InstallDownload.kilobytes(1025), "1025 bytes in kilobytes");
-        c.equal("2097152", InstallDownload.kilobytes(2147483647L + 2048), "storage past the int range in kilobytes");
+        c.equal("3145728", InstallDownload.kilobytes(3L * 1024 * 1024 * 1024), "storage past the int range in kilobytes");
         c.check(InstallDownload.isLocal("FILE:///x.jad") && !InstallDownload.isLocal("file://host/x.jad"),
                 "local locations start with file:///");
         String[] f = InstallChecks.fields("Game , icon.png, game.Main, extra", 3);
