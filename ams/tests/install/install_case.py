@@ -6,7 +6,10 @@ packed by the JDK's jar), runs "torv -install file:///..." under qemu and
 checks the exit status, the reason printed on the error stream and the
 suite's files left in the storage folder.
 
-    install_case.py <torv> <fixtures.jar> <work dir> <group>
+    install_case.py <torv> <fixtures.jar> <work dir> <group> [program class]
+
+With a program class, the runtime runs that class with the command line
+instead of its start-up class.
 
 Groups: "reasons" (every refused descriptor or archive), "files" (what an
 installation leaves, archive alone and with a descriptor), "updates" (the
@@ -20,6 +23,7 @@ import sys
 import zipfile
 
 torv, fixtures, work, group = sys.argv[1:5]
+PROGRAM = sys.argv[5:6]
 
 with zipfile.ZipFile(fixtures) as z:
     CLASSES = {n: z.read(n) for n in z.namelist() if n.endswith(".class")}
@@ -95,7 +99,7 @@ def jad_for(size, **changes):
 
 def run(root, *args, options=()):
     env = dict(os.environ, TORV_DEVICE_ROOT=root)
-    done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + list(options) + list(args), env=env,
+    done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + list(options) + PROGRAM + list(args), env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
     out = done.stdout.decode("utf-8", "replace")
     err = done.stderr.decode("utf-8", "replace")
