@@ -364,6 +364,17 @@ public final class LoadingTests {
         c.equal("ok", stateOf("loadfix.Shape"), "written to the swap file");
         ClassLoader.linkAll();
         c.equal("read error", stateOf("loadfix.Shape"), "a failed read-back fails the class with its text");
+
+        // Another writer of the swap file changes a record between two read-backs.
+        ClassLoader.reset();
+        MemorySwap changed = new MemorySwap(null, null);
+        ClassLoader.enableSwapping(changed, changed);
+        define("loadfix.Shape", bytesOf("loadfix.Shape"));
+        define("loadfix.Base", bytesOf("loadfix.Base"));
+        changed.data[changed.size - 1] ^= 0x20;
+        ClassLoader.linkAll();
+        c.equal("ok", stateOf("loadfix.Shape"), "an unchanged record reads back");
+        c.equal("swap record changed on disk", stateOf("loadfix.Base"), "a changed record fails its class");
     }
 
     private LoadingTests() {

@@ -9,9 +9,9 @@ import java.io.IOException;
 
 /**
  * Loads a program packed as an archive at run time: the archive under the
- * device root is opened and compiled into memory by the compiler driver
- * (entry a/b/C.class is class a.b.C); the archive then serves the
- * program's resources.
+ * device root is opened and compiled into memory by the compiler driver,
+ * into the runtime's heap sink (entry a/b/C.class is class a.b.C); the
+ * archive then serves the program's resources.
  *
  * A damaged archive (its directory, a compression method, an entry's CRC)
  * refuses the whole program before any of it runs. A bad class inside a
@@ -33,7 +33,8 @@ public final class ArchiveRoad {
                 System.err.println("torv: no archive " + path);
                 return false;
             }
-            CompilerDriver.compileIntoMemory(new JarReader(in), null, 0);
+            // The heap sink places the code where it runs, and keeps the method lists that main is found by.
+            CompilerDriver.compileIntoMemory(new JarReader(in), null, CompilerDriver.KEEP_SINK);
         } catch (IOException e) {
             System.err.println("torv: " + path + ": " + e.getMessage());
             return false;
