@@ -116,9 +116,9 @@ public class Url {
 
     /**
      * Resolves this URL in place against base: a URL with an authority
-     * stays; otherwise it takes the base's scheme and authority, and its
-     * path is taken relative to the base's folder. Query and fragment stay
-     * this URL's own.
+     * stays; otherwise it takes the base's scheme and authority (host and
+     * port with it), and its path is taken relative to the base's folder.
+     * Query and fragment stay this URL's own.
      */
     public void resolveAgainst(Url base) {
         if (authority != null) {
@@ -131,7 +131,15 @@ public class Url {
         domain = base.domain;
         if (path == null) {
             path = base.path;
-        } else if (!path.startsWith("/") && base.path != null && base.path.startsWith("/")) {
+        } else if (path.startsWith("/")) {
+            return;
+        } else if (base.path == null) {
+            // The base's root (its lone "/" is not kept): without the
+            // slash the path would run into the host's name.
+            if (base.authority != null) {
+                path = "/" + path;
+            }
+        } else if (base.path.startsWith("/")) {
             path = base.path.substring(0, base.path.lastIndexOf('/')) + "/" + path;
         }
     }
