@@ -137,7 +137,31 @@ public final class Storage {
 
     /** openOutputStream with the temporary file named by the caller. */
     static OutputStream openOutputStream(String path, String temporary) throws IOException {
+        if (path.startsWith(base())) {
+            makeBaseDirectory();
+        }
         return new ReplacingOutputStream(path, temporary);
+    }
+
+    /** Makes the base directory, and the folders above it, where a fresh device has none. */
+    static synchronized void makeBaseDirectory() {
+        String dir = base();
+        if (NativeFile.getType(dir) == 2) {
+            return;
+        }
+        for (int i = 1; i < dir.length(); i++) {
+            char ch = dir.charAt(i);
+            if (ch == '/' || ch == '\\') {
+                String folder = dir.substring(0, i);
+                if (NativeFile.getType(folder) == -1) {
+                    try {
+                        NativeFile.mkdir(folder);
+                    } catch (IOException e) {
+                        return; // the write that needs it reports the failure
+                    }
+                }
+            }
+        }
     }
 
     public static DataInputStream openDataInputStream(String path) throws IOException {

@@ -96,6 +96,10 @@ public final class TestMain {
             new Area("install errors") { void run() { com.torv.ams.InstallErrorTests.run(); } },
             new Area("suite files") { void run() { com.torv.ams.SuiteFileTests.run(); } },
             new Area("connection names") { void run() { com.torv.io.ConnectionNameTests.run(); } },
+            new Area("ams storage") { void run() { com.torv.ams.StorageTests.run(); } },
+            new Area("ams registry") { void run() { com.torv.ams.RegistryTests.run(); } },
+            new Area("ams domains") { void run() { com.torv.ams.ProtectionDomainTests.run(); } },
+            new Area("ams permission checks") { void run() { com.torv.ams.PermissionCheckTests.run(); } },
         };
     }
 
