@@ -108,8 +108,13 @@ public abstract class ImageWriterSink extends RelocatingCodeSink {
 
     // --- relocations ---------------------------------------------------------
 
+    /**
+     * A word of real memory (a class record the loader fills) keeps the
+     * virtual address as it is: the linker reads it there and relocates it
+     * when it writes the record into the image.
+     */
     public void writeCodeAddress(int address, int target, boolean absolute) {
-        if (absolute || target == 0) {
+        if (absolute || target == 0 || !isVirtual(address)) {
             writeWord(address, target);
             return;
         }
@@ -119,6 +124,9 @@ public abstract class ImageWriterSink extends RelocatingCodeSink {
     }
 
     public void writeBranch(int address, int instruction, boolean absolute) {
+        if (!isVirtual(address)) {
+            throw new Error("a branch outside the image's pages: " + Integer.toHexString(address));
+        }
         int target = branchTarget(address, instruction);
         int payload = (target & 0x1FF) | branchKind(instruction);
         if (absolute) {
@@ -138,7 +146,7 @@ public abstract class ImageWriterSink extends RelocatingCodeSink {
     }
 
     public void writeStaticAddress(int address, int value) {
-        if ((value >>> 24) != 0x55) {
+        if ((value >>> 24) != 0x55 || !isVirtual(address)) {
             writeWord(address, value);
             return;
         }
@@ -156,6 +164,9 @@ public abstract class ImageWriterSink extends RelocatingCodeSink {
     public void chainSymbol(int address, int symbol, int kind) {
         if (symbol <= 0) {
             throw new IllegalArgumentException("symbol " + symbol);
+        }
+        if (!isVirtual(address)) {
+            throw new Error("a symbol reference outside the image's pages: " + Integer.toHexString(address));
         }
         int group = symbol >> 9;
         symbolChains = room(symbolChains, group);
