@@ -183,16 +183,26 @@ def case_reasons():
         ("manifest name differs", dict(MIDlet_Name="Other"), 25),
         ("manifest version differs", dict(MIDlet_Version="1.0.1"), 26),
         ("manifest vendor differs", dict(MIDlet_Vendor="Others"), 27),
-        ("unsupported profile", dict(MicroEdition_Profile="MIDP-2.0 MIDP-3.0"), 40),
-        ("configuration above the device", dict(MicroEdition_Configuration="CLDC-1.2"), 40),
-        ("no MIDlet-1", dict(MIDlet_1=None), 80),
-        ("MIDlet entry without class", dict(MIDlet_1="Greeter, icon.png"), 29),
         ("push entry naming no MIDlet", {"MIDlet-Push-1": "socket://:5000, installfix.Other, *"}, 51),
     ]
     for what, changes, reason in table:
         root = fresh_root("reasons")
         size = pack(root, changed(MANIFEST, **changes))
         expect_refused(what, root, descriptor(root, jad_for(size)), reason)
+    # What the device runs, named alike by the descriptor and the manifest.
+    table = [
+        ("unsupported profile", dict(MicroEdition_Profile="MIDP-2.0 MIDP-3.0"), 40),
+        ("configuration above the device", dict(MicroEdition_Configuration="CLDC-1.2"), 40),
+        ("no MIDlet-1", dict(MIDlet_1=None), 80),
+        ("MIDlet entry without class", dict(MIDlet_1="Greeter, icon.png"), 29),
+    ]
+    for what, changes, reason in table:
+        root = fresh_root("reasons")
+        size = pack(root, changed(MANIFEST, **changes))
+        expect_refused(what, root, descriptor(root, jad_for(size, **changes)), reason)
+        root = fresh_root("reasons")
+        pack(root, changed(MANIFEST, **changes))
+        expect_refused(what + ", archive alone", root, "file:///%s/app.jar" % SUITES, reason)
 
     root = fresh_root("reasons")
     size = pack(root, raw=b"this is not a zip archive at all")

@@ -8,7 +8,8 @@ import java.util.Vector;
  * manager's command line does, for the command-line install cases run on
  * the test image: "[-force] -install location", "-list", "-remove root".
  * A refused installation prints its reason ("Reason = N") on the error
- * stream and ends with status 8; an I/O failure with status 2.
+ * stream and ends with status 8; an I/O failure with status 9 (the port
+ * layer would start a new run for 1, 2 and 5).
  */
 public final class InstallProgram {
     public static void main(String[] args) {
@@ -36,7 +37,7 @@ public final class InstallProgram {
             status = 8;
         } catch (java.io.IOException e) {
             System.err.println("Install failed: " + e);
-            status = 2;
+            status = 9;
         }
         VMControl.exit(status);
     }
