@@ -256,6 +256,15 @@ def case_files():
     files = storage(root)
     check(any(n.endswith(".obj") for n in files) and any(n.endswith("suite.utf") for n in files),
           "archive alone: compiled image and attributes stored (%s)" % files)
+    # Asking to be preinstalled takes a trusted domain: an untrusted suite stays removable.
+    root = fresh_root("files")
+    size = pack(root)
+    expect_installed("preinstall asked by an untrusted suite", root,
+                     descriptor(root, jad_for(size, MIDlet_PreInstalled="yes")))
+    with open(os.path.join(root, BASE, "selector.utf"), "rb") as f:
+        registry = f.read().decode("utf-8", "replace")
+    check("preinstalled=N" in registry and "removable=Y" in registry,
+          "preinstall asked by an untrusted suite: not preinstalled, removable (%r)" % registry)
     # A manifest version written 1.0.0 matches the descriptor's 1.0.
     root = fresh_root("files")
     size = pack(root, changed(MANIFEST, MIDlet_Version="1.0.0"))
@@ -306,9 +315,17 @@ def case_updates():
     check(before == after, "failed update: the old version's files are back as they were (%s -> %s)"
           % (sorted(before), sorted(after)))
     no_temporaries(root, "failed update")
+    # Removing needs the registry written first: while it cannot be, the suite stays whole.
+    status, out, err = run(root, "-remove", prefix)
+    check(status != 0, "remove with an unwritable registry fails (%d)" % status)
+    check(suite_files(root, prefix) == sorted(before), "failed remove: the suite's files stay (%s)"
+          % suite_files(root, prefix))
     shutil.rmtree(blocker)
     status, out, err = run(root, "-list")
     check(status == 0 and "1.0.1" in out, "failed update: the registry still lists 1.0.1 (%r)" % out[-300:])
+    status, out, err = run(root, "-remove", prefix, "-list")
+    check(status == 0 and prefix not in out, "removed: the registry no longer lists it (%r)" % out[-300:])
+    check(suite_files(root, prefix) == [], "removed: no file of the suite is left (%s)" % suite_files(root, prefix))
 
 
 cases = {"reasons": case_reasons, "files": case_files, "updates": case_updates}
