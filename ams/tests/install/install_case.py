@@ -220,6 +220,12 @@ def case_reasons():
     size = pack(root)
     expect_refused("suite over the free space", root, descriptor(root, jad_for(size)), 30,
                    options=["-Dtorv.freespace.limit=%d" % (size + 100)])
+    # Network locations are not fetched by this runtime: refused as a server not reached.
+    root = fresh_root("reasons")
+    size = pack(root)
+    expect_refused("descriptor over the network", root, "http://127.0.0.1:9/app.jad", 1)
+    expect_refused("archive over the network", root,
+                   descriptor(root, jad_for(size, MIDlet_Jar_URL="http://127.0.0.1:9/app.jar")), 19)
     # "-force" answers the descriptor's own question.
     root = fresh_root("reasons")
     size = pack(root)
@@ -265,6 +271,15 @@ def case_files():
         registry = f.read().decode("utf-8", "replace")
     check("preinstalled=N" in registry and "removable=Y" in registry,
           "preinstall asked by an untrusted suite: not preinstalled, removable (%r)" % registry)
+    # A new suite whose registry entry cannot be written leaves nothing behind.
+    root = fresh_root("files")
+    size = pack(root)
+    os.makedirs(os.path.join(root, BASE, "selector.wrt", "inside"))
+    status, out, err = run(root, "-install", descriptor(root, jad_for(size)))
+    left = [n for n in storage(root) if re.match(r"s\d+_", n)]
+    check(status != 0 and not left, "new suite with an unwritable registry: refused, no files left (%d %s)"
+          % (status, left))
+    no_temporaries(root, "new suite with an unwritable registry")
     # A manifest version written 1.0.0 matches the descriptor's 1.0.
     root = fresh_root("files")
     size = pack(root, changed(MANIFEST, MIDlet_Version="1.0.0"))

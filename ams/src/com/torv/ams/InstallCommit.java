@@ -205,26 +205,36 @@ final class InstallCommit {
      */
     private void undo(InstallRequest r, String prefix, SuiteNodeCopy old) {
         InstallerRuntime.notifyHost(8, 2);
-        try {
-            if (old != null) {
-                for (int i = 0; i < SUITE_FILES.length; i++) {
-                    Storage.delete(prefix + SUITE_FILES[i]);
-                }
-                moveSuiteFiles(Storage.getPath(BACKUP), prefix);
-                old.restore();
-                SelectorStream.save(old.node);
-            } else {
-                RegistryNode added = SelectorStream.findSuiteByRoot(r.root);
-                if (added != null) {
-                    SelectorStream.unlink(added);
-                    SelectorStream.save(added.parent);
-                }
-                Storage.deleteFiles(prefix, true);
-            }
-        } catch (IOException e) {
-            // The registry on disk still names what was there before; the failure itself is reported.
-        }
         r.installedSuite = null;
+        if (old != null) {
+            for (int i = 0; i < SUITE_FILES.length; i++) {
+                Storage.delete(prefix + SUITE_FILES[i]);
+            }
+            try {
+                moveSuiteFiles(Storage.getPath(BACKUP), prefix);
+            } catch (IOException e) {
+                // What could not be moved back stays under its backup name, for the next update to replace.
+            }
+            old.restore();
+            saveQuietly(old.node);
+            return;
+        }
+        RegistryNode added = SelectorStream.findSuiteByRoot(r.root);
+        if (added != null) {
+            RegistryNode folder = added.parent;
+            SelectorStream.unlink(added);
+            saveQuietly(folder);
+        }
+        Storage.deleteFiles(prefix, true);
+    }
+
+    /** A save after a failure: when it fails too, the file on disk still names what was there before. */
+    private static void saveQuietly(RegistryNode node) {
+        try {
+            SelectorStream.save(node);
+        } catch (IOException e) {
+            // The failure that brought us here is the one reported.
+        }
     }
 
     /** The suite's registry node filled from the request, saved; answers the node. */
