@@ -1,7 +1,6 @@
 package com.torv.ams;
 
 import com.torv.util.OrderedTable;
-import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.EOFException;
@@ -117,21 +116,25 @@ public class AttributeFile extends OrderedTable {
 
     /**
      * Writes every pair in table order, key then value, as modified UTF-8
-     * strings, replacing the file at path only once all of it is written.
+     * strings; the file at path is replaced only once all of it is
+     * written, and stays as it was when a write fails.
      */
     public synchronized void writeBinary(String path) throws IOException {
-        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        DataOutputStream out = new DataOutputStream(bytes);
+        DataOutputStream out = Storage.openDataOutputStream(path);
         try {
             int count = size();
             for (int i = 0; i < count; i++) {
                 out.writeUTF(keyAt(i));
                 out.writeUTF(valueAt(i));
             }
-        } finally {
-            out.close();
+        } catch (IOException e) {
+            Storage.discard(out);
+            throw e;
+        } catch (RuntimeException e) {
+            Storage.discard(out);
+            throw e;
         }
-        FileReplacer.replace(path, bytes.toByteArray());
+        out.close();
     }
 
     /**
@@ -139,7 +142,7 @@ public class AttributeFile extends OrderedTable {
      * an IOException, and an incomplete last pair is left out.
      */
     public synchronized void readBinary(String path) throws IOException {
-        DataInputStream in = FileReplacer.openData(path);
+        DataInputStream in = Storage.openDataInputStream(path);
         try {
             while (true) {
                 String key;

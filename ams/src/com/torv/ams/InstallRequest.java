@@ -86,7 +86,7 @@ public class InstallRequest {
         this.suiteName = nameOf(url);
         this.force = force;
         this.origin = origin;
-        this.tempJarPath = FileReplacer.path(TEMPORARY_JAR);
+        this.tempJarPath = Storage.getPath(TEMPORARY_JAR);
         this.jarSize = -1;
     }
 

@@ -1,6 +1,5 @@
 package com.torv.ams;
 
-import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -68,7 +67,7 @@ public class PendingReport {
         Vector loaded = new Vector(10);
         DataInputStream in;
         try {
-            in = FileReplacer.openData(FileReplacer.path(FILE_NAME));
+            in = Storage.openDataInputStream(Storage.getPath(FILE_NAME));
         } catch (IOException e) {
             setQueue(loaded);
             return;
@@ -208,21 +207,25 @@ public class PendingReport {
     /** Writes the whole queue to its file; a failure leaves the old file and is not reported. */
     static void save() {
         Vector pending = queue();
-        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        DataOutputStream out = new DataOutputStream(bytes);
+        Object[] records;
+        synchronized (pending) {
+            records = new Object[pending.size()];
+            pending.copyInto(records);
+        }
+        DataOutputStream out;
         try {
-            Object[] records;
-            synchronized (pending) {
-                records = new Object[pending.size()];
-                pending.copyInto(records);
-            }
+            out = Storage.openDataOutputStream(Storage.getPath(FILE_NAME));
+        } catch (IOException e) {
+            return;
+        }
+        try {
             for (int i = 0; i < records.length; i++) {
                 writeRecord(out, (PendingReport) records[i]);
             }
             out.close();
-            FileReplacer.replace(FileReplacer.path(FILE_NAME), bytes.toByteArray());
         } catch (IOException e) {
             // The reports stay queued in memory; the next change saves again.
+            Storage.discard(out);
         }
     }
 

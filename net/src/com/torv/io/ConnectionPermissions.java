@@ -1,44 +1,30 @@
 package com.torv.io;
 
+import com.torv.ams.PermissionCheck;
+import com.torv.ams.ProtectionDomain;
+
 /**
  * What the connection framework asks of the application manager: whether
  * the running suite is signed, the permission a connection name needs,
- * and the permission check itself. No suite runs in this runtime yet, so
- * the answers are those for no running suite: not signed, and no check.
+ * and the permission check itself (which may ask the user).
  */
 final class ConnectionPermissions {
-    private static final String PREFIX = "javax.microedition.io.Connector.";
-
     /** True when the running suite is signed; false when none runs. */
     static boolean isSuiteSigned() {
-        return false;
+        return PermissionCheck.isSuiteSigned();
     }
 
     /**
      * Returns when the running suite may use permission on resource (the
-     * text a prompt would show); SecurityException otherwise. Without a
-     * running suite there is nothing to check.
+     * text a prompt shows); SecurityException otherwise.
      */
     static void checkPermission(String permission, String resource) {
+        PermissionCheck.checkPermission(permission, resource);
     }
 
-    /**
-     * The permission a connection name needs: the prefix and its scheme,
-     * with "serversocket" for "socket://:" names and "datagramreceiver"
-     * for "datagram://:" names.
-     */
+    /** The permission a connection name needs. */
     static String permissionNameForUrl(String name) {
-        int colon = name.indexOf(':');
-        if (colon < 0) {
-            throw new IllegalArgumentException(name);
-        }
-        if (name.startsWith("socket://:")) {
-            return PREFIX + "serversocket";
-        }
-        if (name.startsWith("datagram://:")) {
-            return PREFIX + "datagramreceiver";
-        }
-        return PREFIX + name.substring(0, colon);
+        return ProtectionDomain.permissionNameForUrl(name);
     }
 
     private ConnectionPermissions() {

@@ -21,6 +21,7 @@ public final class SuiteFileTests {
             statusTexts(c);
             reportQueue(c);
             damagedQueueFile(c);
+            requests(c);
         } catch (IOException e) {
             c.fail("unexpected " + e);
         }
@@ -29,7 +30,7 @@ public final class SuiteFileTests {
 
     /** The storage base directory, made when the device root has none yet. */
     private static void makeBaseDirectory() throws IOException {
-        String base = FileReplacer.path("");
+        String base = Storage.getPath("");
         int slash = 0;
         while ((slash = base.indexOf('/', slash + 1)) > 0) {
             String folder = base.substring(0, slash);
@@ -60,13 +61,13 @@ public final class SuiteFileTests {
     }
 
     private static void attributeFile(Checks c) throws IOException {
-        final String path = FileReplacer.path("attrtest_suite.utf");
+        final String path = Storage.getPath("attrtest_suite.utf");
         AttributeFile table = new AttributeFile();
         table.put("MIDlet-Name", "Game \u00E9\u4E2D");
         table.put("Empty", "");
         table.put("MIDlet-1", "Game, , game.Main");
         table.writeBinary(path);
-        c.check(NativeFile.getType(path + FileReplacer.TEMPORARY_SUFFIX) < 0, "no temporary stays beside the file");
+        c.check(NativeFile.getType(path + Storage.TEMPORARY_ENDING) < 0, "no temporary stays beside the file");
         AttributeFile back = new AttributeFile();
         back.readBinary(path);
         boolean same = back.size() == 3;
@@ -97,7 +98,20 @@ public final class SuiteFileTests {
         empty.readBinary(path);
         c.equal(0, empty.size(), "an empty file is an empty table");
 
+        // A directory in the file's place: the write fails, nothing is left beside it.
         NativeFile.delete(path);
+        NativeFile.mkdir(path);
+        final AttributeFile blocked = new AttributeFile();
+        blocked.put("K", "v");
+        c.check(Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                blocked.writeBinary(path);
+            }
+        }) instanceof IOException, "a file that cannot be replaced is an IOException");
+        c.check(NativeFile.getType(path + Storage.TEMPORARY_ENDING) < 0 && NativeFile.getType(path) == 2,
+            "a failed replacement leaves no temporary and the old entry as it was");
+        NativeFile.delete(path);
+
         c.check(Checks.thrown(new Checks.Attempt() {
             public void run() throws Throwable {
                 new AttributeFile().readBinary(path);
@@ -125,7 +139,7 @@ public final class SuiteFileTests {
     }
 
     private static String queueFile() {
-        return FileReplacer.path(PendingReport.FILE_NAME);
+        return Storage.getPath(PendingReport.FILE_NAME);
     }
 
     /** Starts from no queue file and an empty queue. */
@@ -189,7 +203,7 @@ public final class SuiteFileTests {
         String left = stored();
         c.check(left.indexOf("902 User Cancelled") < 0 && left.indexOf("906 Invalid Descriptor") > 0,
             "a removed record leaves the file, the others stay");
-        c.check(NativeFile.getType(queueFile() + FileReplacer.TEMPORARY_SUFFIX) < 0, "no temporary stays");
+        c.check(NativeFile.getType(queueFile() + Storage.TEMPORARY_ENDING) < 0, "no temporary stays");
         freshQueue();
     }
 
@@ -224,6 +238,22 @@ public final class SuiteFileTests {
         c.equal("900 Success/9//" + url + ";902 User Cancelled/1/-/" + url, stored(),
             "a damaged file is written anew at the next change");
         freshQueue();
+    }
+
+    private static void requests(Checks c) {
+        String[] names = {
+            "http://host/apps/game.jad", "game.jad",
+            "file:///apps/", "file:///apps/",
+            "game.jar", "game.jar",
+        };
+        for (int i = 0; i < names.length; i += 2) {
+            c.equal(names[i + 1], new InstallRequest(names[i], false, InstallRequest.FROM_COMMAND_LINE).suiteName,
+                "a request's first suite name for " + names[i]);
+        }
+        InstallRequest request = new InstallRequest("http://host/a.jad", true, InstallRequest.FROM_PREINSTALL);
+        c.check(request.force && request.origin == 16 && request.jarSize == -1 && request.state == 0
+            && request.attributes == null, "a new request's fields");
+        c.equal(Storage.getPath("") + "t.p", request.tempJarPath, "the downloaded archive's path in the base directory");
     }
 
     private SuiteFileTests() {

@@ -1,5 +1,10 @@
 package com.torv.io;
 
+import com.torv.ams.PermissionCheck;
+import com.torv.ams.PermissionHost;
+import com.torv.ams.PermissionSuite;
+import com.torv.ams.ProtectionDomain;
+import com.torv.ams.RegistryNode;
 import com.torv.test.Checks;
 import javax.microedition.io.Connector;
 
@@ -13,6 +18,7 @@ public final class ConnectionNameTests {
         schemes(c);
         authorities(c);
         opening(c);
+        runningSuite(c);
         urls(c);
         hostsAndPorts(c);
         c.finish();
@@ -157,6 +163,75 @@ public final class ConnectionNameTests {
                 ConnectionFactory.openConnection("socket://host:8080", Connector.READ_WRITE, false, true);
             }
         }), "the runtime's own open skips the port rule");
+    }
+
+    /** A running suite of the untrusted domain, and a prompt that allows each time it is asked. */
+    private static final class AllowingHost implements PermissionHost, PermissionSuite {
+        final ProtectionDomain domain = new ProtectionDomain("untrusted", null, null);
+        boolean signed;
+        int asked;
+
+        public PermissionSuite currentSuite() {
+            return this;
+        }
+
+        public int ask(int code, String text, ProtectionDomain domain, int group) {
+            asked++;
+            return 3;
+        }
+
+        public String getStorageRoot() {
+            return "s1_";
+        }
+
+        public ProtectionDomain getProtectionDomain() {
+            return domain;
+        }
+
+        public RegistryNode getRegistryNode() {
+            return null;
+        }
+
+        public boolean isSigned() {
+            return signed;
+        }
+
+        public void setGroupLevel(int group, int level) {
+        }
+    }
+
+    private static String open(final String name, final int mode) {
+        return outcome(new Checks.Attempt() {
+            public void run() throws Throwable {
+                Connector.open(name, mode);
+            }
+        });
+    }
+
+    private static void runningSuite(Checks c) {
+        AllowingHost host = new AllowingHost();
+        PermissionCheck.install(host, null);
+        try {
+            c.equal("SecurityException: port 8080", open("socket://host:8080", Connector.READ_WRITE),
+                "an unsigned suite may not use port 8080");
+            c.equal(0, host.asked, "the port rule comes before any prompt");
+            c.equal("ConnectionNotFoundException: Cannot create ssl protocol instance.",
+                open("ssl://host:8080", Connector.READ_WRITE), "ssl may use port 8080");
+            c.equal(1, host.asked, "after the ssl permission's prompt");
+            host.signed = true;
+            host.asked = 0;
+            c.equal("ConnectionNotFoundException: Cannot create socket protocol instance.",
+                open("socket://host:8080", Connector.READ_WRITE), "a signed suite may use port 8080");
+            c.equal(1, host.asked, "after the socket permission's prompt");
+            host.asked = 0;
+            open("file:///a%20b", Connector.READ);
+            c.equal(1, host.asked, "reading a file asks one permission");
+            host.asked = 0;
+            open("file:///a%20b", Connector.READ_WRITE);
+            c.equal(2, host.asked, "reading and writing asks two");
+        } finally {
+            PermissionCheck.install(null, null);
+        }
     }
 
     /** The parts of a URL as one text, for comparing. */
