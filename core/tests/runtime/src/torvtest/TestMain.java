@@ -91,6 +91,7 @@ public final class TestMain {
             new Area("text") { void run() { javax.microedition.lcdui.TextTests.run(); } },
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
             new Area("suite images") { void run() { loadtest.SuiteImageTests.run(); } },
+            new Area("suite in memory") { void run() { loadtest.SuiteImageTests.runInMemory(); } },
             new Area("installer") { void run() { com.torv.ams.InstallerTests.run(); } },
             new Area("ams storage") { void run() { com.torv.ams.StorageTests.run(); } },
             new Area("ams registry") { void run() { com.torv.ams.RegistryTests.run(); } },

@@ -10,7 +10,9 @@ import com.torv.loader.load.ClassLoader;
 import com.torv.loader.runtime.CompilerDriver;
 import com.torv.loader.runtime.CompilerException;
 import com.torv.test.Checks;
+import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.layout.ObjectLayout;
 import java.io.IOException;
 
 /**
@@ -19,8 +21,8 @@ import java.io.IOException;
  * is checked): a suite compiled into its image with the progress heard, a
  * damaged image refused 600 times with every block given back and nothing
  * installed, then the good image loaded where other blocks were taken
- * first, its classes found by name and run; a cancelled compilation; the
- * same suite compiled into memory.
+ * first, its classes found by name and run; a cancelled compilation; and
+ * (its own area) the same suite compiled into memory by the memory sink.
  */
 public final class SuiteImageTests {
     private static final String DIR = "/suiteimages/";
@@ -36,6 +38,22 @@ public final class SuiteImageTests {
             compiled(c);
             refusedThenGood(c);
             cancelled(c);
+        } catch (Throwable t) {
+            c.fail("stopped by " + t);
+        } finally {
+            ClassRegistry.setClassSource(null);
+            ClassLoader.reset();
+        }
+        return c.finish();
+    }
+
+    /** The same suite compiled into memory by the memory sink. */
+    public static int runInMemory() {
+        Checks c = new Checks("suite in memory");
+        if (!NativeFile.isFile(ARCHIVE)) {
+            return c.finish();
+        }
+        try {
             intoMemory(c);
         } catch (Throwable t) {
             c.fail("stopped by " + t);
@@ -130,6 +148,11 @@ public final class SuiteImageTests {
         int[] taken = new int[5];
         c.check(other.allocate(5, taken, CodeSpace.PAGE_SIZE), "blocks taken before the load");
         c.equal(-1, codeOf(resources, IMAGE), "the good image loads after 600 refusals");
+        Class program = Class.forName("loadfix.Program");
+        int record = Memory.addressOf(program);
+        c.equal("loadfix.Program", program.getName(), "forName answers the installed class");
+        c.check(Memory.loadWord(record + ObjectLayout.CLASS_CONSTRUCTOR) != 0,
+                "its constructor is installed: flags " + Integer.toHexString(ClassRegistry.flagsOf(record)));
         c.equal(FixtureBytes.PROGRAM_OUTPUT, outputOf("loadfix.Program"), "its Program prints what the JDK prints");
         Class shape = Class.forName("loadfix.Shape");
         c.check(shape.isAssignableFrom(Class.forName("loadfix.Square")), "installed classes are found by name");

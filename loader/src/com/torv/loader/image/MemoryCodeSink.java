@@ -244,7 +244,16 @@ public class MemoryCodeSink extends RelocatingCodeSink implements ImageResolver 
         return base + ObjectLayout.ARRAY_ELEMENTS + offset;
     }
 
+    /**
+     * A word of real memory (a class record the loader fills) keeps the
+     * virtual address: the linker reads it there and settles it when it
+     * writes the record into the pages.
+     */
     public void writeCodeAddress(int address, int target, boolean absolute) {
+        if (!isVirtual(address) && !absolute) {
+            Memory.storeWord(address, target);
+            return;
+        }
         writeWord(address, absolute ? target : translate(target));
     }
 

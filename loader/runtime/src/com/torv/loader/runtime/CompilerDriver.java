@@ -285,11 +285,22 @@ public final class CompilerDriver {
             String base = System.getProperty("File.basedir");
             swapPath = (base != null ? base : "") + "swapfile1.dat";
         }
+        makeFolders(swapPath);
         NativeFile file = NativeFile.open(swapPath, NativeFile.READ_WRITE, false);
         swapFile = file;
         file.truncate(0);
         SwapFile swap = new SwapFile(file);
         ClassLoader.enableSwapping(swap, swap);
+    }
+
+    /** Makes every missing folder above the file at path (a fresh device has no base folder yet). */
+    private static void makeFolders(String path) throws IOException {
+        for (int slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+            String folder = path.substring(0, slash + 1);
+            if (NativeFile.getType(folder) == -1) {
+                NativeFile.mkdir(folder);
+            }
+        }
     }
 
     /** Takes the swap file back from the loader and deletes it. */
