@@ -92,7 +92,6 @@ public final class TestMain {
             new Area("class loading") { void run() { loadtest.LoadingTests.run(); } },
             new Area("suite images") { void run() { loadtest.SuiteImageTests.run(); } },
             new Area("suite in memory") { void run() { loadtest.SuiteImageTests.runInMemory(); } },
-            new Area("installer") { void run() { com.torv.ams.InstallerTests.run(); } },
             new Area("ams storage") { void run() { com.torv.ams.StorageTests.run(); } },
             new Area("ams registry") { void run() { com.torv.ams.RegistryTests.run(); } },
             new Area("ams domains") { void run() { com.torv.ams.ProtectionDomainTests.run(); } },
@@ -101,6 +100,7 @@ public final class TestMain {
             new Area("install errors") { void run() { com.torv.ams.InstallErrorTests.run(); } },
             new Area("suite files") { void run() { com.torv.ams.SuiteFileTests.run(); } },
             new Area("connection names") { void run() { com.torv.io.ConnectionNameTests.run(); } },
+            new Area("installer") { void run() { com.torv.ams.InstallerTests.run(); } },
         };
     }
 

@@ -175,6 +175,7 @@ public final class InstallerTests {
         c.check(r.pendingException == null, "a cancelled installation has no pending exception");
         c.equal(-1, r.state, "a cancelled installation ends in state -1");
         c.equal("", r.passes.toString(), "the cancelled state runs none of the request's own work");
+        installer.request = null;
     }
 
     private static void sourceRule() {
