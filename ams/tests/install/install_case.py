@@ -315,6 +315,24 @@ def case_updates():
           "-force installs the older version in place (%d %r)" % (status, err[-300:]))
     check(len([n for n in storage(root) if n.endswith("suite.utf")]) == 1, "-force: still one suite")
 
+    # An update whose compiled image cannot be written keeps its archive, and no stale code of the old version.
+    compiled = storage(root)
+    check(prefix + ".obj" in compiled and prefix + ".jah" in compiled, "before: compiled files (%s)" % compiled)
+    image_blocker = os.path.join(root, BASE, "t.p.obj")
+    os.makedirs(os.path.join(image_blocker, "inside"))
+    status, out, err = install_version(root, "1.0.2", extra=["-force"])
+    shutil.rmtree(image_blocker)
+    files = suite_files(root, prefix)
+    check(status == 0 and prefix + "suite.jar" in files and prefix + ".obj" not in files
+          and prefix + ".jah" not in files,
+          "update kept as its archive: suite.jar, no old .obj or .jah (%d %s)" % (status, files))
+    check(stored_version(root, prefix) == "1.0.2", "update kept as its archive: 1.0.2 stored")
+    no_temporaries(root, "update kept as its archive")
+    status, out, err = install_version(root, "1.0.1", extra=["-force"])
+    files = suite_files(root, prefix)
+    check(status == 0 and prefix + ".obj" in files and prefix + "suite.jar" not in files,
+          "compiled update after an archive one: no old suite.jar (%d %s)" % (status, files))
+
     # An update whose registry cannot be written leaves the old version and its data.
     store = os.path.join(root, BASE, prefix + "_d1.db")
     with open(store, "wb") as f:
