@@ -227,6 +227,11 @@ def case_run():
     os.remove(base("s1_suite.jar"))
     expect(["-run", "s1_"], 3, [], ["OnceMIDlet constructed"])
     expect(["-storageNames"], 0, ["s1_"])
+    # Nor is a run-once suite that could not start removed: it never ran.
+    run_suites([("Single", "Acme", 2, [once])], run_once=[2])
+    os.remove(base("s2_suite.jar"))
+    expect(["-run", "s2_"], 3, ["torv: the compiled image of suite s2_ cannot be opened"], ["OnceMIDlet constructed"])
+    expect(["-storageNames"], 0, ["s2_"])
 
 
 cases = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
