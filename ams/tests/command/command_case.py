@@ -120,7 +120,8 @@ def selector(suites, nextroot):
                   "removable=Y", "install_time=1199145600000"]
         lines.append("suite=" + escape(name) + "".join(", \\\n\t" + f for f in fields) + "\n")
         for i, midlet in enumerate(midlets):
-            lines.append("midlet=" + escape(midlet) + ", \\\n\tclass=app.M%d\n" % (i + 1))
+            midlet, cls = midlet if isinstance(midlet, tuple) else (midlet, "app.M%d" % (i + 1))
+            lines.append("midlet=" + escape(midlet) + ", \\\n\tclass=" + cls + "\n")
     return "".join(lines)
 
 
@@ -192,6 +193,45 @@ def case_reports():
     with open(base("notify.data"), "wb") as f:
         f.write(b"\x00\x00\x00\x09\x01\xff\xff\x41")
     expect(["-storageNames"], 0, ["s1_", "s2_", "s3_"])
+
+
+def run_suites(suites, run_once):
+    """Installed suites of the real MIDlet (its jar as "suite.jar"); run_once names those with "APP-Run-Once: Y"."""
+    fresh_root()
+    with open(base("selector.utf"), "wb") as f:
+        f.write(utf(selector(suites, 1 + max(s[2] for s in suites))))
+    for name, vendor, number, midlets in suites:
+        prefix = "s%d_" % number
+        pairs = [("MIDlet-Name", name), ("MIDlet-Vendor", vendor), ("MIDlet-Version", "1.0"),
+                 ("MIDlet-1", "%s, , %s" % midlets[0])]
+        if number in run_once:
+            pairs.append(("APP-Run-Once", "Y"))
+        with open(base(prefix + "suite.utf"), "wb") as f:
+            f.write(b"".join(utf(k) + utf(v) for k, v in pairs))
+        shutil.copyfile(os.environ["TORV_MIDLET_JAR"], base(prefix + "suite.jar"))
+
+
+def case_run():
+    once = ("Once", "app.OnceMIDlet")
+    run_suites([("Kept", "Acme", 1, [once]), ("Single", "Acme", 2, [once])], run_once=[2])
+    lifecycle = ["startApp", "destroyApp true"]
+    # A MIDlet that ends itself ends the run with success; its suite stays.
+    expect(["-run", "s1_"], 0, ["OnceMIDlet constructed, suite Kept"] + lifecycle)
+    expect(["-storageNames"], 0, ["s1_", "s2_"])
+    # "APP-Run-Once": the suite runs, and the next run of the chain removes it.
+    expect(["-run", "2"], 0, ["OnceMIDlet constructed, suite Single"] + lifecycle)
+    expect(["-storageNames"], 0, ["s1_"], ["s2_"])
+    if os.path.exists(base("s2_suite.jar")) or os.path.exists(base("s2_suite.utf")):
+        failures.append("the run-once suite s2_ left its files")
+    # A suite whose archive is gone cannot start: a failure, nothing removed.
+    os.remove(base("s1_suite.jar"))
+    expect(["-run", "s1_"], 3, [], ["OnceMIDlet constructed"])
+    expect(["-storageNames"], 0, ["s1_"])
+    # Nor is a run-once suite that could not start removed: it never ran.
+    run_suites([("Single", "Acme", 2, [once])], run_once=[2])
+    os.remove(base("s2_suite.jar"))
+    expect(["-run", "s2_"], 3, ["torv: the compiled image of suite s2_ cannot be opened"], ["OnceMIDlet constructed"])
+    expect(["-storageNames"], 0, ["s2_"])
 
 
 cases = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

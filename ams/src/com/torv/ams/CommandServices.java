@@ -39,7 +39,12 @@ final class CommandServices {
 
     /** The storage prefix of the suite running now when its vendor and name match, else null. */
     static String runningSuiteRoot(String vendor, String name) {
-        return null;
+        SuiteRecord launch = Scheduler.currentLaunch;
+        if (launch == null || vendor == null || name == null) {
+            return null;
+        }
+        boolean same = vendor.equals(launch.getAttribute("MIDlet-Vendor")) && name.equals(launch.getAttribute("MIDlet-Name"));
+        return same ? launch.root : null;
     }
 
     /** Tries again to deliver the pending installation reports kept for that suite. */
@@ -64,17 +69,57 @@ final class CommandServices {
 
     /** The launch of that MIDlet of the installed suite. */
     static Launch prepareLaunch(RegistryNode suite, RegistryNode midlet) throws Exception {
-        throw new PartNotAvailableException("running a suite");
+        final InstalledSuite record = new InstalledSuite();
+        record.init(suite, midlet);
+        return new Launch() {
+            String attribute(String name) {
+                return record.getAttribute(name);
+            }
+
+            void load() throws Exception {
+                record.loadImage();
+            }
+
+            void run() {
+                Scheduler.schedule(record);
+            }
+
+            void end() {
+                record.unload();
+            }
+        };
     }
 
-    /** Runs the suite manager MIDlet of that class until the scheduler ends. */
+    /**
+     * Runs the suite manager MIDlet of that class until the scheduler
+     * ends. A runtime without that class has no suite manager, which is
+     * said rather than shown as a failed MIDlet.
+     */
     static void startManager(String className) {
-        throw new PartNotAvailableException("the suite manager");
+        try {
+            Class.forName(className);
+        } catch (ClassNotFoundException absent) {
+            throw new PartNotAvailableException("the suite manager");
+        }
+        SuiteRecord record = new SuiteRecord();
+        try {
+            record.init(null, className, Scheduler.MANAGER_ROOT);
+        } catch (java.io.IOException e) {
+            throw new RuntimeException("the suite manager cannot start: " + e.getMessage());
+        }
+        record.signed = true;
+        Scheduler.schedule(record);
     }
 
-    /** Runs the class cs names from its descriptor until the scheduler ends. */
-    static void runClass(CommandState cs) {
-        throw new PartNotAvailableException("running a MIDlet class");
+    /**
+     * Runs the MIDlet class cs names, with the attributes of its descriptor
+     * when one is named, until the scheduler ends. A descriptor that cannot
+     * be read fails the run before anything starts.
+     */
+    static void runClass(CommandState cs) throws java.io.IOException {
+        SuiteRecord record = new SuiteRecord();
+        record.init(cs.descriptorPath, cs.midletClassName, Scheduler.RUN_CLASS_ROOT);
+        Scheduler.schedule(record);
     }
 
     /** Installs cs.url; the storage prefix of the new suite, or null when the installer did not succeed. */

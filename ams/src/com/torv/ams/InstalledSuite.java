@@ -4,6 +4,8 @@ import com.torv.io.JarReader;
 import com.torv.io.NativeFile;
 import com.torv.io.SeekableInputStream;
 import com.torv.loader.runtime.ArchiveRoad;
+import com.torv.loader.runtime.CompilerDriver;
+import com.torv.loader.runtime.CompilerException;
 import java.io.IOException;
 
 /**
@@ -69,9 +71,24 @@ public class InstalledSuite extends SuiteRecord {
         }
     }
 
-    /** Opens the archive and makes the suite's classes the running code. */
+    /**
+     * Opens the archive and makes the suite's classes the running code:
+     * its compiled image path + ".obj" when it has one, with the archive
+     * for its resources; else the archive's classes, loaded as they are
+     * used.
+     */
     public void loadImage() throws IOException {
         openJar();
+        String image = path + ".obj";
+        if (jar != null && NativeFile.isFile(image)) {
+            try {
+                CompilerDriver.loadSuiteImage(jar, image);
+            } catch (CompilerException e) {
+                closeJar();
+                throw new IOException("the compiled image of " + root + " cannot be used (" + e.code + "): " + e.getMessage());
+            }
+            return;
+        }
         if (!ArchiveRoad.load(jarPath())) {
             throw new IOException("the classes of " + root + " cannot be loaded");
         }
@@ -126,7 +143,7 @@ public class InstalledSuite extends SuiteRecord {
             } else {
                 domain = new ProtectionDomain(forced, null, null);
             }
-            if (CommandStateStandIn.pushGrant) {
+            if (Main.currentState().pushGrant) {
                 domain.setGroupLevel(ProtectionDomain.groupIndex("javax.microedition.io.PushRegistry"), 4, node);
             }
         }

@@ -46,24 +46,53 @@ public final class Main {
             first++;
         }
         if (ProgramRoads.namesProgram(args, first)) {
-            ProgramRoads.run(args, first);
+            if (isMidletClass(args[first])) {
+                manage(null, args[first]);
+            } else {
+                ProgramRoads.run(args, first);
+            }
             return;
         }
         String[] managerArgs = new String[args.length - first];
         System.arraycopy(args, first, managerArgs, 0, managerArgs.length);
-        manage(managerArgs);
+        manage(managerArgs, null);
     }
 
-    /** The manager's run: the start-up sequence, the operation, the end of the run. */
-    private static void manage(String[] args) {
+    /**
+     * True when name, given where a program's class goes, is a MIDlet
+     * class: it has no main of its own, so it is run as a MIDlet, through
+     * the scheduler.
+     */
+    private static boolean isMidletClass(String name) {
+        if (name.startsWith("-")) {
+            return false;
+        }
+        try {
+            return Class.forName("javax.microedition.midlet.MIDlet").isAssignableFrom(Class.forName(name));
+        } catch (Throwable notLoadable) {
+            // The program road reports a class it cannot run.
+            return false;
+        }
+    }
+
+    /**
+     * The manager's run: the start-up sequence, the operation, the end of
+     * the run. With midletClass the operation is running that class.
+     */
+    private static void manage(String[] args, String midletClass) {
         CommandState cs = new CommandState();
         cs.operation = CommandState.MANAGER;
-        commandState = cs;
+        synchronized (Main.class) {
+            commandState = cs;
+        }
         OperationResult result = new OperationResult();
         try {
             CommandSuites.load();
             CommandServices.loadPendingReports();
-            if (args.length == 0) {
+            if (midletClass != null) {
+                cs.operation = CommandState.RUN_CLASS;
+                cs.midletClassName = midletClass;
+            } else if (args.length == 0) {
                 restoreCommandState(cs);
             } else {
                 cs.parse(args);
@@ -194,6 +223,18 @@ public final class Main {
         return cs != null && (cs.operation == CommandState.RUN || cs.operation == CommandState.RUN_CLASS);
     }
 
+    /**
+     * The state of this run, which the scheduler and the task manager
+     * change; a fresh one when MIDlets are scheduled without the manager's
+     * start-up (the runtime's own tests do).
+     */
+    static synchronized CommandState currentState() {
+        if (commandState == null) {
+            commandState = new CommandState();
+        }
+        return commandState;
+    }
+
     /** The state of this run, or null before the manager's start. */
     static CommandState getCommandState() {
         return commandState;
@@ -276,10 +317,16 @@ public final class Main {
 
     /**
      * The host asks for a run level; called by the main loop between
-     * scheduler steps, with no Java caller. Level 0 ends the VM.
+     * scheduler steps, with no Java caller. Level 0 ends the VM: while
+     * MIDlets run, the scheduler destroys them first (giving each the
+     * grace of a forced destroy) and the run then ends as usual.
      */
     static void hostRunLevel(int level) {
         if (level == 0) {
+            if (Scheduler.isRunning()) {
+                Scheduler.requestRunLevel(0, true);
+                return;
+            }
             VMControl.exit(EXIT_REQUESTED);
         }
     }

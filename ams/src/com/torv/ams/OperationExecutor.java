@@ -77,11 +77,13 @@ final class OperationExecutor {
             return;
         }
         CommandServices.Launch launch;
+        boolean runOnce;
         try {
             RegistryNode midlet = cs.selectMidlet(suite);
             CommandServices.flushReports(suite.root);
             launch = CommandServices.prepareLaunch(suite, midlet);
-            if ("Y".equals(launch.attribute("APP-Run-Once"))) {
+            runOnce = !cs.removeAfterRun && "Y".equals(launch.attribute("APP-Run-Once"));
+            if (runOnce) {
                 cs.removeAfterRun = true;
             }
             if (cs.removeAfterRun) {
@@ -97,7 +99,13 @@ final class OperationExecutor {
         try {
             launch.load();
         } catch (Throwable unreadable) {
+            System.err.println("torv: " + (unreadable.getMessage() != null ? unreadable.getMessage() : unreadable.toString()));
             cs.status = CommandState.STATUS_IMAGE_UNREADABLE;
+            // A suite that runs once is removed after its run, not when it could not start.
+            if (runOnce) {
+                cs.removeAfterRun = false;
+                cs.nextOperation = CommandState.IDLE;
+            }
             return;
         }
         try {

@@ -52,7 +52,7 @@ public class Platform implements AmsEventListener {
 
     /** True when no test-kit cycle is under way. */
     public static boolean isTestRunnerUrlAbsent() {
-        return CommandStateStandIn.testRunnerUrl == null;
+        return Main.currentState().testRunnerUrl == null;
     }
 
     /**

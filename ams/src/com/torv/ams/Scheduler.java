@@ -193,7 +193,7 @@ public final class Scheduler {
             Platform.notifyHost(15, 7);
         }
         synchronized (lock) {
-            if (!(r.midlet instanceof Dialogue) && midletsCreated >= 2 && !CommandStateStandIn.creatingSystemMidlet) {
+            if (!(r.midlet instanceof Dialogue) && midletsCreated >= 2 && !Main.currentState().creatingSystemMidlet) {
                 throw new SecurityException("Spawning a MIDlet not permitted");
             }
             midletsCreated++;
@@ -270,7 +270,7 @@ public final class Scheduler {
             exitKeyPresses++;
             if (phase == PHASE_IDLE) {
                 // Before any MIDlet runs the key ends the run.
-                CommandStateStandIn.nextOperation = 1;
+                Main.currentState().nextOperation = CommandState.IDLE;
             } else if (phase == PHASE_RUNNING && foreground != null) {
                 MIDletRunner target = foreground == runners[0] ? (runnerCount > 1 ? runners[1] : null) : foreground;
                 if (target != null && !(isManagerLaunch() && isManagerBack())) {

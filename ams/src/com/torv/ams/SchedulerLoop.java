@@ -87,7 +87,7 @@ final class SchedulerLoop {
     private static void changeLevel(int level) {
         if (level == LEVEL_DOWN) {
             Scheduler.destroyAll();
-            CommandStateStandIn.nextOperation = 1;
+            Main.currentState().nextOperation = CommandState.IDLE;
             for (int i = 1; i < Scheduler.runnerCount; i++) {
                 Scheduler.startGrace(Scheduler.runners[i]);
             }

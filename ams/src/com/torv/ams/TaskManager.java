@@ -114,8 +114,9 @@ public final class TaskManager extends MIDlet {
             return;
         }
         setMode(MODE_INSTALL);
-        CommandStateStandIn.url = location;
-        CommandStateStandIn.nextOperation = 9;
+        CommandState cs = Main.currentState();
+        cs.url = location;
+        cs.nextOperation = CommandState.INSTALL_SCREENS;
         installLocation = null;
         Object waiting = installWaitLock;
         installWaitLock = null;

@@ -2,17 +2,17 @@ package com.torv.ams;
 
 /**
  * A protection domain forced on the command line ("-domain") is a test
- * tool: it is honoured only when the setting "com.torv.ams.testDomains" is
- * "true" (off by default), with a warning, since it gives a suite rights
+ * tool: it is honoured only when the setting "com.torv.ams.domainOverride"
+ * is "true" (off by default), with a warning, since it gives a suite rights
  * its signature does not.
  */
 final class TestDomain {
-    static final String SETTING = "com.torv.ams.testDomains";
+    static final String SETTING = CommandState.DOMAIN_SETTING;
     private static boolean warned;
 
     /** The forced domain when one is given and allowed; null otherwise. */
     static String forcedDomain() {
-        String forced = CommandStateStandIn.domain;
+        String forced = Main.currentState().domain;
         if (forced == null) {
             return null;
         }

@@ -5,12 +5,12 @@ import com.torv.test.Checks;
 /**
  * Start-up class of the manager's test image: storage, the registry file,
  * the protection domains, the permission checks, descriptors, install
- * errors, the suite's files and the command line, then the closing line
+ * errors, the suite's files, the command line and the installer, then the closing line
  * "N passed, N failed"; exits 0 only when nothing failed.
  */
 public final class AmsTestMain {
     private static final String[] NAMES = {"ams storage", "ams registry", "ams domains", "ams permission checks",
-        "descriptors", "install errors", "suite files", "command line"};
+        "descriptors", "install errors", "suite files", "command line", "installer"};
 
     public static void main(String[] args) {
         int aborted = 0;
@@ -35,7 +35,8 @@ public final class AmsTestMain {
             case 4: DescriptorTests.run(); break;
             case 5: InstallErrorTests.run(); break;
             case 6: SuiteFileTests.run(); break;
-            default: CommandLineTests.run(); break;
+            case 7: CommandLineTests.run(); break;
+            default: InstallerTests.run(); break;
         }
     }
 

@@ -18,7 +18,7 @@ public final class LifecycleProbe {
 
     /** The "-domain" value the command line would have given. */
     public static void forceDomain(String domain) {
-        CommandStateStandIn.domain = domain;
+        Main.currentState().domain = domain;
     }
 
     private LifecycleProbe() {
