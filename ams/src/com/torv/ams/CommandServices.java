@@ -124,7 +124,25 @@ final class CommandServices {
 
     /** Installs cs.url; the storage prefix of the new suite, or null when the installer did not succeed. */
     static String install(CommandState cs) throws Exception {
-        throw new PartNotAvailableException("the installer");
+        Installer installer = Installer.getInstance();
+        InstallRequest r = new InstallRequest(cs.url, cs.force, InstallRequest.FROM_COMMAND_LINE);
+        boolean done = false;
+        try {
+            done = installer.install(r);
+        } finally {
+            if (!done) {
+                installer.finish(r);
+            }
+        }
+        if (!done) {
+            // A question the command line cannot answer, or a failure: the
+            // request holds what stopped it.
+            if (r.pendingException instanceof Exception) {
+                throw (Exception) r.pendingException;
+            }
+            return null;
+        }
+        return r.root;
     }
 
     /**

@@ -58,7 +58,12 @@ final class InstallCommit {
         try {
             archive = Storage.openInputStream(r.tempJarPath);
             jar = new JarReader(archive);
-            InstallerRuntime.compileSuite(jar, temp + ".obj", l);
+            // The image is written as a temporary file but bound to the
+            // name the commit renames it to.
+            if (r.root == null) {
+                r.root = SelectorStream.newRoot();
+            }
+            InstallerRuntime.compileSuite(jar, temp + ".obj", Storage.getPath(r.root) + ".obj", l);
             if (!r.cancelRequested) {
                 if (l != null) {
                     l.showStatus(267, true);

@@ -79,9 +79,10 @@ final class InstallerRuntime {
      * suite the compiler refuses is reason 61. The driver forgets the
      * classes it compiled on every exit.
      */
-    static void compileSuite(JarReader jar, String imagePath, InstallListener listener) throws IOException {
+    static void compileSuite(JarReader jar, String imagePath, String finalPath, InstallListener listener)
+            throws IOException {
         try {
-            CompilerDriver.compileSuite(jar, imagePath, listener);
+            CompilerDriver.compileSuite(jar, imagePath, finalPath, listener);
         } catch (CompilerException e) {
             throw new InvalidJadException(61, e.getMessage());
         }

@@ -78,11 +78,25 @@ public final class CompilerDriver {
      */
     public static void compileSuite(Object jarReader, String imagePath, Object listener)
             throws IOException, CompilerException {
+        compileSuite(jarReader, imagePath, imagePath, listener);
+    }
+
+    /**
+     * compileSuite writing the image at imagePath, a temporary file, for
+     * the path finalPath it will be renamed to: the image's integrity code
+     * covers the path it is loaded from, so an image is bound to its final
+     * name, never to the temporary one.
+     */
+    public static void compileSuite(Object jarReader, String imagePath, String finalPath, Object listener)
+            throws IOException, CompilerException {
+        if (finalPath == null) {
+            throw new NullPointerException();
+        }
         synchronized (CompilerDriver.class) {
             SeekableOutputStream out = NativeFile.openOutputStream(imagePath, NativeFile.WRITE, false);
             boolean written = false;
             try {
-                compile(jarReader, listener, FILE, out, imagePath, 0);
+                compile(jarReader, listener, FILE, out, finalPath, 0);
                 out.close();
                 written = true;
             } finally {
