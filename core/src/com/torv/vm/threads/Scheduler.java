@@ -293,6 +293,12 @@ public final class Scheduler implements Uninterruptible {
      */
     public static void preempted(int savedContext) {
         ThreadRecord cur = current;
+        if (cur == null) {
+            // Java the host calls while no thread runs (the VM's stop, after
+            // every thread ended) has nothing to switch to: a late tick only
+            // resumes it in place.
+            ThreadContext.resume(savedContext);
+        }
         if (SchedulerPort.onHostStack()) {
             // Java that a generated native called runs below the host's
             // saved context: no other thread (the host least) may run before
