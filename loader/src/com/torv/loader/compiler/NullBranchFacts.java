@@ -180,21 +180,7 @@ final class NullBranchFacts {
 
     /** The stack-map entry at offset, or -1. */
     private int indexOf(int offset) {
-        int lo = 0;
-        int hi = count - 1;
-        while (lo <= hi) {
-            int mid = (lo + hi) >> 1;
-            int at = map[mid + 1];
-            if (at == offset) {
-                return mid;
-            }
-            if (at < offset) {
-                lo = mid + 1;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        return -1;
+        return StackMapLabels.entryAt(map, count, offset);
     }
 
     // --- during the walk -------------------------------------------------------

@@ -170,11 +170,23 @@ final class StackMapLabels {
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
+        int index = entryAt(stackMap, mapCount, offset);
+        if (index < 0) {
+            throw new Error();
+        }
+        return index;
+    }
+
+    /**
+     * The index of the entry at offset among the count ascending offsets of
+     * a stack map (the offsets from word 1 on), or -1.
+     */
+    static int entryAt(char[] map, int count, int offset) {
         int lo = 0;
-        int hi = mapCount - 1;
+        int hi = count - 1;
         while (lo <= hi) {
             int mid = (lo + hi) >> 1;
-            int at = stackMap[mid + 1];
+            int at = map[mid + 1];
             if (at == offset) {
                 return mid;
             }
@@ -184,7 +196,7 @@ final class StackMapLabels {
                 hi = mid - 1;
             }
         }
-        throw new Error();
+        return -1;
     }
 
     void branchToMap(int condition, int label) {
