@@ -100,8 +100,12 @@ class Device {
       exitCode_ = loop_->run({});
       ended_ = true;
     });
-    // The main window exists, then takes the focus: keys need both.
-    for (int i = 0; i < 1000 && (uiState().mainWindow == 0 || torv::platform::focusWindow() == 0); i++)
+    // The main window exists, then takes the focus: keys need both. The loop
+    // asks for the running level after the UI thread started; a test that
+    // reads the levels must not race that first request.
+    for (int i = 0; i < 1000 && (uiState().mainWindow == 0 || torv::platform::focusWindow() == 0 ||
+                                 vm_.levels().empty());
+         i++)
       std::this_thread::sleep_for(5ms);
   }
   ~Device() {
