@@ -87,6 +87,14 @@ public final class Compiler implements BackEndClient {
     private int codeStart;
     /** End of the static-initialiser entry stub, 0 while there is none. */
     private int stubEnd;
+    /**
+     * The calls that wait for the method being compiled (its code field's
+     * chain before compilation, 0 or odd), bound to it at the end; kept
+     * here, where a flush relinks it, since the code field holds the new
+     * code's start meanwhile.
+     */
+    private MethodInfo waitingFor;
+    private int waitingCalls;
 
     /** Results of parseSignature: argument words (the receiver included) and the result type code (0 void). */
     int signatureWords;
@@ -191,6 +199,8 @@ public final class Compiler implements BackEndClient {
             m.maxLocals = 0;
         } else {
             byte[] body = m.bytecode;
+            waitingFor = m;
+            waitingCalls = oldCode;
             m.code = 0;
             m.bytecode = null;
             LinkContext.set(ClassRegistry.nameOf(m.cls));
@@ -210,7 +220,11 @@ public final class Compiler implements BackEndClient {
             } finally {
                 m.stackMap = null;
                 m.handlers = null;
+                labels.close();
                 LinkContext.clear();
+                oldCode = waitingCalls;
+                waitingFor = null;
+                waitingCalls = 0;
             }
         }
         m.code = code;
@@ -561,10 +575,14 @@ public final class Compiler implements BackEndClient {
 
     /**
      * After a sink flushed its code below flush: the chains of the method
-     * being compiled (its stack-map and local labels) and the back end's own
-     * are split there.
+     * being compiled (the calls waiting for it, its stack-map and local
+     * labels) and the back end's own are split there.
      */
     public void relinkChains(int flush) {
+        if (waitingFor != null) {
+            waitingCalls = BackEnd.relinkChain(waitingCalls, waitingFor.label, flush);
+            waitingFor.label = BackEnd.relinkedLabel();
+        }
         frame.codeFlushed(flush);
         labels.relinkChains(flush);
         BackEnd.relink(flush);

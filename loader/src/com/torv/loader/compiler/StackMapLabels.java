@@ -59,9 +59,21 @@ final class StackMapLabels {
 
     /** Drops the last method's map and labels once a class is compiled. */
     void release() {
+        close();
         mapLabels = new int[0];
         mapLabelIds = new int[0];
         stackMap = null;
+    }
+
+    /**
+     * The method's translation ended, bound or failed: none of its labels
+     * waits any more, so a flush after it (the next method's blocks, type
+     * blocks, the suite's objects) has nothing of it to relink.
+     */
+    void close() {
+        mapCount = 0;
+        nextMap = 0;
+        localLabelCount = 0;
     }
 
     // --- the walk --------------------------------------------------------------

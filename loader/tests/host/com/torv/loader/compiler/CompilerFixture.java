@@ -130,6 +130,8 @@ final class CompilerFixture {
 
     /** Makes the sink refuse data (allocData answers 0) once the classes are read and linked. */
     boolean refuseDataWhileCompiling;
+    /** The classes being compiled, whose chains a flush relinks. */
+    private int[] compiling = new int[0];
 
     int[] linkAndCompile(int... classes) {
         for (int cls : classes) {
@@ -147,6 +149,7 @@ final class CompilerFixture {
         for (int cls : classes) {
             Linker.prepare(cls);
         }
+        compiling = classes;
         sink.refuseData = refuseDataWhileCompiling;
         for (int cls : classes) {
             compiler.compileClass(cls);
@@ -551,8 +554,28 @@ final class CompilerFixture {
         final Set<Integer> staticAddressWords = new HashSet<>();
         final Set<Integer> referenceWords = new HashSet<>();
 
+        /**
+         * Set to a method's name: when its code is first placed, the sink acts
+         * as a paged sink writing out everything placed so far (the loader's
+         * relinking below that point), and no code word below it may be
+         * written again. Branches handed over meanwhile wait in symbolBranches
+         * until {@link #settleSymbolBranches}.
+         */
+        String flushBeforePlacing;
+        int flushedBelow = CODE_BASE;
+        /** Sites handed over as branches to symbols: site, instruction bits, symbol. */
+        final List<int[]> symbolBranches = new ArrayList<>();
+
         @Override
         public int allocCode(Object owner, int size, int minimumSize) {
+            if (owner instanceof MethodInfo && ((MethodInfo) owner).getName().equals(flushBeforePlacing)) {
+                flushBeforePlacing = null;
+                flushedBelow = blockEnd;
+                for (int cls : compiling) {
+                    Compiler.relinkClassChains(cls, flushedBelow);
+                }
+                compiler.relinkChains(flushedBelow);
+            }
             int granted = Math.max(minimumSize, Math.min(size, grant));
             int start = memory.allocate(codeRegion, granted, 8);
             blockEnd = start + granted;
@@ -601,6 +624,42 @@ final class CompilerFixture {
         @Override
         public void writeCodeAddress(int address, int target, boolean absolute) {
             memory.storeCodeAddress(address, target);
+        }
+
+        @Override
+        public void writeWord(int address, int value) {
+            checkNotFlushed(address);
+            super.writeWord(address, value);
+        }
+
+        @Override
+        public void writeBranch(int address, int instruction, boolean absolute) {
+            checkNotFlushed(address);
+            super.writeBranch(address, instruction, absolute);
+        }
+
+        private void checkNotFlushed(int address) {
+            if (address >= CODE_BASE && address < flushedBelow) {
+                throw new Error("a code word written after its page went out: " + Integer.toHexString(address));
+            }
+        }
+
+        @Override
+        public int branchToSymbol(int address, int instruction, int symbol) {
+            int s = symbol != 0 ? symbol : newSymbol();
+            symbolBranches.add(new int[] {address, instruction, s});
+            return s;
+        }
+
+        /** Gives every branch handed over its symbol's target, as loading the image would. */
+        void settleSymbolBranches() {
+            for (int[] b : symbolBranches) {
+                int target = definedValue(b[2]);
+                if (target == 0) {
+                    throw new Error("a branch to symbol " + b[2] + ", which was never defined");
+                }
+                memory.storeWord(b[0], (b[1] & 0xFF000000) | ((target - b[0] - 8) >> 2 & 0xFFFFFF));
+            }
         }
 
         @Override
