@@ -328,8 +328,9 @@ public class MemoryCodeSink extends RelocatingCodeSink implements ImageResolver 
     }
 
     /**
-     * Writes the suite's strings and classes, settles every symbol reference
-     * and makes the suite live.
+     * Writes the suite's strings and classes, settles every symbol reference,
+     * syncs the instruction cache over what was written and makes the suite
+     * live.
      */
     public void finish() {
         finishMaps();
@@ -343,6 +344,20 @@ public class MemoryCodeSink extends RelocatingCodeSink implements ImageResolver 
             }
             symbolChains[n] = 0;
         }
+        syncCode();
         linker.installInMemory(this, codeSpace);
+    }
+
+    /**
+     * The code was stored through the data side; before any of it runs,
+     * every page and large block is synced as the image reader does.
+     */
+    private void syncCode() {
+        for (int i = 0; i < pageCount; i++) {
+            linker.services().syncCode(pageAddresses[i], pageFill[i]);
+        }
+        for (int i = 0; i < largeBlockCount; i++) {
+            linker.services().syncCode(largeBlockAddresses[i], largeBlockSizes[i]);
+        }
     }
 }

@@ -45,6 +45,8 @@ public final class HostSuiteServices extends SuiteServices {
     public Object[] installedKeep;
     public CodeSpace installedSpace;
     public final List<int[]> synced = new ArrayList<>();
+    /** How many ranges were synced when the last suite was made live. */
+    public int syncedAtInstall = -1;
     private final Set<Object> imageStrings = Collections.newSetFromMap(new IdentityHashMap<>());
 
     private HostSuiteServices() {
@@ -63,6 +65,7 @@ public final class HostSuiteServices extends SuiteServices {
         shared.installedKeep = null;
         shared.installedSpace = null;
         shared.synced.clear();
+        shared.syncedAtInstall = -1;
         shared.imageStrings.clear();
         for (int i = 0; i < ClassRegistry.imageClassCount(); i++) {
             shared.imageStrings.add(ClassRegistry.nameOf(ClassRegistry.imageClass(i)));
@@ -128,5 +131,6 @@ public final class HostSuiteServices extends SuiteServices {
         System.arraycopy(maps, 0, installedMaps, 0, count);
         installedKeep = keepAlive;
         installedSpace = space;
+        syncedAtInstall = synced.size();
     }
 }

@@ -14,6 +14,8 @@ import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.layout.ObjectLayout;
 import com.torv.vm.layout.SafepointMapDecoder;
+import java.util.HashSet;
+import java.util.Set;
 import org.junit.After;
 import org.junit.Before;
 import org.junit.Test;
@@ -150,6 +152,28 @@ public class MemoryCodeSinkTest {
                 Memory.loadWord(map + SafepointMapDecoder.CODE_START) + Memory.loadWord(map + SafepointMapDecoder.CODE_LENGTH));
         assertSame(sink.codeSpace(), suite.services.installedSpace);
         assertNotEquals(0, suite.services.installedHeads["hello".hashCode() & 63]);
+    }
+
+    @Test
+    public void finishingSyncsTheInstructionCacheOverEveryPageAndLargeBlockBeforeTheSuiteIsLive() {
+        suite.newClass("app.Main", 0, sink);
+        SuiteFixture.method(sink, 64, -1);
+        int large = SuiteFixture.method(sink, 20000, 20000);
+        SuiteFixture.method(sink, 8000, -1);
+        suite.services.synced.clear();
+        sink.finish();
+        Set<String> synced = new HashSet<>();
+        for (int[] range : suite.services.synced) {
+            synced.add(Integer.toHexString(range[0]) + "+" + range[1]);
+        }
+        for (int page = 0; page < sink.pageCount; page++) {
+            String range = Integer.toHexString(sink.translate(BASE + 8192 * page)) + "+" + sink.pageFill[page];
+            assertTrue("page " + page + " synced: " + synced, synced.contains(range));
+        }
+        assertTrue("the large block synced: " + synced,
+                synced.contains(Integer.toHexString(sink.translate(large)) + "+20000"));
+        assertEquals(sink.pageCount + 1, suite.services.synced.size());
+        assertEquals("all of it before the suite was made live", sink.pageCount + 1, suite.services.syncedAtInstall);
     }
 
     /** The number the registry gives the next loaded class. */
