@@ -106,6 +106,25 @@ def check_compiled(status, lines):
     return names
 
 
+# The swapping case: classes whose constant pools together outgrow the heap
+# the case compiles in, while any one of them fits easily.
+SWAP_POOL_CLASSES = 12
+SWAP_POOL_INTEGERS = 16000
+SWAP_HEAP = "768K"
+
+
+def pool_class(name, version, integers):
+    """A class file of no members whose constant pool holds that many distinct Integer constants."""
+    def utf8(text):
+        data = text.encode()
+        return b"\x01" + len(data).to_bytes(2, "big") + data
+
+    pool = [utf8(name), b"\x07\x00\x01", utf8("java/lang/Object"), b"\x07\x00\x03"]
+    pool += [b"\x03" + ((0x9E3779B9 * (i + 1)) & 0xFFFFFFFF).to_bytes(4, "big") for i in range(integers)]
+    return (b"\xca\xfe\xba\xbe" + version + (len(pool) + 1).to_bytes(2, "big") + b"".join(pool)
+            + b"\x00\x21\x00\x02\x00\x04" + b"\x00\x00" * 4)
+
+
 def leftovers():
     """Files a compilation may leave in the device root besides its archive."""
     found = []
@@ -220,9 +239,15 @@ elif case == "override":
     check(status == 0 and program_output(lines) == expected, "the suite runs:\n" + "\n".join(lines))
 elif case == "swapping":
     # A heap too small for the first attempt: the retry swaps, succeeds and
-    # leaves no swap file.
-    pack(classes)
-    status, lines = compile_suite(options=sys.argv[7:] or ["-heapsize", "640K"])
+    # leaves no swap file. The pool classes make the difference: every
+    # defined class keeps its constant pool until it is compiled, so without
+    # the swap file all of theirs are held at once, with it one at a time.
+    entries = dict(classes)
+    version = classes["loadfix/Main.class"][4:8]
+    for k in range(SWAP_POOL_CLASSES):
+        entries["swapfill/Pool%d.class" % k] = pool_class("swapfill/Pool%d" % k, version, SWAP_POOL_INTEGERS)
+    pack(entries)
+    status, lines = compile_suite(options=sys.argv[7:] or ["-heapsize", SWAP_HEAP])
     text = "\n".join(lines)
     check("KELP: Compiling with swapping enabled." in lines, "the retry is said:\n" + text)
     check_compiled(status, lines)
