@@ -22,6 +22,26 @@ bool rowsInside(std::size_t length, std::int64_t offset, std::int64_t scan, std:
   return lowest >= 0 && highest + w <= size;
 }
 
+// drawRGB's row with alpha. One path for every pixel, no branch: an opaque
+// one blends at weight 32, which gives the source exactly; a clear one at 0
+// keeps the pixel.
+//
+// A function of its own (about 1.4 KB), aligned so that it never spans two
+// 4 KB pages: the emulator translates a loop that crosses a page boundary
+// as two blocks it cannot chain directly, and the loop then runs at about
+// half its rate, in whatever build the linker happens to place it so.
+[[gnu::noinline, gnu::aligned(2048)]] void blendRow(std::uint16_t* out, const std::int32_t* in, std::int32_t columns) {
+#pragma GCC unroll 8
+  for (std::int32_t i = 0; i < columns; ++i) {
+    auto value = static_cast<std::uint32_t>(in[i]);
+    // spreadPixel(colorToPixel(value)), straight from the colour.
+    std::uint32_t source = ((value >> 8) & 0xF800u) | ((value << 11) & 0x07E00000u) | ((value >> 3) & 0x1Fu);
+    // The weight is computed, not looked up: two shifts and an add cost
+    // less here than the load and its wait.
+    out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, alphaWeight(value >> 24)));
+  }
+}
+
 }  // namespace
 
 TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const std::int32_t> rgb, std::int32_t offset,
@@ -47,17 +67,7 @@ TransferResult drawRgb(ImageBuffer& dst, const ClipRect& clip, std::span<const s
       for (std::int32_t i = 0; i < columns; ++i) out[i] = colorToPixel(static_cast<std::uint32_t>(in[i]));
       continue;
     }
-    // One path for every pixel, no branch: an opaque one blends at weight
-    // 32, which gives the source exactly; a clear one at 0 keeps the pixel.
-#pragma GCC unroll 8
-    for (std::int32_t i = 0; i < columns; ++i) {
-      auto value = static_cast<std::uint32_t>(in[i]);
-      // spreadPixel(colorToPixel(value)), straight from the colour.
-      std::uint32_t source = ((value >> 8) & 0xF800u) | ((value << 11) & 0x07E00000u) | ((value >> 3) & 0x1Fu);
-      // The weight is computed, not looked up: two shifts and an add cost
-      // less here than the load and its wait.
-      out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, alphaWeight(value >> 24)));
-    }
+    blendRow(out, in, columns);
   }
   return TransferResult::Done;
 }

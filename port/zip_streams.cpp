@@ -1,5 +1,6 @@
 #include "port/zip_streams.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -110,6 +111,34 @@ bool zipRelease(std::int32_t handle, ZipKind kind) {
 }
 
 std::int32_t zipLiveStreams() { return static_cast<std::int32_t>(liveStreams.size()); }
+
+std::int32_t zipStoredLeft(z_stream* stream) {
+  if (stream == nullptr) return 0;
+  // Inside a stored block the high half of the mark is -1 and the low half
+  // the bytes left to copy; elsewhere the low half is 0 or the mark names a
+  // position in coded data.
+  long mark = inflateMark(stream);
+  if ((mark >> 16) != -1) return 0;
+  return static_cast<std::int32_t>(mark & 0xFFFF);
+}
+
+int zipInflateStoredInPlace(z_stream* stream, std::uint8_t* bytes, std::int32_t length) {
+  if (stream == nullptr || length < 0 || length > zipStoredLeft(stream)) return -1;
+  // zlib copies the stored bytes into a scratch piece, not onto themselves:
+  // a copy whose source and destination are the same is undefined for
+  // memcpy. All calls come from the VM thread, so one piece serves them.
+  static std::uint8_t scratch[4096];
+  int answer = 0;
+  for (std::int32_t done = 0; done < length;) {
+    std::int32_t piece = std::min<std::int32_t>(length - done, static_cast<std::int32_t>(sizeof scratch));
+    std::int32_t consumed = 0, produced = 0;
+    answer = zipInflateRun(stream, bytes + done, piece, scratch, piece, &consumed, &produced);
+    if (answer < 0 || consumed != piece || produced != piece) return -1;
+    done += piece;
+    if (answer == 1 && done < length) return -1;
+  }
+  return answer;
+}
 
 int zipDeflateStep(z_stream* stream, const std::uint8_t* input, std::int32_t inputLength, std::uint8_t* output,
                    std::int32_t outputLength, int flush, std::int32_t* consumed, std::int32_t* produced) {

@@ -26,6 +26,19 @@ bool zipRelease(std::int32_t handle, ZipKind kind);
 // How many streams are alive: made and not yet released.
 std::int32_t zipLiveStreams();
 
+// The compressed bytes left in the stored block the inflater is inside, 0
+// when it is not inside one (a block header, coded data, or the end). Those
+// bytes are the next output unchanged.
+std::int32_t zipStoredLeft(z_stream* stream);
+
+// Inflates length bytes that lie inside the current stored block, given at
+// bytes, and leaves the output where the input was (the two are the same
+// inside a stored block), so that a reader can take a stored block's bytes
+// straight into its destination. zlib still passes over them (its window
+// follows). 1 when they end the stream, 0 otherwise; -1 when the range does
+// not lie inside the stored block or zlib takes or gives another count.
+int zipInflateStoredInPlace(z_stream* stream, std::uint8_t* bytes, std::int32_t length);
+
 // One deflate call with a zlib flush mode: 1 at the stream's end, 0 for
 // progress or when no progress is possible (nothing to take, or a flush
 // repeated), -1 for an error. consumed and produced receive the counts.

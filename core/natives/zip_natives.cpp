@@ -105,6 +105,27 @@ std::int32_t zipInflate(Address inflater, std::int32_t handle, Address input, st
   return result;
 }
 
+// The bytes left in the stored block the inflater is inside, 0 outside one.
+std::int32_t zipInflateStoredLeft(std::int32_t handle) {
+  return P::zipStoredLeft(liveStream(handle, P::ZipKind::Inflater));
+}
+
+// The range holds the next bytes of the stored block the inflater is inside,
+// read there from the source: zlib passes over them and they stay in place
+// as the output. The result and the counts as zipInflate's; -1 when the range
+// reaches past the stored block.
+std::int32_t zipInflateStored(Address inflater, std::int32_t handle, Address array, std::int32_t offset,
+                              std::int32_t length) {
+  if (inflater == 0) Torv_ThrowByCode(TORV_NULL_POINTER);
+  z_stream* stream = liveStream(handle, P::ZipKind::Inflater);
+  std::uint8_t* bytes = byteRange(array, offset, length);
+  std::int32_t result = P::zipInflateStoredInPlace(stream, bytes, length);
+  std::int32_t passed = result < 0 ? 0 : length;
+  *intField(inflater, L::kInflatingConsumed) = passed;
+  *intField(inflater, L::kInflatingProduced) = passed;
+  return result;
+}
+
 // Inside a collection: frees the stream of an inflating stream never closed.
 void Torv_Inflating_finalize(Address inflater) {
   if (inflater == 0) return;

@@ -131,6 +131,61 @@ TEST(ZipInflate, RefusesMissingStreamsAndNegativeLengths) {
   EXPECT_EQ(-1, zipInflateEnd(nullptr));
 }
 
+// Level 0 writes stored blocks only (at most 65535 bytes each): after a
+// block's five header bytes the bytes left are its length, they pass in
+// place in pieces, a range past the block is refused untouched, and the
+// last block's end ends the stream; coded data is in no stored block.
+TEST(ZipStoredBlocks, BytesLeftAndThePassInPlace) {
+  Bytes original = noise(70000, 5);
+  Bytes packed = compress(original, -15, 0);
+  z_stream s{};
+  ASSERT_EQ(0, zipInflateInit(&s, 0));
+  EXPECT_EQ(0, zipStoredLeft(&s));  // before the first header
+  std::uint8_t first[64];
+  std::int32_t consumed = 0, produced = 0;
+  ASSERT_EQ(0, zipInflateRun(&s, packed.data(), 5 + 64, first, 64, &consumed, &produced));
+  ASSERT_EQ(69, consumed);
+  ASSERT_EQ(64, produced);
+  EXPECT_EQ(Bytes(original.begin(), original.begin() + 64), Bytes(first, first + 64));
+  const std::int32_t firstBlock = packed[1] | packed[2] << 8;
+  ASSERT_EQ(firstBlock - 64, zipStoredLeft(&s));
+  Bytes rest(packed.begin() + 69, packed.end());
+  // Past the block: refused, the stream unchanged.
+  EXPECT_EQ(-1, zipInflateStoredInPlace(&s, rest.data(), firstBlock - 64 + 1));
+  EXPECT_EQ(firstBlock - 64, zipStoredLeft(&s));
+  // The rest of the block (more than one scratch piece) stays in place as the output.
+  ASSERT_EQ(0, zipInflateStoredInPlace(&s, rest.data(), firstBlock - 64));
+  EXPECT_EQ(0, zipStoredLeft(&s));  // at the next header
+  // The second, last block: its header through zipInflateRun, its bytes in place.
+  std::size_t at = static_cast<std::size_t>(firstBlock - 64);
+  std::uint8_t one = 0;
+  ASSERT_EQ(0, zipInflateRun(&s, rest.data() + at, 6, &one, 1, &consumed, &produced));
+  ASSERT_EQ(6, consumed);
+  EXPECT_EQ(original[std::size_t(firstBlock)], one);
+  at += 6;
+  std::int32_t left = zipStoredLeft(&s);
+  ASSERT_EQ(static_cast<std::int32_t>(rest.size() - at), left);
+  EXPECT_EQ(1, zipInflateStoredInPlace(&s, rest.data() + at, left));
+  Bytes whole(first, first + 64);
+  whole.insert(whole.end(), rest.begin(), rest.begin() + (firstBlock - 64));
+  whole.push_back(one);
+  whole.insert(whole.end(), rest.begin() + static_cast<std::ptrdiff_t>(at), rest.end());
+  EXPECT_EQ(original, whole);
+  EXPECT_EQ(0, zipInflateEnd(&s));
+
+  z_stream coded{};
+  ASSERT_EQ(0, zipInflateInit(&coded, 0));
+  Bytes words = text(4000);
+  Bytes packedWords = compress(words, -15);
+  std::uint8_t some[100];
+  ASSERT_EQ(0, zipInflateRun(&coded, packedWords.data(), 20, some, 100, &consumed, &produced));
+  EXPECT_EQ(0, zipStoredLeft(&coded));
+  EXPECT_EQ(-1, zipInflateStoredInPlace(&coded, some, 1));
+  EXPECT_EQ(0, zipStoredLeft(nullptr));
+  EXPECT_EQ(-1, zipInflateStoredInPlace(nullptr, some, 0));
+  zipInflateEnd(&coded);
+}
+
 TEST(ZipStreams, HandlesAreCheckedByKindAndCounted) {
   std::int32_t before = zipLiveStreams();
   std::int32_t inflater = zipCreate(ZipKind::Inflater);

@@ -8,7 +8,8 @@ import java.io.InputStream;
  * Raw deflate data (no zlib header) decompressed through a native zlib
  * stream, from a source stream or from a range of an array. Small requests
  * are served from a 256-byte output buffer; requests of 256 bytes or more
- * are inflated straight into the caller's array. The native stream lives
+ * are inflated straight into the caller's array, and inside a stored block
+ * a source's bytes are read there directly. The native stream lives
  * from construction until close, or until the collector frees a stream that
  * was never closed.
  */
@@ -157,8 +158,19 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
             // Without input zlib can only give output it holds back from a
             // call whose output was full: otherwise read more first, which
             // saves a native call that could do nothing.
-            if (inputPos == inputEnd && !outputFull && source != null && !refillInput(blocking)) {
-                return 0;
+            if (inputPos == inputEnd && !outputFull && source != null) {
+                // A call that gave no more than it took was probably
+                // copying a stored block; coded data expands, and is not
+                // asked about at every refill.
+                if (b != output && produced <= consumed) {
+                    int stored = readStored(b, off, len, blocking);
+                    if (stored >= 0) {
+                        return stored;
+                    }
+                }
+                if (!refillInput(blocking)) {
+                    return 0;
+                }
             }
             int result = zipInflate(this, inflater, input, inputPos, inputEnd - inputPos, b, off, len);
             if (result == 1) {
@@ -177,6 +189,45 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
             }
         }
         return 0;
+    }
+
+    /**
+     * Inside a stored block the output is the compressed bytes themselves:
+     * they are read from the source straight into the caller's range, as
+     * many as the block and the request allow, and zlib passes over them
+     * there, instead of a 256-byte input buffer and a native call at a time.
+     * The bytes produced (0 when the source has nothing), or -1 when the
+     * inflater is not inside a stored block.
+     */
+    private int readStored(byte[] b, int off, int len, boolean blocking) throws IOException {
+        int left = zipInflateStoredLeft(inflater);
+        if (left <= 0) {
+            return -1;
+        }
+        InputStream s = source;
+        int want = len < left ? len : left;
+        if (!blocking) {
+            int ready = s.available();
+            if (ready <= 0) {
+                return 0;
+            }
+            want = ready < want ? ready : want;
+        }
+        int n = s.read(b, off, want);
+        if (n <= 0) {
+            source = null;
+            s.close();
+            return 0;
+        }
+        int result = zipInflateStored(this, inflater, b, off, n);
+        if (result == 1) {
+            finished = true;
+        } else if (result != 0) {
+            throw new IOException("inflate failed");
+        }
+        // zlib took every byte given and holds nothing back.
+        outputFull = false;
+        return produced;
     }
 
     /** Reads more compressed bytes; whether there are any. */
@@ -211,4 +262,8 @@ public class InflatingInputStream extends SeekableInputStream implements Finaliz
 
     private static native int zipInflate(InflatingInputStream stream, int handle, byte[] in, int inOff, int inLen,
             byte[] out, int outOff, int outLen);
+
+    private static native int zipInflateStoredLeft(int handle);
+
+    private static native int zipInflateStored(InflatingInputStream stream, int handle, byte[] b, int off, int len);
 }

@@ -9,7 +9,10 @@ import java.io.InputStream;
  * (classlib/tests/zip), read from the device root's "zipfixtures" folder:
  * every fixture inflates to its original from an array and from a source
  * that gives one byte per read, in requests of 1, 255, 256, 257 and 4096
- * bytes; cut-off data raises IOException at once, corrupt data "inflate
+ * bytes, and from a source that gives all it is asked in the requests that
+ * inflate into the caller's array; requests alternating between 100 and
+ * 4096 bytes find bytes left in the output buffer; every request goes into
+ * the middle of a larger array whose other bytes stay; cut-off data raises IOException at once, corrupt data "inflate
  * failed". Without the folder (the device roots of the other runs) it
  * checks nothing. Runs inside the runtime.
  */
@@ -18,7 +21,21 @@ public final class InflateFixtureTests {
     private static final String[] WHOLE = {"empty", "ff", "stored", "window14", "text", "noise"};
     private static final String[] CUT = {"ff-cut", "stored-cut", "text-cut"};
     private static final String[] CORRUPT = {"text-bad", "stored-bad"};
-    private static final int[] REQUESTS = {1, 255, 256, 257, 4096};
+    /**
+     * The request patterns by source: every size from the array and the
+     * one-byte source, and the sizes that inflate into the caller's array
+     * from a source that gives all it is asked (the one-byte source reads
+     * too slowly for a second pass of the megabyte fixtures).
+     */
+    private static final int[][][] REQUESTS = {
+        {{1}, {255}, {256}, {257}, {4096}, {100, 4096}},
+        {{1}, {255}, {256}, {257}, {4096}},
+        {{257}, {4096}, {100, 4096}},
+    };
+    /** The sources by index: the array itself (0), a one-byte-per-read stream, a stream over the whole array. */
+    private static final int TRICKLE = 1;
+    private static final int STREAM = 2;
+    private static final String[] SOURCES = {" from an array", " from a one-byte source", " from a whole source"};
 
     public static int run() {
         Checks c = new Checks("inflate fixtures");
@@ -74,9 +91,12 @@ public final class InflateFixtureTests {
         }
     }
 
-    private static InflatingInputStream open(byte[] packed, boolean trickle) throws IOException {
-        if (trickle) {
+    private static InflatingInputStream open(byte[] packed, int source) throws IOException {
+        if (source == TRICKLE) {
             return new InflatingInputStream(new InternalStreamTests.Trickle(packed));
+        }
+        if (source == STREAM) {
+            return new InflatingInputStream(new FastByteArrayInputStream(packed));
         }
         // A window inside a larger array: the bytes around it must not be read.
         byte[] framed = new byte[packed.length + 6];
@@ -86,34 +106,68 @@ public final class InflateFixtureTests {
         return new InflatingInputStream(framed, 3, packed.length);
     }
 
-    /** Reads the whole stream in requests of size; the bytes that differ from original, or -1 for a wrong length. */
-    private static int differences(InflatingInputStream in, byte[] original, int request) throws IOException {
-        byte[] chunk = new byte[request];
+    private static final int GUARD = 3;
+    private static final byte UNTOUCHED = 0x55;
+
+    /**
+     * Reads the whole stream in requests of the pattern's sizes in turn, each
+     * into an array at GUARD with GUARD bytes on either side; the bytes that
+     * differ from original, or -1 for a wrong length or a byte written
+     * outside the count a read answered (the guards, and the byte after the
+     * count; the bytes given are put back to UNTOUCHED after each read).
+     */
+    private static int differences(InflatingInputStream in, byte[] original, int[] pattern) throws IOException {
+        int largest = 0;
+        for (int i = 0; i < pattern.length; i++) {
+            largest = pattern[i] > largest ? pattern[i] : largest;
+        }
+        byte[] chunk = new byte[largest + 2 * GUARD];
+        for (int i = 0; i < chunk.length; i++) {
+            chunk[i] = UNTOUCHED;
+        }
         int at = 0;
         int wrong = 0;
-        for (;;) {
+        for (int turn = 0;; turn++) {
+            int request = pattern[turn % pattern.length];
             int n;
             if (request == 1) {
                 int b = in.read();
                 n = b < 0 ? -1 : 1;
-                chunk[0] = (byte) b;
+                chunk[GUARD] = (byte) b;
             } else {
-                n = in.read(chunk, 0, request);
+                n = in.read(chunk, GUARD, request);
             }
             if (n < 0) {
                 break;
             }
-            if (n == 0 || at + n > original.length) {
+            if (n == 0 || n > request || at + n > original.length) {
+                return -1;
+            }
+            for (int i = 0; i < GUARD; i++) {
+                if (chunk[i] != UNTOUCHED || chunk[GUARD + request + i] != UNTOUCHED) {
+                    return -1;
+                }
+            }
+            if (chunk[GUARD + n] != UNTOUCHED) {
                 return -1;
             }
             for (int i = 0; i < n; i++) {
-                if (chunk[i] != original[at + i]) {
+                if (chunk[GUARD + i] != original[at + i]) {
                     wrong++;
                 }
+                chunk[GUARD + i] = UNTOUCHED;
             }
             at += n;
         }
         return at == original.length ? wrong : -1;
+    }
+
+    private static String describe(int[] pattern) {
+        String text = "" + pattern[0];
+        for (int i = 1; i < pattern.length; i++) {
+            text += " and " + pattern[i];
+        }
+        return text;
     }
 
     private static void wholeFixture(Checks c, String name) {
@@ -123,14 +177,13 @@ public final class InflateFixtureTests {
             c.fail("fixture " + name + " unreadable");
             return;
         }
-        for (int source = 0; source < 2; source++) {
-            boolean trickle = source == 1;
-            for (int r = 0; r < REQUESTS.length; r++) {
-                String what = name + (trickle ? " from a one-byte source" : " from an array") + " in requests of "
-                        + REQUESTS[r];
+        for (int source = 0; source < SOURCES.length; source++) {
+            int[][] patterns = REQUESTS[source];
+            for (int r = 0; r < patterns.length; r++) {
+                String what = name + SOURCES[source] + " in requests of " + describe(patterns[r]);
                 try {
-                    InflatingInputStream in = open(packed, trickle);
-                    c.equal(0, differences(in, original, REQUESTS[r]), what);
+                    InflatingInputStream in = open(packed, source);
+                    c.equal(0, differences(in, original, patterns[r]), what);
                     c.equal(-1, in.read(), what + ": the end stays");
                     in.close();
                 } catch (IOException e) {
@@ -160,12 +213,11 @@ public final class InflateFixtureTests {
             return;
         }
         int[] requests = {1, 4096};
-        for (int source = 0; source < 2; source++) {
+        for (int source = 0; source < SOURCES.length; source++) {
             for (int r = 0; r < requests.length; r++) {
-                String what = name + (source == 1 ? " from a one-byte source" : " from an array") + " in requests of "
-                        + requests[r];
+                String what = name + SOURCES[source] + " in requests of " + requests[r];
                 try {
-                    InflatingInputStream in = open(packed, source == 1);
+                    InflatingInputStream in = open(packed, source);
                     IOException e = failure(in, requests[r]);
                     String got = e == null ? "no exception" : e.getClass().getName() + ": " + e.getMessage();
                     String expected = "java.io.IOException: " + message;
