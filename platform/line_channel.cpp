@@ -134,10 +134,17 @@ struct LineChannel::State {
   }
 
   void runFile() {
-    // Opening a FIFO waits for its writer; the stop opens it for writing to end that wait.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A blocking open of a FIFO waits for its writer where no stop can reach
+    // it. Opened without waiting, the FIFO's first writer is waited for in
+    // the poll below, next to the stop; the reads themselves block again.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
       if (!stopping.load()) writeStandardError("torv input: error " + failure("cannot open " + path) + "\n");
+      return;
+    }
+    int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      writeStandardError("torv input: error " + failure("cannot read " + path) + "\n");
       return;
     }
     LineSplitter lines;
@@ -229,12 +236,8 @@ LineChannel::~LineChannel() {
   state_->stopping.store(true);
   const char stop = 1;
   if (::write(state_->stopWrite.get(), &stop, 1) != 1) writeStandardError("torv: cannot stop the input channel\n");
-  struct stat info {};
-  if (state_->thread && !state_->socketMode && ::stat(state_->path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
-    // A reader still waiting for a FIFO's writer: be that writer for a moment.
-    FileDescriptor writer(::open(state_->path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  }
   state_->thread.reset();
+  struct stat info {};
   // Only the socket this channel made is removed, not a file put there since.
   if (state_->socketMode && ::lstat(state_->path.c_str(), &info) == 0 && info.st_ino == state_->socketInode &&
       S_ISSOCK(info.st_mode)) {

@@ -181,14 +181,17 @@ TEST(LineChannel, BadSettingsAreRefusedWithAReason) {
     EXPECT_FALSE(LineChannel::open(setting, error)) << setting;
     EXPECT_FALSE(error.empty()) << setting;
   }
-  // An unopened FIFO's reader is ended by the close.
+  // A FIFO no writer ever opened: the close ends its reader, whether the
+  // reader is already waiting or has not yet reached the FIFO.
   std::string fifo = temporaryPath("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::unique_ptr<LineChannel> channel = LineChannel::open("file:" + fifo, error);
-  ASSERT_TRUE(channel) << error;
-  channel->start([](const std::string&) { return std::string("ok"); });
-  std::this_thread::sleep_for(20ms);
-  channel.reset();
+  for (auto pause : {20ms, 0ms, 0ms, 0ms, 1ms, 0ms}) {
+    std::unique_ptr<LineChannel> channel = LineChannel::open("file:" + fifo, error);
+    ASSERT_TRUE(channel) << error;
+    channel->start([](const std::string&) { return std::string("ok"); });
+    std::this_thread::sleep_for(pause);
+    channel.reset();
+  }
   std::remove(fifo.c_str());
 }
 
