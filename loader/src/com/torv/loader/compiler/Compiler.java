@@ -281,7 +281,7 @@ public final class Compiler implements BackEndClient {
             sink.writeCodeAddress(methodClass + ObjectLayout.CLASS_STATIC_INITIALIZER, stubEnd, false);
         }
         boolean switchAtEntry = preemptionChecks && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
-                && calls.atLeastTwo(code);
+                && calls.atLeastTwo(code, loops);
         frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry);
         if (initializer) {
             storeInitialValues();

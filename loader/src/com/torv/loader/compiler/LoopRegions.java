@@ -78,7 +78,7 @@ final class LoopRegions {
      * neither (and for a target before the code, which no test matches).
      */
     private int[] targets = new int[64];
-    private static final int SWITCH = -2;
+    static final int SWITCH = -2;
     /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
     /** The method last analysed has a jsr or ret (its loops keep no facts). */
@@ -198,7 +198,9 @@ final class LoopRegions {
             if (target >= 0 && target <= at) {
                 addLoop(target, at, at + len);
             }
-            branches[n] = target == SWITCH || target >= 0 ? target : -1;
+            // A branch before the code (malformed) is no target, not a switch.
+            branches[n] = target == SWITCH && (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH)
+                    || target >= 0 ? target : -1;
             n++;
             at += len;
         }
@@ -490,6 +492,19 @@ final class LoopRegions {
     /** The offsets of the instructions of the method last analysed, the first instructionCount(); read only. */
     int[] instructionOffsets() {
         return starts;
+    }
+
+    /**
+     * Per instruction of the method last analysed (as instructionOffsets):
+     * its single branch target, SWITCH for a switch, -1 for neither; read only.
+     */
+    int[] branchTargets() {
+        return targets;
+    }
+
+    /** Whether the method last analysed has a jsr or ret. */
+    boolean hasSubroutine() {
+        return hasSubroutine;
     }
 
     /** Whether an instruction of the method last analysed stores into local 0 (true for malformed code). */

@@ -168,6 +168,14 @@ public final class Verifier extends VerifierState {
                 ascending = false;
             }
         }
+        // The pcs that any exception range covers lie in [protectedLow, protectedHigh).
+        int[] handlers = method.handlers;
+        int protectedLow = Integer.MAX_VALUE;
+        int protectedHigh = Integer.MIN_VALUE;
+        for (int i = 0; handlers != null && i + 3 < handlers.length; i += 4) {
+            protectedLow = Math.min(protectedLow, handlers[i]);
+            protectedHigh = Math.max(protectedHigh, handlers[i + 1]);
+        }
         int pc = 0;
         int k = 0;
         noFallThrough = false;
@@ -197,7 +205,9 @@ public final class Verifier extends VerifierState {
             } else if (noFallThrough) {
                 throw fail(10);
             }
-            checkHandlers(pc);
+            if (pc >= protectedLow && pc < protectedHigh) {
+                checkHandlers(pc);
+            }
             noFallThrough = false;
             int next = instructions.step(pc);
             if (next - pc > 1) {
