@@ -165,10 +165,15 @@ final class LoopRegions {
         boolean subroutine = false;
         boolean localZero = false;
         while (at < length) {
-            int len = Bytecodes.length(code, at);
-            if (len <= 0) {
-                storesLocalZero = true;
-                return -1;
+            int op = code[at] & 0xFF;
+            // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
+            int len = Bytecodes.LENGTH.charAt(op) - '0';
+            if (len == 0 || at + len > length) {
+                len = Bytecodes.length(code, at);
+                if (len <= 0) {
+                    storesLocalZero = true;
+                    return -1;
+                }
             }
             if (n == offsets.length) {
                 offsets = grow(offsets, 2 * n);
@@ -176,31 +181,41 @@ final class LoopRegions {
                 starts = offsets;
                 targets = branches;
             }
-            int op = code[at] & 0xFF;
             offsets[n] = at;
             int target = -1;
+            // Most instructions are neither stores nor at 0x99 or above: two tests.
             if (op >= 0x36 && op <= 0x4e) {
                 // A store: into local 0 (the receiver's) when its index is 0.
-                localZero |= op <= 0x3a ? code[at + 1] == 0 : ((op - 0x3b) & 3) == 0;
-            } else if (op >= 0x99 && op <= GOTO || op == 0xc6 || op == 0xc7) {
-                target = at + (short) Bytecodes.half(code, at + 1);
-            } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                target = SWITCH;
-            } else if (op == Bytecodes.GOTO_W) {
-                target = at + Bytecodes.word(code, at + 1);
-            } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
-                subroutine = true;
-            } else if (op == Bytecodes.WIDE) {
-                int real = code[at + 1] & 0xFF;
-                subroutine |= real == Bytecodes.RET;
-                localZero |= real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0;
+                if (op <= 0x3a ? code[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+                    localZero = true;
+                }
+            } else if (op >= 0x99) {
+                if (op <= GOTO || op == 0xc6 || op == 0xc7) {
+                    target = at + (code[at + 1] << 8 | code[at + 2] & 0xFF);
+                } else if (op == Bytecodes.GOTO_W) {
+                    target = at + Bytecodes.word(code, at + 1);
+                } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                    target = SWITCH;
+                } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
+                    subroutine = true;
+                } else if (op == Bytecodes.WIDE) {
+                    int real = code[at + 1] & 0xFF;
+                    if (real == Bytecodes.RET) {
+                        subroutine = true;
+                    } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
+                        localZero = true;
+                    }
+                }
+                if (target >= 0) {
+                    if (target <= at) {
+                        addLoop(target, at, at + len);
+                    }
+                } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
+                    // A branch before the code (malformed) is no target.
+                    target = -1;
+                }
             }
-            if (target >= 0 && target <= at) {
-                addLoop(target, at, at + len);
-            }
-            // A branch before the code (malformed) is no target, not a switch.
-            branches[n] = target == SWITCH && (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH)
-                    || target >= 0 ? target : -1;
+            branches[n] = target;
             n++;
             at += len;
         }
@@ -242,10 +257,15 @@ final class LoopRegions {
         if (!fallsIn && !(pTarget >= h && pTarget < e)) {
             return false;
         }
+        int[] offsets = starts;
+        int[] branches = targets;
         for (int k = 0; k < n; k++) {
-            int at = starts[k];
-            int t = targets[k];
-            if (t == -1 || at >= h && at < e || at == p) {
+            int t = branches[k];
+            if (t == -1) {
+                continue;
+            }
+            int at = offsets[k];
+            if (at >= h && at < e || at == p) {
                 continue;
             }
             if (t == SWITCH) {
@@ -400,8 +420,9 @@ final class LoopRegions {
 
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
     private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
+        int[] branches = targets;
         for (int k = 0; k < n; k++) {
-            int t = targets[k];
+            int t = branches[k];
             if (t == SWITCH) {
                 int from = starts[k];
                 if (switchEnters(code, from, code[from] & 0xFF, at, at + 1)) {
