@@ -288,17 +288,24 @@ public final class Compiler implements BackEndClient {
         }
 
         int length = code.length;
+        // The stack's state between instructions is set after each one; again only where a point changed it.
+        boolean entered = true;
         while (pc < length) {
             // Most instructions are no point of either: the calls are made only from the next point on.
             if (pc >= labels.nextOffset) {
                 labels.enterPointsAt(pc);
+                entered = true;
             }
             if (pc >= handlers.nextPoint) {
                 handlers.enterPointsAt(pc);
+                entered = true;
             }
             instructionStart = pc;
-            stack.endInstruction();
-            int op = u1();
+            if (entered) {
+                stack.endInstruction();
+                entered = false;
+            }
+            int op = code[pc++] & 0xFF;
             wideIndex = op == WIDE;
             if (wideIndex) {
                 op = u1();

@@ -176,15 +176,16 @@ public final class Verifier extends VerifierState {
             protectedLow = Math.min(protectedLow, handlers[i]);
             protectedHigh = Math.max(protectedHigh, handlers[i + 1]);
         }
+        int length = code.length;
         int pc = 0;
         int k = 0;
         noFallThrough = false;
         while (true) {
-            if (pc >= code.length) {
+            if (pc >= length) {
                 if (k < frames) {
                     throw fail(33);
                 }
-                if (pc != code.length) {
+                if (pc != length) {
                     throw fail(41);
                 }
                 if (!noFallThrough) {
@@ -210,7 +211,7 @@ public final class Verifier extends VerifierState {
             }
             noFallThrough = false;
             int next = instructions.step(pc);
-            if (next - pc > 1) {
+            if (next - pc > 1 && handlers != null) {
                 checkRangesOutside(pc, next);
             }
             pc = next;
