@@ -84,7 +84,7 @@ def read_counts(path):
     with open(path) as lines:
         for line in lines:
             parts = line.split()
-            if len(parts) == 3:
+            if len(parts) >= 3:
                 counts[int(parts[0], 16)] += int(parts[1])
     return counts
 

@@ -1,7 +1,9 @@
 /*
  * A qemu TCG plugin that counts the guest instructions executed per
  * translation block and writes them when the guest exits, one line per
- * block start address: "<address in hex> <instructions> <executions>".
+ * block start address: "<address in hex> <instructions> <executions>
+ * <translations>" (a block translated more than once was flushed, or its
+ * page written to: the emulator translates code again after a write to it).
  *
  *   qemu-arm -plugin libtbcount.so,out=<file>[,mark=<hex address>]... <program> ...
  *
@@ -167,7 +169,7 @@ static uint64_t write_counts(const char *path)
             execs += all[j].execs;
         }
         total += insns;
-        fprintf(out, "%" PRIx64 " %" PRIu64 " %" PRIu64 "\n", all[i].vaddr, insns, execs);
+        fprintf(out, "%" PRIx64 " %" PRIu64 " %" PRIu64 " %zu\n", all[i].vaddr, insns, execs, j - i);
         i = j;
     }
     if (out != stderr) {
