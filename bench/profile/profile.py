@@ -3,7 +3,10 @@
 and prints the top of a flat profile (each method's own instructions, no
 callees), with percentages of all instructions executed.
 
-    bench/profile/profile.py --counts FILE --map image.map --elf PROGRAM [--top 40] [--by method|class|package]
+    bench/profile/profile.py --counts FILE [--since EARLIER] --map image.map --elf PROGRAM [--top 40] [--by method|class|package]
+
+With --since, the counts of an earlier snapshot of the same run (a mark's
+counts.txt.N) are subtracted: the profile of what ran between the two.
 
 Addresses are named, in this order, by the image's address map (compiled
 image methods: "address size name" lines), by the program's ELF function
@@ -75,9 +78,21 @@ def group(name, by):
     return cls if by == "class" else cls.rsplit(".", 1)[0]
 
 
+def read_counts(path):
+    """Instructions per block address of a counts file."""
+    counts = collections.Counter()
+    with open(path) as lines:
+        for line in lines:
+            parts = line.split()
+            if len(parts) >= 3:
+                counts[int(parts[0], 16)] += int(parts[1])
+    return counts
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--counts", required=True, help="the plugin's output")
+    parser.add_argument("--since", help="an earlier snapshot of the same run, subtracted")
     parser.add_argument("--map", required=True, help="the image's address map (image.map)")
     parser.add_argument("--elf", required=True, help="the program run")
     parser.add_argument("--top", type=int, default=40)
@@ -90,13 +105,13 @@ def main():
     image_high = max(r[1] for r in image_rows) if image_rows else 0
     native = Ranges(elf_functions(args.elf))
 
+    counts = read_counts(args.counts)
+    if args.since:
+        for address, insns in read_counts(args.since).items():
+            counts[address] -= insns
     totals = collections.Counter()
-    with open(args.counts) as lines:
-        for line in lines:
-            parts = line.split()
-            if len(parts) != 3:
-                continue
-            address, insns = int(parts[0], 16), int(parts[1])
+    for address, insns in counts.items():
+        if insns:
             name = image.find(address) or native.find(address)
             if name is None:
                 if address >= HEAP_BASE:

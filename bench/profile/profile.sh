@@ -4,7 +4,11 @@
 # the counted blocks with the image's address map and the program's ELF
 # symbols (bench/profile/profile.py) and prints the top methods.
 #
-#   bench/profile/profile.sh [--top N] [--by method|class|package] <program> [arguments...]
+#   bench/profile/profile.sh [--top N] [--by method|class|package] [--mark METHOD]... <program> [arguments...]
+#
+# Each --mark names an image method as the map spells it (for example
+# 'com.torv.loader.load.ClassLoader.linkAll()V'): every entry into it
+# prints the instructions executed so far ("tbcount: mark ..." on stderr).
 #
 # The program is a torv binary of a build (e.g. tools/program/torv_program);
 # its image's map is found beside it (program_image/image.map) or named by
@@ -14,14 +18,16 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 options=()
+mark_names=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --top|--by) options+=("$1" "$2"); shift 2 ;;
+    --mark) mark_names+=("$2"); shift 2 ;;
     *) break ;;
   esac
 done
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
-  echo "usage: bench/profile/profile.sh [--top N] [--by method|class|package] <program> [arguments...]" >&2
+  echo "usage: bench/profile/profile.sh [--top N] [--by method|class|package] [--mark METHOD]... <program> [arguments...]" >&2
   exit 2
 fi
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -37,9 +43,18 @@ plugin="$out/libtbcount.so"
 if [ ! -f "$plugin" ] || [ "$here/tbcount.c" -nt "$plugin" ]; then
   ${CC:-cc} -O2 -shared -fPIC -fvisibility=hidden -Wall -Wextra -o "$plugin" "$here/tbcount.c"
 fi
-rm -f "$out/counts.txt"
+plugin_args="$plugin,out=$out/counts.txt"
+for name in "${mark_names[@]}"; do
+  address=$(awk -v name="$name" '$3 == name { print $1; exit }' "$map")
+  if [ -z "$address" ]; then
+    echo "profile: no method $name in $map" >&2
+    exit 2
+  fi
+  plugin_args+=",mark=$address"
+done
+rm -f "$out/counts.txt" "$out"/counts.txt.*
 status=0
-qemu-arm -cpu arm926 -plugin "$plugin,out=$out/counts.txt" "$program" "$@" || status=$?
+qemu-arm -cpu arm926 -plugin "$plugin_args" "$program" "$@" || status=$?
 if [ ! -s "$out/counts.txt" ]; then
   echo "profile: the plugin wrote no counts (exit status $status)" >&2
   exit 1

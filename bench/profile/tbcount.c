@@ -1,9 +1,18 @@
 /*
  * A qemu TCG plugin that counts the guest instructions executed per
  * translation block and writes them when the guest exits, one line per
- * block start address: "<address in hex> <instructions> <executions>".
+ * block start address: "<address in hex> <instructions> <executions>
+ * <translations>" (a block translated more than once was flushed, or its
+ * page written to: the emulator translates code again after a write to it).
  *
- *   qemu-arm -plugin libtbcount.so,out=<file> <program> ...
+ *   qemu-arm -plugin libtbcount.so,out=<file>[,mark=<hex address>]... <program> ...
+ *
+ * Each mark names a guest address (a method's entry): whenever a block
+ * starting there runs, the counts so far are written to <file>.<n> (the
+ * n-th mark reached) and their total to stderr as "tbcount: mark <n>
+ * <address> <instructions> <file>.<n>", which splits a run into phases
+ * (profile.py --since subtracts one snapshot from a later one). Those
+ * blocks get a call, the others only the inline add.
  *
  * Each translated block gets a counter bumped by an inline add (no call
  * per execution, so the guest runs at nearly its usual speed). A block
@@ -39,13 +48,17 @@ typedef struct {
 } qemu_info_t;
 
 enum qemu_plugin_op { QEMU_PLUGIN_INLINE_ADD_U64 = 0 };
+enum qemu_plugin_cb_flags { QEMU_PLUGIN_CB_NO_REGS = 0 };
 
 typedef void (*tb_trans_cb)(qemu_plugin_id_t id, struct qemu_plugin_tb *tb);
 typedef void (*udata_cb)(qemu_plugin_id_t id, void *userdata);
+typedef void (*vcpu_udata_cb)(unsigned int vcpu_index, void *userdata);
 
 void qemu_plugin_register_vcpu_tb_trans_cb(qemu_plugin_id_t id, tb_trans_cb cb);
 void qemu_plugin_register_vcpu_tb_exec_inline(struct qemu_plugin_tb *tb, enum qemu_plugin_op op,
                                               void *ptr, uint64_t imm);
+void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb *tb, vcpu_udata_cb cb,
+                                          enum qemu_plugin_cb_flags flags, void *userdata);
 void qemu_plugin_register_atexit_cb(qemu_plugin_id_t id, udata_cb cb, void *userdata);
 uint64_t qemu_plugin_tb_vaddr(const struct qemu_plugin_tb *tb);
 size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb *tb);
@@ -70,6 +83,10 @@ static struct chunk *chunks;
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static char *out_path;
 
+#define MAX_MARKS 16
+static uint64_t marks[MAX_MARKS];
+static int mark_count;
+
 static struct block *new_block(void)
 {
     struct block *b = NULL;
@@ -88,6 +105,8 @@ static struct block *new_block(void)
     return b;
 }
 
+static void on_mark(unsigned int vcpu_index, void *userdata);
+
 static void on_translate(qemu_plugin_id_t id, struct qemu_plugin_tb *tb)
 {
     (void)id;
@@ -98,6 +117,11 @@ static void on_translate(qemu_plugin_id_t id, struct qemu_plugin_tb *tb)
     b->vaddr = qemu_plugin_tb_vaddr(tb);
     b->insns = qemu_plugin_tb_n_insns(tb);
     qemu_plugin_register_vcpu_tb_exec_inline(tb, QEMU_PLUGIN_INLINE_ADD_U64, &b->execs, 1);
+    for (int i = 0; i < mark_count; i++) {
+        if (marks[i] == b->vaddr) {
+            qemu_plugin_register_vcpu_tb_exec_cb(tb, on_mark, QEMU_PLUGIN_CB_NO_REGS, &marks[i]);
+        }
+    }
 }
 
 static int by_address(const void *a, const void *b)
@@ -109,21 +133,22 @@ static int by_address(const void *a, const void *b)
     return 0;
 }
 
-static void on_exit_guest(qemu_plugin_id_t id, void *userdata)
+/* Writes the counts so far to path (stderr when null); returns the instructions in all. */
+static uint64_t write_counts(const char *path)
 {
-    (void)id;
-    (void)userdata;
     size_t count = 0;
     for (struct chunk *c = chunks; c != NULL; c = c->next) {
         count += c->used;
     }
     struct block *all = malloc((count ? count : 1) * sizeof *all);
-    FILE *out = out_path != NULL ? fopen(out_path, "w") : stderr;
+    FILE *out = path != NULL ? fopen(path, "w") : stderr;
     if (all == NULL || out == NULL) {
-        fprintf(stderr, "tbcount: cannot write the counts%s%s\n", out_path ? " to " : "",
-                out_path ? out_path : "");
+        fprintf(stderr, "tbcount: cannot write the counts%s%s\n", path ? " to " : "", path ? path : "");
         free(all);
-        return;
+        if (out != NULL && out != stderr) {
+            fclose(out);
+        }
+        return 0;
     }
     size_t n = 0;
     for (struct chunk *c = chunks; c != NULL; c = c->next) {
@@ -135,6 +160,7 @@ static void on_exit_guest(qemu_plugin_id_t id, void *userdata)
     }
     qsort(all, n, sizeof *all, by_address);
     /* One line per start address: a block translated twice may differ in length, so sum instructions. */
+    uint64_t total = 0;
     for (size_t i = 0; i < n;) {
         uint64_t insns = 0, execs = 0;
         size_t j = i;
@@ -142,13 +168,36 @@ static void on_exit_guest(qemu_plugin_id_t id, void *userdata)
             insns += all[j].insns * all[j].execs;
             execs += all[j].execs;
         }
-        fprintf(out, "%" PRIx64 " %" PRIu64 " %" PRIu64 "\n", all[i].vaddr, insns, execs);
+        total += insns;
+        fprintf(out, "%" PRIx64 " %" PRIu64 " %" PRIu64 " %zu\n", all[i].vaddr, insns, execs, j - i);
         i = j;
     }
     if (out != stderr) {
         fclose(out);
     }
     free(all);
+    return total;
+}
+
+/* A mark reached: the counts so far go to <out>.<n>, the n-th mark reached, and their total to stderr. */
+static void on_mark(unsigned int vcpu_index, void *userdata)
+{
+    (void)vcpu_index;
+    static unsigned reached;
+    char path[4096];
+    pthread_mutex_lock(&lock);
+    reached++;
+    snprintf(path, sizeof path, "%s.%u", out_path != NULL ? out_path : "counts", reached);
+    uint64_t total = write_counts(path);
+    pthread_mutex_unlock(&lock);
+    fprintf(stderr, "tbcount: mark %u %" PRIx64 " %" PRIu64 " %s\n", reached, *(uint64_t *)userdata, total, path);
+}
+
+static void on_exit_guest(qemu_plugin_id_t id, void *userdata)
+{
+    (void)id;
+    (void)userdata;
+    write_counts(out_path);
 }
 
 EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t *info, int argc, char **argv)
@@ -157,8 +206,15 @@ EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t *info, int
     for (int i = 0; i < argc; i++) {
         if (strncmp(argv[i], "out=", 4) == 0 && argv[i][4] != '\0') {
             out_path = strdup(argv[i] + 4);
+        } else if (strncmp(argv[i], "mark=", 5) == 0 && mark_count < MAX_MARKS) {
+            char *end;
+            marks[mark_count++] = strtoull(argv[i] + 5, &end, 16);
+            if (end == argv[i] + 5 || *end != '\0') {
+                fprintf(stderr, "tbcount: bad mark address %s\n", argv[i] + 5);
+                return -1;
+            }
         } else {
-            fprintf(stderr, "tbcount: unknown argument %s (only out=<file>)\n", argv[i]);
+            fprintf(stderr, "tbcount: unknown argument %s (out=<file>, mark=<hex address>)\n", argv[i]);
             return -1;
         }
     }

@@ -119,8 +119,10 @@ public final class ArmEncoder {
         if (op < 0 || op > 31 || (op >= 16 && op <= 23 && (op & 1) == 0)) {
             throw bad("data-processing op byte", op);
         }
-        checkRegister(rd);
-        checkRegister(rn);
+        if (((rd | rn) & ~15) != 0) {
+            checkRegister(rd);
+            checkRegister(rn);
+        }
         int opcode = op >> 1;
         if ((opcode == 13 || opcode == 15) && rn != 0) {
             throw bad("move with an Rn", rn);
@@ -141,11 +143,15 @@ public final class ArmEncoder {
         if (op != LDR && op != STR && op != LDRB && op != STRB) {
             throw bad("transfer", op);
         }
-        checkRegister(rd);
+        if ((rd & ~15) != 0) {
+            checkRegister(rd);
+        }
         if ((op & 4) != 0 && rd == PC) {
             throw bad("byte transfer of pc", rd);
         }
-        checkRegister(rn);
+        if ((rn & ~15) != 0) {
+            checkRegister(rn);
+        }
         return word(AL, op, rn, rd, field);
     }
 
@@ -227,9 +233,12 @@ public final class ArmEncoder {
 
     /** Condition, op byte, Rn, Rd and the operand bits added in. */
     private static int word(int condition, int op, int rn, int rd, int operand) {
-        checkCondition(condition);
-        checkRegister(rn);
-        checkRegister(rd);
+        // One test on the way every instruction takes; the checks name what is wrong.
+        if (condition < 0 | condition > AL || ((rn | rd) & ~15) != 0) {
+            checkCondition(condition);
+            checkRegister(rn);
+            checkRegister(rd);
+        }
         return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + operand;
     }
 

@@ -88,6 +88,22 @@ public final class BackEnd {
     private static int[] farCalls;
     private static int farCallCount;
     private static int firstMethodTriple;
+    /**
+     * No triple below this one waits for a veneer, nor below
+     * firstMethodTriple (the emitted veneers left none waiting; only
+     * resolve makes one wait again): the scans for waiting triples start
+     * at the lower of the two. 0, the default, scans everything.
+     */
+    private static int lowestWaiting;
+    /**
+     * A hash index of the far-call keys: 1 + the triple's index, 0 for a
+     * free slot, found by linear probing from the key's hash; it holds the
+     * triples below farIndexed while farIndexBuilt (cleared by a reset).
+     */
+    private static int[] farIndex;
+    private static int farIndexBits;
+    private static int farIndexed;
+    private static boolean farIndexBuilt;
 
     private static int relinkedLabel;
 
@@ -107,6 +123,8 @@ public final class BackEnd {
         farCalls[5] = 0;
         farCallCount = 6;
         firstMethodTriple = 0;
+        farIndexBuilt = false;
+        lowestWaiting = 0;
         compiler = null;
         sink = null;
         owner = null;
@@ -264,7 +282,7 @@ public final class BackEnd {
      * ones whose veneer was out of reach. Called after the epilogue.
      */
     public static void emitVeneers() {
-        for (int i = 0; i < farCallCount; i += 3) {
+        for (int i = Math.min(lowestWaiting, firstMethodTriple); i < farCallCount; i += 3) {
             int chain = farCalls[i + 1];
             boolean waiting = (chain & 1) != 0;
             if (!waiting && (i < firstMethodTriple || chain != 0)) {
@@ -285,6 +303,7 @@ public final class BackEnd {
             farCalls[i + 1] = veneer;
         }
         firstMethodTriple = farCallCount;
+        lowestWaiting = Integer.MAX_VALUE;
     }
 
     /** Rewrites every word of a chain into a branch to target. */
@@ -327,6 +346,9 @@ public final class BackEnd {
         }
         sink.writeWord(site, top | (veneer == 0 ? 0 : linkField(site, veneer - 1)));
         farCalls[i + 1] = site + 1;
+        if (i < lowestWaiting) {
+            lowestWaiting = i;
+        }
     }
 
     private static boolean inReach(int offset) {
@@ -342,14 +364,53 @@ public final class BackEnd {
         return distance & 0xffffff;
     }
 
+    /** The index of the triple of target, -1 when there is none (the first when there are several). */
     private static int findFarCall(int target, boolean absolute) {
         int key = absolute ? target : target | 1;
-        for (int i = 0; i < farCallCount; i += 3) {
-            if (farCalls[i] == key) {
-                return i;
+        indexFarCalls();
+        int mask = (1 << farIndexBits) - 1;
+        for (int h = farHash(key); ; h = (h + 1) & mask) {
+            int entry = farIndex[h];
+            if (entry == 0) {
+                return -1;
+            }
+            if (farCalls[entry - 1] == key) {
+                return entry - 1;
             }
         }
-        return -1;
+    }
+
+    private static int farHash(int key) {
+        return (key * 0x9E3779B1) >>> (32 - farIndexBits);
+    }
+
+    /** Brings the index up to every triple, building it again after a reset or when it fills past half. */
+    private static void indexFarCalls() {
+        int triples = farCallCount / 3;
+        if (!farIndexBuilt || farIndexed > farCallCount || 2 * triples > (1 << farIndexBits)) {
+            int bits = 6;
+            while (2 * triples > 1 << bits) {
+                bits++;
+            }
+            if (farIndex == null || farIndex.length != 1 << bits) {
+                farIndex = new int[1 << bits];
+            } else {
+                for (int i = 0; i < farIndex.length; i++) {
+                    farIndex[i] = 0;
+                }
+            }
+            farIndexBits = bits;
+            farIndexed = 0;
+            farIndexBuilt = true;
+        }
+        int mask = (1 << farIndexBits) - 1;
+        for (; farIndexed < farCallCount; farIndexed += 3) {
+            int h = farHash(farCalls[farIndexed]);
+            while (farIndex[h] != 0) {
+                h = (h + 1) & mask;
+            }
+            farIndex[h] = farIndexed + 1;
+        }
     }
 
     private static int addFarCall(int target, boolean absolute) {
@@ -366,7 +427,7 @@ public final class BackEnd {
 
     private static int pendingVeneers() {
         int count = 0;
-        for (int i = 0; i < farCallCount; i += 3) {
+        for (int i = Math.min(lowestWaiting, firstMethodTriple); i < farCallCount; i += 3) {
             if (i >= firstMethodTriple || (farCalls[i + 1] & 1) != 0) {
                 count++;
             }

@@ -21,9 +21,10 @@ public final class Bytecodes {
      * Length of each instruction, by opcode, as a digit; 0 for the
      * variable-length ones. A constant text rather than an array filled at
      * start-up: the class then has no static initialiser, so the calls of
-     * the walks over code need no initialisation test.
+     * the walks over code need no initialisation test. Public so that a hot
+     * walk can read a fixed length in line (see length for the others).
      */
-    private static final String LENGTH =
+    public static final String LENGTH =
               "1111111111111111" // 00
             + "2323322222111111" // 10
             + "1111111111111111" // 20

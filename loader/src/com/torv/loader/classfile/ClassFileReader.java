@@ -385,8 +385,9 @@ public final class ClassFileReader {
             chars = new char[Math.max(length, 64)];
             in.scratch = chars;
         }
-        int count = 0;
-        int left = length;
+        // Names and descriptors are mostly ASCII: those bytes are taken at once, the rest decoded below.
+        int count = in.readAscii(chars, length);
+        int left = length - count;
         while (left > 0) {
             int b = in.readU1();
             left--;

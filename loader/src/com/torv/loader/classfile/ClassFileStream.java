@@ -61,6 +61,28 @@ public final class ClassFileStream {
         return high << 16 | readU2();
     }
 
+    /**
+     * Takes up to count bytes into into[0..] as chars while each is 1 to
+     * 0x7F (a UTF-8 character of one byte); returns how many it took. It
+     * stops at any other byte, which it leaves unread, and at the end.
+     */
+    int readAscii(char[] into, int count) {
+        int n = count < remaining ? count : remaining;
+        byte[] from = bytes;
+        int at = position;
+        int i = 0;
+        while (i < n) {
+            int b = from[at + i];
+            if (b <= 0) {
+                break;
+            }
+            into[i++] = (char) b;
+        }
+        position = at + i;
+        remaining -= i;
+        return i;
+    }
+
     /** Fills the array, or only counts its length down when it does not fit. */
     public void readFully(byte[] into) {
         if (into.length > remaining) {

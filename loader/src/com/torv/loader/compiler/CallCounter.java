@@ -49,23 +49,27 @@ final class CallCounter {
                 && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0;
     }
 
-    /** Whether the code has at least two counted calls; one that cannot be resolved counts. */
-    boolean atLeastTwo(byte[] code) {
-        int found = 0;
-        int pc = 0;
-        while (pc < code.length) {
+    /**
+     * Whether the code has at least two counted calls; one that cannot be
+     * resolved counts. The instructions are those the loop finder found in
+     * the same code just before.
+     */
+    boolean atLeastTwo(byte[] code, LoopRegions found) {
+        int n = found.instructionCount();
+        if (n < 0) {
+            return true;
+        }
+        int[] starts = found.instructionOffsets();
+        int counted = 0;
+        for (int k = 0; k < n; k++) {
+            int pc = starts[k];
             int op = code[pc] & 0xFF;
-            int n = Bytecodes.length(code, pc);
-            if (n <= 0) {
-                return true;
-            }
             if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE && countsAt(code, pc, op)) {
-                found++;
-                if (found >= 2) {
+                counted++;
+                if (counted >= 2) {
                     return true;
                 }
             }
-            pc += n;
         }
         return false;
     }

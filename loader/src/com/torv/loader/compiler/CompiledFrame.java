@@ -461,7 +461,19 @@ final class CompiledFrame {
     }
 
     private void setBit(int bit) {
-        mapWords[bit / 31] |= 1 << (bit % 31);
+        // 31 bits a word; the few words are counted off rather than divided (a helper call).
+        int word = 0;
+        int inWord = bit;
+        if (bit >= 0) {
+            while (inWord >= 31) {
+                inWord -= 31;
+                word++;
+            }
+        } else {
+            word = bit / 31;
+            inWord = bit % 31;
+        }
+        mapWords[word] |= 1 << inWord;
     }
 
     private void addMap(int key) {

@@ -277,7 +277,7 @@ public final class Compiler implements BackEndClient {
             localIsReference[i] = 0;
         }
         markArgumentReferences(m.signatureId, isStatic);
-        receiverStored = !isStatic && storesLocalZero(code, loops);
+        receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
         stack.reset(m.maxStack + 3);
@@ -295,19 +295,31 @@ public final class Compiler implements BackEndClient {
             sink.writeCodeAddress(methodClass + ObjectLayout.CLASS_STATIC_INITIALIZER, stubEnd, false);
         }
         boolean switchAtEntry = preemptionChecks && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
-                && calls.atLeastTwo(code);
+                && calls.atLeastTwo(code, loops);
         frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry);
         if (initializer) {
             storeInitialValues();
         }
 
         int length = code.length;
+        // The stack's state between instructions is set after each one; again only where a point changed it.
+        boolean entered = true;
         while (pc < length) {
-            labels.enterPointsAt(pc);
-            handlers.enterPointsAt(pc);
+            // Most instructions are no point of either: the calls are made only from the next point on.
+            if (pc >= labels.nextOffset) {
+                labels.enterPointsAt(pc);
+                entered = true;
+            }
+            if (pc >= handlers.nextPoint) {
+                handlers.enterPointsAt(pc);
+                entered = true;
+            }
             instructionStart = pc;
-            stack.endInstruction();
-            int op = u1();
+            if (entered) {
+                stack.endInstruction();
+                entered = false;
+            }
+            int op = code[pc++] & 0xFF;
             wideIndex = op == WIDE;
             if (wideIndex) {
                 op = u1();
@@ -408,32 +420,6 @@ public final class Compiler implements BackEndClient {
         } else if (op >= 0xac && op <= 0xb0) {
             stack.storeHint = -2;
         }
-    }
-
-    /**
-     * Whether any instruction stores into local 0 (true for malformed code).
-     * The instructions are those the loop analysis of this code found.
-     */
-    private static boolean storesLocalZero(byte[] code, LoopRegions found) {
-        int count = found.instructionCount();
-        if (count < 0) {
-            return true;
-        }
-        int[] starts = found.instructionOffsets();
-        for (int k = 0; k < count; k++) {
-            int at = starts[k];
-            int op = code[at] & 0xFF;
-            if (op == WIDE) {
-                int real = code[at + 1] & 0xFF;
-                if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
-                    return true;
-                }
-            } else if (op >= 0x36 && op <= 0x3a && code[at + 1] == 0
-                    || op >= 0x3b && op <= 0x4e && ((op - 0x3b) & 3) == 0) {
-                return true;
-            }
-        }
-        return false;
     }
 
     /** Whether a local is the receiver of an instance method that never overwrites it. */

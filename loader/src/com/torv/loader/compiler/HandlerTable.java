@@ -37,6 +37,12 @@ final class HandlerTable {
     /** Triples (entry, start, end) of the ranges as emitted. */
     private int[] codeRanges = new int[0];
     private int codeRangeCount;
+    /**
+     * The least start, end or handler offset after the last pc the walk
+     * entered (Integer.MAX_VALUE when none): no entry has a point below it
+     * that the walk has not passed, so enterPointsAt need not run before.
+     */
+    int nextPoint;
 
     HandlerTable(Compiler compiler) {
         this.compiler = compiler;
@@ -57,6 +63,19 @@ final class HandlerTable {
             codeRanges = new int[3 * handlerCount];
         }
         codeRangeCount = 0;
+        nextPoint = pointAfter(-1);
+    }
+
+    /** The least start, end or handler offset above pc, Integer.MAX_VALUE when there is none. */
+    private int pointAfter(int pc) {
+        int least = Integer.MAX_VALUE;
+        for (int i = 0; i < 4 * handlerCount; i++) {
+            int at = handlers[i];
+            if ((i & 3) != 3 && at > pc && at < least) {
+                least = at;
+            }
+        }
+        return least;
     }
 
     /** Drops the last method's table once a class is compiled. */
@@ -90,10 +109,14 @@ final class HandlerTable {
                 handlerPoints[2 * e + 1] = BackEnd.position();
             }
         }
+        nextPoint = pointAfter(pc);
     }
 
-    /** Whether an exception-table entry starts, ends or has its handler at a bytecode offset. */
+    /** Whether an exception-table entry starts, ends or has its handler at a bytecode offset after the walk's pc. */
     boolean isPointAt(int at) {
+        if (at < nextPoint) {
+            return false;
+        }
         for (int e = 0; e < handlerCount; e++) {
             if (handlers[4 * e] == at || handlers[4 * e + 1] == at || handlers[4 * e + 2] == at) {
                 return true;

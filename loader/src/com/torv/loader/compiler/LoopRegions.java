@@ -63,6 +63,9 @@ final class LoopRegions {
     private int[] startB = new int[8];
     private int[] stepBy = new int[8];
     private boolean[] valid = new boolean[8];
+    /** Per loop, once asked: the locals 0-31 some instruction of it stores, as bits. */
+    private boolean[] storedKnown = new boolean[8];
+    private int[] storedMask = new int[8];
     /** Per loop: the keys that held at its entry (FACTS non-null keys, then FACTS pairs). */
     private int[] nonNull = new int[8 * FACTS];
     private int[] pairs = new int[16 * FACTS];
@@ -75,34 +78,27 @@ final class LoopRegions {
      * neither (and for a target before the code, which no test matches).
      */
     private int[] targets = new int[64];
-    private static final int SWITCH = -2;
+    static final int SWITCH = -2;
     /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
+    /** The method last analysed has a jsr or ret (its loops keep no facts). */
+    private boolean hasSubroutine;
+    /** The method last analysed stores into local 0 (or its code is malformed). */
+    private boolean storesLocalZero;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
         count = 0;
         int n = instructionStarts(code);
         startCount = n;
-        if (n < 0) {
+        if (n < 0 || hasSubroutine) {
+            count = 0;
             return;
-        }
-        for (int k = 0; k < n; k++) {
-            int at = starts[k];
-            int op = code[at] & 0xFF;
-            if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W
-                    || op == Bytecodes.WIDE && (code[at + 1] & 0xFF) == Bytecodes.RET) {
-                count = 0;
-                return;
-            }
-            int target = targets[k];
-            if (target >= 0 && target <= at) {
-                addLoop(target, at, k + 1 < n ? starts[k + 1] : code.length);
-            }
         }
         for (int r = 0; r < count; r++) {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
+            storedKnown[r] = false;
             if (valid[r]) {
                 matchCountedLoop(code, n, handlers, pool, r);
             }
@@ -134,6 +130,8 @@ final class LoopRegions {
             startB = grow(startB, m);
             stepBy = grow(stepBy, m);
             valid = new boolean[m];
+            storedKnown = new boolean[m];
+            storedMask = grow(storedMask, m);
             nonNull = new int[m * FACTS];
             pairs = new int[2 * m * FACTS];
             lengths = new int[2 * m * FACTS];
@@ -154,27 +152,75 @@ final class LoopRegions {
     /**
      * The offsets of the instructions into starts and their branch targets
      * into targets (one walk, so the scans per loop need not decode the
-     * code again); their number, or -1 for malformed code.
+     * code again); their number, or -1 for malformed code. The same walk
+     * notes the loops (the backward branches), any jsr or ret, and whether
+     * an instruction stores into local 0.
      */
     private int instructionStarts(byte[] code) {
         int n = 0;
         int at = 0;
-        while (at < code.length) {
-            int len = Bytecodes.length(code, at);
-            if (len <= 0) {
-                return -1;
-            }
-            if (n == starts.length) {
-                starts = grow(starts, 2 * n);
-                targets = grow(targets, 2 * n);
-            }
+        int length = code.length;
+        int[] offsets = starts;
+        int[] branches = targets;
+        boolean subroutine = false;
+        boolean localZero = false;
+        while (at < length) {
             int op = code[at] & 0xFF;
-            starts[n] = at;
-            int target = op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH ? SWITCH : singleTarget(code, at, op);
-            targets[n] = target == SWITCH || target >= 0 ? target : -1;
+            // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
+            int len = Bytecodes.LENGTH.charAt(op) - '0';
+            if (len == 0 || at + len > length) {
+                len = Bytecodes.length(code, at);
+                if (len <= 0) {
+                    storesLocalZero = true;
+                    return -1;
+                }
+            }
+            if (n == offsets.length) {
+                offsets = grow(offsets, 2 * n);
+                branches = grow(branches, 2 * n);
+                starts = offsets;
+                targets = branches;
+            }
+            offsets[n] = at;
+            int target = -1;
+            // Most instructions are neither stores nor at 0x99 or above: two tests.
+            if (op >= 0x36 && op <= 0x4e) {
+                // A store: into local 0 (the receiver's) when its index is 0.
+                if (op <= 0x3a ? code[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+                    localZero = true;
+                }
+            } else if (op >= 0x99) {
+                if (op <= GOTO || op == 0xc6 || op == 0xc7) {
+                    target = at + (code[at + 1] << 8 | code[at + 2] & 0xFF);
+                } else if (op == Bytecodes.GOTO_W) {
+                    target = at + Bytecodes.word(code, at + 1);
+                } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                    target = SWITCH;
+                } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
+                    subroutine = true;
+                } else if (op == Bytecodes.WIDE) {
+                    int real = code[at + 1] & 0xFF;
+                    if (real == Bytecodes.RET) {
+                        subroutine = true;
+                    } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
+                        localZero = true;
+                    }
+                }
+                if (target >= 0) {
+                    if (target <= at) {
+                        addLoop(target, at, at + len);
+                    }
+                } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
+                    // A branch before the code (malformed) is no target.
+                    target = -1;
+                }
+            }
+            branches[n] = target;
             n++;
             at += len;
         }
+        hasSubroutine = subroutine;
+        storesLocalZero = localZero;
         return n;
     }
 
@@ -211,10 +257,15 @@ final class LoopRegions {
         if (!fallsIn && !(pTarget >= h && pTarget < e)) {
             return false;
         }
+        int[] offsets = starts;
+        int[] branches = targets;
         for (int k = 0; k < n; k++) {
-            int at = starts[k];
-            int t = targets[k];
-            if (t == -1 || at >= h && at < e || at == p) {
+            int t = branches[k];
+            if (t == -1) {
+                continue;
+            }
+            int at = offsets[k];
+            if (at >= h && at < e || at == p) {
                 continue;
             }
             if (t == SWITCH) {
@@ -369,8 +420,9 @@ final class LoopRegions {
 
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
     private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
+        int[] branches = targets;
         for (int k = 0; k < n; k++) {
-            int t = targets[k];
+            int t = branches[k];
             if (t == SWITCH) {
                 int from = starts[k];
                 if (switchEnters(code, from, code[from] & 0xFF, at, at + 1)) {
@@ -463,6 +515,24 @@ final class LoopRegions {
         return starts;
     }
 
+    /**
+     * Per instruction of the method last analysed (as instructionOffsets):
+     * its single branch target, SWITCH for a switch, -1 for neither; read only.
+     */
+    int[] branchTargets() {
+        return targets;
+    }
+
+    /** Whether the method last analysed has a jsr or ret. */
+    boolean hasSubroutine() {
+        return hasSubroutine;
+    }
+
+    /** Whether an instruction of the method last analysed stores into local 0 (true for malformed code). */
+    boolean storesLocalZero() {
+        return storesLocalZero;
+    }
+
     private boolean storedIn(byte[] code, int r, int local) {
         int e = end[r];
         int k = indexOf(head[r], startCount);
@@ -474,12 +544,54 @@ final class LoopRegions {
             }
             return false;
         }
+        if (local >= 0 && local < 32) {
+            if (!storedKnown[r]) {
+                storedMask[r] = storedLocals(code, k, e);
+                storedKnown[r] = true;
+            }
+            return (storedMask[r] >>> local & 1) != 0;
+        }
         for (; k < startCount && starts[k] < e; k++) {
             if (stores(code, starts[k], local)) {
                 return true;
             }
         }
         return false;
+    }
+
+    /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
+    private int storedLocals(byte[] code, int k, int e) {
+        int mask = 0;
+        for (; k < startCount && starts[k] < e; k++) {
+            int at = starts[k];
+            int op = code[at] & 0xFF;
+            int index;
+            boolean twoWords;
+            if (op == Bytecodes.WIDE) {
+                op = code[at + 1] & 0xFF;
+                index = Bytecodes.half(code, at + 2);
+                twoWords = op == 0x37 || op == 0x39;
+                if (op != IINC && (op < 0x36 || op > 0x3a)) {
+                    continue;
+                }
+            } else if (op >= 0x3b && op <= 0x4e) {
+                int kind = (op - 0x3b) / 4;
+                index = (op - 0x3b) & 3;
+                twoWords = kind == 1 || kind == 3;
+            } else if (op == IINC || op >= 0x36 && op <= 0x3a) {
+                index = code[at + 1] & 0xFF;
+                twoWords = op == 0x37 || op == 0x39;
+            } else {
+                continue;
+            }
+            if (index < 32) {
+                mask |= 1 << index;
+            }
+            if (twoWords && index + 1 < 32) {
+                mask |= 1 << (index + 1);
+            }
+        }
+        return mask;
     }
 
     // --- during the walk -------------------------------------------------------

@@ -63,22 +63,22 @@ final class NullBranchFacts {
             disable();
             return;
         }
+        if (found.hasSubroutine()) {
+            disable();
+            return;
+        }
         starts = found.instructionOffsets();
+        int[] targets = found.branchTargets();
         for (int k = 0; k < n; k++) {
-            int at = starts[k];
-            int op = code[at] & 0xFF;
-            if (op == Bytecodes.JSR || op == Bytecodes.JSR_W || op == Bytecodes.RET || op == Bytecodes.WIDE) {
-                if (op != Bytecodes.WIDE || (code[at + 1] & 0xFF) == Bytecodes.RET) {
-                    disable();
-                    return;
-                }
-            }
-            if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                poisonSwitch(code, at, op);
+            int target = targets[k];
+            if (target == -1) {
                 continue;
             }
-            int target = branchTarget(code, at, op);
-            if (target >= 0 && target <= at) {
+            int at = starts[k];
+            int op = code[at] & 0xFF;
+            if (target == LoopRegions.SWITCH) {
+                poisonSwitch(code, at, op);
+            } else if (target <= at) {
                 backwardEdge(indexOf(target), testedLocal(code, k, op));
             }
         }
@@ -139,16 +139,6 @@ final class NullBranchFacts {
             return (code[at + 1] & 0xFF) + 1;
         }
         return op >= 0x2a && op <= 0x2d ? op - 0x2a + 1 : 0;
-    }
-
-    private static int branchTarget(byte[] code, int at, int op) {
-        if (op >= 0x99 && op <= 0xa7 || op == 0xc6 || op == IFNONNULL) {
-            return at + (short) Bytecodes.half(code, at + 1);
-        }
-        if (op == Bytecodes.GOTO_W) {
-            return at + Bytecodes.word(code, at + 1);
-        }
-        return -1;
     }
 
     private void poisonSwitch(byte[] code, int at, int op) {

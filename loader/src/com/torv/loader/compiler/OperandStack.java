@@ -247,11 +247,14 @@ final class OperandStack {
         int start = slot & 3;
         while (true) {
             int limit = liveLimit();
+            // From SCRATCH[start] round to SCRATCH[start - 1], stepped without a remainder (a helper call).
+            int k = start;
             for (int i = 0; i < SCRATCH.length; i++) {
-                int r = SCRATCH[(start + i) % SCRATCH.length];
+                int r = SCRATCH[k];
                 if (r != avoid && (busy & 1 << r) == 0 && !held(r, limit)) {
                     return r;
                 }
+                k = k + 1 == SCRATCH.length ? 0 : k + 1;
             }
             start = spillLowest(avoid) & 3;
         }

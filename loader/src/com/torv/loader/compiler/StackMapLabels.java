@@ -24,6 +24,8 @@ final class StackMapLabels {
     private int mapCount;
     /** The first entry the walk has not entered yet. */
     private int nextMap;
+    /** The offset of that entry, Integer.MAX_VALUE when none is left: the walk calls enterPointsAt from there on. */
+    int nextOffset;
     private int[] mapLabels = new int[0];
     private int[] mapLabelIds = new int[0];
     /** Pairs (chain or position, sink label id). */
@@ -53,6 +55,7 @@ final class StackMapLabels {
                 throw new Error();
             }
         }
+        nextOffset = mapCount > 0 ? map[1] : Integer.MAX_VALUE;
         localLabelCount = 0;
         newLocalLabel();
     }
@@ -89,6 +92,7 @@ final class StackMapLabels {
         if (nextMap < mapCount && stackMap[nextMap + 1] < pc) {
             throw new Error();
         }
+        nextOffset = nextMap < mapCount ? stackMap[nextMap + 1] : Integer.MAX_VALUE;
     }
 
     /** After the last instruction: every entry must have been entered. */

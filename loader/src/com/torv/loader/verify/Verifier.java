@@ -168,15 +168,24 @@ public final class Verifier extends VerifierState {
                 ascending = false;
             }
         }
+        // The pcs that any exception range covers lie in [protectedLow, protectedHigh).
+        int[] handlers = method.handlers;
+        int protectedLow = Integer.MAX_VALUE;
+        int protectedHigh = Integer.MIN_VALUE;
+        for (int i = 0; handlers != null && i + 3 < handlers.length; i += 4) {
+            protectedLow = Math.min(protectedLow, handlers[i]);
+            protectedHigh = Math.max(protectedHigh, handlers[i + 1]);
+        }
+        int length = code.length;
         int pc = 0;
         int k = 0;
         noFallThrough = false;
         while (true) {
-            if (pc >= code.length) {
+            if (pc >= length) {
                 if (k < frames) {
                     throw fail(33);
                 }
-                if (pc != code.length) {
+                if (pc != length) {
                     throw fail(41);
                 }
                 if (!noFallThrough) {
@@ -197,10 +206,12 @@ public final class Verifier extends VerifierState {
             } else if (noFallThrough) {
                 throw fail(10);
             }
-            checkHandlers(pc);
+            if (pc >= protectedLow && pc < protectedHigh) {
+                checkHandlers(pc);
+            }
             noFallThrough = false;
             int next = instructions.step(pc);
-            if (next - pc > 1) {
+            if (next - pc > 1 && handlers != null) {
                 checkRangesOutside(pc, next);
             }
             pc = next;
