@@ -2,6 +2,7 @@ package com.torv.ams;
 
 import com.torv.io.NativeFile;
 import com.torv.io.ProgressListener;
+import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -162,6 +163,18 @@ public final class Storage {
                     }
                 }
             }
+        }
+    }
+
+    /** The whole file, read in blocks; IOException when it cannot be read. */
+    public static byte[] readFile(String path) throws IOException {
+        InputStream in = openInputStream(path);
+        try {
+            ByteArrayOutputStream out = new ByteArrayOutputStream(512);
+            copyStream(in, out);
+            return out.toByteArray();
+        } finally {
+            closeQuietly(in);
         }
     }
 
