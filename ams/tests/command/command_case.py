@@ -19,6 +19,7 @@ import subprocess
 import sys
 import threading
 import time
+import zipfile
 
 torv, work, case = sys.argv[1:4]
 
@@ -389,6 +390,26 @@ def case_manager_operations():
                  ["-linstall", "/a.jar"], ["-preinstall", "/Pre/"], ["-run", "s1_"], ["-select"],
                  ["-transient", "file:///a.jad"]):
         expect(args, 3, [missing])
+
+
+def case_meminstall():
+    # "-memInstall" measures the smallest heap the suite's compilation needs, then installs.
+    fresh_root()
+    os.makedirs(os.path.join(work, "suites"))
+    manifest = ("MIDlet-Name: Once\nMIDlet-Vendor: Acme\nMIDlet-Version: 1.0\nMIDlet-1: Once, , app.OnceMIDlet\n"
+                "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n")
+    with zipfile.ZipFile(os.environ["TORV_MIDLET_JAR"]) as src, \
+            zipfile.ZipFile(os.path.join(work, "suites", "app.jar"), "w", zipfile.ZIP_DEFLATED) as dst:
+        dst.writestr("META-INF/MANIFEST.MF", manifest)
+        for name in src.namelist():
+            if name.endswith(".class"):
+                dst.writestr(name, src.read(name))
+    lines = expect(["-memInstall", "-install", "file:///suites/app.jar"], 0,
+                   ["Preparing for memory efficiency measurements. Please wait.", "Precompilation passed.",
+                    "Memory efficiency measurements done."], options=["-heapsize", "1M"])
+    if not any(l.startswith("Estimated limited heap size: ") for l in lines):
+        failures.append("-memInstall: no estimate: %r" % lines[-8:])
+    expect(["-storageNames"], 0, ["s0_"])
 
 
 cases = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
