@@ -1,5 +1,6 @@
 #include "port/device_control.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@ constexpr std::int64_t kWithoutEnd = platform::kWaitForever;
 constexpr std::size_t kWorkerStack = 64 * 1024;
 constexpr std::int32_t kPlatformRequest = 10;
 constexpr std::int32_t kHostRequestPosted = 9;
+constexpr std::int32_t kManagerScreen = 19;
 
 // Start and stop run on the VM thread and wait for the worker, so at most
 // one timed vibration exists; the worker only switches the vibrator off.
@@ -169,7 +171,12 @@ void KRX_os_stopVibration() {
   }
 }
 
-std::int32_t KRX_os_notifyAmsEvent(std::int32_t type, std::int32_t, const std::uint16_t* text, std::int32_t length) {
+std::int32_t KRX_os_notifyAmsEvent(std::int32_t type, std::int32_t subtype, const std::uint16_t* text,
+                                   std::int32_t length) {
+  if (type == torv::port::kManagerScreen) {
+    torv::port::setManagerScreen(subtype);
+    return torv::port::inputChannelOpen() ? 1 : 0;
+  }
   if (type != torv::port::kPlatformRequest || !text || length < 0) return 0;
   std::u16string copy(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length));
   if (!torv::port::startsWith(copy, u"tel:") && !torv::port::startsWith(copy, u"http:") &&
@@ -201,3 +208,23 @@ void KRX_os_syncCodeCache(std::uint32_t address, std::int32_t length) {
 }
 
 }  // extern "C"
+
+namespace torv::port {
+
+namespace {
+std::atomic<std::int32_t> managerScreen{0};
+std::atomic<bool> inputOpen{false};
+}  // namespace
+
+void setManagerScreen(std::int32_t mode) { managerScreen.store(mode, std::memory_order_release); }
+void setInputChannelOpen(bool open) { inputOpen.store(open, std::memory_order_release); }
+bool inputChannelOpen() { return inputOpen.load(std::memory_order_acquire); }
+
+// The screens that wait for an answer: an alert, a prompt, a request and
+// the questions (not the list, and not the notice of an ending MIDlet).
+bool managerTakesSoftKeys() {
+  std::int32_t mode = managerScreen.load(std::memory_order_acquire);
+  return mode >= 3 && mode != 13;
+}
+
+}  // namespace torv::port

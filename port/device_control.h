@@ -31,6 +31,16 @@ DeviceStates deviceStates();
 using HostRequestSink = std::function<void(std::u16string text)>;
 void setHostRequestSink(HostRequestSink sink);
 
+// The application manager's task-manager screen (its mode, event 19). Its
+// console screens have no native menu yet: while one of them waits for an
+// answer, the soft keys go to Java as key words (managerTakesSoftKeys).
+// Event 19 is answered 1 while an input channel is open (keys can come to
+// answer a question), else 0.
+void setManagerScreen(std::int32_t mode);
+bool managerTakesSoftKeys();
+void setInputChannelOpen(bool open);
+bool inputChannelOpen();
+
 }  // namespace torv::port
 
 extern "C" {
@@ -45,7 +55,8 @@ std::int32_t KRX_os_vibrate(std::int64_t millis);
 void KRX_os_stopVibration();
 
 // Type 10 (a platform request) with a "tel:", "http:" or "https:" text hands
-// a copy to the host-request sink: 9; anything else, or no sink: 0.
+// a copy to the host-request sink: 9. Type 19 (the task manager's screen)
+// is kept for the soft keys (setManagerScreen). Anything else, or no sink: 0.
 std::int32_t KRX_os_notifyAmsEvent(std::int32_t type, std::int32_t subtype, const std::uint16_t* text,
                                    std::int32_t length);
 // Places a call: here a line "torv: phone call: <number>" on standard error. 0, or -1.

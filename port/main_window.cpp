@@ -76,8 +76,10 @@ void keyMessage(std::uint32_t code, std::uint32_t key) {
     return;
   }
   std::int32_t keyCode = keyCodeFor(key, shiftHeld());
-  // The soft keys and CLEAR belong to the native menus.
-  if (keyCode == 0 || keyCode == kLeftSoftKey || keyCode == kRightSoftKey || keyCode == kClearKey) return;
+  // The soft keys and CLEAR belong to the native menus; a console screen of
+  // the manager, which has none, answers to the soft keys itself.
+  bool softKey = keyCode == kLeftSoftKey || keyCode == kRightSoftKey;
+  if (keyCode == 0 || keyCode == kClearKey || (softKey && !managerTakesSoftKeys())) return;
   post(static_cast<std::int32_t>(static_cast<std::uint32_t>(keyCode) << 4 | (code == msg::kKeyDown ? 3u : 4u)));
 }
 

@@ -70,6 +70,7 @@ bool openUserInterface(const UiSettings& settings, std::string& error) {
     ui().channel = platform::LineChannel::open(settings.input, error);
     if (!ui().channel) return false;
     ui().commands = std::make_unique<InputCommands>();
+    setInputChannelOpen(true);
   }
   return true;
 }
@@ -81,6 +82,7 @@ void closeUserInterface() {
     if (ui().commands) ui().commands->cancel();
     channel = std::move(ui().channel);
   }
+  setInputChannelOpen(false);
   channel.reset();  // waits for the reading thread, which may be inside a command
   std::lock_guard lock(ui().mutex);
   ui().commands.reset();

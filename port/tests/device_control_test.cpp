@@ -131,3 +131,21 @@ TEST(DeviceControl, SynchronisedCodeRuns) {
 }
 
 }  // namespace
+
+TEST(DeviceControl, TheManagersScreenDecidesWhetherTheSoftKeysGoToJava) {
+  auto screen = [](std::int32_t mode) { return KRX_os_notifyAmsEvent(19, mode, nullptr, 0); };
+  torv::port::setInputChannelOpen(false);
+  EXPECT_EQ(0, screen(15));  // no keys can come to answer it
+  EXPECT_TRUE(torv::port::managerTakesSoftKeys());
+  torv::port::setInputChannelOpen(true);
+  // The questions and prompts take them; the list, the ending notice and no screen do not.
+  for (std::int32_t mode : {3, 5, 11, 14, 15, 17, 18}) {
+    EXPECT_EQ(1, screen(mode)) << mode;
+    EXPECT_TRUE(torv::port::managerTakesSoftKeys()) << mode;
+  }
+  for (std::int32_t mode : {0, 1, 2, 13}) {
+    EXPECT_EQ(1, screen(mode)) << mode;
+    EXPECT_FALSE(torv::port::managerTakesSoftKeys()) << mode;
+  }
+  torv::port::setInputChannelOpen(false);
+}

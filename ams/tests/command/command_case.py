@@ -10,11 +10,16 @@ its reason on the console; a run that hands an operation to the next one
 is restarted by the port layer inside the same process.
 """
 import os
+import queue
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
+import threading
+import time
+import zipfile
 
 torv, work, case = sys.argv[1:4]
 
@@ -112,11 +117,12 @@ def escape(value):
     return value.replace("\\", "\\\\").replace(",", "\\,")
 
 
-def selector(suites, nextroot):
+def selector(suites, nextroot, domain="untrusted"):
     """The registry text of "selector.utf": suites are (name, vendor, number, [MIDlet names])."""
     lines = ["nextroot=%d\n" % nextroot]
     for name, vendor, number, midlets in suites:
-        fields = ["vendor=" + escape(vendor), "root=s%d_" % number, "num=%d" % len(midlets), "preinstalled=N",
+        fields = ["vendor=" + escape(vendor), "root=s%d_" % number, "num=%d" % len(midlets), "domain=" + domain,
+                  "preinstalled=N",
                   "removable=Y", "install_time=1199145600000"]
         lines.append("suite=" + escape(name) + "".join(", \\\n\t" + f for f in fields) + "\n")
         for i, midlet in enumerate(midlets):
@@ -195,11 +201,11 @@ def case_reports():
     expect(["-storageNames"], 0, ["s1_", "s2_", "s3_"])
 
 
-def run_suites(suites, run_once):
+def run_suites(suites, run_once, domain="untrusted"):
     """Installed suites of the real MIDlet (its jar as "suite.jar"); run_once names those with "APP-Run-Once: Y"."""
     fresh_root()
     with open(base("selector.utf"), "wb") as f:
-        f.write(utf(selector(suites, 1 + max(s[2] for s in suites))))
+        f.write(utf(selector(suites, 1 + max(s[2] for s in suites), domain)))
     for name, vendor, number, midlets in suites:
         prefix = "s%d_" % number
         pairs = [("MIDlet-Name", name), ("MIDlet-Vendor", vendor), ("MIDlet-Version", "1.0"),
@@ -232,6 +238,178 @@ def case_run():
     os.remove(base("s2_suite.jar"))
     expect(["-run", "s2_"], 3, ["torv: the compiled image of suite s2_ cannot be opened"], ["OnceMIDlet constructed"])
     expect(["-storageNames"], 0, ["s2_"])
+
+
+class Interactive:
+    """A torv run driven through the input channel (a Unix socket), its console lines read as they come."""
+
+    def __init__(self, *args):
+        self.socket_path = os.path.join(work, "input.sock")
+        if os.path.exists(self.socket_path):
+            os.remove(self.socket_path)
+        env = dict(os.environ, TORV_DEVICE_ROOT=work, TORV_INPUT="unix:" + self.socket_path)
+        self.process = subprocess.Popen(["qemu-arm", "-cpu", "arm926", torv] + list(args), env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+        self.client = None
+        for _ in range(600):
+            try:
+                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                s.connect(self.socket_path)
+                self.client = s.makefile("rw", encoding="utf-8")
+                break
+            except OSError:
+                time.sleep(0.05)
+
+    def _read(self):
+        for line in self.process.stdout:
+            line = line.rstrip("\n")
+            self.lines.put(line[len("[JAVA]"):] if line.startswith("[JAVA]") else line)
+
+    def wait(self, wanted, seconds=60):
+        """True once a line equal to wanted came (lines before it are kept in seen)."""
+        end = time.time() + seconds
+        while time.time() < end:
+            try:
+                line = self.lines.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            self.seen.append(line)
+            if line == wanted:
+                return True
+        failures.append("no line %r; saw %r" % (wanted, self.seen[-12:]))
+        return False
+
+    def send(self, command):
+        if self.client is None:
+            failures.append("the input channel cannot be reached")
+            return
+        self.client.write(command + "\n")
+        self.client.flush()
+        reply = self.client.readline().strip()
+        if not reply.startswith("ok"):
+            failures.append("%r answered %r" % (command, reply))
+
+    def end(self, status):
+        try:
+            got = self.process.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            got = None
+        while not self.lines.empty():
+            self.seen.append(self.lines.get())
+        if got != status:
+            failures.append("exit status %r, expected %d; lines %r" % (got, status, self.seen[-12:]))
+        return self.seen
+
+
+KEYS = "(soft key 1: Yes, soft key 2: No)"
+ALLOWED = "file: allowed: javax.microedition.io.ConnectionNotFoundException"
+
+
+def case_prompt():
+    asking = [("Ask", "app.AskingMIDlet")]
+    run_suites([("First", "Acme", 1, asking), ("Second", "Acme", 2, asking), ("Third", "Acme", 3, asking)], [],
+               domain="trusted")
+    # The trusted domain asks before a file is read, offering every answer;
+    # the digit of "Yes, always" allows, and the answer is kept.
+    t = Interactive("-run", "s1_")
+    if t.wait("  1 Yes, always") and t.wait("  6 No, never") and t.wait(KEYS):
+        t.send("key press 1")
+    lines = t.end(0)
+    if ALLOWED not in lines:
+        failures.append("the answer \"always\" did not allow: %r" % lines[-6:])
+    lines = expect(["-run", "s1_"], 0, [ALLOWED],
+                   ["Yes, always"])
+    # "No, never" refuses, and from then on refuses without asking.
+    t = Interactive("-run", "s2_")
+    if t.wait(KEYS):
+        t.send("key press 6")
+    lines = t.end(0)
+    if not any(l.startswith("file: refused") for l in lines):
+        failures.append("the answer \"never\" did not refuse: %r" % lines[-6:])
+    lines = expect(["-run", "s2_"], 0, [], ["Yes, always"])
+    if not any(l.startswith("file: refused") for l in lines):
+        failures.append("a stored \"never\" did not refuse: %r" % lines[-6:])
+    # Soft key 1 takes the answer the domain preselects (only this time), which is not kept.
+    t = Interactive("-run", "s3_")
+    if t.wait(KEYS):
+        t.send("key press F1")
+    lines = t.end(0)
+    if ALLOWED not in lines:
+        failures.append("soft key 1 did not allow: %r" % lines[-6:])
+    # Without an input channel no one can answer: the question is printed and refused.
+    lines = expect(["-run", "s3_"], 0, ["  1 Yes, always"])
+    if not any(l.startswith("file: refused") for l in lines):
+        failures.append("an unanswerable prompt did not refuse: %r" % lines[-6:])
+
+
+def case_exit():
+    run_suites([("Waiting", "Acme", 1, [("Wait", "app.WaitingMIDlet")])], [])
+    question = "End MIDlet: End Wait?"
+    t = Interactive("-run", "s1_")
+    # The host's deactivation pauses the MIDlet, its activation resumes it.
+    if t.wait("startApp"):
+        t.send("deactivate")
+    if t.wait("pauseApp"):
+        t.send("activate")
+    # The END key asks; soft key 2 keeps the MIDlet, soft key 1 ends it.
+    if t.wait("startApp"):
+        t.send("key press F4")
+    if t.wait(question) and t.wait(KEYS):
+        t.send("key press F2")
+        t.send("key press F4")
+    if t.wait(question) and t.wait(KEYS):
+        t.send("key press F1")
+    t.wait("destroyApp true")
+    t.end(0)
+
+
+def case_forwarded_install():
+    run_suites([("Waiting", "Acme", 1, [("Wait", "app.WaitingMIDlet")])], [])
+    t = Interactive("-run", "s1_")
+    if t.wait("startApp"):
+        # A second instance hands its install location to the running one,
+        # whose MIDlets end so that the manager's install screens can open.
+        second = run("-ginstall", "file:///Storage Card/app.jad")
+        if second[0] != 0:
+            failures.append("the second instance: status %d, %r" % second)
+    t.wait("destroyApp true")
+    lines = t.end(3)
+    if "torv: the suite manager is not available in this runtime" not in lines:
+        failures.append("the install request did not reach the manager: %r" % lines[-6:])
+
+
+def case_manager_operations():
+    # The operations of the suite manager's screens say that they are not here and fail.
+    run_suites([("Two", "Acme", 1, [("One", "app.WaitingMIDlet"), ("Two", "app.WaitingMIDlet")])], [])
+    missing = "torv: the suite manager is not available in this runtime"
+    for args in (["-manage"], [], ["-ginstall", "file:///a.jad"], ["-ginstallrun", "file:///a.jad"],
+                 ["-linstall", "/a.jar"], ["-preinstall", "/Pre/"], ["-run", "s1_"], ["-select"],
+                 ["-transient", "file:///a.jad"]):
+        expect(args, 3, [missing])
+
+
+def case_meminstall():
+    # "-memInstall" measures the smallest heap the suite's compilation needs, then installs.
+    fresh_root()
+    os.makedirs(os.path.join(work, "suites"))
+    manifest = ("MIDlet-Name: Once\nMIDlet-Vendor: Acme\nMIDlet-Version: 1.0\nMIDlet-1: Once, , app.OnceMIDlet\n"
+                "MicroEdition-Profile: MIDP-2.0\nMicroEdition-Configuration: CLDC-1.1\n")
+    with zipfile.ZipFile(os.environ["TORV_MIDLET_JAR"]) as src, \
+            zipfile.ZipFile(os.path.join(work, "suites", "app.jar"), "w", zipfile.ZIP_DEFLATED) as dst:
+        dst.writestr("META-INF/MANIFEST.MF", manifest)
+        for name in src.namelist():
+            if name.endswith(".class"):
+                dst.writestr(name, src.read(name))
+    lines = expect(["-memInstall", "-install", "file:///suites/app.jar"], 0,
+                   ["Preparing for memory efficiency measurements. Please wait.", "Precompilation passed.",
+                    "Memory efficiency measurements done."], options=["-heapsize", "1M"])
+    if not any(l.startswith("Estimated limited heap size: ") for l in lines):
+        failures.append("-memInstall: no estimate: %r" % lines[-8:])
+    expect(["-storageNames"], 0, ["s0_"])
 
 
 cases = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

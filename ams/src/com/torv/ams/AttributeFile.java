@@ -1,6 +1,7 @@
 package com.torv.ams;
 
 import com.torv.util.OrderedTable;
+import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.EOFException;
@@ -142,21 +143,20 @@ public class AttributeFile extends OrderedTable {
      * an IOException, and an incomplete last pair is left out.
      */
     public synchronized void readBinary(String path) throws IOException {
-        DataInputStream in = Storage.openDataInputStream(path);
-        try {
-            while (true) {
-                String key;
-                String value;
-                try {
-                    key = in.readUTF();
-                    value = in.readUTF();
-                } catch (EOFException e) {
-                    break;
-                }
-                add(key, value);
+        // Read whole at once: the file is small, and one read of the device
+        // costs more than the pairs' parsing.
+        DataInputStream in = new DataInputStream(new ByteArrayInputStream(Storage.readFile(path)));
+        while (in.available() > 0) {
+            String key;
+            String value;
+            try {
+                key = in.readUTF();
+                value = in.readUTF();
+            } catch (EOFException e) {
+                // A pair cut short at the end is left out.
+                break;
             }
-        } finally {
-            in.close();
+            add(key, value);
         }
     }
 }

@@ -126,6 +126,14 @@ final class CommandServices {
     static String install(CommandState cs) throws Exception {
         Installer installer = Installer.getInstance();
         InstallRequest r = new InstallRequest(cs.url, cs.force, InstallRequest.FROM_COMMAND_LINE);
+        r.hidden = cs.hidden;
+        r.memInstall = cs.memInstall;
+        r.username = cs.username;
+        r.password = cs.password;
+        if (cs.jarUrl != null) {
+            r.jarUrl = cs.jarUrl;
+            cs.jarUrl = null;
+        }
         boolean done = false;
         try {
             done = installer.install(r);

@@ -88,6 +88,7 @@ public final class Main {
         OperationResult result = new OperationResult();
         try {
             CommandSuites.load();
+            AmsUpcalls.start();
             CommandServices.loadPendingReports();
             if (midletClass != null) {
                 cs.operation = CommandState.RUN_CLASS;

@@ -9,7 +9,7 @@ import java.io.IOException;
  * descriptor was not found, 7 the installation was refused, 8 the
  * descriptor or archive is invalid, 12 the suite's compiled image could not
  * be opened. A failure's reason is printed on standard error, so that it
- * reaches the user of the command line.
+ * reaches the user of the command line, and told to the host.
  */
 final class OperationResult {
     static final int CODE_DONE = 0;
@@ -84,8 +84,12 @@ final class OperationResult {
     void report(CommandState cs) {
         if (!succeeded()) {
             System.err.println("torv: " + (message != null ? message : "the operation failed (code " + code + ")"));
+            if (cs.operation == CommandState.INSTALL) {
+                Platform.notifyHost(2, code, message);
+            }
         }
         if (code == CODE_IMAGE_UNREADABLE) {
+            Platform.notifyHost(13, 12);
             Main.noteFailedStart(cs);
         }
     }

@@ -38,13 +38,16 @@ public class Platform implements AmsEventListener {
 
     /**
      * Reports an event of the manager to the host and answers the host's
-     * reply. The port layer of this device acts only on platform requests
-     * (type 10), which it cannot serve before the host has its main window
-     * bound here; every event is answered 0 until then.
+     * reply: a text object (a URL, a message) goes with it; other objects
+     * are the manager's own and stay here. The port layer of this device
+     * acts on platform requests (type 10) and on the task manager's screen
+     * (type 19); every other event is answered 0.
      */
     public static int notifyHost(int type, int subtype, Object object) {
-        return 0;
+        return notifyAmsEvent(type, subtype, object instanceof String ? (String) object : null);
     }
+
+    private static native int notifyAmsEvent(int type, int subtype, String text);
 
     public static CompactVector newVector() {
         return new CompactVector(10, 0);

@@ -184,6 +184,8 @@ public final class Scheduler {
             pausedAll = false;
             midletsCreated = 0;
             currentLevel = 0;
+            // A permission check still waiting for its prompt gives up.
+            lock.notifyAll();
         }
     }
 
@@ -344,12 +346,25 @@ public final class Scheduler {
         }
     }
 
-    /** Every MIDlet but the task manager is asked to end. */
+    /** Every MIDlet but the task manager is asked to end; an open permission prompt refuses. */
     public static void destroyAll() {
         synchronized (lock) {
             for (int i = 1; i < runnerCount; i++) {
                 runners[i].requestState(MIDletRunner.DESTROY_REQUESTED);
             }
+            if (taskManager != null) {
+                taskManager.closePermissionPrompt();
+            }
+        }
+    }
+
+    /**
+     * A key pressed on the device: true when it answered the question the
+     * task manager shows (the event pump then passes it to no one else).
+     */
+    public static boolean consoleKey(int keyCode) {
+        synchronized (lock) {
+            return taskManager != null && phase == PHASE_RUNNING && taskManager.answerKey(keyCode);
         }
     }
 

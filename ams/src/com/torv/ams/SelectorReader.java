@@ -50,12 +50,74 @@ final class SelectorReader {
         }
     }
 
+    /**
+     * Splits the text into fields at unescaped ',' and line ends. A field
+     * without escapes is taken as it stands; only one with escapes is
+     * copied character by character (an escaped line end continues the
+     * line; carriage returns and end-of-file marks are dropped anywhere).
+     */
     private void scan(String text) throws IOException {
-        boolean escaped = false;
         int length = text.length();
-        for (int i = 0; i < length; i++) {
-            char c = text.charAt(i);
-            if (c == '\r' || c == '\u001a') {
+        int i = 0;
+        while (i < length) {
+            boolean simple = true;
+            // Before the field's first visible character a continued line
+            // ("\\" and a line end) and blanks add nothing that the trimmed
+            // tag keeps: the field can start after them.
+            boolean leading = true;
+            int from = i;
+            int j = i;
+            for (; j < length; j++) {
+                char c = text.charAt(j);
+                if (c == ',' || c == '\n') {
+                    break;
+                }
+                if (c == '\\') {
+                    if (leading && j + 1 < length && text.charAt(j + 1) == '\n') {
+                        from = j + 2;
+                    } else {
+                        simple = false;
+                    }
+                    // The escaped character comes after any dropped ones.
+                    j++;
+                    while (j < length && isDropped(text.charAt(j))) {
+                        simple = false;
+                        j++;
+                    }
+                } else if (isDropped(c)) {
+                    simple = false;
+                } else if (c > ' ') {
+                    leading = false;
+                }
+            }
+            if (j > length) {
+                // A backslash at the very end escapes nothing.
+                j = length;
+            }
+            String f = simple ? text.substring(from, j) : unescaped(text, i, j);
+            if (j < length) {
+                endField(f);
+                if (text.charAt(j) == '\n') {
+                    current = null;
+                }
+            } else if (f.length() > 0) {
+                endField(f);
+            }
+            i = j + 1;
+        }
+    }
+
+    private static boolean isDropped(char c) {
+        return c == '\r' || c == '\u001a';
+    }
+
+    /** The field text[from, to) with its escapes resolved. */
+    private String unescaped(String text, int from, int to) {
+        field.setLength(0);
+        boolean escaped = false;
+        for (int k = from; k < to; k++) {
+            char c = text.charAt(k);
+            if (isDropped(c)) {
                 continue;
             }
             if (escaped) {
@@ -65,23 +127,14 @@ final class SelectorReader {
                 }
             } else if (c == '\\') {
                 escaped = true;
-            } else if (c == '\n') {
-                endField();
-                current = null;
-            } else if (c == ',') {
-                endField();
             } else {
                 field.append(c);
             }
         }
-        if (field.length() > 0) {
-            endField();
-        }
+        return field.toString();
     }
 
-    private void endField() throws IOException {
-        String text = field.toString();
-        field.setLength(0);
+    private void endField(String text) throws IOException {
         int equals = text.indexOf('=');
         if (equals < 0) {
             if (current == null && text.trim().length() == 0) {

@@ -1,6 +1,8 @@
 package com.torv.ams;
 
 import com.torv.io.NativeFile;
+import com.torv.io.ProgressListener;
+import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -164,6 +166,18 @@ public final class Storage {
         }
     }
 
+    /** The whole file, read in blocks; IOException when it cannot be read. */
+    public static byte[] readFile(String path) throws IOException {
+        InputStream in = openInputStream(path);
+        try {
+            ByteArrayOutputStream out = new ByteArrayOutputStream(512);
+            copyStream(in, out);
+            return out.toByteArray();
+        } finally {
+            closeQuietly(in);
+        }
+    }
+
     public static DataInputStream openDataInputStream(String path) throws IOException {
         return new DataInputStream(openInputStream(path));
     }
@@ -206,9 +220,11 @@ public final class Storage {
 
     /**
      * Copies the file from to to, telling listener (when not null) the
-     * share copied after each block. A failure leaves to as it was.
+     * share copied after each block. A copy is not stopped by the
+     * listener's answer: only the compiler and the archive rewriter stop
+     * when it is false. A failure leaves to as it was.
      */
-    public static void copyFile(String from, String to, CopyProgress listener) throws IOException {
+    public static void copyFile(String from, String to, ProgressListener listener) throws IOException {
         InputStream in = null;
         OutputStream out = null;
         boolean done = false;

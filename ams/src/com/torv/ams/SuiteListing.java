@@ -1,6 +1,8 @@
 package com.torv.ams;
 
+import com.torv.io.NativeFile;
 import java.io.IOException;
+import java.util.Hashtable;
 import java.util.Vector;
 
 /** The command line's list of the installed suites and its rename. */
@@ -14,33 +16,91 @@ final class SuiteListing {
         if (suites.size() == 0) {
             System.out.println("** No MIDlet Suites installed");
         }
+        Hashtable sizes = cs.operation == CommandState.LIST_STORAGE_NAMES ? null : storageSizes(suites);
         for (int i = 0; i < suites.size(); i++) {
             RegistryNode suite = (RegistryNode) suites.elementAt(i);
-            if (cs.operation == CommandState.LIST_STORAGE_NAMES) {
+            if (sizes == null) {
                 System.out.println(suite.root);
             } else {
-                details(i + 1, suite);
+                Long size = (Long) sizes.get(suite);
+                details(i + 1, suite, size != null ? size.longValue() : suite.storageSize());
             }
         }
         cs.status = CommandState.STATUS_DONE;
     }
 
-    private static void details(int number, RegistryNode suite) {
+    /**
+     * The bytes of each suite's files (those whose names begin with its
+     * storage prefix) from one listing of the storage folder, rather than
+     * one listing per suite; a suite whose prefix does not end with '_' is
+     * left out (its own listing counts it).
+     */
+    private static Hashtable storageSizes(Vector suites) {
+        Hashtable byRoot = new Hashtable();
+        for (int i = 0; i < suites.size(); i++) {
+            RegistryNode suite = (RegistryNode) suites.elementAt(i);
+            if (suite.root != null && suite.root.endsWith("_")) {
+                byRoot.put(suite.root, new long[1]);
+            }
+        }
+        String base = Storage.getPath("");
+        Vector files = Storage.list(base);
+        for (int f = 0; f < files.size(); f++) {
+            String path = (String) files.elementAt(f);
+            if (!path.startsWith(base)) {
+                continue;
+            }
+            long size = -1;
+            // Every prefix of the name that ends at a '_' and is a suite's counts the file.
+            for (int end = path.indexOf('_', base.length()); end >= 0; end = path.indexOf('_', end + 1)) {
+                long[] sum = (long[]) byRoot.get(path.substring(base.length(), end + 1));
+                if (sum != null) {
+                    if (size < 0) {
+                        size = fileSize(path);
+                    }
+                    sum[0] += size;
+                }
+            }
+        }
+        Hashtable sizes = new Hashtable();
+        for (int i = 0; i < suites.size(); i++) {
+            RegistryNode suite = (RegistryNode) suites.elementAt(i);
+            long[] sum = suite.root != null ? (long[]) byRoot.get(suite.root) : null;
+            if (sum != null) {
+                sizes.put(suite, new Long(sum[0]));
+            }
+        }
+        return sizes;
+    }
+
+    /** A file whose size cannot be read counts 0. */
+    private static long fileSize(String path) {
+        try {
+            return NativeFile.fileSize(path);
+        } catch (IOException e) {
+            return 0;
+        }
+    }
+
+    /** One suite's lines, printed at once (one write of the console per suite). */
+    private static void details(int number, RegistryNode suite, long size) {
         AttributeFile attributes = attributesOf(suite);
-        System.out.println("[" + number + "]");
-        System.out.println("  Name: " + suite.name);
-        System.out.println("  Vendor: " + orElse(attributes.get("MIDlet-Vendor"), suite.vendor));
-        System.out.println("  Version: " + orElse(attributes.get("MIDlet-Version"), suite.version));
-        System.out.println("  Storage name: " + suite.root);
-        System.out.println("  Size: " + kilobytes(suite.storageSize()) + "K");
+        StringBuffer b = new StringBuffer(256);
+        b.append('[').append(number).append("]\n");
+        b.append("  Name: ").append(suite.name).append('\n');
+        b.append("  Vendor: ").append(orElse(attributes.get("MIDlet-Vendor"), suite.vendor)).append('\n');
+        b.append("  Version: ").append(orElse(attributes.get("MIDlet-Version"), suite.version)).append('\n');
+        b.append("  Storage name: ").append(suite.root).append('\n');
+        b.append("  Size: ").append(kilobytes(size)).append("K\n");
         String origin = attributes.get("MIDlet-Jad-URL");
-        System.out.println("  Installed From: " + (origin != null ? origin : "None"));
-        System.out.println("  MIDlets:");
+        b.append("  Installed From: ").append(origin != null ? origin : "None").append('\n');
+        b.append("  MIDlets:");
         int j = 1;
         for (RegistryNode m = suite.firstChild; m != null; m = m.next) {
-            System.out.println("    [" + number + "." + j + "] " + m.name);
+            b.append("\n    [").append(number).append('.').append(j).append("] ").append(m.name);
             j++;
         }
+        System.out.println(b.toString());
     }
 
     /** The suite's attribute, else what the registry knows, else nothing. */

@@ -152,6 +152,13 @@ public final class RegistryTests {
         root = SelectorStream.getRoot();
         c.equal(1, root.childCount, "misplaced and unknown records add nothing");
         c.check(root.firstChild != null && "S".equals(root.firstChild.name), "and the reading goes on");
+
+        // Escapes inside fields, and continued lines whose end is CR LF.
+        loadText("suite=A\\,B, \\\r\n\tvendor=V\\\\x\\=y, \\\n\troot=s1_,num=0\r\n");
+        root = SelectorStream.getRoot();
+        RegistryNode e = root.firstChild;
+        c.check(e != null && "A,B".equals(e.name) && "V\\x=y".equals(e.vendor) && "s1_".equals(e.root),
+                "escaped commas, backslashes and continued CR LF lines: " + (e == null ? null : e.name + "|" + e.vendor));
     }
 
     private static void readErrors(Checks c) throws IOException {

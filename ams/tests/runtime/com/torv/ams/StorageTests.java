@@ -1,6 +1,7 @@
 package com.torv.ams;
 
 import com.torv.io.NativeFile;
+import com.torv.io.ProgressListener;
 import com.torv.test.Checks;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -167,9 +168,11 @@ public final class StorageTests {
         String to = Storage.getPath("to.bin");
         AmsFiles.write(from, data);
         final StringBuffer seen = new StringBuffer();
-        Storage.copyFile(from, to, new CopyProgress() {
-            public void setProgress(int percent) {
+        // A listener that asks to stop does not stop a copy.
+        Storage.copyFile(from, to, new ProgressListener() {
+            public boolean setProgress(int percent) {
                 seen.append(percent).append(' ');
+                return false;
             }
         });
         byte[] copied = AmsFiles.read(to);

@@ -6,10 +6,10 @@ import com.torv.midp.MIDPToolkit;
 import com.torv.vm.Memory;
 
 /**
- * The event pump of the global queue: the END key's release goes to the
- * application manager's exit request, screen rotations to its rotation
- * entry and routed (media) words to the players; everything else is
- * forwarded.
+ * The event pump of the global queue: a key that answers the application
+ * manager's question on the screen goes to it, the END key's release to
+ * its exit request, screen rotations to its rotation entry and routed
+ * (media) words to the players; everything else is forwarded.
  */
 public final class NativeEventDispatcher extends EventPump {
     private static final int KIND_KEY_PRESS = 3;
@@ -38,6 +38,10 @@ public final class NativeEventDispatcher extends EventPump {
     protected boolean handle(int word) {
         switch (word & 15) {
             case KIND_KEY_PRESS:
+                if (Scheduler.consoleKey(word >> 4)) {
+                    return true;
+                }
+                return filterEndKey(word);
             case KIND_KEY_RELEASE:
                 return filterEndKey(word);
             case KIND_ROUTED:
