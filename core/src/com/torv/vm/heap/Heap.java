@@ -112,17 +112,11 @@ public final class Heap implements Uninterruptible {
         int block = link == 0 ? freeHead : HeapBlocks.next(link);
         int taken;
         if (pinMode == PIN_OFF) {
-            // The walk reads the words itself (it runs for every allocation);
-            // the sentinel's size, 0x7FFFFFFF, is at least any n, so it ends
-            // the walk too, and is the one size for which size + 1 is not
-            // positive (HeapBlocks.isSentinel).
-            int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-            while (free < n) {
+            while (!HeapBlocks.isSentinel(block) && HeapBlocks.freeSize(block) < n) {
                 link = block;
-                block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-                free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+                block = HeapBlocks.next(block);
             }
-            if (free + 1 <= 0) {
+            if (HeapBlocks.isSentinel(block)) {
                 return searchFailed(n);
             }
             threshold = n;
