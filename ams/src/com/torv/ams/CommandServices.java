@@ -60,8 +60,8 @@ final class CommandServices {
         /** Loads the suite's archive and compiled image as the class source. */
         abstract void load() throws Exception;
 
-        /** Runs the MIDlet until the scheduler ends. */
-        abstract void run() throws Exception;
+        /** Runs the MIDlet until the scheduler ends; false when it could not be started. */
+        abstract boolean run() throws Exception;
 
         /** After the run, also a failed one: the device reset and the suite unloaded. */
         abstract void end();
@@ -80,8 +80,8 @@ final class CommandServices {
                 record.loadImage();
             }
 
-            void run() {
-                Scheduler.schedule(record);
+            boolean run() {
+                return Scheduler.schedule(record);
             }
 
             void end() {
@@ -114,12 +114,13 @@ final class CommandServices {
     /**
      * Runs the MIDlet class cs names, with the attributes of its descriptor
      * when one is named, until the scheduler ends. A descriptor that cannot
-     * be read fails the run before anything starts.
+     * be read fails the run before anything starts. False when the MIDlet
+     * could not be started.
      */
-    static void runClass(CommandState cs) throws java.io.IOException {
+    static boolean runClass(CommandState cs) throws java.io.IOException {
         SuiteRecord record = new SuiteRecord();
         record.init(cs.descriptorPath, cs.midletClassName, Scheduler.RUN_CLASS_ROOT);
-        Scheduler.schedule(record);
+        return Scheduler.schedule(record);
     }
 
     /** Installs cs.url; the storage prefix of the new suite, or null when the installer did not succeed. */

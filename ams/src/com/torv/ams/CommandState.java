@@ -44,6 +44,8 @@ public final class CommandState {
     static final int STATUS_SERVER_UNREACHABLE = -4;
     static final int STATUS_DESCRIPTOR_NOT_FOUND = -5;
     static final int STATUS_IMAGE_UNREADABLE = -11;
+    /** The MIDlet could not be made (the error dialogue said why). */
+    static final int STATUS_NOT_STARTED = -12;
 
     /**
      * The system property that lets "-domain" force a protection domain.

@@ -148,7 +148,10 @@ public final class Main {
             || op == CommandState.TRANSIENT) {
             startManager(cs, result);
         } else if (op == CommandState.RUN_CLASS) {
-            CommandServices.runClass(cs);
+            if (!CommandServices.runClass(cs)) {
+                result.code = OperationResult.CODE_NOT_DONE;
+                result.message = "the MIDlet " + cs.midletClassName + " could not be started";
+            }
         } else {
             if (!translateSuiteNumber(cs)) {
                 result.code = OperationResult.CODE_NOT_DONE;

@@ -108,10 +108,21 @@ final class OperationExecutor {
             }
             return;
         }
+        boolean started;
         try {
-            launch.run();
+            started = launch.run();
         } finally {
             launch.end();
+        }
+        if (!started) {
+            // As with an unreadable image: the failure ends the chain, and a
+            // suite that runs once is kept.
+            if (runOnce) {
+                cs.removeAfterRun = false;
+                cs.nextOperation = CommandState.IDLE;
+            }
+            cs.status = CommandState.STATUS_NOT_STARTED;
+            return;
         }
         cs.status = CommandState.STATUS_DONE;
     }

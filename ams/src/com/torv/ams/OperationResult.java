@@ -50,6 +50,10 @@ final class OperationResult {
         case CommandState.STATUS_FAILED:
             code = CODE_NOT_DONE;
             break;
+        case CommandState.STATUS_NOT_STARTED:
+            code = CODE_NOT_DONE;
+            message = "the MIDlet of suite " + cs.suiteRoot + " could not be started";
+            break;
         default:
             code = cs.operation == CommandState.INSTALL && cs.status == 0 ? CODE_INSTALLED : CODE_DONE;
         }

@@ -79,9 +79,11 @@ public final class Scheduler {
     /**
      * Runs the MIDlet of launch, and every MIDlet it leads to, until only
      * the task manager is left. RuntimeException "Suite already scheduled"
-     * when a launch is under way.
+     * when a launch is under way. False when the launched MIDlet could not
+     * be made (the error dialogue said why), so that the run reports a
+     * failure; true otherwise, also when the host ended the run first.
      */
-    public static void schedule(SuiteRecord launch) {
+    public static boolean schedule(SuiteRecord launch) {
         synchronized (lock) {
             if (currentLaunch != null || runnerCount != 0) {
                 throw new RuntimeException("Suite already scheduled");
@@ -103,10 +105,10 @@ public final class Scheduler {
         }
         if (Bootstrap.runLevelWaitObject().value == 0) {
             end();
-            return;
+            return true;
         }
         requestedLevel = SchedulerLoop.LEVEL_FOREGROUND;
-        createLaunchedMidlet(launch);
+        boolean made = createLaunchedMidlet(launch);
         synchronized (lock) {
             announcedLevel = SchedulerLoop.LEVEL_BACKGROUND;
             currentLevel = SchedulerLoop.LEVEL_BACKGROUND;
@@ -117,10 +119,14 @@ public final class Scheduler {
             phase = PHASE_ENDING;
         }
         end();
+        return made;
     }
 
-    /** The launched MIDlet, made in a fresh untrusted task; the caller's task is restored. */
-    private static void createLaunchedMidlet(SuiteRecord launch) {
+    /**
+     * The launched MIDlet, made in a fresh untrusted task; the caller's task
+     * is restored. False when it could not be made.
+     */
+    private static boolean createLaunchedMidlet(SuiteRecord launch) {
         MIDletMap previous = MIDletMap.current();
         Object made = null;
         try {
@@ -151,9 +157,11 @@ public final class Scheduler {
                 }
             }
             Dialogue.show(AmsText.get(49), AmsText.get(145, String.valueOf(t)));
+            return false;
         } finally {
             MIDletMap.setCurrent(previous);
         }
+        return true;
     }
 
     private static MIDletRunner runnerOf(Object midlet) {
