@@ -41,6 +41,11 @@ public class CompiledProgramsTest {
     }
 
     @Test
+    public void castsAfterAnInstanceofOfTheSameLocal() {
+        matchesTheJdk("castAfterInstanceOf", INPUTS);
+    }
+
+    @Test
     public void trapsReachTheirHandlers() {
         matchesTheJdk("indexTrapIsCaught", INPUTS);
         matchesTheJdk("nullTrapIsCaught", INPUTS);
