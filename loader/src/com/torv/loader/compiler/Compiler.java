@@ -288,7 +288,8 @@ public final class Compiler implements BackEndClient {
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
-        codeStart = BackEnd.startMethod(m, BackEnd.codeEstimate(Math.max(remaining, 0), m.maxStack));
+        int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), loops.expansionBytes(), m.maxStack);
+        codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
         if (initializer) {
             BackEnd.loadLiteral(ArmEncoder.R0, methodClass, BackEnd.LITERAL_OBJECT);
@@ -345,6 +346,9 @@ public final class Compiler implements BackEndClient {
         BackEnd.closeFragment();
         labels.checkAllBound();
         int size = end - codeStart;
+        if (BackEnd.estimateLeft() < 0) {
+            sink.estimateExceeded(m, size, estimate);
+        }
         m.maxLocals = Math.min(size, 0xFFFF);
         compiledBytes += size;
         if ((descriptorBits & 1) != 0) {

@@ -28,6 +28,13 @@ import com.torv.vm.layout.ObjectLayout;
  * </pre>
  */
 final class InlineArrayStores {
+    /**
+     * What one store may emit beyond the code estimate's allowance for its
+     * byte: the sequence above with its literal (18 words), the placement
+     * of its three operands and the array's null check (up to 6 more).
+     */
+    static final int EXCESS_BYTES = 24 * 4 - BackEnd.BYTES_PER_BYTECODE_BYTE;
+
     private InlineArrayStores() {
     }
 

@@ -134,6 +134,12 @@ final class BuilderSink extends CodeSink {
     }
 
     @Override
+    public void estimateExceeded(MethodInfo m, int size, int estimate) {
+        failures.add(ClassRegistry.nameOf(m.cls) + "." + m.getName() + ": " + size
+                + " bytes of code, more than the estimate of " + estimate);
+    }
+
+    @Override
     public boolean isImage() {
         return true;
     }
