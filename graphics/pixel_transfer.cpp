@@ -22,24 +22,37 @@ bool rowsInside(std::size_t length, std::int64_t offset, std::int64_t scan, std:
   return lowest >= 0 && highest + w <= size;
 }
 
-// drawRGB's row with alpha. One path for every pixel, no branch: an opaque
-// one blends at weight 32, which gives the source exactly; a clear one at 0
-// keeps the pixel.
+// One ARGB value composited over one pixel. There is no branch: an opaque
+// value blends at weight 32, which gives the source exactly; a clear one at
+// 0 keeps the pixel. The weight comes from the table in one load, which the
+// emulator runs in fewer steps than the shifts and add that compute it.
+inline std::uint16_t blendColor(std::uint16_t pixel, std::uint32_t value, const std::uint8_t* weights) {
+  // spreadPixel(colorToPixel(value)), straight from the colour.
+  std::uint32_t source = ((value >> 8) & 0xF800u) | ((value << 11) & 0x07E00000u) | ((value >> 3) & 0x1Fu);
+  return foldSpread(blendSpread(spreadPixel(pixel), source, weights[value >> 24]));
+}
+
+// drawRGB's row with alpha, sixteen pixels a round: every access of a round
+// is at a fixed offset from two pointers that move once per round, and the
+// emulator pays its cost per translated block once per sixteen pixels.
 //
-// A function of its own (about 1.4 KB), aligned so that it never spans two
+// A function of its own (under 2 KB), aligned so that it never spans two
 // 4 KB pages: the emulator translates a loop that crosses a page boundary
 // as two blocks it cannot chain directly, and the loop then runs at about
 // half its rate, in whatever build the linker happens to place it so.
 [[gnu::noinline, gnu::aligned(2048)]] void blendRow(std::uint16_t* out, const std::int32_t* in, std::int32_t columns) {
-#pragma GCC unroll 8
-  for (std::int32_t i = 0; i < columns; ++i) {
-    auto value = static_cast<std::uint32_t>(in[i]);
-    // spreadPixel(colorToPixel(value)), straight from the colour.
-    std::uint32_t source = ((value >> 8) & 0xF800u) | ((value << 11) & 0x07E00000u) | ((value >> 3) & 0x1Fu);
-    // The weight is computed, not looked up: two shifts and an add cost
-    // less here than the load and its wait.
-    out[i] = foldSpread(blendSpread(spreadPixel(out[i]), source, alphaWeight(value >> 24)));
+  constexpr std::int32_t kRound = 16;
+  // The table through a local pointer: indexed directly, it led the
+  // compiler to hoist a round's loads ahead and spill them to the stack.
+  const std::uint8_t* weights = kAlphaWeights.of;
+  std::int32_t rounds = columns / kRound;
+  for (std::int32_t k = 0; k < rounds; ++k) {
+#pragma GCC unroll 16
+    for (std::int32_t i = 0; i < kRound; ++i) out[i] = blendColor(out[i], static_cast<std::uint32_t>(in[i]), weights);
+    out += kRound;
+    in += kRound;
   }
+  for (std::int32_t i = 0; i < columns % kRound; ++i) out[i] = blendColor(out[i], static_cast<std::uint32_t>(in[i]), weights);
 }
 
 }  // namespace
