@@ -115,35 +115,37 @@ public class DataInputStream extends InputStream implements DataInput {
         int length = in.readUnsignedShort();
         byte[] bytes = new byte[length];
         in.readFully(bytes, 0, length);
-        StringBuffer chars = new StringBuffer(length);
+        // Never more chars than bytes: decoded straight into an array.
+        char[] chars = new char[length];
+        int count = 0;
         int i = 0;
         while (i < length) {
             int b0 = bytes[i] & 0xFF;
             switch (b0 >> 4) {
                 case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-                    chars.append((char) b0);
+                    chars[count++] = (char) b0;
                     i++;
                     break;
                 case 12: case 13:
                     if (i + 2 > length) {
                         throw new UTFDataFormatException();
                     }
-                    chars.append((char) ((b0 & 0x1F) << 6 | continuation(bytes[i + 1])));
+                    chars[count++] = (char) ((b0 & 0x1F) << 6 | continuation(bytes[i + 1]));
                     i += 2;
                     break;
                 case 14:
                     if (i + 3 > length) {
                         throw new UTFDataFormatException();
                     }
-                    chars.append((char) ((b0 & 0x0F) << 12 | continuation(bytes[i + 1]) << 6
-                            | continuation(bytes[i + 2])));
+                    chars[count++] = (char) ((b0 & 0x0F) << 12 | continuation(bytes[i + 1]) << 6
+                            | continuation(bytes[i + 2]));
                     i += 3;
                     break;
                 default:
                     throw new UTFDataFormatException();
             }
         }
-        return new String(chars);
+        return new String(chars, 0, count);
     }
 
     public long skip(long n) throws IOException {
