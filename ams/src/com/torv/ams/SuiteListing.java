@@ -7,26 +7,44 @@ import java.util.Vector;
 
 /** The command line's list of the installed suites and its rename. */
 final class SuiteListing {
+    /** The listing is written to the console whenever this much of it is gathered, and at its end. */
+    private static final int OUTPUT_CHUNK = 4096;
+
     /**
      * Prints the installed suites: with operation 3 their storage
      * prefixes, with operation 2 each suite's details and its MIDlets.
+     * The lines are gathered and written a few KB at a time, so the
+     * console converts and writes them in blocks rather than line by line.
      */
     static void list(CommandState cs) {
         Vector suites = SelectorStream.listSuites(null);
+        StringBuffer out = new StringBuffer(OUTPUT_CHUNK + 512);
         if (suites.size() == 0) {
-            System.out.println("** No MIDlet Suites installed");
+            out.append("** No MIDlet Suites installed\n");
         }
         Hashtable sizes = cs.operation == CommandState.LIST_STORAGE_NAMES ? null : storageSizes(suites);
         for (int i = 0; i < suites.size(); i++) {
             RegistryNode suite = (RegistryNode) suites.elementAt(i);
             if (sizes == null) {
-                System.out.println(suite.root);
+                out.append(suite.root).append('\n');
             } else {
                 Long size = (Long) sizes.get(suite);
-                details(i + 1, suite, size != null ? size.longValue() : suite.storageSize());
+                details(out, i + 1, suite, size != null ? size.longValue() : suite.storageSize());
+            }
+            if (out.length() >= OUTPUT_CHUNK) {
+                write(out);
             }
         }
+        write(out);
         cs.status = CommandState.STATUS_DONE;
+    }
+
+    /** Writes what out holds to the console and empties it. */
+    private static void write(StringBuffer out) {
+        if (out.length() > 0) {
+            System.out.print(out.toString());
+            out.setLength(0);
+        }
     }
 
     /**
@@ -82,25 +100,38 @@ final class SuiteListing {
         }
     }
 
-    /** One suite's lines, printed at once (one write of the console per suite). */
-    private static void details(int number, RegistryNode suite, long size) {
-        AttributeFile attributes = attributesOf(suite);
-        StringBuffer b = new StringBuffer(256);
-        b.append('[').append(number).append("]\n");
-        b.append("  Name: ").append(suite.name).append('\n');
-        b.append("  Vendor: ").append(orElse(attributes.get("MIDlet-Vendor"), suite.vendor)).append('\n');
-        b.append("  Version: ").append(orElse(attributes.get("MIDlet-Version"), suite.version)).append('\n');
-        b.append("  Storage name: ").append(suite.root).append('\n');
-        b.append("  Size: ").append(kilobytes(size)).append("K\n");
-        String origin = attributes.get("MIDlet-Jad-URL");
-        b.append("  Installed From: ").append(origin != null ? origin : "None").append('\n');
-        b.append("  MIDlets:");
+    /** The attributes a suite's details show, by their index in ATTRIBUTES. */
+    private static final String[] ATTRIBUTES = {"MIDlet-Vendor", "MIDlet-Version", "MIDlet-Jad-URL"};
+    private static final int VENDOR = 0;
+    private static final int VERSION = 1;
+    private static final int JAD_URL = 2;
+    /** ATTRIBUTES as characters, compared without a call per character. */
+    private static final char[][] ATTRIBUTE_CHARS = new char[ATTRIBUTES.length][];
+
+    static {
+        for (int i = 0; i < ATTRIBUTES.length; i++) {
+            ATTRIBUTE_CHARS[i] = ATTRIBUTES[i].toCharArray();
+        }
+    }
+
+    /** One suite's lines, appended to out. */
+    private static void details(StringBuffer out, int number, RegistryNode suite, long size) {
+        String[] attributes = attributesOf(out, suite);
+        out.append('[').append(number).append("]\n");
+        out.append("  Name: ").append(suite.name).append('\n');
+        out.append("  Vendor: ").append(orElse(attributes[VENDOR], suite.vendor)).append('\n');
+        out.append("  Version: ").append(orElse(attributes[VERSION], suite.version)).append('\n');
+        out.append("  Storage name: ").append(suite.root).append('\n');
+        out.append("  Size: ").append(kilobytes(size)).append("K\n");
+        String origin = attributes[JAD_URL];
+        out.append("  Installed From: ").append(origin != null ? origin : "None").append('\n');
+        out.append("  MIDlets:");
         int j = 1;
         for (RegistryNode m = suite.firstChild; m != null; m = m.next) {
-            b.append("\n    [").append(number).append('.').append(j).append("] ").append(m.name);
+            out.append("\n    [").append(number).append('.').append(j).append("] ").append(m.name);
             j++;
         }
-        System.out.println(b.toString());
+        out.append('\n');
     }
 
     /** The suite's attribute, else what the registry knows, else nothing. */
@@ -113,15 +144,21 @@ final class SuiteListing {
         return (bytes + 1023) / 1024;
     }
 
-    /** The suite's stored attributes; empty, with the reason said, when they cannot be read. */
-    private static AttributeFile attributesOf(RegistryNode suite) {
-        AttributeFile attributes = new AttributeFile();
+    /**
+     * The values of ATTRIBUTES in the suite's stored attributes (null for
+     * one it lacks); those read before a failure, with the reason said,
+     * when they cannot be read. What the console holds of the listing goes
+     * out before the reason, so the lines keep their order.
+     */
+    private static String[] attributesOf(StringBuffer out, RegistryNode suite) {
+        String[] values = new String[ATTRIBUTES.length];
         try {
-            attributes.readBinary(Storage.getPath(suite.root + "suite.utf"));
+            AttributeFile.readValues(Storage.readFile(Storage.getPath(suite.root + "suite.utf")), ATTRIBUTE_CHARS, values);
         } catch (IOException e) {
+            write(out);
             System.err.println("torv: the attributes of suite " + suite.root + " cannot be read: " + e.getMessage());
         }
-        return attributes;
+        return values;
     }
 
     /**
