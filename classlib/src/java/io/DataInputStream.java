@@ -115,37 +115,43 @@ public class DataInputStream extends InputStream implements DataInput {
         int length = in.readUnsignedShort();
         byte[] bytes = new byte[length];
         in.readFully(bytes, 0, length);
-        // Never more chars than bytes: decoded straight into an array.
-        char[] chars = new char[length];
-        int count = 0;
+        int ascii = 0;
+        while (ascii < length && bytes[ascii] >= 0) {
+            ascii++;
+        }
+        if (ascii == length) {
+            // Plain ASCII, one char per byte: decoded in one step, as Latin-1 would.
+            return new String(bytes, 0, length, "ISO-8859-1");
+        }
+        StringBuffer chars = new StringBuffer(length);
         int i = 0;
         while (i < length) {
             int b0 = bytes[i] & 0xFF;
             switch (b0 >> 4) {
                 case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-                    chars[count++] = (char) b0;
+                    chars.append((char) b0);
                     i++;
                     break;
                 case 12: case 13:
                     if (i + 2 > length) {
                         throw new UTFDataFormatException();
                     }
-                    chars[count++] = (char) ((b0 & 0x1F) << 6 | continuation(bytes[i + 1]));
+                    chars.append((char) ((b0 & 0x1F) << 6 | continuation(bytes[i + 1])));
                     i += 2;
                     break;
                 case 14:
                     if (i + 3 > length) {
                         throw new UTFDataFormatException();
                     }
-                    chars[count++] = (char) ((b0 & 0x0F) << 12 | continuation(bytes[i + 1]) << 6
-                            | continuation(bytes[i + 2]));
+                    chars.append((char) ((b0 & 0x0F) << 12 | continuation(bytes[i + 1]) << 6
+                            | continuation(bytes[i + 2])));
                     i += 3;
                     break;
                 default:
                     throw new UTFDataFormatException();
             }
         }
-        return new String(chars, 0, count);
+        return new String(chars);
     }
 
     public long skip(long n) throws IOException {
