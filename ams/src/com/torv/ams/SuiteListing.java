@@ -1,6 +1,5 @@
 package com.torv.ams;
 
-import com.torv.io.NativeFile;
 import java.io.IOException;
 import java.util.Hashtable;
 import java.util.Vector;
@@ -49,9 +48,10 @@ final class SuiteListing {
 
     /**
      * The bytes of each suite's files (those whose names begin with its
-     * storage prefix) from one listing of the storage folder, rather than
-     * one listing per suite; a suite whose prefix does not end with '_' is
-     * left out (its own listing counts it).
+     * storage prefix) from one listing of the storage folder, which gives
+     * the sizes too, rather than one listing per suite and a question per
+     * file; a suite whose prefix does not end with '_' is left out (its
+     * own listing counts it).
      */
     private static Hashtable storageSizes(Vector suites) {
         Hashtable byRoot = new Hashtable();
@@ -62,20 +62,18 @@ final class SuiteListing {
             }
         }
         String base = Storage.getPath("");
-        Vector files = Storage.list(base);
+        Vector fileSizes = new Vector(64);
+        Vector files = Storage.list(base, fileSizes);
         for (int f = 0; f < files.size(); f++) {
             String path = (String) files.elementAt(f);
             if (!path.startsWith(base)) {
                 continue;
             }
-            long size = -1;
+            long size = ((Integer) fileSizes.elementAt(f)).intValue();
             // Every prefix of the name that ends at a '_' and is a suite's counts the file.
             for (int end = path.indexOf('_', base.length()); end >= 0; end = path.indexOf('_', end + 1)) {
                 long[] sum = (long[]) byRoot.get(path.substring(base.length(), end + 1));
                 if (sum != null) {
-                    if (size < 0) {
-                        size = fileSize(path);
-                    }
                     sum[0] += size;
                 }
             }
@@ -89,15 +87,6 @@ final class SuiteListing {
             }
         }
         return sizes;
-    }
-
-    /** A file whose size cannot be read counts 0. */
-    private static long fileSize(String path) {
-        try {
-            return NativeFile.fileSize(path);
-        } catch (IOException e) {
-            return 0;
-        }
     }
 
     /** The attributes a suite's details show, by their index in ATTRIBUTES. */
