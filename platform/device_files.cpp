@@ -91,7 +91,7 @@ bool changeMode(const std::string& root, std::string_view path, mode_t bits, boo
 
 DirectoryListing::~DirectoryListing() { closedir(static_cast<DIR*>(stream_)); }
 
-bool DirectoryListing::next(std::string& name, bool& isDirectoryEntry) {
+bool DirectoryListing::next(std::string& name, bool& isDirectoryEntry, std::int64_t* size) {
   DIR* stream = static_cast<DIR*>(stream_);
   while (const dirent* entry = readdir(stream)) {
     std::string_view entryName = entry->d_name;
@@ -100,6 +100,7 @@ bool DirectoryListing::next(std::string& name, bool& isDirectoryEntry) {
     if (fstatat(dirfd(stream), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !fileOrFolder(info)) continue;
     name.assign(entryName);
     isDirectoryEntry = S_ISDIR(info.st_mode);
+    if (size != nullptr) *size = static_cast<std::int64_t>(info.st_size);
     return true;
   }
   return false;

@@ -42,8 +42,8 @@ class DirectoryListing {
   ~DirectoryListing();
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
-  // The next entry; false at the end.
-  bool next(std::string& name, bool& isDirectory);
+  // The next entry, and its size in bytes when size is given; false at the end.
+  bool next(std::string& name, bool& isDirectory, std::int64_t* size = nullptr);
 
  private:
   friend class DeviceFiles;

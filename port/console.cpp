@@ -1,5 +1,8 @@
 #include "port/console.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/output.h"
 
 namespace torv::port {
@@ -35,35 +38,60 @@ void Console::setEncoding(std::string_view encodingName) {
 }
 
 void Console::putChar(std::int32_t c) {
-  bytes_[count_++] = static_cast<std::uint8_t>(c);
-  if (c == '\n') {
-    writePiece(true);
-  } else if (count_ == bytes_.size()) {
-    writePiece(false);
+  const auto byte = static_cast<std::uint8_t>(c);
+  putBytes(&byte, 1);
+}
+
+void Console::putBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < count) {
+    std::size_t take = std::min(bytes_.size() - count_, count - i);
+    const void* lineFeed = std::memchr(bytes + i, '\n', take);
+    if (lineFeed != nullptr) take = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lineFeed) - (bytes + i)) + 1;
+    std::memcpy(bytes_.data() + count_, bytes + i, take);
+    count_ += take;
+    i += take;
+    if (lineFeed != nullptr) {
+      takePiece(true, out);
+    } else if (count_ == bytes_.size()) {
+      takePiece(false, out);
+    }
   }
+  if (!out.empty()) writer_(out);
 }
 
 void Console::flush() {
-  if (count_ > 0) writePiece(false);
+  if (count_ == 0) return;
+  std::string out;
+  takePiece(false, out);
+  writer_(out);
 }
 
-void Console::writePiece(bool endsLine) {
+void Console::takePiece(bool endsLine, std::string& out) {
   // A piece must not split a UTF-8 character: its start waits for the next piece.
   std::size_t carried = !endsLine && encoding_ == Encoding::Utf8 ? unfinishedTail(bytes_.data(), count_) : 0;
   if (carried == count_) carried = 0;
-  std::string text(atLineStart_ ? kPrefix : std::string_view());
-  for (std::size_t i = 0; i < count_ - carried; i++) {
-    std::uint8_t b = bytes_[i];
-    if (encoding_ == Encoding::Latin1 && b >= 0x80) {
-      text += static_cast<char>(0xC0 | b >> 6);
-      text += static_cast<char>(0x80 | (b & 0x3F));
-    } else {
-      text += static_cast<char>(b);
+  if (atLineStart_) out += kPrefix;
+  const std::size_t length = count_ - carried;
+  const char* text = reinterpret_cast<const char*>(bytes_.data());
+  if (encoding_ == Encoding::Utf8) {
+    out.append(text, length);
+  } else {
+    // Runs of ASCII go over as they are; only bytes from 0x80 take two.
+    std::size_t run = 0;
+    for (std::size_t k = 0; k < length; k++) {
+      std::uint8_t b = bytes_[k];
+      if (b < 0x80) continue;
+      out.append(text + run, k - run);
+      out += static_cast<char>(0xC0 | b >> 6);
+      out += static_cast<char>(0x80 | (b & 0x3F));
+      run = k + 1;
     }
+    out.append(text + run, length - run);
   }
-  writer_(text);
   atLineStart_ = endsLine;
-  for (std::size_t i = 0; i < carried; i++) bytes_[i] = bytes_[count_ - carried + i];
+  for (std::size_t k = 0; k < carried; k++) bytes_[k] = bytes_[count_ - carried + k];
   count_ = carried;
 }
 

@@ -1,8 +1,9 @@
-// Console output of System.out and System.err: Java hands over one byte at
-// a time (sign-extended), encoded in Java's default encoding. Lines go to
-// standard output as UTF-8, each prefixed "[JAVA]". A line longer than the
-// buffer is written in pieces that continue it: no line feed is added and
-// no character is split.
+// Console output of System.out and System.err: Java hands over blocks of
+// bytes, encoded in Java's default encoding. Lines go to standard output as
+// UTF-8, each prefixed "[JAVA]"; the finished lines of one block leave in
+// one write, and only an unfinished last line waits for the next block. A
+// line longer than the buffer is written in pieces that continue it: no
+// line feed is added and no character is split.
 #pragma once
 
 #include <array>
@@ -29,11 +30,13 @@ class Console {
   // is; any other is taken as ISO-8859-1, Java's default.
   void setEncoding(std::string_view encodingName);
   void putChar(std::int32_t c);
+  void putBytes(const std::uint8_t* bytes, std::size_t count);
   // Writes what is buffered of the current line (at the end of the run).
   void flush();
 
  private:
-  void writePiece(bool endsLine);
+  // Appends the buffered piece, converted and with the prefix at a line start, to out.
+  void takePiece(bool endsLine, std::string& out);
 
   Writer writer_;
   Encoding encoding_ = Encoding::Latin1;

@@ -383,7 +383,8 @@ std::int64_t KRX_os_fileLastModified(const std::uint16_t* path, std::int32_t len
 }
 
 std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length, std::int32_t* state,
-                                 std::int32_t* findHandle, std::uint16_t* out, std::int32_t capacity) {
+                                 std::int32_t* findHandle, std::uint16_t* out, std::int32_t capacity,
+                                 std::int32_t* size) {
   if (!state || !findHandle || !out || capacity < 0) return kFailed;
   if (*state == 0) return 0;
   return onPath(path, length, [&](const DeviceFiles& files, const std::string& device) {
@@ -402,7 +403,8 @@ std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length,
     while (prefix > 0 && path[prefix - 1] != u'\\') prefix--;
     std::string name;
     bool folder = false;
-    while ((*listing)->next(name, folder)) {
+    std::int64_t bytes = 0;
+    while ((*listing)->next(name, folder, &bytes)) {
       std::optional<std::u16string> chars = torv::port::utf16Of(name);
       if (!chars) continue;
       std::int64_t needed = prefix + static_cast<std::int64_t>(chars->size()) + (folder ? 1 : 0);
@@ -410,6 +412,7 @@ std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length,
       std::copy(path, path + prefix, out);
       std::copy(chars->begin(), chars->end(), out + prefix);
       if (folder) out[needed - 1] = u'/';
+      if (size) *size = folder ? kFailed : torv::port::capped(bytes);
       return static_cast<std::int32_t>(needed);
     }
     p.listings.take(*findHandle);

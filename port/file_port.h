@@ -61,9 +61,12 @@ std::int64_t KRX_os_fileLastModified(const std::uint16_t* path, std::int32_t len
 // when new): the path's characters up to its last "\", the entry's name and
 // "/" for a folder, written into out when they fit (else the entry is
 // skipped); the count written, 0 at the end (the state then becomes
-// {0, -1}), -1 when the folder cannot be listed.
+// {0, -1}), -1 when the folder cannot be listed. With size, the entry's
+// size in bytes goes there too (capped at the largest int; -1 for a folder),
+// so a listing that needs the sizes asks no path of its entries again.
 std::int32_t KRX_os_fileReadList(const std::uint16_t* path, std::int32_t length, std::int32_t* state,
-                                 std::int32_t* findHandle, std::uint16_t* out, std::int32_t capacity);
+                                 std::int32_t* findHandle, std::uint16_t* out, std::int32_t capacity,
+                                 std::int32_t* size = nullptr);
 std::int32_t KRX_os_fileCloseList(std::int32_t findHandle);
 
 std::int32_t KRX_os_fileCheckName(const std::uint16_t* name, std::int32_t length, std::int32_t kind);

@@ -116,6 +116,11 @@ std::int32_t KRX_os_nativeStackReserve() { return torv::port::kNativeStackReserv
 
 void KRX_os_consolePutChar(std::int32_t c) { torv::port::systemConsole().putChar(c); }
 
+void KRX_os_consoleWrite(const std::uint8_t* bytes, std::int32_t length) {
+  if (bytes == nullptr || length <= 0) return;
+  torv::port::systemConsole().putBytes(bytes, static_cast<std::size_t>(length));
+}
+
 void KRX_os_fatalError(const char* message) {
   torv::port::systemConsole().flush();
   std::string text = "KRX_os_fatalError: ";

@@ -59,6 +59,8 @@ void KRX_os_releaseHeapChunk(std::uint32_t base);
 std::int32_t KRX_os_nativeStackReserve();
 
 void KRX_os_consolePutChar(std::int32_t c);
+// length bytes of console output at once (see port/console.h).
+void KRX_os_consoleWrite(const std::uint8_t* bytes, std::int32_t length);
 // The message as 8-bit text; ends the process.
 [[noreturn]] void KRX_os_fatalError(const char* message);
 

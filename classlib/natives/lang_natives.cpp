@@ -66,14 +66,12 @@ std::uint32_t Torv_String_loadChar(Address address) {
 
 
 
-// Hands length bytes of a byte[] from offset to the port layer's console,
-// one sign-extended byte at a time, as the console stream's write(int)
-// would: the console turns them into "[JAVA]" lines of UTF-8.
+// Hands length bytes of a byte[] from offset to the port layer's console
+// in one block: the console turns them into "[JAVA]" lines of UTF-8.
 void Torv_Console_writeBytes(Address array, std::int32_t offset, std::int32_t length) {
   std::int32_t size = byteArrayLength(array);
   if (size < 0 || offset < 0 || length < 0 || offset > size - length) refuse("console write");
-  const auto* bytes = reinterpret_cast<const std::int8_t*>(array + L::kArrayElements + offset);
-  for (std::int32_t i = 0; i < length; i++) KRX_os_consolePutChar(bytes[i]);
+  KRX_os_consoleWrite(reinterpret_cast<const std::uint8_t*>(array + L::kArrayElements + offset), length);
 }
 
 }  // extern "C"

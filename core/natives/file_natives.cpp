@@ -135,8 +135,10 @@ std::int32_t Torv_File_readList(Address path, Address name, Address pair) {
   std::int32_t capacity = N::primitiveArrayLength(name, N::kCharElements);
   N::StringChars chars = N::charsOrNone(path);
   if (!state || capacity < 0 || !chars.chars) return kFailed;
+  // A state of three ints also takes the entry's size.
+  std::int32_t* size = N::primitiveArrayLength(pair, N::kIntElements) >= 3 ? &state[2] : nullptr;
   return KRX_os_fileReadList(chars.chars, chars.count, &state[0], &state[1], N::arrayElements<std::uint16_t>(name),
-                             capacity);
+                             capacity, size);
 }
 
 std::int32_t Torv_File_closeList(Address pair) {

@@ -61,6 +61,38 @@ TEST(Console, LongLinesStayWhole) {
   EXPECT_EQ("[JAVA]" + std::string(100000, 'w') + "\n", joined);
 }
 
+// A block leaves in one write holding its finished lines; an unfinished
+// last line waits for the next block. The text is the same as byte by byte.
+TEST(Console, BlocksLeaveInOneWrite) {
+  const std::string text = "[1]\n  Name: caf\xE9\n  Size: 1K\n  MIDlets:";
+  Lines block;
+  block.console.putBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  ASSERT_EQ(1u, block.lines.size());
+  EXPECT_EQ("[JAVA][1]\n[JAVA]  Name: caf\xC3\xA9\n[JAVA]  Size: 1K\n", block.lines[0]);
+  const std::string rest = "\n    [1.1] M\n";
+  block.console.putBytes(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+  ASSERT_EQ(2u, block.lines.size());
+  EXPECT_EQ("[JAVA]  MIDlets:\n[JAVA]    [1.1] M\n", block.lines[1]);
+
+  // Long lines and UTF-8 that straddles a piece come out as byte by byte.
+  constexpr std::size_t room = Console::kLineUnits - Console::kPrefix.size();
+  for (const char* encoding : {"ISO-8859-1", "UTF-8"}) {
+    const std::string longText = "a\n" + std::string(room - 3, 'x') + "\xE2\x82\xAC" + std::string(3000, 'y') + "\nb";
+    Lines bytes, blocks;
+    bytes.console.setEncoding(encoding);
+    blocks.console.setEncoding(encoding);
+    bytes.put(longText);
+    blocks.console.putBytes(reinterpret_cast<const std::uint8_t*>(longText.data()), longText.size());
+    bytes.console.flush();
+    blocks.console.flush();
+    std::string one, other;
+    for (const std::string& piece : bytes.lines) one += piece;
+    for (const std::string& piece : blocks.lines) other += piece;
+    EXPECT_EQ(one, other) << encoding;
+    EXPECT_EQ(2u, blocks.lines.size()) << encoding << ": one write, then the flush";
+  }
+}
+
 TEST(Console, OtherEncodingsAreTakenAsLatin1) {
   Lines out;
   out.console.setEncoding("ISO_8859_1");

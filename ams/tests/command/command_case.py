@@ -164,6 +164,19 @@ def case_list():
                           "    [2.1] B One", "    [2.2] B Two",
                           "[3]", "  Name: Gamma", "  Vendor: Acme", "  Size: 2K", "    [3.1] G"])
     expect(["-storageNames"], 0, ["s1_", "s2_", "s3_"])
+    # A listing longer than the console's blocks comes out whole and in
+    # order, the reason for an unreadable suite between its neighbours.
+    many = [("Suite %d" % n, "Acme", n, ["M%d" % n]) for n in range(1, 41)]
+    install_suites(many, [100 if n == 30 else 300 for n in range(1, 41)])
+    lines = expect(["-list"], 0, ["[1]", "    [29.1] M29", "[30]", "  Name: Suite 30", "[40]", "    [40.1] M40"])
+    headers = [l for l in lines if re.match(r"\[[0-9]+\]$", l)]
+    if headers != ["[%d]" % n for n in range(1, 41)]:
+        failures.append("-list of 40: suite headers %r" % headers)
+    reason = [i for i, l in enumerate(lines) if l.startswith("torv: the attributes of suite s30_ cannot be read")]
+    if len(reason) != 1 or lines[reason[0] - 1] != "    [29.1] M29" or lines[reason[0] + 1] != "[30]":
+        failures.append("-list of 40: the reason for s30_ is not between suites 29 and 30")
+    if lines[-1] != "    [40.1] M40":
+        failures.append("-list of 40: the last line is %r" % lines[-1])
 
 
 def case_rename():

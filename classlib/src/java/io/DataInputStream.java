@@ -115,6 +115,14 @@ public class DataInputStream extends InputStream implements DataInput {
         int length = in.readUnsignedShort();
         byte[] bytes = new byte[length];
         in.readFully(bytes, 0, length);
+        int ascii = 0;
+        while (ascii < length && bytes[ascii] >= 0) {
+            ascii++;
+        }
+        if (ascii == length) {
+            // Plain ASCII, one char per byte: decoded in one step, as Latin-1 would.
+            return new String(bytes, 0, length, "ISO-8859-1");
+        }
         StringBuffer chars = new StringBuffer(length);
         int i = 0;
         while (i < length) {

@@ -139,6 +139,84 @@ public class AttributeFile extends OrderedTable {
     }
 
     /**
+     * Finds the values of names (plain ASCII, as character arrays) in the bytes of a file that
+     * writeBinary wrote, the first pair of a key winning, as readBinary
+     * and get would: values[i] gets the value of names[i] and stays as it
+     * was for a name the file lacks. A key or value of plain ASCII is only
+     * compared or skipped where it lies; any other text is decoded, so
+     * text that is not modified UTF-8 raises here as in readBinary. An
+     * incomplete last pair is left out.
+     */
+    public static void readValues(byte[] data, char[][] names, String[] values) throws IOException {
+        boolean[] found = new boolean[names.length];
+        int at = 0;
+        while (at < data.length) {
+            int valueAt = stringEnd(data, at);
+            if (valueAt < 0) {
+                break;
+            }
+            int wanted = -1;
+            if (isAscii(data, at + 2, valueAt)) {
+                wanted = indexOf(names, data, at + 2, valueAt);
+            } else {
+                decode(data, at);
+            }
+            int end = stringEnd(data, valueAt);
+            if (end < 0) {
+                break;
+            }
+            if (wanted >= 0 && !found[wanted]) {
+                found[wanted] = true;
+                values[wanted] = decode(data, valueAt);
+            } else if (!isAscii(data, valueAt + 2, end)) {
+                decode(data, valueAt);
+            }
+            at = end;
+        }
+    }
+
+    /** The end of the string written by writeUTF at at; -1 when the data ends inside it. */
+    private static int stringEnd(byte[] data, int at) {
+        if (at > data.length - 2) {
+            return -1;
+        }
+        int end = at + 2 + ((data[at] & 0xFF) << 8 | data[at + 1] & 0xFF);
+        return end <= data.length ? end : -1;
+    }
+
+    private static boolean isAscii(byte[] data, int from, int to) {
+        for (int i = from; i < to; i++) {
+            if (data[i] < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** The index of the name whose characters are the bytes data[from, to); -1 when none is. */
+    private static int indexOf(char[][] names, byte[] data, int from, int to) {
+        for (int n = 0; n < names.length; n++) {
+            char[] name = names[n];
+            if (name.length != to - from) {
+                continue;
+            }
+            int i = 0;
+            while (i < name.length && name[i] == data[from + i]) {
+                i++;
+            }
+            if (i == name.length) {
+                return n;
+            }
+        }
+        return -1;
+    }
+
+    /** The string written by writeUTF at at. */
+    private static String decode(byte[] data, int at) throws IOException {
+        return DataInputStream.readUTF(new DataInputStream(new ByteArrayInputStream(data, at, data.length - at)));
+    }
+
+    /**
      * Appends the pairs of a file written by writeBinary; a missing file is
      * an IOException, and an incomplete last pair is left out.
      */

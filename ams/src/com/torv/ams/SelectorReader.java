@@ -52,12 +52,15 @@ final class SelectorReader {
 
     /**
      * Splits the text into fields at unescaped ',' and line ends. A field
-     * without escapes is taken as it stands; only one with escapes is
-     * copied character by character (an escaped line end continues the
-     * line; carriage returns and end-of-file marks are dropped anywhere).
+     * without escapes is read where it stands, without a String of its
+     * own; only one with escapes is copied character by character (an
+     * escaped line end continues the line; carriage returns and
+     * end-of-file marks are dropped anywhere).
      */
     private void scan(String text) throws IOException {
-        int length = text.length();
+        // Read from an array: a String's characters cost a call each.
+        char[] chars = text.toCharArray();
+        int length = chars.length;
         int i = 0;
         while (i < length) {
             boolean simple = true;
@@ -68,19 +71,19 @@ final class SelectorReader {
             int from = i;
             int j = i;
             for (; j < length; j++) {
-                char c = text.charAt(j);
+                char c = chars[j];
                 if (c == ',' || c == '\n') {
                     break;
                 }
                 if (c == '\\') {
-                    if (leading && j + 1 < length && text.charAt(j + 1) == '\n') {
+                    if (leading && j + 1 < length && chars[j + 1] == '\n') {
                         from = j + 2;
                     } else {
                         simple = false;
                     }
                     // The escaped character comes after any dropped ones.
                     j++;
-                    while (j < length && isDropped(text.charAt(j))) {
+                    while (j < length && isDropped(chars[j])) {
                         simple = false;
                         j++;
                     }
@@ -94,14 +97,18 @@ final class SelectorReader {
                 // A backslash at the very end escapes nothing.
                 j = length;
             }
-            String f = simple ? text.substring(from, j) : unescaped(text, i, j);
-            if (j < length) {
-                endField(f);
-                if (text.charAt(j) == '\n') {
-                    current = null;
+            if (simple) {
+                if (j < length || j > from) {
+                    endField(text, chars, from, j);
                 }
-            } else if (f.length() > 0) {
-                endField(f);
+            } else {
+                String f = unescaped(chars, i, j);
+                if (j < length || f.length() > 0) {
+                    endField(f, f.toCharArray(), 0, f.length());
+                }
+            }
+            if (j < length && chars[j] == '\n') {
+                current = null;
             }
             i = j + 1;
         }
@@ -112,11 +119,11 @@ final class SelectorReader {
     }
 
     /** The field text[from, to) with its escapes resolved. */
-    private String unescaped(String text, int from, int to) {
+    private String unescaped(char[] text, int from, int to) {
         field.setLength(0);
         boolean escaped = false;
         for (int k = from; k < to; k++) {
-            char c = text.charAt(k);
+            char c = text[k];
             if (isDropped(c)) {
                 continue;
             }
@@ -134,130 +141,291 @@ final class SelectorReader {
         return field.toString();
     }
 
-    private void endField(String text) throws IOException {
-        int equals = text.indexOf('=');
-        if (equals < 0) {
-            if (current == null && text.trim().length() == 0) {
+    /**
+     * The field s[from, to), whose characters c holds: its tag is matched
+     * where it stands, and only a value that is kept becomes a String.
+     */
+    private void endField(String s, char[] c, int from, int to) throws IOException {
+        int equals = from;
+        while (equals < to && c[equals] != '=') {
+            equals++;
+        }
+        if (equals == to) {
+            if (current == null && trimmedStart(c, from, to) == to) {
                 return;
             }
-            throw new IOException(text);
+            throw new IOException(s.substring(from, to));
         }
-        String tag = text.substring(0, equals).trim();
-        String value = text.substring(equals + 1).trim();
+        int tagFrom = trimmedStart(c, from, equals);
+        int tagTo = trimmedEnd(c, tagFrom, equals);
+        int valueFrom = trimmedStart(c, equals + 1, to);
+        int valueTo = trimmedEnd(c, valueFrom, to);
+        int tag = tagOf(c, tagFrom, tagTo);
         if (current == null) {
-            startRecord(tag, value);
+            startRecord(tag, s, tagFrom, tagTo, valueFrom, valueTo);
         } else {
-            attribute(tag, value);
+            attribute(tag, s, tagFrom, tagTo, valueFrom, valueTo);
         }
     }
 
-    private void startRecord(String tag, String value) throws IOException {
-        if (!tag.equals("midlet") && container.kind == RegistryNode.SUITE) {
+    /** The first position in [from, to) of a character that trim keeps; to when none. */
+    private static int trimmedStart(char[] c, int from, int to) {
+        while (from < to && c[from] <= ' ') {
+            from++;
+        }
+        return from;
+    }
+
+    /** The end of [from, to) without the characters that trim drops. */
+    private static int trimmedEnd(char[] c, int from, int to) {
+        while (to > from && c[to - 1] <= ' ') {
+            to--;
+        }
+        return to;
+    }
+
+    // The tags known, by the index tagOf gives.
+    private static final int NEXTROOT = 0;
+    private static final int ENABLETCKRUNNER = 1;
+    private static final int MIDLET = 2;
+    private static final int ENDFOLDER = 3;
+    private static final int FOLDER = 4;
+    private static final int SUITE = 5;
+    private static final int COMMAND = 6;
+    private static final int ICON = 7;
+    private static final int I18N_NAME = 8;
+    private static final int HIDDEN = 9;
+    private static final int LINKED_IN = 10;
+    private static final int REMOVABLE = 11;
+    private static final int PREINSTALLED = 12;
+    private static final int MODIFIABLE = 13;
+    private static final int MODIFIABLE_CONTENT = 14;
+    private static final int NUM = 15;
+    private static final int NETWORK = 16;
+    private static final int INSTALL_TIME = 17;
+    private static final int CLASS = 18;
+    private static final int ROOT = 19;
+    private static final int DOMAIN = 20;
+    private static final int PERMISSIONS = 21;
+    private static final int FG_PERMISSIONS = 22;
+    private static final int ROOT_KEY_HASH = 23;
+    private static final int ROOT_CERT_HASH = 24;
+    private static final int SIGNING_INFO = 25;
+    private static final int REAL_NAME = 26;
+    private static final int VENDOR = 27;
+    private static final int SUITE_ID = 28;
+    private static final int VERSION = 29;
+    private static final int UNKNOWN = -1;
+    private static final String[] TAGS = {
+        "nextroot", "enabletckrunner", "midlet", "endfolder", "folder", "suite", "command", "icon",
+        "i18n-name", "hidden", "linked-in", "removable", "preinstalled", "modifiable", "modifiableContent",
+        "num", "network", "install_time", "class", "root", "domain", "permissions", "fg_permissions",
+        "rootKeyHash", "rootCertHash", "signingInfo", "real-name", "vendor", "suiteId", "version",
+    };
+
+    /** The characters of TAGS, compared without a call per character. */
+    private static final char[][] TAG_CHARS = new char[TAGS.length][];
+    /** The indexes in TAGS of the tags of each length. */
+    private static final int[][] TAGS_BY_LENGTH;
+
+    static {
+        int longest = 0;
+        for (int t = 0; t < TAGS.length; t++) {
+            TAG_CHARS[t] = TAGS[t].toCharArray();
+            longest = Math.max(longest, TAG_CHARS[t].length);
+        }
+        TAGS_BY_LENGTH = new int[longest + 1][];
+        for (int length = 0; length <= longest; length++) {
+            int count = 0;
+            for (int t = 0; t < TAGS.length; t++) {
+                if (TAG_CHARS[t].length == length) {
+                    count++;
+                }
+            }
+            int[] tags = new int[count];
+            count = 0;
+            for (int t = 0; t < TAGS.length; t++) {
+                if (TAG_CHARS[t].length == length) {
+                    tags[count++] = t;
+                }
+            }
+            TAGS_BY_LENGTH[length] = tags;
+        }
+    }
+
+    /** The index in TAGS of the tag c[from, to), UNKNOWN when it is none of them. */
+    private static int tagOf(char[] c, int from, int to) {
+        int length = to - from;
+        if (length == 0 || length >= TAGS_BY_LENGTH.length) {
+            return UNKNOWN;
+        }
+        int[] candidates = TAGS_BY_LENGTH[length];
+        for (int k = 0; k < candidates.length; k++) {
+            char[] tag = TAG_CHARS[candidates[k]];
+            int i = 0;
+            while (i < length && tag[i] == c[from + i]) {
+                i++;
+            }
+            if (i == length) {
+                return candidates[k];
+            }
+        }
+        return UNKNOWN;
+    }
+
+    private void startRecord(int tag, String s, int tagFrom, int tagTo, int from, int to) throws IOException {
+        if (tag != MIDLET && container.kind == RegistryNode.SUITE) {
             checkSuite(container);
             container = container.parent;
         }
-        if (tag.equals("nextroot")) {
-            nextRoot = Integer.parseInt(value);
-        } else if (tag.equals("enabletckrunner")) {
-            tckRunnerEnabled = value.equals("Y");
-        } else if (tag.equals("midlet")) {
-            if (container.kind != RegistryNode.SUITE) {
-                skipRecord(tag);
-                return;
-            }
-            current = add(RegistryNode.MIDLET, value);
-            current.number = container.childCount;
-        } else if (tag.equals("endfolder")) {
-            if (container == top || container.kind != RegistryNode.FOLDER) {
-                skipRecord(tag);
-                return;
-            }
-            container = container.parent;
-        } else if (tag.equals("folder")) {
-            current = add(RegistryNode.FOLDER, value);
-            container = current;
-        } else if (tag.equals("suite")) {
-            current = add(RegistryNode.SUITE, value);
-            current.realName = value;
-            container = current;
-            pendingCount = -1;
-        } else if (tag.equals("command")) {
-            current = add(RegistryNode.COMMAND, value);
-            current.realName = value;
-        } else {
-            skipRecord(tag);
+        switch (tag) {
+            case NEXTROOT:
+                nextRoot = Integer.parseInt(s.substring(from, to));
+                break;
+            case ENABLETCKRUNNER:
+                tckRunnerEnabled = flag(s, from, to);
+                break;
+            case MIDLET:
+                if (container.kind != RegistryNode.SUITE) {
+                    skipRecord(s.substring(tagFrom, tagTo));
+                    return;
+                }
+                current = add(RegistryNode.MIDLET, s.substring(from, to));
+                current.number = container.childCount;
+                break;
+            case ENDFOLDER:
+                if (container == top || container.kind != RegistryNode.FOLDER) {
+                    skipRecord(s.substring(tagFrom, tagTo));
+                    return;
+                }
+                container = container.parent;
+                break;
+            case FOLDER:
+                current = add(RegistryNode.FOLDER, s.substring(from, to));
+                container = current;
+                break;
+            case SUITE:
+                current = add(RegistryNode.SUITE, s.substring(from, to));
+                current.realName = current.name;
+                container = current;
+                pendingCount = -1;
+                break;
+            case COMMAND:
+                current = add(RegistryNode.COMMAND, s.substring(from, to));
+                current.realName = current.name;
+                break;
+            default:
+                skipRecord(s.substring(tagFrom, tagTo));
+                break;
         }
     }
 
-    private void attribute(String tag, String value) {
+    private void attribute(int tag, String s, int tagFrom, int tagTo, int from, int to) {
         RegistryNode n = current;
         if (n.kind < 0) {
             return; // a skipped record: its fields go nowhere
         }
         boolean suite = n.kind == RegistryNode.SUITE;
-        if (tag.equals("icon")) {
-            n.icon = value;
-            n.iconState = 1;
-        } else if (tag.equals("i18n-name")) {
-            n.nameId = Integer.parseInt(value);
-            n.name = MessageFormatter.registryText(n.nameId);
-        } else if (tag.equals("hidden")) {
-            n.hidden = flag(value);
-        } else if (tag.equals("linked-in")) {
-            n.linkedIn = flag(value);
-        } else if (tag.equals("removable")) {
-            n.removable = flag(value);
-        } else if (tag.equals("preinstalled")) {
-            n.preinstalled = flag(value);
-        } else if (tag.equals("modifiable")) {
-            n.modifiable = flag(value);
-        } else if (tag.equals("modifiableContent")) {
-            n.modifiableContent = flag(value);
-        } else if (suite && suiteText(n, tag, value)) {
-            return;
-        } else if (suite && tag.equals("num")) {
-            pendingCount = Integer.parseInt(value);
-        } else if (suite && tag.equals("network")) {
-            return;
-        } else if (suite && tag.equals("install_time")) {
-            try {
-                n.installTime = Long.parseLong(value);
-            } catch (NumberFormatException e) {
-                // a time that does not parse is left out
-            }
-        } else if (!suite && tag.equals("class")) {
-            n.className = value;
-        } else {
-            warn(tag);
+        switch (tag) {
+            case ICON:
+                n.icon = s.substring(from, to);
+                n.iconState = 1;
+                return;
+            case I18N_NAME:
+                n.nameId = Integer.parseInt(s.substring(from, to));
+                n.name = MessageFormatter.registryText(n.nameId);
+                return;
+            case HIDDEN:
+                n.hidden = flag(s, from, to);
+                return;
+            case LINKED_IN:
+                n.linkedIn = flag(s, from, to);
+                return;
+            case REMOVABLE:
+                n.removable = flag(s, from, to);
+                return;
+            case PREINSTALLED:
+                n.preinstalled = flag(s, from, to);
+                return;
+            case MODIFIABLE:
+                n.modifiable = flag(s, from, to);
+                return;
+            case MODIFIABLE_CONTENT:
+                n.modifiableContent = flag(s, from, to);
+                return;
+            case CLASS:
+                if (!suite) {
+                    n.className = s.substring(from, to);
+                    return;
+                }
+                break;
+            default:
+                if (suite && suiteAttribute(n, tag, s, from, to)) {
+                    return;
+                }
+                break;
+        }
+        warn(s.substring(tagFrom, tagTo));
+    }
+
+    /** The attributes only a suite has; false for any other tag. */
+    private boolean suiteAttribute(RegistryNode n, int tag, String s, int from, int to) {
+        switch (tag) {
+            case NUM:
+                pendingCount = Integer.parseInt(s.substring(from, to));
+                return true;
+            case NETWORK:
+                return true;
+            case INSTALL_TIME:
+                try {
+                    n.installTime = Long.parseLong(s.substring(from, to));
+                } catch (NumberFormatException e) {
+                    // a time that does not parse is left out
+                }
+                return true;
+            default:
+                return suiteText(n, tag, s.substring(from, to));
         }
     }
 
     /** The suite attributes that are plain texts; false for any other tag. */
-    private static boolean suiteText(RegistryNode n, String tag, String value) {
-        if (tag.equals("root")) {
-            n.root = value;
-        } else if (tag.equals("domain")) {
-            n.domain = value;
-        } else if (tag.equals("permissions")) {
-            n.permissions = value;
-        } else if (tag.equals("fg_permissions")) {
-            n.fgPermissions = value;
-        } else if (tag.equals("rootKeyHash")) {
-            n.rootKeyHash = value;
-        } else if (tag.equals("rootCertHash")) {
-            n.rootCertHash = value;
-        } else if (tag.equals("signingInfo")) {
-            n.signingInfo = value;
-        } else if (tag.equals("real-name")) {
-            n.realName = value;
-        } else if (tag.equals("vendor")) {
-            n.vendor = value;
-        } else if (tag.equals("suiteId")) {
-            n.suiteId = value;
-        } else if (tag.equals("version")) {
-            n.version = value;
-        } else {
-            return false;
+    private static boolean suiteText(RegistryNode n, int tag, String value) {
+        switch (tag) {
+            case ROOT:
+                n.root = value;
+                break;
+            case DOMAIN:
+                n.domain = value;
+                break;
+            case PERMISSIONS:
+                n.permissions = value;
+                break;
+            case FG_PERMISSIONS:
+                n.fgPermissions = value;
+                break;
+            case ROOT_KEY_HASH:
+                n.rootKeyHash = value;
+                break;
+            case ROOT_CERT_HASH:
+                n.rootCertHash = value;
+                break;
+            case SIGNING_INFO:
+                n.signingInfo = value;
+                break;
+            case REAL_NAME:
+                n.realName = value;
+                break;
+            case VENDOR:
+                n.vendor = value;
+                break;
+            case SUITE_ID:
+                n.suiteId = value;
+                break;
+            case VERSION:
+                n.version = value;
+                break;
+            default:
+                return false;
         }
         return true;
     }
@@ -289,8 +457,9 @@ final class SelectorReader {
         }
     }
 
-    private static boolean flag(String value) {
-        return value.equals("Y");
+    /** True for the value "Y". */
+    private static boolean flag(String s, int from, int to) {
+        return to - from == 1 && s.charAt(from) == 'Y';
     }
 
     private static void warn(String tag) {

@@ -55,6 +55,19 @@ public final class Storage {
     }
 
     /**
+     * The regular files whose paths begin with dir, and their sizes into
+     * sizes (Integers, in the same order); both empty when it cannot be listed.
+     */
+    public static synchronized Vector list(String dir, Vector sizes) {
+        try {
+            return NativeFile.list(dir, sizes);
+        } catch (IOException e) {
+            sizes.removeAllElements();
+            return new Vector(10);
+        }
+    }
+
+    /**
      * Deletes every path that begins with prefix: with direct only those
      * with no further '/' after the prefix, otherwise folders too, emptied
      * first. A failed listing ends the call; a failed deletion is passed by.

@@ -1,39 +1,57 @@
 package com.torv.ams;
 
-import com.torv.io.NativeFile;
 import java.io.IOException;
 import java.util.Hashtable;
 import java.util.Vector;
 
 /** The command line's list of the installed suites and its rename. */
 final class SuiteListing {
+    /** The listing is written to the console whenever this much of it is gathered, and at its end. */
+    private static final int OUTPUT_CHUNK = 4096;
+
     /**
      * Prints the installed suites: with operation 3 their storage
      * prefixes, with operation 2 each suite's details and its MIDlets.
+     * The lines are gathered and written a few KB at a time, so the
+     * console converts and writes them in blocks rather than line by line.
      */
     static void list(CommandState cs) {
         Vector suites = SelectorStream.listSuites(null);
+        StringBuffer out = new StringBuffer(OUTPUT_CHUNK + 512);
         if (suites.size() == 0) {
-            System.out.println("** No MIDlet Suites installed");
+            out.append("** No MIDlet Suites installed\n");
         }
         Hashtable sizes = cs.operation == CommandState.LIST_STORAGE_NAMES ? null : storageSizes(suites);
         for (int i = 0; i < suites.size(); i++) {
             RegistryNode suite = (RegistryNode) suites.elementAt(i);
             if (sizes == null) {
-                System.out.println(suite.root);
+                out.append(suite.root).append('\n');
             } else {
                 Long size = (Long) sizes.get(suite);
-                details(i + 1, suite, size != null ? size.longValue() : suite.storageSize());
+                details(out, i + 1, suite, size != null ? size.longValue() : suite.storageSize());
+            }
+            if (out.length() >= OUTPUT_CHUNK) {
+                write(out);
             }
         }
+        write(out);
         cs.status = CommandState.STATUS_DONE;
+    }
+
+    /** Writes what out holds to the console and empties it. */
+    private static void write(StringBuffer out) {
+        if (out.length() > 0) {
+            System.out.print(out.toString());
+            out.setLength(0);
+        }
     }
 
     /**
      * The bytes of each suite's files (those whose names begin with its
-     * storage prefix) from one listing of the storage folder, rather than
-     * one listing per suite; a suite whose prefix does not end with '_' is
-     * left out (its own listing counts it).
+     * storage prefix) from one listing of the storage folder, which gives
+     * the sizes too, rather than one listing per suite and a question per
+     * file; a suite whose prefix does not end with '_' is left out (its
+     * own listing counts it).
      */
     private static Hashtable storageSizes(Vector suites) {
         Hashtable byRoot = new Hashtable();
@@ -44,20 +62,18 @@ final class SuiteListing {
             }
         }
         String base = Storage.getPath("");
-        Vector files = Storage.list(base);
+        Vector fileSizes = new Vector(64);
+        Vector files = Storage.list(base, fileSizes);
         for (int f = 0; f < files.size(); f++) {
             String path = (String) files.elementAt(f);
             if (!path.startsWith(base)) {
                 continue;
             }
-            long size = -1;
+            long size = ((Integer) fileSizes.elementAt(f)).intValue();
             // Every prefix of the name that ends at a '_' and is a suite's counts the file.
             for (int end = path.indexOf('_', base.length()); end >= 0; end = path.indexOf('_', end + 1)) {
                 long[] sum = (long[]) byRoot.get(path.substring(base.length(), end + 1));
                 if (sum != null) {
-                    if (size < 0) {
-                        size = fileSize(path);
-                    }
                     sum[0] += size;
                 }
             }
@@ -73,34 +89,38 @@ final class SuiteListing {
         return sizes;
     }
 
-    /** A file whose size cannot be read counts 0. */
-    private static long fileSize(String path) {
-        try {
-            return NativeFile.fileSize(path);
-        } catch (IOException e) {
-            return 0;
+    /** The attributes a suite's details show, by their index in ATTRIBUTES. */
+    private static final String[] ATTRIBUTES = {"MIDlet-Vendor", "MIDlet-Version", "MIDlet-Jad-URL"};
+    private static final int VENDOR = 0;
+    private static final int VERSION = 1;
+    private static final int JAD_URL = 2;
+    /** ATTRIBUTES as characters, compared without a call per character. */
+    private static final char[][] ATTRIBUTE_CHARS = new char[ATTRIBUTES.length][];
+
+    static {
+        for (int i = 0; i < ATTRIBUTES.length; i++) {
+            ATTRIBUTE_CHARS[i] = ATTRIBUTES[i].toCharArray();
         }
     }
 
-    /** One suite's lines, printed at once (one write of the console per suite). */
-    private static void details(int number, RegistryNode suite, long size) {
-        AttributeFile attributes = attributesOf(suite);
-        StringBuffer b = new StringBuffer(256);
-        b.append('[').append(number).append("]\n");
-        b.append("  Name: ").append(suite.name).append('\n');
-        b.append("  Vendor: ").append(orElse(attributes.get("MIDlet-Vendor"), suite.vendor)).append('\n');
-        b.append("  Version: ").append(orElse(attributes.get("MIDlet-Version"), suite.version)).append('\n');
-        b.append("  Storage name: ").append(suite.root).append('\n');
-        b.append("  Size: ").append(kilobytes(size)).append("K\n");
-        String origin = attributes.get("MIDlet-Jad-URL");
-        b.append("  Installed From: ").append(origin != null ? origin : "None").append('\n');
-        b.append("  MIDlets:");
+    /** One suite's lines, appended to out. */
+    private static void details(StringBuffer out, int number, RegistryNode suite, long size) {
+        String[] attributes = attributesOf(out, suite);
+        out.append('[').append(number).append("]\n");
+        out.append("  Name: ").append(suite.name).append('\n');
+        out.append("  Vendor: ").append(orElse(attributes[VENDOR], suite.vendor)).append('\n');
+        out.append("  Version: ").append(orElse(attributes[VERSION], suite.version)).append('\n');
+        out.append("  Storage name: ").append(suite.root).append('\n');
+        out.append("  Size: ").append(kilobytes(size)).append("K\n");
+        String origin = attributes[JAD_URL];
+        out.append("  Installed From: ").append(origin != null ? origin : "None").append('\n');
+        out.append("  MIDlets:");
         int j = 1;
         for (RegistryNode m = suite.firstChild; m != null; m = m.next) {
-            b.append("\n    [").append(number).append('.').append(j).append("] ").append(m.name);
+            out.append("\n    [").append(number).append('.').append(j).append("] ").append(m.name);
             j++;
         }
-        System.out.println(b.toString());
+        out.append('\n');
     }
 
     /** The suite's attribute, else what the registry knows, else nothing. */
@@ -113,15 +133,21 @@ final class SuiteListing {
         return (bytes + 1023) / 1024;
     }
 
-    /** The suite's stored attributes; empty, with the reason said, when they cannot be read. */
-    private static AttributeFile attributesOf(RegistryNode suite) {
-        AttributeFile attributes = new AttributeFile();
+    /**
+     * The values of ATTRIBUTES in the suite's stored attributes (null for
+     * one it lacks); those read before a failure, with the reason said,
+     * when they cannot be read. What the console holds of the listing goes
+     * out before the reason, so the lines keep their order.
+     */
+    private static String[] attributesOf(StringBuffer out, RegistryNode suite) {
+        String[] values = new String[ATTRIBUTES.length];
         try {
-            attributes.readBinary(Storage.getPath(suite.root + "suite.utf"));
+            AttributeFile.readValues(Storage.readFile(Storage.getPath(suite.root + "suite.utf")), ATTRIBUTE_CHARS, values);
         } catch (IOException e) {
+            write(out);
             System.err.println("torv: the attributes of suite " + suite.root + " cannot be read: " + e.getMessage());
         }
-        return attributes;
+        return values;
     }
 
     /**

@@ -9,9 +9,11 @@ import java.util.Vector;
  * prefix (up to its last separator) is listed and the names matched here.
  */
 final class FileListing {
-    static Vector list(String prefix, boolean filesOnly) throws IOException {
+    /** The paths; with sizes, each one's size (an Integer; -1 for a folder) is added to it as well. */
+    static Vector list(String prefix, boolean filesOnly, Vector sizes) throws IOException {
         Vector found = new Vector(10, 0);
-        int[] state = new int[2];
+        // A third int takes each entry's size from the same listing.
+        int[] state = new int[sizes != null ? 3 : 2];
         char[] name = new char[1024];
         int separator = Math.max(prefix.lastIndexOf('/'), prefix.lastIndexOf('\\'));
         String folder = prefix.substring(0, separator + 1);
@@ -30,6 +32,9 @@ final class FileListing {
                 String entry = folder + new String(name, written, n - written);
                 if (entry.startsWith(prefix) && (!filesOnly || entry.indexOf('/', prefix.length()) < 0)) {
                     found.addElement(entry);
+                    if (sizes != null) {
+                        sizes.addElement(new Integer(state[2]));
+                    }
                 }
             }
         } catch (IOException e) {

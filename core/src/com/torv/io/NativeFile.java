@@ -518,7 +518,16 @@ public class NativeFile implements ContentConnection, Finalizable {
      * in '/' and are left out with filesOnly.
      */
     public static Vector list(String prefix, boolean filesOnly) throws IOException {
-        return FileListing.list(prefix, filesOnly);
+        return FileListing.list(prefix, filesOnly, null);
+    }
+
+    /**
+     * The regular files whose full paths begin with prefix, and their sizes
+     * in bytes (at most the largest int), as Integers in the same order, into
+     * sizes: one listing, no further question per file.
+     */
+    public static Vector list(String prefix, Vector sizes) throws IOException {
+        return FileListing.list(prefix, true, sizes);
     }
 
     /** Closes the streams and the handle of every open instance of exactly this path. */
@@ -560,7 +569,9 @@ public class NativeFile implements ContentConnection, Finalizable {
 
     /**
      * The next entry of the listing into name: the path up to its last '\',
-     * the entry, '/' for a folder; the count of chars, 0 at the end.
+     * the entry, '/' for a folder; the count of chars, 0 at the end. A pair
+     * of three ints also gets the entry's size in bytes (at most the
+     * largest int; -1 for a folder) in its third.
      */
     static native int fileReadList(String path, char[] name, int[] pair);
 

@@ -18,6 +18,7 @@ public final class SuiteFileTests {
         try {
             makeBaseDirectory();
             attributeFile(c);
+            attributeValues(c);
             statusTexts(c);
             reportQueue(c);
             damagedQueueFile(c);
@@ -117,6 +118,56 @@ public final class SuiteFileTests {
                 new AttributeFile().readBinary(path);
             }
         }) instanceof IOException, "a missing file is an IOException");
+    }
+
+    /**
+     * readValues finds in the file's bytes what readBinary and get find:
+     * the first pair of a key, nothing of a pair cut short, whatever the
+     * file's length; and bytes that are not modified UTF-8 raise in both.
+     */
+    private static void attributeValues(Checks c) throws IOException {
+        String path = Storage.getPath("attrvalues_suite.utf");
+        AttributeFile table = new AttributeFile();
+        table.add("MIDlet-Name", "Caf\u00E9");
+        table.add("N\u00E4me", "other");
+        table.add("MIDlet-Vendor", "First \u4E2D");
+        table.add("MIDlet-Vendor", "Second");
+        table.add("MIDlet-Version", "");
+        table.writeBinary(path);
+        byte[] bytes = readAll(path);
+        String[] names = {"MIDlet-Vendor", "MIDlet-Version", "MIDlet-Jar-URL", "MIDlet-Name"};
+        char[][] nameChars = new char[names.length][];
+        for (int i = 0; i < names.length; i++) {
+            nameChars[i] = names[i].toCharArray();
+        }
+        boolean agree = true;
+        for (int length = 0; length <= bytes.length; length++) {
+            writeAll(path, bytes, length);
+            AttributeFile whole = new AttributeFile();
+            whole.readBinary(path);
+            byte[] cut = new byte[length];
+            System.arraycopy(bytes, 0, cut, 0, length);
+            String[] values = new String[names.length];
+            AttributeFile.readValues(cut, nameChars, values);
+            for (int i = 0; i < names.length; i++) {
+                String expected = whole.get(names[i]);
+                if (expected == null ? values[i] != null : !expected.equals(values[i])) {
+                    agree = false;
+                    c.fail(names[i] + " of the first " + length + " bytes: " + values[i] + ", expected " + expected);
+                }
+            }
+        }
+        c.check(agree, "the values found agree with the table read at every length of the file");
+
+        final byte[] bad = new byte[bytes.length];
+        System.arraycopy(bytes, 0, bad, 0, bytes.length);
+        bad[bytes.length - 20] = (byte) 0xFF; // inside "Second", a vendor that is not wanted
+        c.check(Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                AttributeFile.readValues(bad, new char[][] {"MIDlet-Name".toCharArray()}, new String[1]);
+            }
+        }) instanceof IOException, "a value that is not modified UTF-8 raises though it is not wanted");
+        NativeFile.delete(path);
     }
 
     private static void statusTexts(Checks c) {

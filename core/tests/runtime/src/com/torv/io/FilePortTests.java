@@ -1,6 +1,8 @@
 package com.torv.io;
 
 import com.torv.test.Checks;
+import java.io.IOException;
+import java.util.Vector;
 import torvtest.PortProbe;
 
 /**
@@ -163,6 +165,7 @@ public final class FilePortTests {
         c.equal(0, NativeFile.fileCloseList(pair), "close the listing");
         c.equal(0, NativeFile.fileMkdir(folder + "\\sub"), "a subfolder");
         NativeFile file = opened(c, folder + "\\file", 2);
+        c.equal(5, NativeFile.fileWrite(file.handle, new byte[5], 0, 5), "five bytes in the file");
         NativeFile.fileClose(file.handle);
         NativeFile.fileOpenList(folder + "\\", pair);
         String seen = "";
@@ -172,6 +175,24 @@ public final class FilePortTests {
         NativeFile.fileCloseList(pair);
         c.check(seen.equals("\\filetests\\list\\sub/;\\filetests\\list\\file;")
                 || seen.equals("\\filetests\\list\\file;\\filetests\\list\\sub/;"), "the entries: " + seen);
+        // A state of three ints also takes each entry's size: -1 for a folder.
+        int[] sized = new int[3];
+        NativeFile.fileOpenList(folder + "\\", sized);
+        String sizes = "";
+        for (int n; (n = NativeFile.fileReadList(folder + "\\", name, sized)) > 0;) {
+            sizes += new String(name, 0, n) + "=" + sized[2] + ";";
+        }
+        NativeFile.fileCloseList(sized);
+        c.check(sizes.equals("\\filetests\\list\\sub/=-1;\\filetests\\list\\file=5;")
+                || sizes.equals("\\filetests\\list\\file=5;\\filetests\\list\\sub/=-1;"), "the sizes: " + sizes);
+        Vector fileSizes = new Vector();
+        try {
+            Vector files = NativeFile.list(folder + "\\", fileSizes);
+            c.check(files.size() == 1 && files.elementAt(0).equals(folder + "\\file") && fileSizes.size() == 1
+                    && fileSizes.elementAt(0).equals(new Integer(5)), "the files of a folder and their sizes");
+        } catch (IOException e) {
+            c.fail("the files of a folder: " + e);
+        }
         NativeFile.fileOpenList(TOP + "\\none", pair);
         c.equal(-1, NativeFile.fileReadList(TOP + "\\none", name, pair), "a missing folder");
         c.equal(-1, NativeFile.fileReadList(folder, name, new int[1]), "a short state");
