@@ -246,18 +246,32 @@ final class OperandStack {
     int allocate(int slot, int avoid) {
         int start = slot & 3;
         while (true) {
-            int limit = liveLimit();
+            // The registers taken, found in one walk over the live entries rather than one per register tried.
+            int taken = busy | heldMask(liveLimit());
             // From SCRATCH[start] round to SCRATCH[start - 1], stepped without a remainder (a helper call).
             int k = start;
             for (int i = 0; i < SCRATCH.length; i++) {
                 int r = SCRATCH[k];
-                if (r != avoid && (busy & 1 << r) == 0 && !held(r, limit)) {
+                if (r != avoid && (taken & 1 << r) == 0) {
                     return r;
                 }
                 k = k + 1 == SCRATCH.length ? 0 : k + 1;
             }
             start = spillLowest(avoid) & 3;
         }
+    }
+
+    /** The registers that entries below limit are held in, as bits. */
+    private int heldMask(int limit) {
+        int[] kinds = kind;
+        int[] values = value;
+        int mask = 0;
+        for (int s = 0; s < limit; s++) {
+            if (kinds[s] == REGISTER) {
+                mask |= 1 << values[s];
+            }
+        }
+        return mask;
     }
 
     private boolean held(int register, int limit) {
