@@ -105,6 +105,9 @@ public final class Compiler implements BackEndClient {
     private int voidSignature;
     private int newInstanceName;
     private int classClass;
+    /** The class staticInitializerOf answered last (0 for none yet in this class) and its answer. */
+    private int initializerOwner;
+    private MethodInfo initializerFound;
 
     public Compiler() {
     }
@@ -152,6 +155,8 @@ public final class Compiler implements BackEndClient {
         methodClass = cls;
         constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
         initializerName = SymbolTable.methodNames().lookup("<clinit>", false);
+        initializerOwner = 0;
+        initializerFound = null;
         newInstanceName = SymbolTable.methodNames().lookup("newInstance", false);
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
@@ -173,6 +178,8 @@ public final class Compiler implements BackEndClient {
             localIsReference = new byte[0];
             labels.release();
             constantPool = null;
+            initializerOwner = 0;
+            initializerFound = null;
             method = null;
             bytecode = null;
             handlers.release();
@@ -496,7 +503,12 @@ public final class Compiler implements BackEndClient {
         if (initializerName == 0) {
             return null;
         }
-        return MemberLookup.declaredMethod(cls, initializerName, voidSignature);
+        // Static accesses come in runs on one class: the last answer is kept (for the class being compiled).
+        if (cls != initializerOwner) {
+            initializerOwner = cls;
+            initializerFound = MemberLookup.declaredMethod(cls, initializerName, voidSignature);
+        }
+        return initializerFound;
     }
 
     /** A call of java.lang.Class.newInstance(), which is compiled as newInstanceChecked(Class). */

@@ -33,10 +33,21 @@ final class StackMoves {
             source[i] = stack.registerOf(firstSlot + i);
         }
         int pending = 0;
+        int sources = 0;
         for (int i = 0; i < count; i++) {
             if (source[i] >= 0 && source[i] != firstRegister + i) {
                 pending |= 1 << i;
+                sources |= 1 << source[i];
             }
+        }
+        // No target is still to be read: the moves in order, which is what the rounds below would emit.
+        if ((sources >>> firstRegister & (1 << count) - 1 & pending) == 0) {
+            for (int i = 0; i < count; i++) {
+                if ((pending & 1 << i) != 0) {
+                    ArmAssembler.move(firstRegister + i, source[i]);
+                }
+            }
+            pending = 0;
         }
         while (pending != 0) {
             boolean moved = false;
@@ -84,8 +95,8 @@ final class StackMoves {
 
     /** A scratch register that is neither a source nor a target of the move nor otherwise in use. */
     private int spareRegister(int firstRegister, int count) {
-        for (int k = 0; k < OperandStack.SCRATCH.length; k++) {
-            int r = OperandStack.SCRATCH[k];
+        for (int k = 0; k < OperandStack.SCRATCH_COUNT; k++) {
+            int r = OperandStack.scratch(k);
             boolean taken = r >= firstRegister && r < firstRegister + count || stack.inUse(r);
             for (int j = 0; j < count; j++) {
                 taken |= moveSources[j] == r;
