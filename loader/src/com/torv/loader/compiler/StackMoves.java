@@ -33,21 +33,10 @@ final class StackMoves {
             source[i] = stack.registerOf(firstSlot + i);
         }
         int pending = 0;
-        int sources = 0;
         for (int i = 0; i < count; i++) {
             if (source[i] >= 0 && source[i] != firstRegister + i) {
                 pending |= 1 << i;
-                sources |= 1 << source[i];
             }
-        }
-        // No target is still to be read: the moves in order, which is what the rounds below would emit.
-        if ((sources >>> firstRegister & (1 << count) - 1 & pending) == 0) {
-            for (int i = 0; i < count; i++) {
-                if ((pending & 1 << i) != 0) {
-                    ArmAssembler.move(firstRegister + i, source[i]);
-                }
-            }
-            pending = 0;
         }
         while (pending != 0) {
             boolean moved = false;
