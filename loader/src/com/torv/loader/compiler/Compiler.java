@@ -65,6 +65,8 @@ public final class Compiler implements BackEndClient {
     final NullBranchFacts nullFacts = new NullBranchFacts();
     private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
+    /** The members the class's calls and field accesses resolved. */
+    final ResolvedMembers resolved = new ResolvedMembers();
 
     // The method being compiled.
     MethodInfo method;
@@ -163,6 +165,7 @@ public final class Compiler implements BackEndClient {
         strings.prepare(decoder);
         monitors.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
+        resolved.prepare(constantPool == null ? 0 : constantPool.values.length);
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);
@@ -184,6 +187,7 @@ public final class Compiler implements BackEndClient {
             bytecode = null;
             handlers.release();
             calls.release();
+            resolved.release();
         }
     }
 

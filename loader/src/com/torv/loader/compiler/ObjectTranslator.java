@@ -379,7 +379,7 @@ final class ObjectTranslator {
                 : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         MethodInfo m;
         try {
-            m = compiler.constantPool.resolveMethod(index, kind);
+            m = compiler.resolved.method(compiler.constantPool, index, kind);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {
