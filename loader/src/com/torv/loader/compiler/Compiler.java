@@ -312,35 +312,9 @@ public final class Compiler implements BackEndClient {
             storeInitialValues();
         }
 
-        int length = code.length;
-        // The stack's state between instructions is set after each one; again only where a point changed it.
-        boolean entered = true;
-        while (pc < length) {
-            // Most instructions are no point of either: the calls are made only from the next point on.
-            if (pc >= labels.nextOffset) {
-                labels.enterPointsAt(pc);
-                entered = true;
-            }
-            if (pc >= handlers.nextPoint) {
-                handlers.enterPointsAt(pc);
-                entered = true;
-            }
-            instructionStart = pc;
-            if (entered) {
-                stack.endInstruction();
-                entered = false;
-            }
-            int op = code[pc++] & 0xFF;
-            wideIndex = op == WIDE;
-            if (wideIndex) {
-                op = u1();
-            }
-            fallsThrough = true;
-            dispatch.translate(op);
-            stack.endInstruction();
-        }
+        walk(code);
         labels.checkAllEntered();
-        handlers.closeAll(length);
+        handlers.closeAll(code.length);
         labels.bindLocal(0);
         int exitFlags = m.flags;
         if (callCount < 2) {
@@ -359,6 +333,49 @@ public final class Compiler implements BackEndClient {
             handlers.write();
         }
         return codeStart;
+    }
+
+    /**
+     * The walk over a method's instructions, one translation step each. The
+     * parts it uses at every instruction are in locals, the first of which
+     * get registers and are known non-null through the loop.
+     */
+    private void walk(byte[] code) {
+        int at;
+        StackMapLabels points = labels;
+        HandlerTable ranges = handlers;
+        OperandStack operands = stack;
+        int length = code.length;
+        BytecodeDispatch steps = dispatch;
+        // The stack's state between instructions is set after each one; again only where a point changed it.
+        boolean entered = true;
+        while (pc < length) {
+            at = pc;
+            // Most instructions are no point of either: the calls are made only from the next point on.
+            if (at >= points.nextOffset) {
+                points.enterPointsAt(at);
+                entered = true;
+            }
+            if (at >= ranges.nextPoint) {
+                ranges.enterPointsAt(at);
+                entered = true;
+            }
+            instructionStart = at;
+            if (entered) {
+                operands.endInstruction();
+                entered = false;
+            }
+            int op = code[at] & 0xFF;
+            pc = at + 1;
+            boolean wide = op == WIDE;
+            wideIndex = wide;
+            if (wide) {
+                op = u1();
+            }
+            fallsThrough = true;
+            steps.translate(op);
+            operands.endInstruction();
+        }
     }
 
     /** The stores of the static fields with an initial value, before the initialiser's own code. */
