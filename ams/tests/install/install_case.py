@@ -22,6 +22,9 @@ import subprocess
 import sys
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "support"))
+from jar_pack import pack_entries  # noqa: E402
+
 torv, fixtures, work, group = sys.argv[1:5]
 PROGRAM = sys.argv[5:6]
 
@@ -70,17 +73,9 @@ def pack(root, manifest=MANIFEST, name="app.jar", raw=None):
             f.write(raw)
         return len(raw)
     tree = os.path.join(root, "tree")
-    shutil.rmtree(tree, ignore_errors=True)
     entries = dict(CLASSES)
     entries["META-INF/MANIFEST.MF"] = text(manifest).encode("utf-8")
-    for path, data in entries.items():
-        target = os.path.join(tree, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(data)
-    if os.path.exists(archive):
-        os.remove(archive)
-    subprocess.run(["jar", "--create", "--no-manifest", "--file", archive, "-C", tree, "."], check=True)
+    pack_entries(entries, tree, archive)
     shutil.rmtree(tree)
     return os.path.getsize(archive)
 

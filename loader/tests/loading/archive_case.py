@@ -11,34 +11,23 @@ non-zero status. A damaged class in a sound archive fails that class with
 the loader's "KELP Warning: " line, and the program still runs to its end.
 """
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import zipfile
 
+import fixture_archive
+
 torv, fixtures, expected_file, work, case = sys.argv[1:6]
 options = sys.argv[6:]
 
-with zipfile.ZipFile(fixtures) as z:
-    classes = {n: z.read(n) for n in z.namelist() if n.endswith(".class")}
-# Missing extends Gone, which the suite leaves out.
-del classes["loadfix/Gone.class"]
+classes = fixture_archive.fixture_classes(fixtures)
 
 
 def pack(entries, name="app.jar"):
-    """The entries packed by the JDK's jar tool into the device root."""
-    tree = os.path.join(work, "tree")
-    shutil.rmtree(tree, ignore_errors=True)
-    for path, data in entries.items():
-        target = os.path.join(tree, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(data)
+    """The entries packed into the work folder, as bytes to damage."""
     archive = os.path.join(work, name)
-    if os.path.exists(archive):
-        os.remove(archive)
-    subprocess.run(["jar", "--create", "--no-manifest", "--file", archive, "-C", tree, "."], check=True)
+    fixture_archive.pack(entries, os.path.join(work, "tree"), archive)
     with open(archive, "rb") as f:
         return bytearray(f.read())
 
@@ -66,9 +55,7 @@ def run(archive_bytes, *args):
     env = dict(os.environ, TORV_DEVICE_ROOT=work)
     done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + options + ["-jar", "app.jar", "loadfix.Main"] + list(args),
                           env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
-    text = done.stdout.decode("utf-8", "replace")
-    lines = [l[len("[JAVA]"):] if l.startswith("[JAVA]") else l for l in text.split("\n")]
-    return done.returncode, lines
+    return done.returncode, fixture_archive.console_lines(done.stdout)
 
 
 failures = []

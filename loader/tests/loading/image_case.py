@@ -18,6 +18,8 @@ import subprocess
 import sys
 import zipfile
 
+import fixture_archive
+
 torv, tool, fixtures, expected_file, work, case = sys.argv[1:7]
 extra_jars = sys.argv[7:]
 root = os.path.join(work, "root")
@@ -38,27 +40,9 @@ def fresh():
     os.makedirs(os.path.join(root, "Windows", "appdb"))
 
 
-def fixture_classes():
-    with zipfile.ZipFile(fixtures) as z:
-        classes = {n: z.read(n) for n in z.namelist() if n.endswith(".class")}
-    # Missing extends Gone, which the suite leaves out.
-    del classes["loadfix/Gone.class"]
-    return classes
-
-
 def pack(entries, name="app.jar"):
-    """The entries packed by the JDK's jar tool into the device root."""
-    tree = os.path.join(work, "tree")
-    shutil.rmtree(tree, ignore_errors=True)
-    for path, data in entries.items():
-        target = os.path.join(tree, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(data)
-    archive = os.path.join(root, name)
-    if os.path.exists(archive):
-        os.remove(archive)
-    subprocess.run(["jar", "--create", "--no-manifest", "--file", archive, "-C", tree, "."], check=True)
+    """The entries packed into the device root."""
+    fixture_archive.pack(entries, os.path.join(work, "tree"), os.path.join(root, name))
 
 
 def run(args, options=(), key=None, file_limit=None, timeout=900):
@@ -71,9 +55,7 @@ def run(args, options=(), key=None, file_limit=None, timeout=900):
 
     done = subprocess.run(["qemu-arm", "-cpu", "arm926", torv] + list(options) + list(args), env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, preexec_fn=limit)
-    text = done.stdout.decode("utf-8", "replace")
-    lines = [l[len("[JAVA]"):] if l.startswith("[JAVA]") else l for l in text.split("\n")]
-    return done.returncode, lines
+    return done.returncode, fixture_archive.console_lines(done.stdout)
 
 
 def program_output(lines):
@@ -146,7 +128,7 @@ def refused(data, what, key=None, path=IMAGE):
 
 
 fresh()
-classes = fixture_classes()
+classes = fixture_archive.fixture_classes(fixtures)
 with open(expected_file, encoding="latin-1") as f:
     expected = f.read()
 

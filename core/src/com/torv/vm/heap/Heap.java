@@ -112,11 +112,17 @@ public final class Heap implements Uninterruptible {
         int block = link == 0 ? freeHead : HeapBlocks.next(link);
         int taken;
         if (pinMode == PIN_OFF) {
-            while (!HeapBlocks.isSentinel(block) && HeapBlocks.freeSize(block) < n) {
+            // The walk reads the words itself (it runs for every allocation);
+            // the sentinel's size, 0x7FFFFFFF, is at least any n, so it ends
+            // the walk too, and is the one size for which size + 1 is not
+            // positive (HeapBlocks.isSentinel).
+            int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+            while (free < n) {
                 link = block;
-                block = HeapBlocks.next(block);
+                block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+                free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
             }
-            if (HeapBlocks.isSentinel(block)) {
+            if (free + 1 <= 0) {
                 return searchFailed(n);
             }
             threshold = n;

@@ -516,9 +516,25 @@ public final class BackEnd {
 
     // --- fragments ---------------------------------------------------------
 
-    /** The requested size of a method's first fragment. */
-    public static int codeEstimate(int remainingBytecodeBytes, int maxStack) {
-        return remainingBytecodeBytes * 10 + maxStack * 12 + pendingVeneers() * 4 + 64;
+    /**
+     * What the code estimate allows per byte of bytecode: most instructions
+     * emit less, and the loads that feed them often nothing.
+     */
+    public static final int BYTES_PER_BYTECODE_BYTE = 10;
+
+    /**
+     * The requested size of a method's first fragment. A sink that grants
+     * exactly this cannot take a word more, so expandedBytes must add what
+     * the method's in-line expansions emit beyond the allowance per byte.
+     */
+    public static int codeEstimate(int remainingBytecodeBytes, int expandedBytes, int maxStack) {
+        return remainingBytecodeBytes * BYTES_PER_BYTECODE_BYTE + expandedBytes + maxStack * 12
+                + pendingVeneers() * 4 + 64;
+    }
+
+    /** The estimate less the code written since the method started; below 0 when the code outgrew it. */
+    public static int estimateLeft() {
+        return estimateLeft;
     }
 
     /**

@@ -5,6 +5,7 @@ package com.torv.loader.classfile;
  * walks method code.
  */
 public final class Bytecodes {
+    public static final int AASTORE = 0x53;
     public static final int GETSTATIC = 0xb2;
     public static final int PUTSTATIC = 0xb3;
     public static final int INVOKESTATIC = 0xb8;
@@ -13,6 +14,8 @@ public final class Bytecodes {
     public static final int RET = 0xa9;
     public static final int TABLESWITCH = 0xaa;
     public static final int LOOKUPSWITCH = 0xab;
+    public static final int MONITORENTER = 0xc2;
+    public static final int MONITOREXIT = 0xc3;
     public static final int WIDE = 0xc4;
     public static final int GOTO_W = 0xc8;
     public static final int JSR_W = 0xc9;

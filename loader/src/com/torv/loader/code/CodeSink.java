@@ -151,6 +151,15 @@ public abstract class CodeSink implements ClassSpace {
     public void compileFailed(MethodInfo m, Throwable error) {
     }
 
+    /**
+     * The code of m outgrew the estimate its first fragment was asked with
+     * (a sink that gave room beyond it took the code all the same). A sink
+     * that grants exactly the estimate would have refused the words beyond
+     * it, so the image's sink reports this as a fault of the estimate.
+     */
+    public void estimateExceeded(MethodInfo m, int size, int estimate) {
+    }
+
     /** Records the map of a return address as count 31-bit map words. */
     public void addSafepoint(int address, int[] words, int count) {
         if (!builder().add(address, words, count)) {

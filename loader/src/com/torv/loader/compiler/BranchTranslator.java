@@ -59,9 +59,12 @@ final class BranchTranslator {
         int tested = nullTested(op, stack.depth);
         int takenKey = condition == 1 ? tested : 0;
         int fallKey = condition == 0 ? tested : 0;
+        // ifeq after an instanceof of a local: falling through, the local holds an instance of the class.
+        int typed = op == 0x99 ? compiler.objects.instanceOfTestedAt(compiler.instructionStart) : 0;
         if (offset <= 0 && backEdges.applies()) {
             backEdges.conditional(condition, operands, label);
             learnNonNull(fallKey);
+            learnClass(typed);
             return;
         }
         if (offset <= 0) {
@@ -83,6 +86,14 @@ final class BranchTranslator {
             compiler.nullFacts.edge(label, stack.caches, takenKey);
         }
         learnNonNull(fallKey);
+        learnClass(typed);
+    }
+
+    private void learnClass(int key) {
+        if (NullBranchFacts.isLocalKey(key)) {
+            stack.caches.addNonNull(key);
+            stack.caches.addClassFact(key, compiler.objects.instanceOfClass());
+        }
     }
 
     /**

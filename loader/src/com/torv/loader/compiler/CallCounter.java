@@ -99,7 +99,7 @@ final class CallCounter {
             return true;
         }
         if (compiler.expandsFacade(m.cls)
-                || (op == INVOKEVIRTUAL || op == INVOKESPECIAL) && compiler.strings.isInline(m)) {
+                || (op == INVOKEVIRTUAL || op == INVOKESPECIAL) && (compiler.strings.isInline(m) || compiler.wrappers.isInline(m))) {
             return false;
         }
         return counts(m);

@@ -26,6 +26,9 @@ final class CheckCaches {
     /** Triples (local key, largest value, 1 when not negative). */
     private int[] bounds;
     private int boundsUsed;
+    /** One local known to hold an instance of a class (an instanceof passed): its key, 0 for none, and the class. */
+    private int classKey;
+    private int classOfKey;
 
     /** Empties both caches, making them first when they were released. */
     void reset() {
@@ -64,6 +67,18 @@ final class CheckCaches {
         pairsUsed = 0;
         lengthsUsed = 0;
         boundsUsed = 0;
+        classKey = 0;
+    }
+
+    /** Whether the local with this key is known to hold an instance of cls (so a cast to cls passes). */
+    boolean hasClassFact(int key, int cls) {
+        return key != 0 && key == classKey && cls == classOfKey;
+    }
+
+    /** The local with this key holds an instance of cls; it replaces the one fact kept. */
+    void addClassFact(int key, int cls) {
+        classKey = key;
+        classOfKey = cls;
     }
 
     /** The non-null keys as slots 0 .. nonNullCount() - 1 (0 in a freed slot). */
@@ -240,6 +255,9 @@ final class CheckCaches {
     /** Forgets the keys of a local about to change, in every cache. */
     void dropLocal(int local) {
         int key = local + 1;
+        if (classKey == key) {
+            classKey = 0;
+        }
         for (int i = 0; i < lengthsUsed; i += 2) {
             if (lengths[i] == key) {
                 lengths[i] = 0;

@@ -76,6 +76,9 @@ final class CompiledFrame {
 
     /** The entry tested the switch request: the exit needs no test. */
     private boolean entrySwitch;
+    /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
+    private int[] inPlaceExits = new int[8];
+    private int inPlaceExitCount;
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
 
@@ -129,6 +132,7 @@ final class CompiledFrame {
         padWord = stackArea + localArea == 4 && pushedArgs == 0;
         pushBytes = savedBytes + pushedArgs + (padWord ? 4 : 0);
         displacement = 0;
+        inPlaceExitCount = 0;
         lastCount = -1;
         int words = (6 + frameSize / 4 + Math.max(arguments - 4, 0)) / 31 + 2;
         if (mapWords.length < words) {
@@ -339,10 +343,7 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             }
         }
-        int list = 1 << ArmEncoder.FP | 1 << ArmEncoder.IP | 1 << ArmEncoder.PC;
-        for (int r = 0; r < saved; r++) {
-            list |= 1 << (FIRST_HOME + r);
-        }
+        int list = exitList();
         int below = frameSize - savedBytes;
         if (below == 4) {
             list |= 1 << ArmEncoder.R3;
@@ -353,10 +354,41 @@ final class CompiledFrame {
     }
 
     /**
+     * Whether a return in the middle of the method may pop the frame where
+     * it is instead of branching to the common exit: the exit has no monitor
+     * to leave and no switch test (the entry tested it, or the method calls
+     * nothing), and nothing lies below the saved registers.
+     */
+    boolean canReturnInPlace(int flags) {
+        return sync == 0 && (entrySwitch || (flags & NEEDS_STACK_CHECK) == 0) && frameSize == savedBytes;
+    }
+
+    /** The exit's pop, here; the result is in r0 (r0:r1). */
+    void returnInPlace() {
+        if (inPlaceExitCount == inPlaceExits.length) {
+            int[] more = new int[2 * inPlaceExits.length];
+            System.arraycopy(inPlaceExits, 0, more, 0, inPlaceExitCount);
+            inPlaceExits = more;
+        }
+        inPlaceExits[inPlaceExitCount++] = BackEnd.position();
+        ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, exitList());
+    }
+
+    /** The registers the exit's pop loads: the saved ones, fp, the descriptor word into ip, and pc. */
+    private int exitList() {
+        int list = 1 << ArmEncoder.FP | 1 << ArmEncoder.IP | 1 << ArmEncoder.PC;
+        for (int r = 0; r < saved; r++) {
+            list |= 1 << (FIRST_HOME + r);
+        }
+        return list;
+    }
+
+    /**
      * Before the exit: when the homes used end below the registers saved,
-     * the entry push and "add fp, sp, #push bytes" are rewritten to save
-     * r4 .. r(3 + used) only. Nothing below the saved registers depends on
-     * their number in such a frame, and every map names registers only.
+     * the entry push, "add fp, sp, #push bytes" and the pops of the returns
+     * in place are rewritten to save and restore r4 .. r(3 + used) only.
+     * Nothing below the saved registers depends on their number in such a
+     * frame, and every map names registers only.
      */
     private void shrink() {
         int keep = Math.max(usedHomes, fewest);
@@ -376,6 +408,11 @@ final class CompiledFrame {
                 ArmEncoder.loadStoreMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list)));
         sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
                 ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+        int pop = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP,
+                ArmOperand.registerList(exitList()));
+        for (int i = 0; i < inPlaceExitCount; i++) {
+            sink.writeWord(inPlaceExits[i], pop);
+        }
     }
 
     /** A sink wrote out the code below flush: an entry push there stays as it is. */

@@ -57,6 +57,7 @@ public final class Compiler implements BackEndClient {
     final ObjectTranslator objects = new ObjectTranslator(this);
     final BranchTranslator branches = new BranchTranslator(this);
     final StringIntrinsics strings = new StringIntrinsics(this);
+    final WrapperIntrinsics wrappers = new WrapperIntrinsics(this);
     final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
@@ -163,6 +164,7 @@ public final class Compiler implements BackEndClient {
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
         strings.prepare(decoder);
+        wrappers.prepare(decoder);
         monitors.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
         resolved.prepare(constantPool == null ? 0 : constantPool.values.length);
@@ -270,6 +272,7 @@ public final class Compiler implements BackEndClient {
         bytecode = code;
         pc = 0;
         stubEnd = 0;
+        objects.startMethod();
         boolean isStatic = (m.flags & ObjectLayout.ACC_STATIC) != 0;
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
@@ -296,7 +299,8 @@ public final class Compiler implements BackEndClient {
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
-        codeStart = BackEnd.startMethod(m, BackEnd.codeEstimate(Math.max(remaining, 0), m.maxStack));
+        int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), loops.expansionBytes(), m.maxStack);
+        codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
         if (initializer) {
             BackEnd.loadLiteral(ArmEncoder.R0, methodClass, BackEnd.LITERAL_OBJECT);
@@ -327,6 +331,9 @@ public final class Compiler implements BackEndClient {
         BackEnd.closeFragment();
         labels.checkAllBound();
         int size = end - codeStart;
+        if (BackEnd.estimateLeft() < 0) {
+            sink.estimateExceeded(m, size, estimate);
+        }
         m.maxLocals = Math.min(size, 0xFFFF);
         compiledBytes += size;
         if ((descriptorBits & 1) != 0) {
@@ -430,6 +437,11 @@ public final class Compiler implements BackEndClient {
      * makes that local the store hint, so that the result is computed into
      * its register. Not across a block boundary or an exception point.
      */
+    /** Whether the next instruction is reached only from this one: no block boundary and no exception point. */
+    boolean isPlainSuccessor() {
+        return pc < bytecode.length && !labels.isNextPointAt(pc) && !handlers.isPointAt(pc);
+    }
+
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;

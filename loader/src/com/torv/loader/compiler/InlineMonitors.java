@@ -30,6 +30,13 @@ import com.torv.vm.layout.ObjectLayout;
  * it, or statics reached through r9) the entries are called as before.
  */
 final class InlineMonitors {
+    /**
+     * What one enter or exit may emit beyond the code estimate's allowance
+     * for its byte: the sequence above with its literal (7 words), the
+     * object's placement and null check and the exit's reload (up to 5 more).
+     */
+    static final int EXCESS_BYTES = 12 * 4 - BackEnd.BYTES_PER_BYTECODE_BYTE;
+
     private static final String SCHEDULER = "com.torv.vm.threads.Scheduler";
     private static final String THREAD_RECORD = "com.torv.vm.threads.ThreadRecord";
 

@@ -88,6 +88,8 @@ final class LoopRegions {
     private boolean hasSubroutine;
     /** The method last analysed stores into local 0 (or its code is malformed). */
     private boolean storesLocalZero;
+    /** Code bytes the in-line expansions of the method last analysed emit beyond the estimate's allowance. */
+    private int expansionBytes;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
@@ -172,6 +174,7 @@ final class LoopRegions {
         int[] branches = targets;
         boolean subroutine = false;
         boolean localZero = false;
+        int expanded = 0;
         while (at < length) {
             op = bytes[at] & 0xFF;
             // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
@@ -197,6 +200,8 @@ final class LoopRegions {
                 if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
                     localZero = true;
                 }
+            } else if (op == Bytecodes.AASTORE) {
+                expanded += InlineArrayStores.EXCESS_BYTES;
             } else if (op >= 0x99) {
                 if (op <= GOTO || op == 0xc6 || op == 0xc7) {
                     target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
@@ -204,6 +209,8 @@ final class LoopRegions {
                     target = at + Bytecodes.word(bytes, at + 1);
                 } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
                     target = SWITCH;
+                } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
+                    expanded += InlineMonitors.EXCESS_BYTES;
                 } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                     subroutine = true;
                 } else if (op == Bytecodes.WIDE) {
@@ -229,6 +236,7 @@ final class LoopRegions {
         }
         hasSubroutine = subroutine;
         storesLocalZero = localZero;
+        expansionBytes = expanded;
         return n;
     }
 
@@ -562,6 +570,14 @@ final class LoopRegions {
      */
     int[] branchTargets() {
         return targets;
+    }
+
+    /**
+     * What the in-line stores and monitors of the method last analysed emit
+     * beyond the code estimate's allowance for their bytecode bytes.
+     */
+    int expansionBytes() {
+        return expansionBytes;
     }
 
     /** Whether the method last analysed has a jsr or ret. */

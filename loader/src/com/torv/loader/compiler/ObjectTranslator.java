@@ -90,11 +90,11 @@ final class ObjectTranslator {
         stack.pushRegister(typeCode, u);
     }
 
-    /** iastore .. sastore; aastore goes through the store check of the runtime. */
+    /** iastore .. sastore; aastore with its common cases in line, else through the store check of the runtime. */
     void arrayStore(int op) {
         int typeCode = ELEMENT_TYPES.charAt(op - 0x4f);
         if (op == 0x53) {
-            compiler.values.helper(RuntimeEntries.ARRAY_STORE_CHECK, 3, 0);
+            InlineArrayStores.emit(compiler);
             return;
         }
         boolean wide = CompiledFrame.wide(typeCode);
@@ -396,7 +396,7 @@ final class ObjectTranslator {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
-        if ((op == INVOKEVIRTUAL || op == INVOKESPECIAL) && compiler.strings.expand(m)) {
+        if ((op == INVOKEVIRTUAL || op == INVOKESPECIAL) && (compiler.strings.expand(m) || compiler.wrappers.expand(m))) {
             return;
         }
         boolean isStatic = op == INVOKESTATIC;
@@ -525,7 +525,36 @@ final class ObjectTranslator {
         stack.type[stack.depth - 1] = 0;
     }
 
-    /** checkcast and instanceof: VM.checkCast (object, class) gives the object, VM.instanceOf a boolean. */
+    /** Where the last instanceof ended, the key of the local it tested (0 for none) and its class. */
+    private int instanceOfEnd = -1;
+    private int instanceOfKey;
+    private int instanceOfClass;
+
+    /**
+     * For an ifeq at pc whose operand is the answer of an instanceof of a
+     * local just before it: that local's key, whose value is then an
+     * instance of the class where the branch falls through; 0 otherwise.
+     */
+    int instanceOfTestedAt(int pc) {
+        return pc == instanceOfEnd ? instanceOfKey : 0;
+    }
+
+    /** A new method: no instanceof seen yet. */
+    void startMethod() {
+        instanceOfEnd = -1;
+    }
+
+    /** The class of the instanceof that instanceOfTestedAt answered for. */
+    int instanceOfClass() {
+        return instanceOfClass;
+    }
+
+    /**
+     * checkcast and instanceof: VM.checkCast (object, class) gives the
+     * object, VM.instanceOf a boolean. A cast of a local that an instanceof
+     * of the same class has just proved (the ifeq after it fell through)
+     * emits nothing.
+     */
     void typeCheck(boolean cast, int index) {
         int cls;
         try {
@@ -536,7 +565,17 @@ final class ObjectTranslator {
             linkErrorCall(e, 1, cast ? OperandStack.REFERENCE : OperandStack.INT);
             return;
         }
-        int known = stack.type[stack.depth - 1];
+        int o = stack.depth - 1;
+        int key = isLocalKey(stack.origin[o]) ? stack.origin[o] : 0;
+        if (cast && stack.caches.hasClassFact(key, cls)) {
+            // The instanceof just before proved it: the cast passes and the object is not null.
+            stack.type[o] = 0;
+            return;
+        }
+        instanceOfEnd = cast || !compiler.isPlainSuccessor() ? -1 : compiler.pc;
+        instanceOfKey = key;
+        instanceOfClass = cls;
+        int known = stack.type[o];
         stack.pushConstant(OperandStack.REFERENCE, cls);
         InlineTypeChecks.emit(stack, cast);
         if (cast && known >= 0) {
@@ -575,7 +614,7 @@ final class ObjectTranslator {
     /**
      * ireturn .. return: the result into r0 (r0:r1), or r5 (r5:r6) in a
      * synchronized method, then to the common exit unless this is the last
-     * instruction.
+     * instruction; the exit's pop in place where the exit is only that.
      */
     void returnValue(int typeCode) {
         if (typeCode != 0) {
@@ -584,7 +623,11 @@ final class ObjectTranslator {
             stack.moveEntriesToRegisters(target, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
         }
         if (compiler.pc < compiler.bytecode.length) {
-            compiler.branchToEpilogue();
+            if (frame.canReturnInPlace(compiler.method.flags)) {
+                frame.returnInPlace();
+            } else {
+                compiler.branchToEpilogue();
+            }
             BackEnd.maybeFlushLiterals();
         }
     }

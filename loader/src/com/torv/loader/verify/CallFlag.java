@@ -28,8 +28,9 @@ public final class CallFlag {
 
     /**
      * Whether the invoke instruction at pc really calls: with the facade
-     * inline, a call of the facade does not. A call that cannot be resolved
-     * counts (it becomes a call of the linker's trap).
+     * inline, a call of the facade does not, nor one of Object's empty
+     * constructor, which the compiler leaves out. A call that cannot be
+     * resolved counts (it becomes a call of the linker's trap).
      */
     public static boolean isCall(ConstantPool pool, byte[] code, int pc, boolean facadeInline) {
         if (!facadeInline) {
@@ -41,7 +42,9 @@ public final class CallFlag {
                 : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         try {
             MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
-            return !FACADE.equals(ClassRegistry.nameOf(target.cls));
+            String owner = ClassRegistry.nameOf(target.cls);
+            return !FACADE.equals(owner) && !(op == INVOKESPECIAL && "java.lang.Object".equals(owner)
+                    && "<init>".equals(target.getName()));
         } catch (RuntimeException e) {
             return true;
         } catch (Error e) {

@@ -2,6 +2,7 @@ package com.torv.loader.compiler;
 
 import static org.junit.Assert.assertEquals;
 
+import java.util.List;
 import org.junit.Test;
 
 /**
@@ -38,6 +39,31 @@ public class CompiledProgramsTest {
     public void arraysOfEveryElementType() {
         matchesTheJdk("everyArrayType", INPUTS);
         matchesTheJdk("grid", INPUTS);
+    }
+
+    /**
+     * An initialiser of 240 in-line reference stores and a method of 32
+     * monitor pairs make far more code per bytecode byte than the usual mix:
+     * the code estimate must count them, for a sink that grants exactly it
+     * (as this fixture's does) takes no word beyond. The table's strings are
+     * host handles here, so only the runtime's corpus runs read it.
+     */
+    @Test
+    public void methodsDenseInInlineStoresAndMonitorsFitTheirEstimate() {
+        fixture.sink.failures.clear();
+        int table = fixture.load("fixture.compiler.NameTable")[0];
+        assertEquals(List.of(), fixture.sink.failures);
+        int code = CompilerFixture.method(table, "lockedSum", "(I)I").code;
+        Class<?> jdkTable = fixture.jdkClass("fixture.compiler.NameTable");
+        for (int x : INPUTS) {
+            assertEquals(CompilerFixture.invokeJdk(jdkTable, "lockedSum", new Class<?>[] {int.class}, x),
+                    fixture.machine.call(code, x));
+        }
+    }
+
+    @Test
+    public void castsAfterAnInstanceofOfTheSameLocal() {
+        matchesTheJdk("castAfterInstanceOf", INPUTS);
     }
 
     @Test

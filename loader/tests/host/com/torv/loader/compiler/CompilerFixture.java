@@ -553,6 +553,8 @@ final class CompilerFixture {
         private boolean building;
         final Set<Integer> staticAddressWords = new HashSet<>();
         final Set<Integer> referenceWords = new HashSet<>();
+        /** What could not be compiled or linked, by method, with the reason. */
+        final List<String> failures = new ArrayList<>();
 
         /**
          * Set to a method's name: when its code is first placed, the sink acts
@@ -585,6 +587,11 @@ final class CompilerFixture {
         @Override
         public int blockEnd() {
             return blockEnd;
+        }
+
+        @Override
+        public void compileFailed(MethodInfo m, Throwable error) {
+            failures.add(m.getName() + ": " + error);
         }
 
         @Override

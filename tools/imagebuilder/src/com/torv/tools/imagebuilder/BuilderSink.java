@@ -70,12 +70,28 @@ final class BuilderSink extends CodeSink {
         return maps;
     }
 
+    /**
+     * Code expected to fit in a page starts at the next page rather than
+     * cross into it: qemu chains translated blocks directly only within a
+     * guest page, so a loop across a page boundary would look its next block
+     * up on every iteration. The gap stays zero and is never run.
+     */
+    private static final int PAGE = 4096;
+    /** Only code of at most this estimate moves: the estimates are generous, and the gaps cost image size. */
+    private static final int SMALL = 1024;
+
     @Override
     public int allocCode(Object owner, int size, int minimumSize) {
         if (codeArea == null) {
             throw new IllegalStateException("no code region selected");
         }
-        blockStart = codeArea.end();
+        int start = codeArea.end();
+        int next = (start + PAGE - 1) & -PAGE;
+        if (size <= SMALL && (start & (PAGE - 1)) + size > PAGE && codeArea.contains(next)) {
+            codeArea.useUpTo(next);
+            start = next;
+        }
+        blockStart = start;
         return blockStart;
     }
 
@@ -115,6 +131,12 @@ final class BuilderSink extends CodeSink {
     @Override
     public void compileFailed(MethodInfo m, Throwable error) {
         failures.add(ClassRegistry.nameOf(m.cls) + "." + m.getName() + ": " + error);
+    }
+
+    @Override
+    public void estimateExceeded(MethodInfo m, int size, int estimate) {
+        failures.add(ClassRegistry.nameOf(m.cls) + "." + m.getName() + ": " + size
+                + " bytes of code, more than the estimate of " + estimate);
     }
 
     @Override

@@ -37,7 +37,7 @@ final class ImageAreas {
                 regions.put(name, memory.map(name, base + i * TRIAL_SPACING, TRIAL_SPACING));
             } else {
                 int size = Math.max(8, (sizes.get(name) + 7) & ~7);
-                if (name.equals("code1") || name.equals("typeBlocks")) {
+                if (name.equals("code1") || name.equals("code2") || name.equals("typeBlocks")) {
                     int aligned = (next + PAGE - 1) & -PAGE;
                     if (aligned != next) {
                         memory.map("padding before " + name, next, aligned - next); // zeros

@@ -1,0 +1,133 @@
+package com.torv.loader.compiler;
+
+import com.torv.loader.arm.ArmAssembler;
+import com.torv.loader.arm.ArmEncoder;
+import com.torv.vm.classes.ClassRegistry;
+import com.torv.vm.classes.FieldInfo;
+import com.torv.vm.classes.MemberLookup;
+import com.torv.vm.classes.MethodInfo;
+import com.torv.vm.classes.SignatureCodec;
+import com.torv.vm.classes.SymbolTable;
+import com.torv.vm.layout.ObjectLayout;
+
+/**
+ * Calls of the smallest methods of the class library that every allocation
+ * and every boxed int pays for, compiled inline:
+ *
+ * <pre>
+ * Object.&lt;init&gt;()       nothing (the constructor is empty)
+ * Integer.&lt;init&gt;(int)   str v, [o, #value]        (o is a new object)
+ * Integer.intValue()     the receiver's null check; ldr u, [o, #value]
+ * Integer.hashCode()     the same, called on an Integer (the class is final)
+ * </pre>
+ *
+ * None of these methods calls, allocates, loops or throws, so the only thing
+ * a program could see of the call is its null check of the receiver, which
+ * the inline form makes at the same instruction with the same trap. The
+ * constructors are invoked on the object a new just made, never null.
+ */
+final class WrapperIntrinsics {
+    private static final int NONE = 0;
+    private static final int OBJECT_INIT = 1;
+    private static final int INTEGER_INIT = 2;
+    private static final int INTEGER_VALUE = 3;
+
+    private final Compiler compiler;
+    private int objectClass;
+    private int integerClass;
+    /** The offset of Integer.value, or -1 when the field is not found. */
+    private int valueOffset;
+    private int initName;
+    private int intValueName;
+    private int hashCodeName;
+    private int voidSignature;
+    private int intInitSignature;
+    private int intSignature;
+
+    WrapperIntrinsics(Compiler compiler) {
+        this.compiler = compiler;
+    }
+
+    /** Looks the classes and names up once per class (0 while one is not in the tables). */
+    void prepare(SignatureCodec decoder) {
+        objectClass = ClassRegistry.findClass("java.lang.Object", true);
+        integerClass = ClassRegistry.findClass("java.lang.Integer", true);
+        initName = SymbolTable.methodNames().lookup("<init>", false);
+        intValueName = SymbolTable.methodNames().lookup("intValue", false);
+        hashCodeName = SymbolTable.methodNames().lookup("hashCode", false);
+        voidSignature = decoder.encode("()V");
+        intInitSignature = decoder.encode("(I)V");
+        intSignature = decoder.encode("()I");
+        valueOffset = -1;
+        int valueName = SymbolTable.fieldNames().lookup("value", false);
+        if (integerClass != 0 && valueName != 0) {
+            // By its ids: a finished image class keeps its fields as rows, a class being built as records.
+            FieldInfo f = MemberLookup.declaredField(integerClass, valueName, FieldInfo.typeIdOf("I"));
+            if (f != null && (f.flags & ObjectLayout.ACC_STATIC) == 0 && f.offset > 0 && f.offset < 4096) {
+                valueOffset = f.offset;
+            }
+        }
+    }
+
+    /** The class record of java.lang.Object, 0 while it is not known. */
+    int objectClass() {
+        return objectClass;
+    }
+
+    /** Whether a call of m through invokevirtual or invokespecial is compiled inline (it then makes no call). */
+    boolean isInline(MethodInfo m) {
+        return kindOf(m) != NONE;
+    }
+
+    private int kindOf(MethodInfo m) {
+        if (m.cls == 0 || (m.flags & ObjectLayout.ACC_STATIC) != 0) {
+            return NONE;
+        }
+        if (m.cls == objectClass && initName != 0 && MemberLookup.sameId(m.nameId, initName)
+                && MemberLookup.sameId(m.signatureId, voidSignature)) {
+            return OBJECT_INIT;
+        }
+        if (m.cls != integerClass || valueOffset < 0) {
+            return NONE;
+        }
+        if (initName != 0 && MemberLookup.sameId(m.nameId, initName) && MemberLookup.sameId(m.signatureId, intInitSignature)) {
+            return INTEGER_INIT;
+        }
+        if (MemberLookup.sameId(m.signatureId, intSignature)
+                && (intValueName != 0 && MemberLookup.sameId(m.nameId, intValueName)
+                || hashCodeName != 0 && MemberLookup.sameId(m.nameId, hashCodeName))) {
+            return INTEGER_VALUE;
+        }
+        return NONE;
+    }
+
+    /** Compiles a call of m inline when it is one of them; returns whether it did. */
+    boolean expand(MethodInfo m) {
+        int kind = kindOf(m);
+        OperandStack stack = compiler.stack;
+        if (kind == OBJECT_INIT) {
+            stack.pop(1);
+            return true;
+        }
+        if (kind == INTEGER_INIT) {
+            stack.pop(2);
+            int o = stack.depth;
+            int or = stack.entryRegister(o);
+            int value = stack.entryRegister(o + 1);
+            ArmAssembler.transfer(ArmEncoder.STR, value, or, valueOffset);
+            return true;
+        }
+        if (kind == INTEGER_VALUE) {
+            stack.pop(1);
+            int o = stack.depth;
+            compiler.peekStore();
+            int or = stack.entryRegister(o);
+            stack.nullCheck(o, or);
+            int u = stack.resultRegister(o);
+            ArmAssembler.transfer(ArmEncoder.LDR, u, or, valueOffset);
+            stack.pushRegister(OperandStack.INT, u);
+            return true;
+        }
+        return false;
+    }
+}
