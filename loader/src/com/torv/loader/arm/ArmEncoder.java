@@ -134,7 +134,11 @@ public final class ArmEncoder {
             checkNotPc(rd);
             checkNotPc(rn);
         }
-        return word(condition, op, rn, rd, field);
+        // word() in line: Rd and Rn are checked above.
+        if (condition < 0 | condition > AL) {
+            checkCondition(condition);
+        }
+        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
     }
 
     /** LDR, STR, LDRB or STRB rd, [rn, address], the address an offset or a register offset. */
@@ -152,7 +156,8 @@ public final class ArmEncoder {
         if ((rn & ~15) != 0) {
             checkRegister(rn);
         }
-        return word(AL, op, rn, rd, field);
+        // word() in line: the condition is AL, Rd and Rn are checked above.
+        return (AL << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
     }
 
     /** LDRH, STRH, LDRSB or LDRSH rd, [rn, #offset], the offset a halfword offset. */

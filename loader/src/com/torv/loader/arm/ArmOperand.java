@@ -84,7 +84,11 @@ public final class ArmOperand {
             return v < 256 ? v + ((32 - p) / 2 << 8) : -1;
         }
         // With bits in 0..5, only the windows that wrap past bit 31 (rotations 1 to 3) or start at bit 2
-        // or 4 (14, 15) can hold the value.
+        // or 4 (14, 15) can hold the value. They all lie in bits 26..31 and 0..11: a bit of 12..25 (any
+        // small negative number has them) rules every one out at once.
+        if ((value & 0x03fff000) != 0) {
+            return -1;
+        }
         for (int r = 1; r < 16; r = r == 3 ? 14 : r + 1) {
             int rotated = value << 2 * r | value >>> 32 - 2 * r;
             if ((rotated & 0xffffff00) == 0) {

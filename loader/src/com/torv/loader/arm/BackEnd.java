@@ -171,8 +171,17 @@ public final class BackEnd {
 
     /** Writes one instruction word, first making room for it in the fragment. */
     public static void emitInstruction(int word) {
-        reserve(4);
-        putWord(word);
+        // Most words need no pool dump and no new fragment: reserve's tests in line, the word written here.
+        int pending = LiteralPool.count;
+        if (fragmentMayOverflow || pending > 0 && codePosition - LiteralPool.positions[0] + 4 > POOL_REACH) {
+            reserve(4);
+        }
+        int address = codePosition;
+        if (codeLimit - address < 4) {
+            throw new Error("code written beyond the fragment end");
+        }
+        codePosition = address + 4;
+        sink.writeWord(address, word);
     }
 
     /** Writes a word at the code position and moves past it. */

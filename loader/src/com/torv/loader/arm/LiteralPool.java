@@ -33,8 +33,9 @@ final class LiteralPool {
     private static int[] values;
     private static byte[] kinds;
     /** The load's address while pending; the literal's address once written. */
-    private static int[] positions;
-    private static int count;
+    static int[] positions;
+    /** Read by BackEnd's emitInstruction in line. */
+    static int count;
 
     private static int descriptorPosition;
     private static int descriptorBits;

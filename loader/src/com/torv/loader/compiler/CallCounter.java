@@ -92,7 +92,7 @@ final class CallCounter {
                 : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         MethodInfo m;
         try {
-            m = compiler.constantPool.resolveMethod(index, kind);
+            m = compiler.resolved.method(compiler.constantPool, index, kind);
         } catch (RuntimeException e) {
             return true;
         } catch (Error e) {

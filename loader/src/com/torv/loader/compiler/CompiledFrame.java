@@ -527,7 +527,12 @@ final class CompiledFrame {
         } else {
             sink.addSafepoint(key, mapWords, count);
         }
-        System.arraycopy(mapWords, 0, lastWords, 0, count);
+        // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test).
+        int[] from = mapWords;
+        int[] to = lastWords;
+        for (int i = 0; i < count; i++) {
+            to[i] = from[i];
+        }
         lastCount = count;
     }
 }

@@ -66,6 +66,8 @@ public final class Compiler implements BackEndClient {
     final NullBranchFacts nullFacts = new NullBranchFacts();
     private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
+    /** The members the class's calls and field accesses resolved. */
+    final ResolvedMembers resolved = new ResolvedMembers();
 
     // The method being compiled.
     MethodInfo method;
@@ -106,6 +108,9 @@ public final class Compiler implements BackEndClient {
     private int voidSignature;
     private int newInstanceName;
     private int classClass;
+    /** The class staticInitializerOf answered last (0 for none yet in this class) and its answer. */
+    private int initializerOwner;
+    private MethodInfo initializerFound;
 
     public Compiler() {
     }
@@ -153,6 +158,8 @@ public final class Compiler implements BackEndClient {
         methodClass = cls;
         constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
         initializerName = SymbolTable.methodNames().lookup("<clinit>", false);
+        initializerOwner = 0;
+        initializerFound = null;
         newInstanceName = SymbolTable.methodNames().lookup("newInstance", false);
         voidSignature = decoder.encode("()V");
         classClass = ClassRegistry.findClass("java.lang.Class", true);
@@ -160,6 +167,7 @@ public final class Compiler implements BackEndClient {
         wrappers.prepare(decoder);
         monitors.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
+        resolved.prepare(constantPool == null ? 0 : constantPool.values.length);
         try {
             for (MethodInfo m = MemberLookup.methodList(cls); m != null; m = m.next) {
                 boolean absolute = compileMethod(m);
@@ -175,10 +183,13 @@ public final class Compiler implements BackEndClient {
             localIsReference = new byte[0];
             labels.release();
             constantPool = null;
+            initializerOwner = 0;
+            initializerFound = null;
             method = null;
             bytecode = null;
             handlers.release();
             calls.release();
+            resolved.release();
         }
     }
 
@@ -305,35 +316,9 @@ public final class Compiler implements BackEndClient {
             storeInitialValues();
         }
 
-        int length = code.length;
-        // The stack's state between instructions is set after each one; again only where a point changed it.
-        boolean entered = true;
-        while (pc < length) {
-            // Most instructions are no point of either: the calls are made only from the next point on.
-            if (pc >= labels.nextOffset) {
-                labels.enterPointsAt(pc);
-                entered = true;
-            }
-            if (pc >= handlers.nextPoint) {
-                handlers.enterPointsAt(pc);
-                entered = true;
-            }
-            instructionStart = pc;
-            if (entered) {
-                stack.endInstruction();
-                entered = false;
-            }
-            int op = code[pc++] & 0xFF;
-            wideIndex = op == WIDE;
-            if (wideIndex) {
-                op = u1();
-            }
-            fallsThrough = true;
-            dispatch.translate(op);
-            stack.endInstruction();
-        }
+        walk(code);
         labels.checkAllEntered();
-        handlers.closeAll(length);
+        handlers.closeAll(code.length);
         labels.bindLocal(0);
         int exitFlags = m.flags;
         if (callCount < 2) {
@@ -355,6 +340,49 @@ public final class Compiler implements BackEndClient {
             handlers.write();
         }
         return codeStart;
+    }
+
+    /**
+     * The walk over a method's instructions, one translation step each. The
+     * parts it uses at every instruction are in locals, the first of which
+     * get registers and are known non-null through the loop.
+     */
+    private void walk(byte[] code) {
+        int at;
+        StackMapLabels points = labels;
+        HandlerTable ranges = handlers;
+        OperandStack operands = stack;
+        int length = code.length;
+        BytecodeDispatch steps = dispatch;
+        // The stack's state between instructions is set after each one; again only where a point changed it.
+        boolean entered = true;
+        while (pc < length) {
+            at = pc;
+            // Most instructions are no point of either: the calls are made only from the next point on.
+            if (at >= points.nextOffset) {
+                points.enterPointsAt(at);
+                entered = true;
+            }
+            if (at >= ranges.nextPoint) {
+                ranges.enterPointsAt(at);
+                entered = true;
+            }
+            instructionStart = at;
+            if (entered) {
+                operands.endInstruction();
+                entered = false;
+            }
+            int op = code[at] & 0xFF;
+            pc = at + 1;
+            boolean wide = op == WIDE;
+            wideIndex = wide;
+            if (wide) {
+                op = u1();
+            }
+            fallsThrough = true;
+            steps.translate(op);
+            operands.endInstruction();
+        }
     }
 
     /** The stores of the static fields with an initial value, before the initialiser's own code. */
@@ -508,7 +536,12 @@ public final class Compiler implements BackEndClient {
         if (initializerName == 0) {
             return null;
         }
-        return MemberLookup.declaredMethod(cls, initializerName, voidSignature);
+        // Static accesses come in runs on one class: the last answer is kept (for the class being compiled).
+        if (cls != initializerOwner) {
+            initializerOwner = cls;
+            initializerFound = MemberLookup.declaredMethod(cls, initializerName, voidSignature);
+        }
+        return initializerFound;
     }
 
     /** A call of java.lang.Class.newInstance(), which is compiled as newInstanceChecked(Class). */

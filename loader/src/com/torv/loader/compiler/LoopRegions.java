@@ -78,6 +78,9 @@ final class LoopRegions {
      * neither (and for a target before the code, which no test matches).
      */
     private int[] targets = new int[64];
+    /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
+    private byte[] targetMarks = new byte[64];
+    private boolean targetsMarked;
     static final int SWITCH = -2;
     /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
@@ -91,6 +94,7 @@ final class LoopRegions {
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
         count = 0;
+        targetsMarked = false;
         int n = instructionStarts(code);
         startCount = n;
         if (n < 0 || hasSubroutine) {
@@ -159,20 +163,24 @@ final class LoopRegions {
      * an instruction stores into local 0.
      */
     private int instructionStarts(byte[] code) {
-        int n = 0;
+        // The first five locals get home registers: the ones each instruction uses most come first.
+        byte[] bytes = code;
         int at = 0;
-        int length = code.length;
+        int op;
+        int len;
+        int n = 0;
+        int length = bytes.length;
         int[] offsets = starts;
         int[] branches = targets;
         boolean subroutine = false;
         boolean localZero = false;
         int expanded = 0;
         while (at < length) {
-            int op = code[at] & 0xFF;
+            op = bytes[at] & 0xFF;
             // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
-            int len = Bytecodes.LENGTH.charAt(op) - '0';
+            len = Bytecodes.LENGTH.charAt(op) - '0';
             if (len == 0 || at + len > length) {
-                len = Bytecodes.length(code, at);
+                len = Bytecodes.length(bytes, at);
                 if (len <= 0) {
                     storesLocalZero = true;
                     return -1;
@@ -189,16 +197,16 @@ final class LoopRegions {
             // Most instructions are neither stores nor at 0x99 or above: two tests.
             if (op >= 0x36 && op <= 0x4e) {
                 // A store: into local 0 (the receiver's) when its index is 0.
-                if (op <= 0x3a ? code[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+                if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
                     localZero = true;
                 }
             } else if (op == Bytecodes.AASTORE) {
                 expanded += InlineArrayStores.EXCESS_BYTES;
             } else if (op >= 0x99) {
                 if (op <= GOTO || op == 0xc6 || op == 0xc7) {
-                    target = at + (code[at + 1] << 8 | code[at + 2] & 0xFF);
+                    target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
                 } else if (op == Bytecodes.GOTO_W) {
-                    target = at + Bytecodes.word(code, at + 1);
+                    target = at + Bytecodes.word(bytes, at + 1);
                 } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
                     target = SWITCH;
                 } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
@@ -206,10 +214,10 @@ final class LoopRegions {
                 } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                     subroutine = true;
                 } else if (op == Bytecodes.WIDE) {
-                    int real = code[at + 1] & 0xFF;
+                    int real = bytes[at + 1] & 0xFF;
                     if (real == Bytecodes.RET) {
                         subroutine = true;
-                    } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(code, at + 2) == 0) {
+                    } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
                         localZero = true;
                     }
                 }
@@ -428,26 +436,59 @@ final class LoopRegions {
 
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
     private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
+        // The first question of a method marks every target once, instead of a walk over the instructions per question.
+        if (!targetsMarked) {
+            markTargets(code, n, handlers);
+            targetsMarked = true;
+        }
+        return targetMarks[at] != 0;
+    }
+
+    /** Marks, per code offset, whether a branch, a switch case or a handler leads there. */
+    private void markTargets(byte[] code, int n, int[] handlers) {
+        int length = code.length;
+        if (targetMarks.length < length) {
+            targetMarks = new byte[length];
+        }
+        byte[] marks = targetMarks;
+        for (int i = 0; i < length; i++) {
+            marks[i] = 0;
+        }
         int[] branches = targets;
         for (int k = 0; k < n; k++) {
             int t = branches[k];
             if (t == SWITCH) {
                 int from = starts[k];
-                if (switchEnters(code, from, code[from] & 0xFF, at, at + 1)) {
-                    return true;
+                int base = (from + 4) & ~3;
+                mark(marks, from + Bytecodes.word(code, base));
+                int cases;
+                int step;
+                if ((code[from] & 0xFF) == Bytecodes.TABLESWITCH) {
+                    cases = Bytecodes.word(code, base + 8) - Bytecodes.word(code, base + 4) + 1;
+                    step = 4;
+                } else {
+                    cases = Bytecodes.word(code, base + 4);
+                    step = 8;
                 }
-            } else if (t == at) {
-                return true;
+                for (int c = 0; c < cases; c++) {
+                    mark(marks, from + Bytecodes.word(code, base + 12 + step * c));
+                }
+            } else {
+                mark(marks, t);
             }
         }
         if (handlers != null) {
             for (int j = 0; j + 3 < handlers.length; j += 4) {
-                if (handlers[j + 2] == at) {
-                    return true;
-                }
+                mark(marks, handlers[j + 2]);
             }
         }
-        return false;
+    }
+
+    /** Marks an offset inside the code; others are no instruction's and never asked about. */
+    private static void mark(byte[] marks, int offset) {
+        if (offset >= 0 && offset < marks.length) {
+            marks[offset] = 1;
+        }
     }
 
     /** The instruction at offset at, by binary search over the ascending starts; -1 when none begins there. */

@@ -27,7 +27,7 @@ final class MemberTraps {
      */
     FieldInfo field(int index, int staticFlag, int objects, boolean load) {
         try {
-            return compiler.constantPool.resolveField(index, staticFlag);
+            return compiler.resolved.field(compiler.constantPool, index, staticFlag);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {

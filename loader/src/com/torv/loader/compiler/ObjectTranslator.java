@@ -33,8 +33,12 @@ final class ObjectTranslator {
     private static final int INVOKESTATIC = 0xb8;
     private static final int INVOKEINTERFACE = 0xb9;
 
-    /** Element type codes of iaload .. saload (and iastore .. sastore), in opcode order. */
-    private static final int[] ELEMENT_TYPES = {10, 11, 6, 7, 2, 8, 5, 9};
+    /**
+     * Element type codes of iaload .. saload (and iastore .. sastore), in
+     * opcode order: a constant text rather than an array, so that the class
+     * has no static initialiser and calls into it need no initialisation test.
+     */
+    private static final String ELEMENT_TYPES = "\012\013\006\007\002\010\005\011";
 
     private final Compiler compiler;
     private final OperandStack stack;
@@ -69,7 +73,7 @@ final class ObjectTranslator {
 
     /** iaload .. saload. baload sign-extends, also for boolean arrays. */
     void arrayLoad(int op) {
-        int typeCode = ELEMENT_TYPES[op - 0x2e];
+        int typeCode = ELEMENT_TYPES.charAt(op - 0x2e);
         boolean wide = CompiledFrame.wide(typeCode);
         stack.pop(2);
         int a = stack.depth;
@@ -88,7 +92,7 @@ final class ObjectTranslator {
 
     /** iastore .. sastore; aastore with its common cases in line, else through the store check of the runtime. */
     void arrayStore(int op) {
-        int typeCode = ELEMENT_TYPES[op - 0x4f];
+        int typeCode = ELEMENT_TYPES.charAt(op - 0x4f);
         if (op == 0x53) {
             InlineArrayStores.emit(compiler);
             return;
@@ -375,7 +379,7 @@ final class ObjectTranslator {
                 : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         MethodInfo m;
         try {
-            m = compiler.constantPool.resolveMethod(index, kind);
+            m = compiler.resolved.method(compiler.constantPool, index, kind);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {

@@ -49,8 +49,12 @@ final class OperandStack {
     static final int LONG = 11;
     static final int LONG_HIGH = 15;
 
-    /** The scratch registers in the order they are tried. */
-    static final int[] SCRATCH = {0, 1, 2, 3, ArmEncoder.IP, ArmEncoder.LR};
+    /**
+     * The number of scratch registers, tried in the order of scratch(k); no
+     * array of them, so that the class has no static initialiser and calls
+     * into it from the other translators need no initialisation test.
+     */
+    static final int SCRATCH_COUNT = 6;
     private static final int SCRATCH_MASK = 0x500F;
 
     private final Compiler compiler;
@@ -115,6 +119,11 @@ final class OperandStack {
 
     static boolean isReference(int type) {
         return type == -REFERENCE || type >= 0;
+    }
+
+    /** The k-th scratch register: r0, r1, r2, r3, ip, lr. */
+    static int scratch(int k) {
+        return k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
     }
 
     static boolean isScratch(int register) {
@@ -246,18 +255,32 @@ final class OperandStack {
     int allocate(int slot, int avoid) {
         int start = slot & 3;
         while (true) {
-            int limit = liveLimit();
-            // From SCRATCH[start] round to SCRATCH[start - 1], stepped without a remainder (a helper call).
+            // The registers taken, found in one walk over the live entries rather than one per register tried.
+            int taken = busy | heldMask(liveLimit());
+            // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
             int k = start;
-            for (int i = 0; i < SCRATCH.length; i++) {
-                int r = SCRATCH[k];
-                if (r != avoid && (busy & 1 << r) == 0 && !held(r, limit)) {
+            for (int i = 0; i < SCRATCH_COUNT; i++) {
+                int r = k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
+                if (r != avoid && (taken & 1 << r) == 0) {
                     return r;
                 }
-                k = k + 1 == SCRATCH.length ? 0 : k + 1;
+                k = k + 1 == SCRATCH_COUNT ? 0 : k + 1;
             }
             start = spillLowest(avoid) & 3;
         }
+    }
+
+    /** The registers that entries below limit are held in, as bits. */
+    private int heldMask(int limit) {
+        int[] kinds = kind;
+        int[] values = value;
+        int mask = 0;
+        for (int s = 0; s < limit; s++) {
+            if (kinds[s] == REGISTER) {
+                mask |= 1 << values[s];
+            }
+        }
+        return mask;
     }
 
     private boolean held(int register, int limit) {

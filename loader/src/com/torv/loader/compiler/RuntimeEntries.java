@@ -81,86 +81,94 @@ public final class RuntimeEntries {
     /** The entry test of a method that is a preemption point: the stack check, else the switch. */
     public static final int CHECK_STACK_OR_SWITCH = 61;
 
-    /** The names, by index constant. */
-    private static final String[] NAMES = {
-        "RuntimeSupport.trapNullPointer",
-        "RuntimeSupport.trapArrayIndex",
-        "RuntimeSupport.trapClassCast",
-        "RuntimeSupport.trapArithmetic",
-        "RuntimeSupport.checkStackLimit",
-        "RuntimeSupport.checkFrameStackLimit",
-        "RuntimeSupport.monitorEnter",
-        "RuntimeSupport.monitorExit",
-        "RuntimeSupport.throwException",
-        "RuntimeSupport.lookupInterfaceTable",
-        "RuntimeSupport.saveNativeRegisters",
-        "ThreadContext.preemptionEntry",
-        "Scheduler.switchRequest",
-        "Heap.allocObject",
-        "Heap.allocArray",
-        "Heap.allocMultiArray",
-        "VM.checkCast",
-        "VM.instanceOf",
-        "VM.arrayStoreCheck",
-        "VM.initializeClass",
-        "Arithmetic.idiv",
-        "Arithmetic.irem",
-        "Arithmetic.ladd",
-        "Arithmetic.lsub",
-        "Arithmetic.lmul",
-        "Arithmetic.ldiv",
-        "Arithmetic.lrem",
-        "Arithmetic.land",
-        "Arithmetic.lor",
-        "Arithmetic.lxor",
-        "Arithmetic.lneg",
-        "Arithmetic.lshl",
-        "Arithmetic.lshr",
-        "Arithmetic.lushr",
-        "Arithmetic.lcmp",
-        "SoftFloat.fadd",
-        "SoftFloat.fsub",
-        "SoftFloat.fmul",
-        "SoftFloat.fdiv",
-        "SoftFloat.frem",
-        "SoftFloat.fneg",
-        "SoftFloat.i2f",
-        "SoftFloat.l2f",
-        "SoftFloat.f2i",
-        "SoftFloat.f2l",
-        "SoftFloat.f2d",
-        "SoftFloat.fcmpl",
-        "SoftFloat.fcmpg",
-        "SoftFloat.dadd",
-        "SoftFloat.dsub",
-        "SoftFloat.dmul",
-        "SoftFloat.ddiv",
-        "SoftFloat.drem",
-        "SoftFloat.dneg",
-        "SoftFloat.i2d",
-        "SoftFloat.l2d",
-        "SoftFloat.d2i",
-        "SoftFloat.d2l",
-        "SoftFloat.d2f",
-        "SoftFloat.dcmpl",
-        "SoftFloat.dcmpg",
-        "RuntimeSupport.checkStackLimitOrSwitch",
-    };
+    /**
+     * The names, by index constant, in a class of their own: RuntimeEntries
+     * has no static initialiser, so that compiled calls of address() need no
+     * initialisation test before them.
+     */
+    private static final class Names {
+        static final String[] ALL = {
+            "RuntimeSupport.trapNullPointer",
+            "RuntimeSupport.trapArrayIndex",
+            "RuntimeSupport.trapClassCast",
+            "RuntimeSupport.trapArithmetic",
+            "RuntimeSupport.checkStackLimit",
+            "RuntimeSupport.checkFrameStackLimit",
+            "RuntimeSupport.monitorEnter",
+            "RuntimeSupport.monitorExit",
+            "RuntimeSupport.throwException",
+            "RuntimeSupport.lookupInterfaceTable",
+            "RuntimeSupport.saveNativeRegisters",
+            "ThreadContext.preemptionEntry",
+            "Scheduler.switchRequest",
+            "Heap.allocObject",
+            "Heap.allocArray",
+            "Heap.allocMultiArray",
+            "VM.checkCast",
+            "VM.instanceOf",
+            "VM.arrayStoreCheck",
+            "VM.initializeClass",
+            "Arithmetic.idiv",
+            "Arithmetic.irem",
+            "Arithmetic.ladd",
+            "Arithmetic.lsub",
+            "Arithmetic.lmul",
+            "Arithmetic.ldiv",
+            "Arithmetic.lrem",
+            "Arithmetic.land",
+            "Arithmetic.lor",
+            "Arithmetic.lxor",
+            "Arithmetic.lneg",
+            "Arithmetic.lshl",
+            "Arithmetic.lshr",
+            "Arithmetic.lushr",
+            "Arithmetic.lcmp",
+            "SoftFloat.fadd",
+            "SoftFloat.fsub",
+            "SoftFloat.fmul",
+            "SoftFloat.fdiv",
+            "SoftFloat.frem",
+            "SoftFloat.fneg",
+            "SoftFloat.i2f",
+            "SoftFloat.l2f",
+            "SoftFloat.f2i",
+            "SoftFloat.f2l",
+            "SoftFloat.f2d",
+            "SoftFloat.fcmpl",
+            "SoftFloat.fcmpg",
+            "SoftFloat.dadd",
+            "SoftFloat.dsub",
+            "SoftFloat.dmul",
+            "SoftFloat.ddiv",
+            "SoftFloat.drem",
+            "SoftFloat.dneg",
+            "SoftFloat.i2d",
+            "SoftFloat.l2d",
+            "SoftFloat.d2i",
+            "SoftFloat.d2l",
+            "SoftFloat.d2f",
+            "SoftFloat.dcmpl",
+            "SoftFloat.dcmpg",
+            "RuntimeSupport.checkStackLimitOrSwitch",
+        };
+    }
 
-    private static final int[] addresses = new int[NAMES.length];
+    /** The addresses by index constant, made by the first define (null: none is set). */
+    private static int[] addresses;
 
     public static int count() {
-        return NAMES.length;
+        return Names.ALL.length;
     }
 
     public static String name(int entry) {
-        return NAMES[entry];
+        return Names.ALL[entry];
     }
 
     /** The index constant of a name, or -1. */
     public static int find(String name) {
-        for (int i = 0; i < NAMES.length; i++) {
-            if (NAMES[i].equals(name)) {
+        String[] names = Names.ALL;
+        for (int i = 0; i < names.length; i++) {
+            if (names[i].equals(name)) {
                 return i;
             }
         }
@@ -173,22 +181,29 @@ public final class RuntimeEntries {
         if (entry < 0) {
             throw new IllegalArgumentException("no runtime entry " + name);
         }
+        if (addresses == null) {
+            addresses = new int[Names.ALL.length];
+        }
         addresses[entry] = address;
     }
 
     /** The address of an entry; one that was never given an address raises CompilerError. */
     public static int address(int entry) {
-        int address = addresses[entry];
+        int[] known = addresses;
+        int address = known == null ? 0 : known[entry];
         if (address == 0) {
-            throw new CompilerError("runtime entry not set: " + NAMES[entry]);
+            throw new CompilerError("runtime entry not set: " + Names.ALL[entry]);
         }
         return address;
     }
 
     /** Forgets every address. */
     public static void clear() {
-        for (int i = 0; i < addresses.length; i++) {
-            addresses[i] = 0;
+        int[] known = addresses;
+        if (known != null) {
+            for (int i = 0; i < known.length; i++) {
+                known[i] = 0;
+            }
         }
     }
 

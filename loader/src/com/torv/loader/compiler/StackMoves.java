@@ -84,8 +84,8 @@ final class StackMoves {
 
     /** A scratch register that is neither a source nor a target of the move nor otherwise in use. */
     private int spareRegister(int firstRegister, int count) {
-        for (int k = 0; k < OperandStack.SCRATCH.length; k++) {
-            int r = OperandStack.SCRATCH[k];
+        for (int k = 0; k < OperandStack.SCRATCH_COUNT; k++) {
+            int r = OperandStack.scratch(k);
             boolean taken = r >= firstRegister && r < firstRegister + count || stack.inUse(r);
             for (int j = 0; j < count; j++) {
                 taken |= moveSources[j] == r;

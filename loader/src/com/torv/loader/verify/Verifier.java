@@ -300,8 +300,11 @@ public final class Verifier extends VerifierState {
         frameThisUninit = 0;
         int localCount = readList(map, map[frames + 1 + 2 * frame], maxLocals, failCode);
         if ((flags & CHECK) != 0) {
+            // Most slots hold the frame's own type: isAssignable's first test, without the call.
             for (int i = 0; i < localCount; i++) {
-                if (!isAssignable(locals[i], frameTypes[i])) {
+                int actual = locals[i];
+                int expected = frameTypes[i];
+                if (actual != expected && !isAssignable(actual, expected)) {
                     throw fail(failCode);
                 }
             }
@@ -319,7 +322,9 @@ public final class Verifier extends VerifierState {
                 throw fail(failCode);
             }
             for (int i = 0; i < depth; i++) {
-                if (!isAssignable(stack[i], frameTypes[i])) {
+                int actual = stack[i];
+                int expected = frameTypes[i];
+                if (actual != expected && !isAssignable(actual, expected)) {
                     throw fail(failCode);
                 }
             }
@@ -376,6 +381,9 @@ public final class Verifier extends VerifierState {
             if (entry == DOUBLE || entry == LONG) {
                 frameTypes[slots++] = entry;
                 frameTypes[slots++] = entry == LONG ? LONG_2 : DOUBLE_2;
+            } else if (entry < UNINIT_THIS) {
+                // top, int, float, null: the item is the type (stackMapType's last case, without the call).
+                frameTypes[slots++] = entry;
             } else {
                 frameTypes[slots++] = stackMapType(entry);
             }

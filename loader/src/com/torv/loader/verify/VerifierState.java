@@ -1,6 +1,7 @@
 package com.torv.loader.verify;
 
 import com.torv.loader.classfile.ConstantPool;
+import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassHierarchy;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.LinkContext;
@@ -144,8 +145,18 @@ class VerifierState {
      * when compiled code runs. OutOfMemoryError passes through.
      */
     final int classConstant(int index) {
-        if (constantPool.tag(index) != ConstantPool.CLASS) {
+        ConstantPool pool = constantPool;
+        if (pool.tag(index) != ConstantPool.CLASS) {
             throw fail(11);
+        }
+        // Most constants are resolved already, to a class in a good state or still loading: what the
+        // linker's resolution would answer, without its calls.
+        int cls = pool.values[index];
+        if ((cls & 1) == 0) {
+            int state = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+            if (state >= 0 || state == -3) {
+                return classType(cls);
+            }
         }
         try {
             return classType(constantPool.resolveClass(index, true));
