@@ -38,6 +38,7 @@ public final class GcTests {
         binaryTrees(c, smallHeap);
         longList(c);
         arrays(c);
+        freshBlocksZeroed(c);
         strings(c);
         deepRecursion(c);
         threads(c);
@@ -92,6 +93,54 @@ public final class GcTests {
     }
 
     /** Arrays of every element type, filled, kept across collections and checked. */
+    /**
+     * Blocks handed out again after a collection start zeroed, the small ones
+     * cleared word by word and the larger ones by the block clear, whose
+     * count is exact.
+     */
+    private static void freshBlocksZeroed(Checks c) {
+        boolean zero = true;
+        for (int round = 0; round < 20; round++) {
+            for (int length = 1; length < 300; length += 13) {
+                int[] dirty = new int[length];
+                for (int i = 0; i < length; i++) {
+                    dirty[i] = -1;
+                }
+            }
+            byte[] big = new byte[5000];
+            for (int i = 0; i < big.length; i++) {
+                big[i] = (byte) 0xA5;
+            }
+            System.gc();
+            for (int length = 1; length < 300; length += 13) {
+                int[] fresh = new int[length];
+                for (int i = 0; i < length; i++) {
+                    zero &= fresh[i] == 0;
+                }
+            }
+            byte[] again = new byte[5000];
+            for (int i = 0; i < again.length; i++) {
+                zero &= again[i] == 0;
+            }
+        }
+        c.check(zero, "blocks reused after a collection start zeroed");
+        int[] words = new int[6];
+        int first = com.torv.vm.Memory.addressOf(words) + com.torv.vm.layout.ObjectLayout.ARRAY_ELEMENTS + 4;
+        int[] counts = {0, 4, 8};
+        for (int k = 0; k < counts.length; k++) {
+            for (int i = 0; i < words.length; i++) {
+                words[i] = i + 1;
+            }
+            com.torv.vm.natives.RuntimeSupport.clearMemory(first, counts[k]);
+            int cleared = counts[k] / 4;
+            boolean exact = true;
+            for (int i = 0; i < words.length; i++) {
+                exact &= words[i] == (i >= 1 && i <= cleared ? 0 : i + 1);
+            }
+            c.check(exact, "a block clear of " + counts[k] + " bytes writes exactly those");
+        }
+    }
+
     private static void arrays(Checks c) {
         boolean[] z = new boolean[300];
         byte[] b = new byte[300];

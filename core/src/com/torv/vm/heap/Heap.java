@@ -5,6 +5,7 @@ import com.torv.vm.Uninterruptible;
 import com.torv.vm.layout.ImageHeaderWords;
 import com.torv.vm.layout.ObjectLayout;
 import com.torv.vm.natives.CoreServices;
+import com.torv.vm.natives.RuntimeSupport;
 
 /**
  * The Java heap: chunks of memory from the port layer, one address-ordered
@@ -38,6 +39,8 @@ public final class Heap implements Uninterruptible {
     private static final int PIN_COUNT_MASK = 0xF0;
     private static final int MARK_BITS = 3;
     private static final int MARK_IMMOVABLE_BIT = 2;
+    /** Blocks up to this size are zeroed word by word; the call to the C library costs more for them. */
+    private static final int CLEAR_IN_LINE = 64;
     private static final int CANNOT_INSTANTIATE = ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT;
 
     // Heap globals. Blocks are addresses; the collector and the compactor
@@ -144,8 +147,14 @@ public final class Heap implements Uninterruptible {
             taken = takeHighEnd(bestLink, best, n);
         }
         used += n;
-        for (int word = taken + 4; word < taken + n; word += 4) {
-            Memory.storeWord(word, 0);
+        if (n <= CLEAR_IN_LINE) {
+            for (int word = taken + 4; word < taken + n; word += 4) {
+                Memory.storeWord(word, 0);
+            }
+        } else {
+            // Larger blocks (arrays, buffers) are zeroed by the C library's
+            // block stores, several words an instruction.
+            RuntimeSupport.clearMemory(taken + 4, n - 4);
         }
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;

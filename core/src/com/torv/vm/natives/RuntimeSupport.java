@@ -19,6 +19,9 @@ public final class RuntimeSupport {
     /** Copies bytes; overlapping moves are safe. */
     public static native void copyMemory(int source, int destination, int bytes);
 
+    /** Zeroes bytes from a word-aligned address; the count is a multiple of 4. */
+    public static native void clearMemory(int address, int bytes);
+
     /** The shared machine-level state block (see NativeCallState). */
     static native int stateAddress();
 

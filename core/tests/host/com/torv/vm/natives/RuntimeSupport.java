@@ -5,7 +5,7 @@ import com.torv.vm.Memory;
 /**
  * Host version of the register-level natives: the shared state block lies
  * at a fixed address that fixtures map, and memory copies run over the
- * simulated memory; the rest needs the real machine.
+ * simulated memory, and so does clearing; the rest needs the real machine.
  */
 public final class RuntimeSupport {
     /** Where the state block (and, after it, the call-state area) lives; fixtures map this region. */
@@ -19,6 +19,12 @@ public final class RuntimeSupport {
     public static void copyMemory(int source, int destination, int bytes) {
         for (int i = 0; i < bytes; i++) {
             Memory.storeByte(destination + i, Memory.loadByte(source + i));
+        }
+    }
+
+    public static void clearMemory(int address, int bytes) {
+        for (int i = 0; i < bytes; i += 4) {
+            Memory.storeWord(address + i, 0);
         }
     }
 
