@@ -299,7 +299,8 @@ public final class Compiler implements BackEndClient {
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
-        int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), loops.expansionBytes(), m.maxStack);
+        int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool);
+        int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
         if (initializer) {

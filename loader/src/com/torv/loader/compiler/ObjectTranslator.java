@@ -430,6 +430,7 @@ final class ObjectTranslator {
             } else {
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
+            int done = op == INVOKEVIRTUAL && compiler.wrappers.guardsHashCode(m) ? compiler.wrappers.emitHashCodeGuard() : 0;
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
@@ -437,6 +438,9 @@ final class ObjectTranslator {
             BackEnd.reserve(8);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MOV, ArmEncoder.LR, 0, ArmEncoder.PC);
             ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.PC, ArmEncoder.IP, entry & 4095);
+            if (done != 0) {
+                compiler.bindLocal(done);
+            }
         } else {
             stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {

@@ -2,6 +2,9 @@ package com.torv.loader.compiler;
 
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.arm.BackEnd;
+import com.torv.loader.classfile.ConstantPool;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.FieldInfo;
 import com.torv.vm.classes.MemberLookup;
@@ -25,12 +28,26 @@ import com.torv.vm.layout.ObjectLayout;
  * a program could see of the call is its null check of the receiver, which
  * the inline form makes at the same instruction with the same trap. The
  * constructors are invoked on the object a new just made, never null.
+ *
+ * A virtual call of Object.hashCode() (a hash table's key.hashCode())
+ * first tests for an Integer, which is final, so its type block is the
+ * class's own; the call is made for any other object:
+ *
+ * <pre>
+ * r0 = receiver (null-checked), ip = its type block
+ * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr
+ * ldreq r0, [r0, #value]; beq done; (the virtual call); done:
+ * </pre>
  */
 final class WrapperIntrinsics {
     private static final int NONE = 0;
     private static final int OBJECT_INIT = 1;
     private static final int INTEGER_INIT = 2;
     private static final int INTEGER_VALUE = 3;
+    private static final int INVOKEVIRTUAL_OP = 0xb6;
+
+    /** What the test for an Integer adds to a call of Object.hashCode(): four instructions, a branch, a literal. */
+    static final int GUARD_BYTES = 6 * 4;
 
     private final Compiler compiler;
     private int objectClass;
@@ -72,6 +89,60 @@ final class WrapperIntrinsics {
     /** The class record of java.lang.Object, 0 while it is not known. */
     int objectClass() {
         return objectClass;
+    }
+
+    /** Whether a virtual call of m, the resolved method, first tests for an Integer receiver. */
+    boolean guardsHashCode(MethodInfo m) {
+        return m.cls == objectClass && objectClass != 0 && integerClass != 0 && valueOffset >= 0
+                && hashCodeName != 0 && MemberLookup.sameId(m.nameId, hashCodeName)
+                && MemberLookup.sameId(m.signatureId, intSignature);
+    }
+
+    /**
+     * With the receiver in r0 and its type block in ip: an Integer's value
+     * into r0 and a branch to the label returned, to be bound after the call.
+     */
+    int emitHashCodeGuard() {
+        int ip = ArmEncoder.IP;
+        int lr = ArmEncoder.LR;
+        BackEnd.loadLiteral(lr, integerClass, BackEnd.LITERAL_OBJECT);
+        ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, ObjectLayout.CLASS_TYPE_BLOCK);
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
+        int load = ArmEncoder.loadStore(ArmEncoder.LDR, ArmEncoder.R0, ArmEncoder.R0, ArmOperand.offset(valueOffset));
+        BackEnd.emitInstruction((load & 0x0FFFFFFF) | ArmEncoder.EQ << 28);
+        int done = compiler.newLocalLabel();
+        compiler.branchToLocal(ArmEncoder.EQ, done);
+        return done;
+    }
+
+    /**
+     * What the tests for an Integer of a method's calls may add to its code:
+     * GUARD_BYTES for every invokevirtual of a method named hashCode with
+     * the signature ()I, whatever its class (ids compared by their low half).
+     */
+    int guardBytes(byte[] code, LoopRegions loops, ConstantPool pool) {
+        int n = loops.instructionCount();
+        if (pool == null || n <= 0 || integerClass == 0 || hashCodeName == 0) {
+            return 0;
+        }
+        int[] at = loops.instructionOffsets();
+        int name = hashCodeName & 0xFFFF;
+        int signature = intSignature & 0xFFFF;
+        int bytes = 0;
+        for (int k = 0; k < n; k++) {
+            int i = at[k];
+            if ((code[i] & 0xFF) == INVOKEVIRTUAL_OP && i + 2 < code.length) {
+                int index = (code[i + 1] & 0xFF) << 8 | code[i + 2] & 0xFF;
+                if (pool.tag(index) == ConstantPool.METHODREF) {
+                    int nat = pool.values[index] & 0xFFFF;
+                    int ids = pool.tag(nat) == ConstantPool.NAME_AND_TYPE ? pool.values[nat] : 0;
+                    if ((ids >>> 16) == name && (ids & 0xFFFF) == signature) {
+                        bytes += GUARD_BYTES;
+                    }
+                }
+            }
+        }
+        return bytes;
     }
 
     /** Whether a call of m through invokevirtual or invokespecial is compiled inline (it then makes no call). */
