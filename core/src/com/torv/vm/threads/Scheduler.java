@@ -299,6 +299,15 @@ public final class Scheduler implements Uninterruptible {
             // resumes it in place.
             ThreadContext.resume(savedContext);
         }
+        if (anchor == null) {
+            // A tick taken while the VM starts, before init has made the
+            // queues (a slow start, or a request left over from the run
+            // before a restart): only the host exists, so it goes on in
+            // place, and the next tick comes as usual.
+            SchedulerPort.armTick();
+            ThreadContext.resume(savedContext);
+            return;
+        }
         if (SchedulerPort.onHostStack()) {
             // Java that a generated native called runs below the host's
             // saved context: no other thread (the host least) may run before

@@ -176,4 +176,18 @@ public class SchedulerStepTest {
         assertEquals(ThreadContext.SAVED, a.savedContext);
         assertEquals(0, a.sliceTicks);
     }
+
+    @Test
+    public void aTickTakenBeforeInitResumesTheHostInPlace() {
+        // A restart drops the queues until init makes them again; a tick
+        // taken at a preemption point in between must not need them.
+        ThreadRecord host = ThreadRecord.createHostRecord(0x7000, 4096, null);
+        Scheduler.adoptHost(host);
+        int armed = SchedulerPort.ticksArmed;
+        Scheduler.preempted(ThreadContext.SAVED);
+        assertSame(host, Scheduler.current);
+        assertEquals("the next tick is armed", armed + 1, SchedulerPort.ticksArmed);
+        Scheduler.init();
+        assertSame(host, Scheduler.current);
+    }
 }
