@@ -53,9 +53,13 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 
 std::optional<std::string> utf8Of(const std::uint16_t* chars, std::int32_t count) {
   if (!chars || count < 0) return std::nullopt;
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; i++) {
+  // Names are ASCII nearly always: that leading run is stored directly,
+  // the rest (if any) encoded a code point at a time.
+  std::string text(static_cast<std::size_t>(count), '\0');
+  std::int32_t i = 0;
+  for (; i < count && chars[i] < 0x80; i++) text[static_cast<std::size_t>(i)] = static_cast<char>(chars[i]);
+  text.resize(static_cast<std::size_t>(i));
+  for (; i < count; i++) {
     std::uint32_t c = chars[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00u);

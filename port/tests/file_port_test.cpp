@@ -12,6 +12,7 @@
 
 #include "platform/device_root.h"
 #include "platform/thread.h"
+#include "port/file_names.h"
 #include "port/file_port.h"
 #include "port/property_store.h"
 #include "tests/support/scratch_dir.h"
@@ -22,6 +23,29 @@ using torv::testing::ScratchDir;
 
 const std::uint16_t* chars(const std::u16string& text) { return reinterpret_cast<const std::uint16_t*>(text.data()); }
 std::int32_t count(const std::u16string& text) { return static_cast<std::int32_t>(text.size()); }
+
+// Java chars to UTF-8, as names reach the host: an ASCII run, the longer
+// forms after it, pairs joined; a lone surrogate or no chars refused.
+TEST(FileNames, Utf8OfJavaChars) {
+  struct Case {
+    std::u16string in;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {u"", std::string()},
+      {u"suite.utf", std::string("suite.utf")},
+      {u"caf\u00e9.txt", std::string("caf\xc3\xa9.txt")},
+      {u"\u00e9a", std::string("\xc3\xa9" "a")},
+      {u"a\u20ac\U0001F600z", std::string("a\xe2\x82\xac\xf0\x9f\x98\x80z")},
+      {u"ab\xd800", std::nullopt},
+      {std::u16string(u"x") + char16_t(0xDC00) + u"y", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(torv::port::utf8Of(chars(c.in), count(c.in)), c.out) << c.in.size();
+  }
+  EXPECT_EQ(torv::port::utf8Of(nullptr, 0), std::nullopt);
+  EXPECT_EQ(torv::port::utf8Of(chars(u"a"), -1), std::nullopt);
+}
 
 class FilePort : public ::testing::Test {
  protected:
