@@ -109,58 +109,103 @@ public final class Heap implements Uninterruptible {
         if (size > HeapBlocks.MAX_BLOCK) {
             return searchFailed(HeapBlocks.MAX_BLOCK);
         }
-        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : HeapBlocks.round(size);
+        // HeapBlocks.round, written out: this runs for every allocation and
+        // the compiler does not inline calls.
+        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : (size + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
         // Every block before the rover is smaller than the threshold.
         int link = n < threshold ? 0 : rover;
-        int block = link == 0 ? freeHead : HeapBlocks.next(link);
-        int taken;
-        if (pinMode == PIN_OFF) {
-            // The walk reads the words itself (it runs for every allocation);
-            // the sentinel's size, 0x7FFFFFFF, is at least any n, so it ends
-            // the walk too, and is the one size for which size + 1 is not
-            // positive (HeapBlocks.isSentinel).
-            int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-            while (free < n) {
-                link = block;
-                block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-                free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-            }
-            if (free + 1 <= 0) {
-                return searchFailed(n);
-            }
-            threshold = n;
-            taken = takeLowEnd(link, block, n);
-        } else {
-            int bestLink = 0;
-            int best = 0;
-            for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
-                if (isPinnedCandidate(block, n)) {
-                    bestLink = link;
-                    best = block;
-                }
-                link = block;
-            }
-            threshold = UNKNOWN;
-            if (best == 0) {
-                return searchFailed(n);
-            }
-            taken = takeHighEnd(bestLink, best, n);
+        int block = link == 0 ? freeHead : Memory.loadWord(link + HeapBlocks.FREE_NEXT);
+        if (pinMode != PIN_OFF) {
+            return allocatePinned(link, block, n);
         }
+        // The walk reads the words itself; the sentinel's size, 0x7FFFFFFF,
+        // is at least any n, so it ends the walk too, and is the one size
+        // for which size + 1 is not positive (HeapBlocks.isSentinel).
+        int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+        while (free < n) {
+            link = block;
+            block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+            free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+        }
+        if (free + 1 <= 0) {
+            return searchFailed(n);
+        }
+        threshold = n;
+        // Ordinary placement: the low end; the rest stays linked where the
+        // block was.
+        int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+        if (free != n) {
+            int rest = block + n;
+            Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
+            Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
+            Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
+            Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free - n);
+            next = rest;
+        }
+        if (link == 0) {
+            freeHead = next;
+        } else {
+            Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
+        }
+        rover = link;
         used += n;
-        if (n <= CLEAR_IN_LINE) {
-            for (int word = taken + 4; word < taken + n; word += 4) {
-                Memory.storeWord(word, 0);
+        clearBlock(block, n);
+        return block;
+    }
+
+    /** The search of a pinned request: the best candidate is the last one in address order. */
+    private static int allocatePinned(int link, int block, int n) {
+        int bestLink = 0;
+        int best = 0;
+        for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+            if (isPinnedCandidate(block, n)) {
+                bestLink = link;
+                best = block;
             }
-        } else {
-            // Larger blocks (arrays, buffers) are zeroed by the C library's
-            // block stores, several words an instruction.
-            RuntimeSupport.clearMemory(taken + 4, n - 4);
+            link = block;
         }
+        threshold = UNKNOWN;
+        if (best == 0) {
+            return searchFailed(n);
+        }
+        int taken = takeHighEnd(bestLink, best, n);
+        used += n;
+        clearBlock(taken, n);
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
             Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
         }
         return taken;
+    }
+
+    /**
+     * Zeroes a new block of n bytes except word 0. The usual sizes, one or
+     * two granules, take straight stores (a loop costs several instructions
+     * a word); larger blocks (arrays, buffers) go to the C library's block
+     * stores, several words an instruction.
+     */
+    private static void clearBlock(int block, int n) {
+        if (n > CLEAR_IN_LINE) {
+            RuntimeSupport.clearMemory(block + 4, n - 4);
+            return;
+        }
+        Memory.storeWord(block + 4, 0);
+        Memory.storeWord(block + 8, 0);
+        Memory.storeWord(block + 12, 0);
+        Memory.storeWord(block + 16, 0);
+        Memory.storeWord(block + 20, 0);
+        Memory.storeWord(block + 24, 0);
+        Memory.storeWord(block + 28, 0);
+        if (n > HeapBlocks.GRANULE) {
+            Memory.storeWord(block + 32, 0);
+            Memory.storeWord(block + 36, 0);
+            Memory.storeWord(block + 40, 0);
+            Memory.storeWord(block + 44, 0);
+            Memory.storeWord(block + 48, 0);
+            Memory.storeWord(block + 52, 0);
+            Memory.storeWord(block + 56, 0);
+            Memory.storeWord(block + 60, 0);
+        }
     }
 
     private static int searchFailed(int n) {
@@ -182,20 +227,6 @@ public final class Heap implements Uninterruptible {
         int after = block + size;
         return after == HeapChunk.end(chunk)
                 || (Memory.loadWord(after + ObjectLayout.HEADER_WORD) & PIN_COUNT_MASK) != 0;
-    }
-
-    /** Ordinary placement: the low end; the rest stays linked where the block was. */
-    private static int takeLowEnd(int link, int block, int n) {
-        int size = HeapBlocks.freeSize(block);
-        int next = HeapBlocks.next(block);
-        if (size == n) {
-            setLink(link, next);
-        } else {
-            HeapBlocks.makeFree(block + n, size - n, next);
-            setLink(link, block + n);
-        }
-        rover = link;
-        return block;
     }
 
     /** Pinned placement: the high end, so pinned objects pack toward the chunk's end. */
@@ -272,14 +303,11 @@ public final class Heap implements Uninterruptible {
         return allocate(failed);
     }
 
-    /** allocate, then the slow path; the preallocated error when both fail. */
-    private static int allocateOrThrow(int size) {
-        int block = allocate(size);
+    /** The slow path after allocate failed; the preallocated error when it fails too. */
+    private static int slowPathOrThrow() {
+        int block = allocSlowPath();
         if (block == 0) {
-            block = allocSlowPath();
-            if (block == 0) {
-                throw outOfMemory;
-            }
+            throw outOfMemory;
         }
         return block;
     }
@@ -305,8 +333,15 @@ public final class Heap implements Uninterruptible {
             pinMode = PIN_OFF;
             throw new NoClassDefFoundError();
         }
-        int block = allocateOrThrow(size);
-        initObject(block, cls, flags);
+        int block = allocate(size);
+        if (block == 0) {
+            block = slowPathOrThrow();
+        }
+        if ((flags & ObjectLayout.CLASS_FINALIZABLE) == 0) {
+            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+        } else {
+            initObject(block, cls, flags);
+        }
         Object object = Memory.objectAt(block);
         if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
             fillStackTrace(object);
@@ -321,12 +356,16 @@ public final class Heap implements Uninterruptible {
             throw new NegativeArraySizeException();
         }
         int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        int shift = HeapBlocks.elementShift(typeBlock);
+        // HeapBlocks.elementShift, written out (no call on this path).
+        int shift = Memory.loadWord(typeBlock + ObjectLayout.TB_INSTANCE_SIZE) & 0xFF;
         if (length >= ARRAY_BYTE_LIMIT >> shift) {
             pinMode = PIN_OFF;
             throw new OutOfMemoryError();
         }
-        int block = allocateOrThrow(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        int block = allocate(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        if (block == 0) {
+            block = slowPathOrThrow();
+        }
         Memory.storeWord(block, typeBlock);
         Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
         return Memory.objectAt(block);
