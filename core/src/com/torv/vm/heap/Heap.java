@@ -115,46 +115,82 @@ public final class Heap implements Uninterruptible {
         // Every block before the rover is smaller than the threshold.
         int link = n < threshold ? 0 : rover;
         int block = link == 0 ? freeHead : Memory.loadWord(link + HeapBlocks.FREE_NEXT);
+        int taken;
         if (pinMode != PIN_OFF) {
-            return allocatePinned(link, block, n);
-        }
-        // The walk reads the words itself; the sentinel's size, 0x7FFFFFFF,
-        // is at least any n, so it ends the walk too, and is the one size
-        // for which size + 1 is not positive (HeapBlocks.isSentinel).
-        int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-        while (free < n) {
-            link = block;
-            block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-            free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-        }
-        if (free + 1 <= 0) {
-            return searchFailed(n);
-        }
-        threshold = n;
-        // Ordinary placement: the low end; the rest stays linked where the
-        // block was.
-        int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-        if (free != n) {
-            int rest = block + n;
-            Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
-            Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
-            Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
-            Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free - n);
-            next = rest;
-        }
-        if (link == 0) {
-            freeHead = next;
+            taken = takePinned(link, block, n);
+            if (taken == 0) {
+                return 0;
+            }
         } else {
-            Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
+            // The walk reads the words itself; the sentinel's size,
+            // 0x7FFFFFFF, is at least any n, so it ends the walk too, and is
+            // the one size for which size + 1 is not positive
+            // (HeapBlocks.isSentinel).
+            int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+            while (free < n) {
+                link = block;
+                block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+                free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+            }
+            if (free + 1 <= 0) {
+                return searchFailed(n);
+            }
+            threshold = n;
+            // Ordinary placement: the low end; the rest stays linked where
+            // the block was.
+            int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+            if (free != n) {
+                int rest = block + n;
+                Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
+                Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
+                Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
+                Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free - n);
+                next = rest;
+            }
+            if (link == 0) {
+                freeHead = next;
+            } else {
+                Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
+            }
+            rover = link;
+            taken = block;
         }
-        rover = link;
         used += n;
-        clearBlock(block, n);
-        return block;
+        // Zeroed except word 0. The usual sizes, one or two granules, take
+        // straight stores (a loop costs several instructions a word); larger
+        // blocks (arrays, buffers) go to the C library's block stores,
+        // several words an instruction.
+        if (n > CLEAR_IN_LINE) {
+            RuntimeSupport.clearMemory(taken + 4, n - 4);
+        } else {
+            int zero = 0;
+            Memory.storeWord(taken + 4, zero);
+            Memory.storeWord(taken + 8, zero);
+            Memory.storeWord(taken + 12, zero);
+            Memory.storeWord(taken + 16, zero);
+            Memory.storeWord(taken + 20, zero);
+            Memory.storeWord(taken + 24, zero);
+            Memory.storeWord(taken + 28, zero);
+            if (n > HeapBlocks.GRANULE) {
+                Memory.storeWord(taken + 32, zero);
+                Memory.storeWord(taken + 36, zero);
+                Memory.storeWord(taken + 40, zero);
+                Memory.storeWord(taken + 44, zero);
+                Memory.storeWord(taken + 48, zero);
+                Memory.storeWord(taken + 52, zero);
+                Memory.storeWord(taken + 56, zero);
+                Memory.storeWord(taken + 60, zero);
+            }
+        }
+        if (pinMode == PIN_NEXT) {
+            pinMode = PIN_OFF;
+            Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
+        }
+        return taken;
     }
 
-    /** The search of a pinned request: the best candidate is the last one in address order. */
-    private static int allocatePinned(int link, int block, int n) {
+    /** A pinned request: the block of the last candidate in address order, placed at its high end; 0 when none fits. */
+    private static int takePinned(int link, int block, int n) {
         int bestLink = 0;
         int best = 0;
         for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
@@ -168,44 +204,7 @@ public final class Heap implements Uninterruptible {
         if (best == 0) {
             return searchFailed(n);
         }
-        int taken = takeHighEnd(bestLink, best, n);
-        used += n;
-        clearBlock(taken, n);
-        if (pinMode == PIN_NEXT) {
-            pinMode = PIN_OFF;
-            Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
-        }
-        return taken;
-    }
-
-    /**
-     * Zeroes a new block of n bytes except word 0. The usual sizes, one or
-     * two granules, take straight stores (a loop costs several instructions
-     * a word); larger blocks (arrays, buffers) go to the C library's block
-     * stores, several words an instruction.
-     */
-    private static void clearBlock(int block, int n) {
-        if (n > CLEAR_IN_LINE) {
-            RuntimeSupport.clearMemory(block + 4, n - 4);
-            return;
-        }
-        Memory.storeWord(block + 4, 0);
-        Memory.storeWord(block + 8, 0);
-        Memory.storeWord(block + 12, 0);
-        Memory.storeWord(block + 16, 0);
-        Memory.storeWord(block + 20, 0);
-        Memory.storeWord(block + 24, 0);
-        Memory.storeWord(block + 28, 0);
-        if (n > HeapBlocks.GRANULE) {
-            Memory.storeWord(block + 32, 0);
-            Memory.storeWord(block + 36, 0);
-            Memory.storeWord(block + 40, 0);
-            Memory.storeWord(block + 44, 0);
-            Memory.storeWord(block + 48, 0);
-            Memory.storeWord(block + 52, 0);
-            Memory.storeWord(block + 56, 0);
-            Memory.storeWord(block + 60, 0);
-        }
+        return takeHighEnd(bestLink, best, n);
     }
 
     private static int searchFailed(int n) {
