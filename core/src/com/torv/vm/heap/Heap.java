@@ -109,16 +109,23 @@ public final class Heap implements Uninterruptible {
         if (size > HeapBlocks.MAX_BLOCK) {
             return searchFailed(HeapBlocks.MAX_BLOCK);
         }
-        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : HeapBlocks.round(size);
+        // HeapBlocks.round, written out: this runs for every allocation and
+        // the compiler does not inline calls.
+        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : (size + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
         // Every block before the rover is smaller than the threshold.
         int link = n < threshold ? 0 : rover;
-        int block = link == 0 ? freeHead : HeapBlocks.next(link);
+        int block = link == 0 ? freeHead : Memory.loadWord(link + HeapBlocks.FREE_NEXT);
         int taken;
-        if (pinMode == PIN_OFF) {
-            // The walk reads the words itself (it runs for every allocation);
-            // the sentinel's size, 0x7FFFFFFF, is at least any n, so it ends
-            // the walk too, and is the one size for which size + 1 is not
-            // positive (HeapBlocks.isSentinel).
+        if (pinMode != PIN_OFF) {
+            taken = takePinned(link, block, n);
+            if (taken == 0) {
+                return 0;
+            }
+        } else {
+            // The walk reads the words itself; the sentinel's size,
+            // 0x7FFFFFFF, is at least any n, so it ends the walk too, and is
+            // the one size for which size + 1 is not positive
+            // (HeapBlocks.isSentinel).
             int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
             while (free < n) {
                 link = block;
@@ -129,38 +136,75 @@ public final class Heap implements Uninterruptible {
                 return searchFailed(n);
             }
             threshold = n;
-            taken = takeLowEnd(link, block, n);
-        } else {
-            int bestLink = 0;
-            int best = 0;
-            for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
-                if (isPinnedCandidate(block, n)) {
-                    bestLink = link;
-                    best = block;
-                }
-                link = block;
+            // Ordinary placement: the low end; the rest stays linked where
+            // the block was.
+            int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+            if (free != n) {
+                int rest = block + n;
+                Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
+                Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
+                Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
+                Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free - n);
+                next = rest;
             }
-            threshold = UNKNOWN;
-            if (best == 0) {
-                return searchFailed(n);
+            if (link == 0) {
+                freeHead = next;
+            } else {
+                Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
             }
-            taken = takeHighEnd(bestLink, best, n);
+            rover = link;
+            taken = block;
         }
         used += n;
-        if (n <= CLEAR_IN_LINE) {
-            for (int word = taken + 4; word < taken + n; word += 4) {
-                Memory.storeWord(word, 0);
-            }
-        } else {
-            // Larger blocks (arrays, buffers) are zeroed by the C library's
-            // block stores, several words an instruction.
+        // Zeroed except word 0. The usual sizes, one or two granules, take
+        // straight stores (a loop costs several instructions a word); larger
+        // blocks (arrays, buffers) go to the C library's block stores,
+        // several words an instruction.
+        if (n > CLEAR_IN_LINE) {
             RuntimeSupport.clearMemory(taken + 4, n - 4);
+        } else {
+            int zero = 0;
+            Memory.storeWord(taken + 4, zero);
+            Memory.storeWord(taken + 8, zero);
+            Memory.storeWord(taken + 12, zero);
+            Memory.storeWord(taken + 16, zero);
+            Memory.storeWord(taken + 20, zero);
+            Memory.storeWord(taken + 24, zero);
+            Memory.storeWord(taken + 28, zero);
+            if (n > HeapBlocks.GRANULE) {
+                Memory.storeWord(taken + 32, zero);
+                Memory.storeWord(taken + 36, zero);
+                Memory.storeWord(taken + 40, zero);
+                Memory.storeWord(taken + 44, zero);
+                Memory.storeWord(taken + 48, zero);
+                Memory.storeWord(taken + 52, zero);
+                Memory.storeWord(taken + 56, zero);
+                Memory.storeWord(taken + 60, zero);
+            }
         }
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
             Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
         }
         return taken;
+    }
+
+    /** A pinned request: the block of the last candidate in address order, placed at its high end; 0 when none fits. */
+    private static int takePinned(int link, int block, int n) {
+        int bestLink = 0;
+        int best = 0;
+        for (; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
+            if (isPinnedCandidate(block, n)) {
+                bestLink = link;
+                best = block;
+            }
+            link = block;
+        }
+        threshold = UNKNOWN;
+        if (best == 0) {
+            return searchFailed(n);
+        }
+        return takeHighEnd(bestLink, best, n);
     }
 
     private static int searchFailed(int n) {
@@ -182,20 +226,6 @@ public final class Heap implements Uninterruptible {
         int after = block + size;
         return after == HeapChunk.end(chunk)
                 || (Memory.loadWord(after + ObjectLayout.HEADER_WORD) & PIN_COUNT_MASK) != 0;
-    }
-
-    /** Ordinary placement: the low end; the rest stays linked where the block was. */
-    private static int takeLowEnd(int link, int block, int n) {
-        int size = HeapBlocks.freeSize(block);
-        int next = HeapBlocks.next(block);
-        if (size == n) {
-            setLink(link, next);
-        } else {
-            HeapBlocks.makeFree(block + n, size - n, next);
-            setLink(link, block + n);
-        }
-        rover = link;
-        return block;
     }
 
     /** Pinned placement: the high end, so pinned objects pack toward the chunk's end. */
@@ -272,14 +302,11 @@ public final class Heap implements Uninterruptible {
         return allocate(failed);
     }
 
-    /** allocate, then the slow path; the preallocated error when both fail. */
-    private static int allocateOrThrow(int size) {
-        int block = allocate(size);
+    /** The slow path after allocate failed; the preallocated error when it fails too. */
+    private static int slowPathOrThrow() {
+        int block = allocSlowPath();
         if (block == 0) {
-            block = allocSlowPath();
-            if (block == 0) {
-                throw outOfMemory;
-            }
+            throw outOfMemory;
         }
         return block;
     }
@@ -305,8 +332,15 @@ public final class Heap implements Uninterruptible {
             pinMode = PIN_OFF;
             throw new NoClassDefFoundError();
         }
-        int block = allocateOrThrow(size);
-        initObject(block, cls, flags);
+        int block = allocate(size);
+        if (block == 0) {
+            block = slowPathOrThrow();
+        }
+        if ((flags & ObjectLayout.CLASS_FINALIZABLE) == 0) {
+            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+        } else {
+            initObject(block, cls, flags);
+        }
         Object object = Memory.objectAt(block);
         if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
             fillStackTrace(object);
@@ -321,12 +355,16 @@ public final class Heap implements Uninterruptible {
             throw new NegativeArraySizeException();
         }
         int typeBlock = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        int shift = HeapBlocks.elementShift(typeBlock);
+        // HeapBlocks.elementShift, written out (no call on this path).
+        int shift = Memory.loadWord(typeBlock + ObjectLayout.TB_INSTANCE_SIZE) & 0xFF;
         if (length >= ARRAY_BYTE_LIMIT >> shift) {
             pinMode = PIN_OFF;
             throw new OutOfMemoryError();
         }
-        int block = allocateOrThrow(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        int block = allocate(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
+        if (block == 0) {
+            block = slowPathOrThrow();
+        }
         Memory.storeWord(block, typeBlock);
         Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
         return Memory.objectAt(block);
