@@ -52,7 +52,9 @@ for name in "${mark_names[@]}"; do
   fi
   plugin_args+=",mark=$address"
 done
-rm -f "$out/counts.txt" "$out"/counts.txt.*
+# A run stopped half-way can leave many mark files: remove them without one long argument list.
+rm -f "$out/counts.txt"
+find "$out" -maxdepth 1 -name 'counts.txt.*' -delete
 status=0
 qemu-arm -cpu arm926 -plugin "$plugin_args" "$program" "$@" || status=$?
 if [ ! -s "$out/counts.txt" ]; then
