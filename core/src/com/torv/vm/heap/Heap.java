@@ -137,7 +137,8 @@ public final class Heap implements Uninterruptible {
             }
             threshold = n;
             // Ordinary placement: the low end; the rest stays linked where
-            // the block was.
+            // the block was (HeapBlocks.makeFree and the link update, written
+            // out like the rounding above).
             int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
             if (free != n) {
                 int rest = block + n;
