@@ -85,9 +85,15 @@ public class Hashtable {
         return find(key) != null;
     }
 
+    /** find's walk written out here: get is the table's hottest call, and a call of find costs it a frame. */
     public synchronized Object get(Object key) {
-        HashtableEntry e = find(key);
-        return e == null ? null : e.value;
+        int hash = key.hashCode();
+        for (HashtableEntry e = table[(hash * MULTIPLIER) >>> shift]; e != null; e = e.next) {
+            if (e.hash == hash && e.key.equals(key)) {
+                return e.value;
+            }
+        }
+        return null;
     }
 
     /**
