@@ -85,9 +85,24 @@ public class Hashtable {
         return find(key) != null;
     }
 
+    /**
+     * find's walk written out here: get is the table's hottest call, and a
+     * call of find costs it a frame. An empty bucket is tested before the
+     * walk, so a lookup that ends at the first entry or finds none passes no
+     * loop test (a loop's back edge also tests for a thread switch).
+     */
     public synchronized Object get(Object key) {
-        HashtableEntry e = find(key);
-        return e == null ? null : e.value;
+        int hash = key.hashCode();
+        HashtableEntry e = table[(hash * MULTIPLIER) >>> shift];
+        if (e != null) {
+            do {
+                if (e.hash == hash && e.key.equals(key)) {
+                    return e.value;
+                }
+                e = e.next;
+            } while (e != null);
+        }
+        return null;
     }
 
     /**

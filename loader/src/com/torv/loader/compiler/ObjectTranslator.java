@@ -430,7 +430,7 @@ final class ObjectTranslator {
             } else {
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
-            int done = op == INVOKEVIRTUAL && compiler.wrappers.guardsHashCode(m) ? compiler.wrappers.emitHashCodeGuard() : 0;
+            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m) : 0;
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);

@@ -38,6 +38,19 @@ import com.torv.vm.layout.ObjectLayout;
  * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr
  * ldreq r0, [r0, #value]; beq done; (the virtual call); done:
  * </pre>
+ *
+ * A virtual call of Object.equals(Object) (a hash table's comparison of
+ * keys) takes Integer.equals in line the same way: true when the argument
+ * is an Integer (exactly the class, as it is final) of the same value,
+ * false for null and for any other object, as Integer.equals answers:
+ *
+ * <pre>
+ * r0 = receiver (null-checked), r1 = argument, ip = the receiver's type block
+ * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr; bne call
+ * cmp r1, #0; ldrne ip, [r1, #type block]; moveq ip, #0; cmp ip, lr
+ * ldreq ip, [r0, #value]; ldreq lr, [r1, #value]; cmpeq ip, lr
+ * movne r0, #0; moveq r0, #1; b done; call: (the virtual call); done:
+ * </pre>
  */
 final class WrapperIntrinsics {
     private static final int NONE = 0;
@@ -48,6 +61,8 @@ final class WrapperIntrinsics {
 
     /** What the test for an Integer adds to a call of Object.hashCode(): four instructions, a branch, a literal. */
     static final int GUARD_BYTES = 6 * 4;
+    /** What Integer.equals in line adds to a call of Object.equals(Object): fourteen instructions, a literal. */
+    static final int EQUALS_GUARD_BYTES = 15 * 4;
 
     private final Compiler compiler;
     private int objectClass;
@@ -57,7 +72,9 @@ final class WrapperIntrinsics {
     private int initName;
     private int intValueName;
     private int hashCodeName;
+    private int equalsName;
     private int voidSignature;
+    private int equalsSignature;
     private int intInitSignature;
     private int intSignature;
 
@@ -72,7 +89,9 @@ final class WrapperIntrinsics {
         initName = SymbolTable.methodNames().lookup("<init>", false);
         intValueName = SymbolTable.methodNames().lookup("intValue", false);
         hashCodeName = SymbolTable.methodNames().lookup("hashCode", false);
+        equalsName = SymbolTable.methodNames().lookup("equals", false);
         voidSignature = decoder.encode("()V");
+        equalsSignature = decoder.encode("(Ljava.lang.Object;)Z");
         intInitSignature = decoder.encode("(I)V");
         intSignature = decoder.encode("()I");
         valueOffset = -1;
@@ -92,42 +111,70 @@ final class WrapperIntrinsics {
     }
 
     /** Whether a virtual call of m, the resolved method, first tests for an Integer receiver. */
-    boolean guardsHashCode(MethodInfo m) {
+    private boolean guards(MethodInfo m, int name, int signature) {
         return m.cls == objectClass && objectClass != 0 && integerClass != 0 && valueOffset >= 0
-                && hashCodeName != 0 && MemberLookup.sameId(m.nameId, hashCodeName)
-                && MemberLookup.sameId(m.signatureId, intSignature);
+                && name != 0 && MemberLookup.sameId(m.nameId, name)
+                && MemberLookup.sameId(m.signatureId, signature);
     }
 
     /**
-     * With the receiver in r0 and its type block in ip: an Integer's value
-     * into r0 and a branch to the label returned, to be bound after the call.
+     * Before the virtual call of m, with the receiver in r0 (its argument in
+     * r1) and its type block in ip: Integer's own hashCode or equals in
+     * line, the result in r0 and a branch to the label returned, to be
+     * bound after the call; 0 (nothing emitted) for any other method.
      */
-    int emitHashCodeGuard() {
+    int emitGuard(MethodInfo m) {
+        boolean hash = guards(m, hashCodeName, intSignature);
+        if (!hash && !guards(m, equalsName, equalsSignature)) {
+            return 0;
+        }
         int ip = ArmEncoder.IP;
         int lr = ArmEncoder.LR;
+        int r0 = ArmEncoder.R0;
+        int r1 = ArmEncoder.R1;
         BackEnd.loadLiteral(lr, integerClass, BackEnd.LITERAL_OBJECT);
         ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, ObjectLayout.CLASS_TYPE_BLOCK);
         ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
-        int load = ArmEncoder.loadStore(ArmEncoder.LDR, ArmEncoder.R0, ArmEncoder.R0, ArmOperand.offset(valueOffset));
-        BackEnd.emitInstruction((load & 0x0FFFFFFF) | ArmEncoder.EQ << 28);
         int done = compiler.newLocalLabel();
-        compiler.branchToLocal(ArmEncoder.EQ, done);
+        if (hash) {
+            conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, r0, r0, ArmOperand.offset(valueOffset)));
+            compiler.branchToLocal(ArmEncoder.EQ, done);
+            return done;
+        }
+        int call = compiler.newLocalLabel();
+        compiler.branchToLocal(ArmEncoder.NE, call);
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r1, 0);
+        conditional(ArmEncoder.NE, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r1, ArmOperand.offset(ObjectLayout.TYPE_BLOCK)));
+        ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, ip, 0, 0);
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
+        conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r0, ArmOperand.offset(valueOffset)));
+        conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, lr, r1, ArmOperand.offset(valueOffset)));
+        ArmAssembler.dataRegister(ArmEncoder.EQ, ArmEncoder.CMP, 0, ip, lr);
+        ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r0, 0, 0);
+        ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, r0, 0, 1);
+        compiler.branchToLocal(ArmEncoder.AL, done);
+        compiler.bindLocal(call);
         return done;
+    }
+
+    private static void conditional(int condition, int instruction) {
+        BackEnd.emitInstruction((instruction & 0x0FFFFFFF) | condition << 28);
     }
 
     /**
      * What the tests for an Integer of a method's calls may add to its code:
      * GUARD_BYTES for every invokevirtual of a method named hashCode with
-     * the signature ()I, whatever its class (ids compared by their low half).
+     * the signature ()I, EQUALS_GUARD_BYTES for one named equals with the
+     * signature (Object)Z, whatever its class (ids compared by their low half).
      */
     int guardBytes(byte[] code, LoopRegions loops, ConstantPool pool) {
         int n = loops.instructionCount();
-        if (pool == null || n <= 0 || integerClass == 0 || hashCodeName == 0) {
+        if (pool == null || n <= 0 || integerClass == 0) {
             return 0;
         }
         int[] at = loops.instructionOffsets();
-        int name = hashCodeName & 0xFFFF;
-        int signature = intSignature & 0xFFFF;
+        int ids = (hashCodeName & 0xFFFF) << 16 | intSignature & 0xFFFF;
+        int equalsIds = (equalsName & 0xFFFF) << 16 | equalsSignature & 0xFFFF;
         int bytes = 0;
         for (int k = 0; k < n; k++) {
             int i = at[k];
@@ -135,9 +182,11 @@ final class WrapperIntrinsics {
                 int index = (code[i + 1] & 0xFF) << 8 | code[i + 2] & 0xFF;
                 if (pool.tag(index) == ConstantPool.METHODREF) {
                     int nat = pool.values[index] & 0xFFFF;
-                    int ids = pool.tag(nat) == ConstantPool.NAME_AND_TYPE ? pool.values[nat] : 0;
-                    if ((ids >>> 16) == name && (ids & 0xFFFF) == signature) {
+                    int named = pool.tag(nat) == ConstantPool.NAME_AND_TYPE ? pool.values[nat] : 0;
+                    if (named == ids && hashCodeName != 0) {
                         bytes += GUARD_BYTES;
+                    } else if (named == equalsIds && equalsName != 0) {
+                        bytes += EQUALS_GUARD_BYTES;
                     }
                 }
             }
