@@ -554,6 +554,21 @@ final class LoopRegions {
         return index == local || twoWords && index + 1 == local;
     }
 
+    /** The loops of the method last analysed (none when its code is malformed or has a subroutine). */
+    int loopCount() {
+        return count;
+    }
+
+    /** The offset of loop r's head, the target of its backward branches. */
+    int loopHead(int r) {
+        return head[r];
+    }
+
+    /** The offset of loop r's last backward branch. */
+    int loopLast(int r) {
+        return last[r];
+    }
+
     /** The number of instructions of the method last analysed, -1 when its code is malformed. */
     int instructionCount() {
         return startCount;
