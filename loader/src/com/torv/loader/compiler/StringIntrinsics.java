@@ -20,8 +20,7 @@ import com.torv.vm.classes.SymbolTable;
  * length()      the receiver's null check; ldr u, [s, #20]
  * charAt(i)     s and i in whatever registers hold them, the null check, t a scratch register;
  *               ldr t, [s, #20]; cmp t, i; movls r0, s; movls r1, i; blls String.charAt
- *               ldr t, [s, #12]; add t, t, i, lsl #1; ldr u, [s, #16];
- *               add t, t, u; ldrh u, [t]
+ *               ldr t, [s, #12]; add t, t, i, lsl #1; ldr u, [s, #16]; ldrh u, [t, u]
  * </pre>
  *
  * An index out of range calls the method itself with the arguments of the
@@ -121,8 +120,7 @@ final class StringIntrinsics {
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, t, i, ArmEncoder.LSL, 1);
         int u = stack.resultRegister(s);
         ArmAssembler.transfer(ArmEncoder.LDR, u, r, OFFSET);
-        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, t, t, u);
-        ArmAssembler.transferHalf(ArmEncoder.LDRH, u, t, 0);
+        ArmAssembler.transferHalfRegister(ArmEncoder.LDRH, u, t, u, true);
         stack.releaseTemporary(t);
         stack.pushRegister(OperandStack.INT, u);
     }
