@@ -23,6 +23,10 @@ import com.torv.vm.classes.SymbolTable;
  *               ldr t, [s, #12]; add t, t, i, lsl #1; ldr u, [s, #16]; ldrh u, [t, u]
  * </pre>
  *
+ * No check is left where the index is known to be in range (the pair of
+ * string and index in the check caches: checked before in the block, or a
+ * loop counted up to the string's length, LoopRegions).
+ *
  * An index out of range calls the method itself with the arguments of the
  * call (moved only on that path), which throws: the exception and its
  * trace (String.charAt, then the caller at the call) are those of the call
@@ -100,6 +104,7 @@ final class StringIntrinsics {
         int u = stack.resultRegister(s);
         ArmAssembler.transfer(ArmEncoder.LDR, u, r, COUNT);
         stack.pushRegister(OperandStack.INT, u);
+        compiler.loops.noteStringLength(compiler.pc);
     }
 
     private void charAt(MethodInfo m) {
@@ -111,11 +116,19 @@ final class StringIntrinsics {
         int i = stack.entryRegister(s + 1);
         stack.nullCheck(s, r);
         int t = stack.temporary(-1);
-        ArmAssembler.transfer(ArmEncoder.LDR, t, r, COUNT);
-        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, i);
-        placeArguments(r, i, t);
-        compiler.frame.recordMap(s);
-        m.code = BackEnd.branch(ArmEncoder.LS, true, m.code, MemberLookup.isImageClass(m.cls));
+        int stringKey = stack.origin[s];
+        int indexKey = stack.kind[s + 1] == OperandStack.CONSTANT ? 0 : stack.origin[s + 1];
+        if (stringKey == 0 || indexKey == 0 || !stack.caches.hasPair(stringKey, indexKey)) {
+            ArmAssembler.transfer(ArmEncoder.LDR, t, r, COUNT);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, i);
+            placeArguments(r, i, t);
+            compiler.frame.recordMap(s);
+            m.code = BackEnd.branch(ArmEncoder.LS, true, m.code, MemberLookup.isImageClass(m.cls));
+            // After read, whose call returns, the index is not known to be in range.
+            if (stringKey != 0 && indexKey != 0 && MemberLookup.sameId(m.nameId, charAtName)) {
+                stack.caches.addPair(stringKey, indexKey);
+            }
+        }
         ArmAssembler.transfer(ArmEncoder.LDR, t, r, VALUE);
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, t, i, ArmEncoder.LSL, 1);
         int u = stack.resultRegister(s);
