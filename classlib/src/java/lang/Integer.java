@@ -53,8 +53,15 @@ public final class Integer {
      * includes -MIN_VALUE's digits, so MIN_VALUE needs no special case.
      */
     public static String toString(int i, int radix) {
-        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
-            radix = 10;
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX || radix == 10) {
+            int n = i < 0 ? i : -i;
+            int size = decimalLength(n) + (i < 0 ? 1 : 0);
+            char[] decimal = new char[size];
+            putDecimal(n, decimal, size);
+            if (i < 0) {
+                decimal[0] = '-';
+            }
+            return new String(0, size, decimal);
         }
         char[] chars = new char[33];
         int pos = chars.length;
@@ -100,6 +107,38 @@ public final class Integer {
             i >>>= shift;
         } while (i != 0);
         return new String(pos, chars.length - pos, chars);
+    }
+
+    /** The number of decimal digits of -n, for n at most 0 (MIN_VALUE included). */
+    static int decimalLength(int n) {
+        int size = 1;
+        int limit = -10;
+        while (size < 10 && n <= limit) {
+            size++;
+            limit *= 10;
+        }
+        return size;
+    }
+
+    /**
+     * Writes the decimal digits of -n (n at most 0) into chars, the last at
+     * end - 1. Below 65536 a digit is split off by a multiplication
+     * (x * 52429 >>> 19 is x / 10 for x below 81920) instead of a division,
+     * which this processor makes a call.
+     */
+    static void putDecimal(int n, char[] chars, int end) {
+        int pos = end;
+        while (n <= -65536) {
+            int quotient = n / 10;
+            chars[--pos] = (char) ('0' + quotient * 10 - n);
+            n = quotient;
+        }
+        int m = -n;
+        do {
+            int quotient = (m * 52429) >>> 19;
+            chars[--pos] = (char) ('0' + m - quotient * 10);
+            m = quotient;
+        } while (m != 0);
     }
 
     /** The character of digit d (0..35): '0'..'9', then 'a'..'z'. */

@@ -136,8 +136,19 @@ public final class StringBuffer {
         return append(String.valueOf(b));
     }
 
+    /** The text of String.valueOf(i), written straight into the array. */
     public StringBuffer append(int i) {
-        return append(String.valueOf(i));
+        int n = i < 0 ? i : -i;
+        int end = count + Integer.decimalLength(n) + (i < 0 ? 1 : 0);
+        if (end > value.length) {
+            grow(end);
+        }
+        Integer.putDecimal(n, value, end);
+        if (i < 0) {
+            value[count] = '-';
+        }
+        count = end;
+        return this;
     }
 
     public StringBuffer append(long l) {

@@ -54,6 +54,11 @@ public final class ArmAssembler {
         BackEnd.emitInstruction(ArmEncoder.loadStoreHalf(op, rd, rn, ArmOperand.halfOffset(offset)));
     }
 
+    /** LDRH, STRH, LDRSB or LDRSH rd, [rn, +-rm]. */
+    public static void transferHalfRegister(int op, int rd, int rn, int rm, boolean add) {
+        BackEnd.emitInstruction(ArmEncoder.loadStoreHalf(op, rd, rn, ArmOperand.halfRegisterOffset(rm, add)));
+    }
+
     /** STMDB!, LDMIA!, LDMIA or STMIA rn, {registers}, the list as a bit mask. */
     public static void transferMultiple(int op, int rn, int registers) {
         BackEnd.emitInstruction(ArmEncoder.loadStoreMultiple(op, rn, ArmOperand.registerList(registers)));

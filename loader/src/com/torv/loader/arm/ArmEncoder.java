@@ -168,6 +168,9 @@ public final class ArmEncoder {
         }
         checkNotPc(rd);
         checkRegister(rn);
+        if ((field & ArmOperand.HALF_REGISTER) != 0) {
+            return word(AL, op >> 8 & ~4, rn, rd, field - ArmOperand.HALF_REGISTER + (op & 0xff));
+        }
         return word(AL, op >> 8, rn, rd, field + (op & 0xff));
     }
 

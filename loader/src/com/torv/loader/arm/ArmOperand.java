@@ -16,6 +16,7 @@ package com.torv.loader.arm;
  * | WORD_OFFSET   | offset (-4095..4095)                   | 23 (U, when added) + magnitude               |
  * |               | registerOffset                         | 25 + 23 (U, when added) + Rm                 |
  * | HALF_OFFSET   | halfOffset (-255..255)                 | 23 (U) + high nibble x 256 + low nibble      |
+ * |               | halfRegisterOffset                     | HALF_REGISTER + 23 (U, when added) + Rm      |
  * | REGISTER_LIST | registerList                           | bits 15-0, at least one register             |
  * </pre>
  */
@@ -35,6 +36,8 @@ public final class ArmOperand {
     /** The I bit of a data-processing instruction, and the register-offset bit of a word transfer. */
     static final int BIT_25 = 1 << 25;
     static final int REGISTER_SHIFT = 0x10;
+    /** Marks the register form of a halfword offset, whose instruction has bit 22 clear. */
+    static final int HALF_REGISTER = 1 << 25;
 
     private ArmOperand() {
     }
@@ -158,6 +161,12 @@ public final class ArmOperand {
         }
         int magnitude = offset < 0 ? -offset : offset;
         return HALF_OFFSET | (magnitude >> 4 << 8) + (magnitude & 15) + (offset < 0 ? 0 : ADD_OFFSET);
+    }
+
+    /** [rn, +-rm] of a halfword or signed-byte transfer; rm may not be pc. */
+    public static int halfRegisterOffset(int rm, boolean add) {
+        ArmEncoder.checkNotPc(rm);
+        return HALF_OFFSET | HALF_REGISTER | rm + (add ? ADD_OFFSET : 0);
     }
 
     /** {registers} as a bit mask of r0-pc, not empty. */

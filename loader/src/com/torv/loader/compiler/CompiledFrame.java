@@ -26,7 +26,10 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * Homes in registers, with sync 1 for a synchronized method (r4 holds its
  * monitor): argument i below argRegs in r(4 + sync + i), then the other
- * locals from r(4 + sync + argRegs), then the stack slots.
+ * locals from r(4 + sync + argRegs), then the stack slots. When the other
+ * locals outnumber their registers, rankLocals may give the registers to the
+ * busiest of them instead of the first: the others' frame words follow in
+ * local order.
  *
  * Map bits: bit b below 6 is r(4 + b); bit 6 + j the word at sp + 4j, sp
  * being the stack pointer at the call; bit b lives in map word b / 31 at
@@ -82,6 +85,10 @@ final class CompiledFrame {
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
 
+    /** With ranked: per local above the arguments, its place among them (registers first). */
+    private boolean ranked;
+    private int[] position = new int[16];
+
     private int[] mapWords = new int[4];
     /** The last map, for repeating it after a fragment switch; count -1 before the first. */
     private int[] lastWords = new int[4];
@@ -127,6 +134,7 @@ final class CompiledFrame {
             saved = registers;
         }
         usedHomes = 0;
+        ranked = false;
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes + pushedArgs + stackArea + localArea;
         padWord = stackArea + localArea == 4 && pushedArgs == 0;
@@ -141,6 +149,41 @@ final class CompiledFrame {
         }
     }
 
+    /**
+     * After layOut: when more locals than registers are left for them, the
+     * localRegs with the largest weights (weights[local], the earlier local
+     * on a tie) get the registers; the rest keep their order in the frame
+     * words. A null weights keeps the order of the locals.
+     */
+    void rankLocals(int[] weights) {
+        int others = maxLocals - argWords;
+        if (weights == null || others <= localRegs || localRegs == 0) {
+            return;
+        }
+        if (position.length < others) {
+            position = new int[others];
+        }
+        for (int n = 0; n < others; n++) {
+            position[n] = -1;
+        }
+        for (int k = 0; k < localRegs; k++) {
+            int best = -1;
+            for (int n = 0; n < others; n++) {
+                if (position[n] < 0 && (best < 0 || weights[argWords + n] > weights[argWords + best])) {
+                    best = n;
+                }
+            }
+            position[best] = k;
+        }
+        int next = localRegs;
+        for (int n = 0; n < others; n++) {
+            if (position[n] < 0) {
+                position[n] = next++;
+            }
+        }
+        ranked = true;
+    }
+
     static boolean wide(int type) {
         return type == SignatureCodec.LONG || type == SignatureCodec.DOUBLE;
     }
@@ -150,7 +193,7 @@ final class CompiledFrame {
         if (local < argWords) {
             return local < argRegs ? used(FIRST_HOME + sync + local) : -1;
         }
-        int n = local - argWords;
+        int n = ranked ? position[local - argWords] : local - argWords;
         return n < localRegs ? used(FIRST_HOME + sync + argRegs + n) : -1;
     }
 
@@ -171,7 +214,8 @@ final class CompiledFrame {
             }
             return frameSize + 4 * (local - 4);
         }
-        return stackArea + 4 * (local - argWords - localRegs);
+        int n = ranked ? position[local - argWords] : local - argWords;
+        return stackArea + 4 * (n - localRegs);
     }
 
     /** The register of an operand-stack slot's home, or -1 for a frame word. */

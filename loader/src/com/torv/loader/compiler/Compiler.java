@@ -63,6 +63,7 @@ public final class Compiler implements BackEndClient {
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
     final LoopRegions loops = new LoopRegions();
+    private final LocalWeights localWeights = new LocalWeights();
     final NullBranchFacts nullFacts = new NullBranchFacts();
     private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
@@ -294,6 +295,9 @@ public final class Compiler implements BackEndClient {
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
+        if (locals - argWords > frame.localRegs) {
+            frame.rankLocals(localWeights.compute(code, loops, locals));
+        }
         stack.reset(m.maxStack + 3);
         callCount = 0;
         fallsThrough = true;

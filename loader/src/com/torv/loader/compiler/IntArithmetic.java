@@ -169,8 +169,12 @@ final class IntArithmetic {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         int lower = k - 1;
+        int upper = k + 1;
         if ((lower & (lower - 1)) == 0) {
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, h, ArmEncoder.LSL, log2(lower));
+        } else if (upper > 0 && (upper & (upper - 1)) == 0) {
+            // k = 2^n - 1 (31 of the string hashes): (h << n) - h.
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.RSB, u, h, h, ArmEncoder.LSL, log2(upper));
         } else {
             int t = stack.temporary(h);
             ArmAssembler.loadConstant(t, k);

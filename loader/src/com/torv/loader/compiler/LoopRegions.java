@@ -34,6 +34,14 @@ import com.torv.loader.classfile.ConstantPool;
  * overflow, or, for a start s + t and a step "i += k" (iload i; iload k;
  * iadd; istore i), from what is known of s, t and k at the loop's head.
  * Without it the bounds check is only a test of the sign.
+ *
+ * A bound held in a local L (iload i; iload L; if_icmplt H) counts when L
+ * is a string's length: the straight code before P, and before the entries
+ * of the loops around it that store neither, goes back to "aload s;
+ * invokevirtual length; istore L" without a store of s or L. When that call
+ * compiled as String.length (noteStringLength), s is not null and the pair
+ * (s, i) is in range of the string's characters at every boundary in
+ * [H, X), as for an array.
  */
 final class LoopRegions {
     private static final int GOTO = 0xa7;
@@ -55,6 +63,11 @@ final class LoopRegions {
     private int[] increment = new int[8];
     private int[] arrayLocal = new int[8];
     private int[] indexLocal = new int[8];
+    /** Counted loops bounded by a string's length: the string's local, else -1; the offset of the istore of the length. */
+    private int[] stringLocal = new int[8];
+    private int[] lengthStore = new int[8];
+    /** The istore of lengthStore followed a call compiled as String.length. */
+    private boolean[] lengthConfirmed = new boolean[8];
     /** Counted loops: the largest index value in [H, X), and whether the index is known not negative. */
     private int[] bound = new int[8];
     private boolean[] lower = new boolean[8];
@@ -104,7 +117,12 @@ final class LoopRegions {
         for (int r = 0; r < count; r++) {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
+            stringLocal[r] = -1;
+            lengthConfirmed[r] = false;
             storedKnown[r] = false;
+        }
+        // Every loop's validity first: a bound's walk back crosses the entries of the loops around.
+        for (int r = 0; r < count; r++) {
             if (valid[r]) {
                 matchCountedLoop(code, n, handlers, pool, r);
             }
@@ -130,6 +148,9 @@ final class LoopRegions {
             increment = grow(increment, m);
             arrayLocal = grow(arrayLocal, m);
             indexLocal = grow(indexLocal, m);
+            stringLocal = grow(stringLocal, m);
+            lengthStore = grow(lengthStore, m);
+            lengthConfirmed = new boolean[m];
             bound = grow(bound, m);
             lower = new boolean[m];
             startA = grow(startA, m);
@@ -339,9 +360,13 @@ final class LoopRegions {
             return;
         }
         int a = -1;
+        int limit = -1;
         int max;
         int cond;
-        if ((code[starts[k - 1]] & 0xFF) == ARRAYLENGTH) {
+        if (op == IF_ICMPLT && (limit = loadedLocal(code, starts[k - 1], 0x15, 0x1a)) >= 0) {
+            cond = k - 2;
+            max = Integer.MAX_VALUE - 1;
+        } else if ((code[starts[k - 1]] & 0xFF) == ARRAYLENGTH) {
             a = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
             cond = k - 3;
             max = Integer.MAX_VALUE - 1;
@@ -357,7 +382,7 @@ final class LoopRegions {
             }
         }
         int i = loadedLocal(code, starts[cond], 0x15, 0x1a);
-        if (i < 0 || cond < 1) {
+        if (i < 0 || cond < 1 || i == limit) {
             return;
         }
         // The increment just before the test: iinc i, c, or iload i; iload/push; iadd; istore i.
@@ -388,7 +413,14 @@ final class LoopRegions {
         }
         for (int q = indexOf(head[r], n); q < k; q++) {
             int at = starts[q];
-            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a)) {
+            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a) || limit >= 0 && stores(code, at, limit)) {
+                return;
+            }
+        }
+        int string = -1;
+        if (limit >= 0) {
+            string = lengthSource(code, n, handlers, pk, limit, r);
+            if (string < 0 || string == i || storedIn(code, r, string)) {
                 return;
             }
         }
@@ -410,9 +442,77 @@ final class LoopRegions {
             }
         }
         increment[r] = x;
+        stringLocal[r] = string;
         arrayLocal[r] = a;
         indexLocal[r] = i;
         bound[r] = max;
+    }
+
+    /**
+     * The local s of "aload s; invokevirtual; istore limit" that every path
+     * to the instruction at index pk passes last, with no store of s or
+     * limit after it, else -1; the istore's offset into lengthStore[r]. The
+     * walk goes back over straight code and, at the head of a loop around
+     * that stores neither local, on from the loop's entry.
+     */
+    private int lengthSource(byte[] code, int n, int[] handlers, int pk, int limit, int r) {
+        int j = pk;
+        int storedMask = 0;
+        int crossed = 0;
+        for (int steps = 0; steps < 256 && j >= 3; steps++) {
+            int at = starts[j];
+            if (isTarget(code, n, handlers, at)) {
+                int around = -1;
+                for (int q = 0; q < count; q++) {
+                    if (q != r && valid[q] && head[q] == at && head[q] <= starts[pk] && starts[pk] < end[q]) {
+                        around = q;
+                    }
+                }
+                if (around < 0 || around >= 31 || storedIn(code, around, limit)) {
+                    return -1;
+                }
+                crossed |= 1 << around;
+                j = indexOf(entry[around], n);
+                if (j < 0) {
+                    return -1;
+                }
+                continue;
+            }
+            j--;
+            at = starts[j];
+            if (storedLocal(code, at, 0x36, 0x3b) == limit) {
+                int call = starts[j - 1];
+                int string = loadedLocal(code, starts[j - 2], 0x19, 0x2a);
+                if ((code[call] & 0xFF) != 0xb6 || string < 0 || string >= 32 || (storedMask >>> string & 1) != 0
+                        || isTarget(code, n, handlers, call) || isTarget(code, n, handlers, at)) {
+                    return -1;
+                }
+                for (int q = 0; q < 31 && q < count; q++) {
+                    if ((crossed >>> q & 1) != 0 && storedIn(code, q, string)) {
+                        return -1;
+                    }
+                }
+                lengthStore[r] = at;
+                return string;
+            }
+            if (stores(code, at, limit)) {
+                return -1;
+            }
+            storedMask |= storedLocals(code, j, starts[j] + 1);
+        }
+        return -1;
+    }
+
+    /**
+     * The int at the top of the stack before the instruction at pc was
+     * stored by a call of String.length: the loops bounded by it count.
+     */
+    void noteStringLength(int pc) {
+        for (int r = 0; r < count; r++) {
+            if (stringLocal[r] >= 0 && lengthStore[r] == pc) {
+                lengthConfirmed[r] = true;
+            }
+        }
     }
 
     /** The int an iconst, bipush, sipush or ldc of an Integer pushes, or NOT_CONSTANT. */
@@ -552,6 +652,21 @@ final class LoopRegions {
 
     private static boolean storesPair(boolean twoWords, int index, int local) {
         return index == local || twoWords && index + 1 == local;
+    }
+
+    /** The loops of the method last analysed (none when its code is malformed or has a subroutine). */
+    int loopCount() {
+        return count;
+    }
+
+    /** The offset of loop r's head, the target of its backward branches. */
+    int loopHead(int r) {
+        return head[r];
+    }
+
+    /** The offset of loop r's last backward branch. */
+    int loopLast(int r) {
+        return last[r];
     }
 
     /** The number of instructions of the method last analysed, -1 when its code is malformed. */
@@ -757,6 +872,13 @@ final class LoopRegions {
                     caches.addNonNull(arrayLocal[r] + 1);
                     if (lower[r]) {
                         caches.addPair(arrayLocal[r] + 1, indexLocal[r] + 1);
+                    }
+                } else if (stringLocal[r] >= 0) {
+                    if (lengthConfirmed[r]) {
+                        caches.addNonNull(stringLocal[r] + 1);
+                        if (lower[r]) {
+                            caches.addPair(stringLocal[r] + 1, indexLocal[r] + 1);
+                        }
                     }
                 } else {
                     caches.addBound(indexLocal[r] + 1, bound[r], lower[r]);

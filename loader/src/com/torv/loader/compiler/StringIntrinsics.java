@@ -18,17 +18,24 @@ import com.torv.vm.classes.SymbolTable;
  *
  * <pre>
  * length()      the receiver's null check; ldr u, [s, #20]
- * charAt(i)     arguments placed as for the call (s in r0, i in r1), the null check;
- *               ldr ip, [r0, #20]; cmp ip, r1; blls String.charAt
- *               ldr ip, [r0, #12]; ldr r2, [r0, #16]; add ip, ip, r2;
- *               add ip, ip, r1, lsl #1; ldrh r0, [ip]
+ * charAt(i)     s and i in whatever registers hold them, the null check, t a scratch register;
+ *               ldr t, [s, #20]; cmp t, i; movls r0, s; movls r1, i; blls String.charAt
+ *               ldr t, [s, #12]; add t, t, i, lsl #1; ldr u, [s, #16]; ldrh u, [t, u]
  * </pre>
  *
- * An index out of range calls the method itself, which throws: the
- * exception, its trace (String.charAt, then the caller at the call) and the
- * reference map are those of the call it replaces. For read, whose callers
- * pass only indexes in range, the call keeps whatever the method does
- * with one that is not.
+ * No check is left where the index is known to be in range (the pair of
+ * string and index in the check caches: checked before in the block, or a
+ * loop counted up to the string's length, LoopRegions).
+ *
+ * An index out of range calls the method itself with the arguments of the
+ * call (moved only on that path), which throws: the exception and its
+ * trace (String.charAt, then the caller at the call) are those of the call
+ * it replaces. That call never returns, so the values in scratch registers
+ * stay where they are: its reference map, like a trap's, holds the homes
+ * and what is in callee-saved registers. For read, whose callers pass only
+ * indexes in range, the call keeps whatever the method does with one that
+ * is not. The sequence is no longer than the one that placed the arguments
+ * as for a call, so the code estimate needs nothing more.
  */
 final class StringIntrinsics {
     private static final int VALUE = 12;
@@ -97,21 +104,66 @@ final class StringIntrinsics {
         int u = stack.resultRegister(s);
         ArmAssembler.transfer(ArmEncoder.LDR, u, r, COUNT);
         stack.pushRegister(OperandStack.INT, u);
+        compiler.loops.noteStringLength(compiler.pc);
     }
 
     private void charAt(MethodInfo m) {
         OperandStack stack = compiler.stack;
         stack.pop(2);
-        stack.prepareCall(2, true);
-        int ip = ArmEncoder.IP;
-        ArmAssembler.transfer(ArmEncoder.LDR, ip, ArmEncoder.R0, COUNT);
-        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, ArmEncoder.R1);
-        m.code = BackEnd.branch(ArmEncoder.LS, true, m.code, MemberLookup.isImageClass(m.cls));
-        ArmAssembler.transfer(ArmEncoder.LDR, ip, ArmEncoder.R0, VALUE);
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.R2, ArmEncoder.R0, OFFSET);
-        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, ip, ip, ArmEncoder.R2);
-        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, ip, ip, ArmEncoder.R1, ArmEncoder.LSL, 1);
-        ArmAssembler.transferHalf(ArmEncoder.LDRH, ArmEncoder.R0, ip, 0);
-        stack.pushRegister(OperandStack.INT, ArmEncoder.R0);
+        int s = stack.depth;
+        compiler.peekStore();
+        int r = stack.entryRegister(s);
+        int i = stack.entryRegister(s + 1);
+        stack.nullCheck(s, r);
+        int t = stack.temporary(-1);
+        int stringKey = stack.origin[s];
+        int indexKey = stack.kind[s + 1] == OperandStack.CONSTANT ? 0 : stack.origin[s + 1];
+        if (stringKey == 0 || indexKey == 0 || !stack.caches.hasPair(stringKey, indexKey)) {
+            ArmAssembler.transfer(ArmEncoder.LDR, t, r, COUNT);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, i);
+            placeArguments(r, i, t);
+            compiler.frame.recordMap(s);
+            m.code = BackEnd.branch(ArmEncoder.LS, true, m.code, MemberLookup.isImageClass(m.cls));
+            // After read, whose call returns, the index is not known to be in range.
+            if (stringKey != 0 && indexKey != 0 && MemberLookup.sameId(m.nameId, charAtName)) {
+                stack.caches.addPair(stringKey, indexKey);
+            }
+        }
+        ArmAssembler.transfer(ArmEncoder.LDR, t, r, VALUE);
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, t, i, ArmEncoder.LSL, 1);
+        int u = stack.resultRegister(s);
+        ArmAssembler.transfer(ArmEncoder.LDR, u, r, OFFSET);
+        ArmAssembler.transferHalfRegister(ArmEncoder.LDRH, u, t, u, true);
+        stack.releaseTemporary(t);
+        stack.pushRegister(OperandStack.INT, u);
+    }
+
+    /**
+     * movls r0, string; movls r1, index, as a parallel move (through spare,
+     * a register neither of them is in, when they are crossed). Only the
+     * path to the call that throws takes them, so they may overwrite
+     * anything.
+     */
+    private static void placeArguments(int string, int index, int spare) {
+        if (index == ArmEncoder.R0) {
+            if (string == ArmEncoder.R1) {
+                moveIfLower(spare, ArmEncoder.R0);
+                moveIfLower(ArmEncoder.R0, ArmEncoder.R1);
+                moveIfLower(ArmEncoder.R1, spare);
+                return;
+            }
+            moveIfLower(ArmEncoder.R1, ArmEncoder.R0);
+            moveIfLower(ArmEncoder.R0, string);
+            return;
+        }
+        moveIfLower(ArmEncoder.R0, string);
+        moveIfLower(ArmEncoder.R1, index);
+    }
+
+    /** movls rd, rm, nothing when they are the same. */
+    private static void moveIfLower(int rd, int rm) {
+        if (rd != rm) {
+            ArmAssembler.dataRegister(ArmEncoder.LS, ArmEncoder.MOV, rd, 0, rm);
+        }
     }
 }

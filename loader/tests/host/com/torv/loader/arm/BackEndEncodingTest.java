@@ -121,6 +121,9 @@ public class BackEndEncodingTest {
         row("ldrsb r4, [r5]", () -> transferHalf(LDRSB, R4, R5, 0)),
         row("ldrsh r6, [r7, #-18]", () -> transferHalf(LDRSH, R6, R7, -18)),
         row("ldrsh r0, [r0, #30]", () -> transferHalf(LDRSH, R0, R0, 30)),
+        row("ldrh r0, [r1, r2]", () -> transferHalfRegister(LDRH, R0, R1, R2, true)),
+        row("strh r3, [r4, -r5]", () -> transferHalfRegister(STRH, R3, R4, R5, false)),
+        row("ldrsh r6, [r7, r8]", () -> transferHalfRegister(LDRSH, R6, R7, R8, true)),
         // Block transfers.
         row("stmdb sp!, {r4, r5, r6, r7, fp, sp, lr}", () -> transferMultiple(STMDB_WRITEBACK, SP, 0x68f0)),
         row("stmdb sp!, {r0, r4, fp, ip, lr}", () -> transferMultiple(STMDB_WRITEBACK, SP, 0x5811)),
