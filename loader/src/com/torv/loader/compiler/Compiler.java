@@ -83,6 +83,8 @@ public final class Compiler implements BackEndClient {
     int returnType;
     int callCount;
     int descriptorBits;
+    /** The block boundary where the entry test is made instead of at the entry (EntryCheckPoint), -1 for none. */
+    private int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
@@ -312,7 +314,10 @@ public final class Compiler implements BackEndClient {
         }
         boolean switchAtEntry = preemptionChecks && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
                 && calls.atLeastTwo(code, loops);
-        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry);
+        int checkAt = descriptorBits == 0 && !initializer && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
+                ? EntryCheckPoint.find(code, m.stackMap, loops) : 0;
+        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0);
+        entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;
         if (initializer) {
             storeInitialValues();
         }
@@ -372,6 +377,10 @@ public final class Compiler implements BackEndClient {
             if (entered) {
                 operands.endInstruction();
                 entered = false;
+                if (at == entryCheckAt) {
+                    frame.entryCheck(0);
+                    operands.caches.dropFieldKeys(-1);
+                }
             }
             int op = code[at] & 0xFF;
             pc = at + 1;
