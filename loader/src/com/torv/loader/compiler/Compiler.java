@@ -455,10 +455,17 @@ public final class Compiler implements BackEndClient {
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;
-        if (next >= bytecode.length || labels.isNextPointAt(next) || handlers.isPointAt(next)) {
+        if (next >= bytecode.length || handlers.isPointAt(next)) {
             return;
         }
         int op = bytecode[next] & 0xFF;
+        if (labels.isNextPointAt(next)) {
+            // A boundary wants slot 0 in r0 too: a return there is still a hint.
+            if (op >= 0xac && op <= 0xb0) {
+                stack.storeHint = -2;
+            }
+            return;
+        }
         boolean wide = op == WIDE;
         if (wide) {
             op = bytecode[next + 1] & 0xFF;

@@ -418,6 +418,21 @@ final class OperandStack {
         return r;
     }
 
+    /**
+     * The register for the result of slot s made by one instruction that
+     * reads its operands before it writes: r0 for slot 0 when the next
+     * instruction returns it from a method without a monitor (nothing lies
+     * below, and a boundary wants slot 0 in r0 too), so the return moves
+     * nothing; else resultRegister.
+     */
+    int singleResultRegister(int s) {
+        if (storeHint == -2 && s == 0 && frame.sync == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
+            busy |= 1 << ArmEncoder.R0;
+            return ArmEncoder.R0;
+        }
+        return resultRegister(s);
+    }
+
     /** Loads every entry below depth that still stands for a local, before the local changes. */
     void saveLocal(int local) {
         for (int s = 0; s < depth; s++) {
