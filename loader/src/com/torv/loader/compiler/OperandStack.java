@@ -490,9 +490,15 @@ final class OperandStack {
     /**
      * Brings the stack to the block-boundary convention from the code that
      * falls in: slots 2 and up in their homes, slots 0 and 1 in r0 and r1.
-     * Popped operands still live that sit in r0 or r1 are saved first.
+     * Popped operands still live that sit in r0 or r1 are saved first; on
+     * an empty stack nothing moves into r0 or r1, so they stay where they
+     * are (the compare of a branch reads them there).
      */
     void flush() {
+        if (depth == 0) {
+            boundary = true;
+            return;
+        }
         int n = depth;
         for (int s = liveLimit() - 1; s >= depth; s--) {
             if (kind[s] == REGISTER && (value[s] == ArmEncoder.R0 || value[s] == ArmEncoder.R1)) {
