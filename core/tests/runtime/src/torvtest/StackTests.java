@@ -22,6 +22,8 @@ public final class StackTests {
         Throwable overflow;
         Throwable secondOverflow;
         int sum;
+        int twinSum;
+        Throwable twinOverflow;
         int expectedSum;
         boolean afterwards;
         int traced;
@@ -35,6 +37,18 @@ public final class StackTests {
         reached = level;
         int below = climb(level + 1, limit, keep);
         return keep == MARK ? below + level : Integer.MIN_VALUE;
+    }
+
+    /**
+     * The same sum as climb with two calls a level, the second returning at
+     * once: a method that tests the stack (and the switch request) only on
+     * the path that calls, after its first compare.
+     */
+    private static int twinClimb(int level, int limit, Object keep) {
+        if (level >= limit) {
+            return keep == MARK ? 0 : 1;
+        }
+        return twinClimb(level + 1, limit, keep) + twinClimb(limit, limit, keep) + level;
     }
 
     /** The number of frames a Throwable made at the bottom of a recursion of the given depth records. */
@@ -94,6 +108,12 @@ public final class StackTests {
             public void run() {
                 grown.expectedSum = (int) ((long) limit * (limit - 1) / 2);
                 grown.sum = climb(0, limit, MARK);
+                grown.twinSum = twinClimb(0, limit / 2, MARK);
+                try {
+                    twinClimb(0, Integer.MAX_VALUE, MARK);
+                } catch (Throwable t) {
+                    grown.twinOverflow = t;
+                }
                 grown.overflow = overflow(grown);
                 grown.secondOverflow = overflow(grown);
                 grown.afterwards = climb(0, 100, MARK) == 4950;
@@ -102,6 +122,9 @@ public final class StackTests {
         }), "the growing thread ends");
         c.check(limit > 100, "overflow depth " + measured.depth + " leaves room for a deep recursion");
         c.equal(grown.expectedSum, grown.sum, "a recursion of " + limit + " levels on a fresh stack keeps its frames");
+        c.equal((int) ((long) (limit / 2) * (limit / 2 - 1) / 2), grown.twinSum,
+                "a recursion of two calls a level, " + limit / 2 + " levels, keeps its frames");
+        checkOverflow(c, grown.twinOverflow, "unbounded recursion of two calls a level");
         checkOverflow(c, grown.overflow, "overflow after the stack grew");
         checkOverflow(c, grown.secondOverflow, "a second overflow on the same thread");
         c.check(grown.afterwards, "the thread recurses normally after two overflows");

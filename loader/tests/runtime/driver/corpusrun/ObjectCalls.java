@@ -29,6 +29,7 @@ public final class ObjectCalls {
         frames(r);
         monitors(r);
         busyLoopYields(r);
+        recursionYields(r);
     }
 
     private static void allocationAndFields(Results r) {
@@ -271,6 +272,30 @@ public final class ObjectCalls {
             spins++;
         }
         r.line("a loop without calls let the other thread run: " + spinFlag);
+    }
+
+    /**
+     * A recursion of two calls a level and no loop, next to a thread that
+     * ends it: a call that recurses is a preemption point, so the other
+     * thread runs long before the 48 million calls of watch(36) are made.
+     */
+    private static void recursionYields(Results r) {
+        spinFlag = false;
+        Thread setter = new Thread(new Runnable() {
+            public void run() {
+                spinFlag = true;
+            }
+        });
+        setter.start();
+        r.line("a recursion without loops let the other thread run: " + (watch(36) != 0));
+    }
+
+    /** 1 once the flag is seen; each call that does not see it makes two more below n 2. */
+    private static int watch(int n) {
+        if (spinFlag) {
+            return 1;
+        }
+        return n < 2 ? 0 : watch(n - 1) | watch(n - 2);
     }
 
     private static void threw(Results r, String call, Throwable t) {

@@ -137,6 +137,9 @@ final class BranchTranslator {
         if (target == compiler.pc) {
             return;
         }
+        if (offset > 0 && returnsInPlace(target)) {
+            return;
+        }
         int label = compiler.mapIndex(target);
         if (offset <= 0 && backEdges.applies()) {
             backEdges.jump(label);
@@ -154,6 +157,22 @@ final class BranchTranslator {
         }
         compiler.fallsThrough = false;
         BackEnd.maybeFlushLiterals();
+    }
+
+    /**
+     * A goto to a return ("c ? a : b" returned) returns here when the exit
+     * is only the frame's pop: the value on the stack is what the return
+     * there would take.
+     */
+    private boolean returnsInPlace(int target) {
+        byte[] code = compiler.bytecode;
+        int op = target < code.length ? code[target] & 0xFF : 0;
+        if (op < 0xac || op > 0xb1 || !frame.canReturnInPlace(compiler.method.flags)) {
+            return false;
+        }
+        compiler.objects.returnValue(BytecodeDispatch.returnType(op));
+        compiler.fallsThrough = false;
+        return true;
     }
 
     /**

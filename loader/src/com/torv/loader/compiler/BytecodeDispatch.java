@@ -59,7 +59,7 @@ final class BytecodeDispatch {
         } else if (op == 0xab) {
             branches.lookupSwitch();
         } else if (op <= 0xb1) {
-            objects.returnValue(op == 0xb1 ? 0 : RETURN_TYPES[op - 0xac]);
+            objects.returnValue(returnType(op));
             compiler.fallsThrough = false;
         } else {
             objectOperation(op);
@@ -68,6 +68,11 @@ final class BytecodeDispatch {
 
     /** Result types of ireturn .. areturn. */
     private static final int[] RETURN_TYPES = {10, 11, 6, 7, 2};
+
+    /** The result type of a return instruction, 0 for return. */
+    static int returnType(int op) {
+        return op == 0xb1 ? 0 : RETURN_TYPES[op - 0xac];
+    }
 
     private void constant(int op) {
         switch (op) {

@@ -79,6 +79,8 @@ final class CompiledFrame {
 
     /** The entry tested the switch request: the exit needs no test. */
     private boolean entrySwitch;
+    /** The entry test is left to a later block boundary. */
+    private boolean deferred;
     /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
     private int[] inPlaceExits = new int[8];
     private int inPlaceExitCount;
@@ -266,9 +268,10 @@ final class CompiledFrame {
      * monitor entry. descriptorBits: 1 handlers, 2 synchronized. With
      * switchAtEntry (a method whose calls make it a preemption point) a frame
      * of up to SMALL_FRAME bytes tests the switch request together with the
-     * stack limit, and its exit then has no test.
+     * stack limit, and its exit then has no test. With mayDefer such a test
+     * of a small frame is left to entryCheck (EntryCheckPoint).
      */
-    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry) {
+    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer) {
         entrySwitch = switchAtEntry && sync == 0;
         int list = 0;
         for (int i = argRegs; i < Math.min(argWords, 4); i++) {
@@ -310,27 +313,17 @@ final class CompiledFrame {
         fpPosition = BackEnd.position();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
         int lower = padWord ? 0 : stackArea + localArea;
+        deferred = false;
         if (lower <= SMALL_FRAME) {
             if (lower != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, ArmEncoder.SP, ArmEncoder.SP, lower);
             }
-            if ((flags & NEEDS_STACK_CHECK) != 0 && entrySwitch) {
-                // cmp sl, sp sets HI when the stack is short; otherwise cmpls
-                // sets HI when the switch request (0 or 1) is set.
-                BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                        BackEnd.LITERAL_STATIC);
-                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
-                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-                ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
-                recordMap(0);
-                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
-            } else if ((flags & NEEDS_STACK_CHECK) != 0) {
+            if ((flags & NEEDS_STACK_CHECK) == 0) {
                 entrySwitch = false;
-                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-                recordMap(0);
-                callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            } else if (mayDefer && sync == 0) {
+                deferred = true;
             } else {
-                entrySwitch = false;
+                entryCheck(0);
             }
         } else {
             entrySwitch = false;
@@ -347,6 +340,34 @@ final class CompiledFrame {
             recordMap(0);
             compiler.monitors.emit(true);
         }
+    }
+
+    /**
+     * The entry test of a small frame, at the entry or where the walk is at
+     * a block boundary with live slots in their homes: the stack limit, and
+     * the switch request when the method is a preemption point.
+     */
+    void entryCheck(int live) {
+        if (entrySwitch) {
+            // cmp sl, sp sets HI when the stack is short; otherwise cmpls
+            // sets HI when the switch request (0 or 1) is set.
+            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                    BackEnd.LITERAL_STATIC);
+            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+            ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+            recordMap(live);
+            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
+        } else {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+            recordMap(live);
+            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+        }
+    }
+
+    /** Whether the last prologue left its entry test to entryCheck at a later boundary. */
+    boolean entryCheckDeferred() {
+        return deferred;
     }
 
     /** bl<condition> to a runtime entry. */

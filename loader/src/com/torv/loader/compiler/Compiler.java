@@ -84,6 +84,8 @@ public final class Compiler implements BackEndClient {
     int returnType;
     int callCount;
     int descriptorBits;
+    /** The block boundary where the entry test is made instead of at the entry (EntryCheckPoint), -1 for none. */
+    private int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
@@ -316,7 +318,10 @@ public final class Compiler implements BackEndClient {
         }
         boolean switchAtEntry = preemptionChecks && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
                 && calls.atLeastTwo(code, loops);
-        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry);
+        int checkAt = descriptorBits == 0 && !initializer && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
+                ? EntryCheckPoint.find(code, m.stackMap, loops) : 0;
+        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0);
+        entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;
         if (initializer) {
             storeInitialValues();
         }
@@ -376,6 +381,10 @@ public final class Compiler implements BackEndClient {
             if (entered) {
                 operands.endInstruction();
                 entered = false;
+                if (at == entryCheckAt) {
+                    frame.entryCheck(0);
+                    operands.caches.dropFieldKeys(-1);
+                }
             }
             int op = code[at] & 0xFF;
             pc = at + 1;
@@ -450,10 +459,17 @@ public final class Compiler implements BackEndClient {
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;
-        if (next >= bytecode.length || labels.isNextPointAt(next) || handlers.isPointAt(next)) {
+        if (next >= bytecode.length || handlers.isPointAt(next)) {
             return;
         }
         int op = bytecode[next] & 0xFF;
+        if (labels.isNextPointAt(next)) {
+            // A boundary wants slot 0 in r0 too: a return there is still a hint.
+            if (op >= 0xac && op <= 0xb0) {
+                stack.storeHint = -2;
+            }
+            return;
+        }
         boolean wide = op == WIDE;
         if (wide) {
             op = bytecode[next + 1] & 0xFF;

@@ -345,7 +345,8 @@ final class IntArithmetic {
         }
         int h = stack.entryRegister(l);
         int v = stack.entryRegister(r);
-        int u = stack.resultRegister(l);
+        boolean single = operation == ADD || operation == SUB || operation >= AND;
+        int u = single ? stack.singleResultRegister(l) : stack.resultRegister(l);
         switch (operation) {
         case ADD:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);

@@ -418,6 +418,21 @@ final class OperandStack {
         return r;
     }
 
+    /**
+     * The register for the result of slot s made by one instruction that
+     * reads its operands before it writes: r0 for slot 0 when the next
+     * instruction returns it from a method without a monitor (nothing lies
+     * below, and a boundary wants slot 0 in r0 too), so the return moves
+     * nothing; else resultRegister.
+     */
+    int singleResultRegister(int s) {
+        if (storeHint == -2 && s == 0 && frame.sync == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
+            busy |= 1 << ArmEncoder.R0;
+            return ArmEncoder.R0;
+        }
+        return resultRegister(s);
+    }
+
     /** Loads every entry below depth that still stands for a local, before the local changes. */
     void saveLocal(int local) {
         for (int s = 0; s < depth; s++) {
@@ -475,9 +490,15 @@ final class OperandStack {
     /**
      * Brings the stack to the block-boundary convention from the code that
      * falls in: slots 2 and up in their homes, slots 0 and 1 in r0 and r1.
-     * Popped operands still live that sit in r0 or r1 are saved first.
+     * Popped operands still live that sit in r0 or r1 are saved first; on
+     * an empty stack nothing moves into r0 or r1, so they stay where they
+     * are (the compare of a branch reads them there).
      */
     void flush() {
+        if (depth == 0) {
+            boundary = true;
+            return;
+        }
         int n = depth;
         for (int s = liveLimit() - 1; s >= depth; s--) {
             if (kind[s] == REGISTER && (value[s] == ArmEncoder.R0 || value[s] == ArmEncoder.R1)) {

@@ -79,14 +79,31 @@ public class PreemptionPointsTest {
         assertTrue(text, text.contains("cmpeq"));
     }
 
+    /**
+     * twoCallRecursion tests the request once, on the path that calls
+     * (after "k < 2" chose it), and nowhere else: a call that returns k at
+     * once runs like a leaf method and leaves the request set.
+     */
     @Test
-    public void aMethodWithTwoCallsTestsTheRequestAtItsEntryOnly() {
+    public void aMethodWithTwoCallsTestsTheRequestOnItsCallingPathOnly() {
         List<String> lines = listing("twoCallRecursion");
         String text = Disassembly.text(lines);
+        assertEquals(text, 1, lines.stream().filter(l -> l.startsWith("blhi ")).count());
         assertTrue(text, lines.contains("blhi " + ENTRY_TEST));
+        assertTrue(text, text.indexOf("cmp") < text.indexOf("blhi " + ENTRY_TEST));
         assertFalse(text, text.contains(PREEMPTION));
-        int before = fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
-        yieldsAndMatchesTheJdk("twoCallRecursion");
-        assertTrue(fixture.entryCalls.getOrDefault(ENTRY_TEST, 0) > before);
+        int code = CompilerFixture.method(loops, "twoCallRecursion", "(I)I").code;
+        for (int x : INPUTS) {
+            int before = fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+            fixture.memory.storeWord(fixture.switchRequest, 1);
+            Object want = CompilerFixture.invokeJdk(jdk, "twoCallRecursion", new Class<?>[] {int.class}, x);
+            assertEquals("twoCallRecursion(" + x + ")", want, fixture.machine.call(code, x));
+            boolean calls = (x & 15) >= 2;
+            assertEquals("twoCallRecursion(" + x + ") took the request", calls ? 0 : 1,
+                    fixture.memory.loadWord(fixture.switchRequest));
+            assertEquals("twoCallRecursion(" + x + ") entered the entry test", calls,
+                    fixture.entryCalls.getOrDefault(ENTRY_TEST, 0) > before);
+        }
+        fixture.memory.storeWord(fixture.switchRequest, 0);
     }
 }
