@@ -199,6 +199,8 @@ public final class Verifier extends VerifierState {
         int length = code.length;
         int pc = 0;
         int k = 0;
+        // The offset of frame k, kept from one instruction to the next.
+        int f = frames > 0 ? map[1] : Integer.MAX_VALUE;
         noFallThrough = false;
         while (true) {
             if (pc >= length) {
@@ -213,15 +215,18 @@ public final class Verifier extends VerifierState {
                 }
                 return;
             }
-            int f = k < frames ? map[1 + k] : Integer.MAX_VALUE;
-            if (f == pc) {
+            boolean atFrame = false;
+            if (f <= pc) {
+                if (f < pc) {
+                    throw fail(33);
+                }
                 k++;
-            } else if (f < pc) {
-                throw fail(33);
+                f = k < frames ? map[1 + k] : Integer.MAX_VALUE;
+                atFrame = true;
             }
             if (!ascending) {
                 checkFrame(pc, noFallThrough ? 6 : 3, 10);
-            } else if (f == pc) {
+            } else if (atFrame) {
                 applyFrame(k - 1, noFallThrough ? 6 : 3, 10);
             } else if (noFallThrough) {
                 throw fail(10);
@@ -315,7 +320,10 @@ public final class Verifier extends VerifierState {
 
     /** checkFrame for the frame of that index in the map. */
     private void applyFrame(int frame, int flags, int failCode) {
-        int at = expandedList(2 * frame, maxLocals, failCode);
+        int at = listAt[2 * frame];
+        if (at < 0) {
+            at = expandList(2 * frame, maxLocals, failCode);
+        }
         int[] types = expanded;
         int localCount = types[at];
         boolean localsThisUninit = types[at + 1] != 0;
@@ -338,7 +346,10 @@ public final class Verifier extends VerifierState {
                 locals[i] = TOP;
             }
         }
-        at = expandedList(2 * frame + 1, maxStack, failCode);
+        at = listAt[2 * frame + 1];
+        if (at < 0) {
+            at = expandList(2 * frame + 1, maxStack, failCode);
+        }
         types = expanded;
         int depth = types[at];
         boolean holdsThisUninit = localsThisUninit || types[at + 1] != 0;
@@ -368,18 +379,14 @@ public final class Verifier extends VerifierState {
     }
 
     /**
-     * Where a list of the map (2 * frame for its locals, 2 * frame + 1 for
-     * its stack) lies expanded in expanded[], expanding it at its first use
-     * (a list too long for capacity fails with failCode, as it would at any
-     * use: the capacity is the method's).
+     * Expands a list of the map (2 * frame for its locals, 2 * frame + 1 for
+     * its stack) at its first use into expanded[] and returns where it
+     * starts there (a list too long for capacity fails with failCode, as it
+     * would at any use: the capacity is the method's).
      */
-    private int expandedList(int list, int capacity, int failCode) {
-        int at = listAt[list];
-        if (at >= 0) {
-            return at;
-        }
+    private int expandList(int list, int capacity, int failCode) {
         char[] map = method.stackMap;
-        at = expandedTop;
+        int at = expandedTop;
         if (expanded.length < at + 2 + capacity) {
             int[] larger = new int[Math.max(2 * expanded.length, at + 2 + capacity + 64)];
             System.arraycopy(expanded, 0, larger, 0, at);
