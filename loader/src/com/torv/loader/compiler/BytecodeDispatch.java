@@ -25,44 +25,77 @@ final class BytecodeDispatch {
         this.branches = compiler.branches;
     }
 
-    /** Dispatches one instruction, its opcode read, to its translation. */
+    /** Dispatches one instruction, its opcode read, to its translation: one switch, compiled as a jump table. */
     void translate(int op) {
-        if (op <= 0x14) {
+        switch (op) {
+        case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
+        case 0x08: case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x0e: case 0x0f:
+        case 0x10: case 0x11: case 0x12: case 0x13: case 0x14:
             constant(op);
-        } else if (op <= 0x2d) {
+            return;
+        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1a: case 0x1b: case 0x1c:
+        case 0x1d: case 0x1e: case 0x1f: case 0x20: case 0x21: case 0x22: case 0x23: case 0x24:
+        case 0x25: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2a: case 0x2b: case 0x2c:
+        case 0x2d:
             load(op);
-        } else if (op <= 0x35) {
+            return;
+        case 0x2e: case 0x2f: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
             objects.arrayLoad(op);
-        } else if (op <= 0x4e) {
+            return;
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a: case 0x3b: case 0x3c: case 0x3d:
+        case 0x3e: case 0x3f: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
+        case 0x46: case 0x47: case 0x48: case 0x49: case 0x4a: case 0x4b: case 0x4c: case 0x4d:
+        case 0x4e:
             store(op);
-        } else if (op <= 0x56) {
+            return;
+        case 0x4f: case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56:
             objects.arrayStore(op);
-        } else if (op <= 0x5f) {
+            return;
+        case 0x57: case 0x58: case 0x59: case 0x5a: case 0x5b: case 0x5c: case 0x5d: case 0x5e:
+        case 0x5f:
             values.shuffle(op);
-        } else if (op <= 0x83) {
+            return;
+        case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
+        case 0x68: case 0x69: case 0x6a: case 0x6b: case 0x6c: case 0x6d: case 0x6e: case 0x6f:
+        case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
+        case 0x78: case 0x79: case 0x7a: case 0x7b: case 0x7c: case 0x7d: case 0x7e: case 0x7f:
+        case 0x80: case 0x81: case 0x82: case 0x83:
             arithmetic(op);
-        } else if (op == 0x84) {
+            return;
+        case 0x84: {
             int local = compiler.localIndex();
             int k = compiler.wideIndex ? compiler.s2() : compiler.s1();
             values.increment(local, k);
-        } else if (op <= 0x98) {
+            return;
+        }
+        case 0x85: case 0x86: case 0x87: case 0x88: case 0x89: case 0x8a: case 0x8b: case 0x8c:
+        case 0x8d: case 0x8e: case 0x8f: case 0x90: case 0x91: case 0x92: case 0x93: case 0x94:
+        case 0x95: case 0x96: case 0x97: case 0x98:
             conversion(op);
-        } else if (op <= 0xa6 || op == 0xc6 || op == 0xc7) {
+            return;
+        case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
+        case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xc6: case 0xc7:
             branches.conditional(op);
-        } else if (op == 0xa7 || op == 0xc8) {
+            return;
+        case 0xa7: case 0xc8:
             branches.jump(op == 0xc8);
-        } else if (op == 0xa8 || op == 0xa9 || op == 0xc9) {
+            return;
+        case 0xa8: case 0xa9: case 0xc9:
             // Subroutines: the class files of this system are built without them.
             throw new Error();
-        } else if (op == 0xaa) {
+        case 0xaa:
             branches.tableSwitch();
-        } else if (op == 0xab) {
+            return;
+        case 0xab:
             branches.lookupSwitch();
-        } else if (op <= 0xb1) {
+            return;
+        case 0xac: case 0xad: case 0xae: case 0xaf: case 0xb0: case 0xb1:
             objects.returnValue(returnType(op));
             compiler.fallsThrough = false;
-        } else {
+            return;
+        default:
             objectOperation(op);
+            return;
         }
     }
 

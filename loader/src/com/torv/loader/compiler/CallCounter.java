@@ -59,10 +59,12 @@ final class CallCounter {
         if (n < 0) {
             return true;
         }
-        int[] starts = found.instructionOffsets();
+        // The loop finder's list of the invokes: the other instructions make no calls.
+        int[] calls = found.callOffsets();
+        int callCount = found.callCount();
         int counted = 0;
-        for (int k = 0; k < n; k++) {
-            int pc = starts[k];
+        for (int k = 0; k < callCount; k++) {
+            int pc = calls[k];
             int op = code[pc] & 0xFF;
             if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE && countsAt(code, pc, op)) {
                 counted++;

@@ -92,6 +92,14 @@ final class CompiledFrame {
     private int[] position = new int[16];
 
     private int[] mapWords = new int[4];
+    /**
+     * The map bits of the reference locals (and the lock's word) as the last
+     * map found them: they change only where a local's kind does, so
+     * recordMap takes them from here while localBitsKnown holds.
+     */
+    private int[] localWords = new int[4];
+    /** Cleared by every change of localIsReference (and for each method). */
+    boolean localBitsKnown;
     /** The last map, for repeating it after a fragment switch; count -1 before the first. */
     private int[] lastWords = new int[4];
     private int lastCount = -1;
@@ -148,7 +156,9 @@ final class CompiledFrame {
         if (mapWords.length < words) {
             mapWords = new int[words];
             lastWords = new int[words];
+            localWords = new int[words];
         }
+        localBitsKnown = false;
     }
 
     /**
@@ -506,16 +516,31 @@ final class CompiledFrame {
      * instruction.
      */
     void recordMap(int live) {
-        clearMap();
         OperandStack stack = compiler.stack;
-        for (int i = 0; i < maxLocals; i++) {
-            if (compiler.localIsReference[i] != 0) {
-                int r = localRegister(i);
-                setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
+        int[] words = mapWords;
+        if (localBitsKnown && displacement == 0) {
+            int[] known = localWords;
+            for (int i = 0; i < words.length; i++) {
+                words[i] = known[i];
             }
-        }
-        if (sync != 0) {
-            setBit(0);
+        } else {
+            clearMap();
+            for (int i = 0; i < maxLocals; i++) {
+                if (compiler.localIsReference[i] != 0) {
+                    int r = localRegister(i);
+                    setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
+                }
+            }
+            if (sync != 0) {
+                setBit(0);
+            }
+            if (displacement == 0) {
+                int[] known = localWords;
+                for (int i = 0; i < words.length; i++) {
+                    known[i] = words[i];
+                }
+                localBitsKnown = true;
+            }
         }
         for (int s = 0; s < live; s++) {
             if (!OperandStack.isReference(stack.type[s])) {

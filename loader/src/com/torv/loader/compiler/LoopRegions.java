@@ -48,6 +48,8 @@ final class LoopRegions {
     private static final int IINC = 0x84;
     private static final int IF_ICMPLT = 0xa1;
     private static final int ARRAYLENGTH = 0xbe;
+    private static final int INVOKEVIRTUAL = 0xb6;
+    private static final int INVOKEINTERFACE = 0xb9;
     /** Facts kept per loop: non-null keys, then (array, index) pairs. */
     private static final int FACTS = 8;
     private static final int IF_ICMPLE = 0xa4;
@@ -91,6 +93,15 @@ final class LoopRegions {
      * neither (and for a target before the code, which no test matches).
      */
     private int[] targets = new int[64];
+    /**
+     * The indices (into starts) of the instructions with a target or a
+     * switch, and the offsets of the invokes, each in code order, so that
+     * the questions about branches or calls walk those alone.
+     */
+    private int[] branchIndices = new int[64];
+    private int branchCount;
+    private int[] callOffsets = new int[64];
+    private int callCount;
     /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
     private byte[] targetMarks = new byte[64];
     private boolean targetsMarked;
@@ -196,6 +207,12 @@ final class LoopRegions {
         boolean subroutine = false;
         boolean localZero = false;
         int expanded = 0;
+        int[] branchList = branchIndices;
+        int branchesFound = 0;
+        int[] callList = callOffsets;
+        int callsFound = 0;
+        branchCount = 0;
+        callCount = 0;
         while (at < length) {
             op = bytes[at] & 0xFF;
             // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
@@ -210,8 +227,12 @@ final class LoopRegions {
             if (n == offsets.length) {
                 offsets = grow(offsets, 2 * n);
                 branches = grow(branches, 2 * n);
+                branchList = grow(branchList, 2 * n);
+                callList = grow(callList, 2 * n);
                 starts = offsets;
                 targets = branches;
+                branchIndices = branchList;
+                callOffsets = callList;
             }
             offsets[n] = at;
             int target = -1;
@@ -226,6 +247,8 @@ final class LoopRegions {
             } else if (op >= 0x99) {
                 if (op <= GOTO || op == 0xc6 || op == 0xc7) {
                     target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
+                } else if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE) {
+                    callList[callsFound++] = at;
                 } else if (op == Bytecodes.GOTO_W) {
                     target = at + Bytecodes.word(bytes, at + 1);
                 } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
@@ -250,6 +273,9 @@ final class LoopRegions {
                     // A branch before the code (malformed) is no target.
                     target = -1;
                 }
+                if (target != -1) {
+                    branchList[branchesFound++] = n;
+                }
             }
             branches[n] = target;
             n++;
@@ -257,6 +283,8 @@ final class LoopRegions {
         }
         hasSubroutine = subroutine;
         storesLocalZero = localZero;
+        branchCount = branchesFound;
+        callCount = callsFound;
         expansionBytes = expanded;
         return n;
     }
@@ -296,11 +324,10 @@ final class LoopRegions {
         }
         int[] offsets = starts;
         int[] branches = targets;
-        for (int k = 0; k < n; k++) {
+        int[] branchList = branchIndices;
+        for (int j = 0; j < branchCount; j++) {
+            int k = branchList[j];
             int t = branches[k];
-            if (t == -1) {
-                continue;
-            }
             int at = offsets[k];
             if (at >= h && at < e || at == p) {
                 continue;
@@ -555,7 +582,9 @@ final class LoopRegions {
             marks[i] = 0;
         }
         int[] branches = targets;
-        for (int k = 0; k < n; k++) {
+        int[] branchList = branchIndices;
+        for (int j = 0; j < branchCount; j++) {
+            int k = branchList[j];
             int t = branches[k];
             if (t == SWITCH) {
                 int from = starts[k];
@@ -685,6 +714,26 @@ final class LoopRegions {
      */
     int[] branchTargets() {
         return targets;
+    }
+
+    /** The indices of the instructions with a branch target or a switch (into instructionOffsets), in code order; read only. */
+    int[] branchIndices() {
+        return branchIndices;
+    }
+
+    /** How many branchIndices holds (valid while instructionCount is not negative). */
+    int branchCount() {
+        return branchCount;
+    }
+
+    /** The offsets of the invoke instructions of the method last analysed, in code order; read only. */
+    int[] callOffsets() {
+        return callOffsets;
+    }
+
+    /** How many callOffsets holds (valid while instructionCount is not negative). */
+    int callCount() {
+        return callCount;
     }
 
     /**

@@ -69,11 +69,11 @@ final class NullBranchFacts {
         }
         starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
-        for (int k = 0; k < n; k++) {
+        int[] branches = found.branchIndices();
+        int branchCount = found.branchCount();
+        for (int j = 0; j < branchCount; j++) {
+            int k = branches[j];
             int target = targets[k];
-            if (target == -1) {
-                continue;
-            }
             int at = starts[k];
             int op = code[at] & 0xFF;
             if (target == LoopRegions.SWITCH) {

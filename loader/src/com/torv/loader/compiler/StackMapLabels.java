@@ -142,6 +142,7 @@ final class StackMapLabels {
         while (local < compiler.frame.maxLocals) {
             localIsReference[local++] = 0;
         }
+        compiler.frame.localBitsKnown = false;
         int slots = 0;
         if (stackList != 0) {
             int count = stackMap[stackList];

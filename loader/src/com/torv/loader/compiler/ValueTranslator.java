@@ -85,7 +85,11 @@ final class ValueTranslator {
     /** Moves the popped slot s into local's home; entries that still stand for the local are loaded first. */
     void storeSlot(int s, int local, boolean reference) {
         stack.saveLocal(local);
-        compiler.localIsReference[local] = (byte) (reference ? 1 : 0);
+        byte kind = (byte) (reference ? 1 : 0);
+        if (compiler.localIsReference[local] != kind) {
+            compiler.localIsReference[local] = kind;
+            frame.localBitsKnown = false;
+        }
         boolean nonNull = reference && stack.type[s] >= 0;
         int length = reference ? stack.type[s] : 0;
         int home = frame.localRegister(local);

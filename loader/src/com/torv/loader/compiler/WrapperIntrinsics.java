@@ -172,11 +172,13 @@ final class WrapperIntrinsics {
         if (pool == null || n <= 0 || integerClass == 0) {
             return 0;
         }
-        int[] at = loops.instructionOffsets();
+        // Only the invokes, from the loop finder's list of them.
+        int[] at = loops.callOffsets();
+        int calls = loops.callCount();
         int ids = (hashCodeName & 0xFFFF) << 16 | intSignature & 0xFFFF;
         int equalsIds = (equalsName & 0xFFFF) << 16 | equalsSignature & 0xFFFF;
         int bytes = 0;
-        for (int k = 0; k < n; k++) {
+        for (int k = 0; k < calls; k++) {
             int i = at[k];
             if ((code[i] & 0xFF) == INVOKEVIRTUAL_OP && i + 2 < code.length) {
                 int index = (code[i + 1] & 0xFF) << 8 | code[i + 2] & 0xFF;

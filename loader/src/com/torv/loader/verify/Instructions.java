@@ -55,87 +55,88 @@ final class Instructions {
     int step(int pc) {
         byte[] code = v.code;
         int op = code[pc] & 0xFF;
-        if (op == 0) {
+        // One switch over the opcode, compiled as a jump table, instead of a chain of range tests.
+        switch (op) {
+        case 0:
             return pc + 1;
-        }
-        if (op == 1) {
+        case 1:
             v.push(NULL);
             return pc + 1;
-        }
-        if (op <= 8) { // iconst_m1..iconst_5
+        case 2: case 3: case 4: case 5: case 6: case 7: case 8: // iconst_m1..iconst_5
             v.push(INT);
             return pc + 1;
-        }
-        if (op <= 15) { // lconst, fconst, dconst
-            if (op <= 10) {
-                v.pushPair(LONG);
-            } else if (op <= 13) {
-                v.push(FLOAT);
-            } else {
-                v.pushPair(DOUBLE);
-            }
+        case 9: case 10: // lconst
+            v.pushPair(LONG);
             return pc + 1;
-        }
-        if (op == 16 || op == 17) { // bipush, sipush
-            need(pc, op == 16 ? 2 : 3);
+        case 11: case 12: case 13: // fconst
+            v.push(FLOAT);
+            return pc + 1;
+        case 14: case 15: // dconst
+            v.pushPair(DOUBLE);
+            return pc + 1;
+        case 16: // bipush
+            need(pc, 2);
             v.push(INT);
-            return pc + (op == 16 ? 2 : 3);
-        }
-        if (op <= 20) {
+            return pc + 2;
+        case 17: // sipush
+            need(pc, 3);
+            v.push(INT);
+            return pc + 3;
+        case 18: case 19: case 20:
             return constant(op, pc);
-        }
-        if (op <= 25) { // iload..aload
+        case 21: case 22: case 23: case 24: case 25: // iload..aload
             need(pc, 2);
             load(op - 21, code[pc + 1] & 0xFF);
             return pc + 2;
-        }
-        if (op <= 45) { // iload_0..aload_3
+        case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33:
+        case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+        case 42: case 43: case 44: case 45: // iload_0..aload_3
             load((op - 26) >> 2, (op - 26) & 3);
             return pc + 1;
-        }
-        if (op <= 53) {
+        case 46: case 47: case 48: case 49: case 50: case 51: case 52: case 53:
             arrayLoad(op - 46);
             return pc + 1;
-        }
-        if (op <= 58) { // istore..astore
+        case 54: case 55: case 56: case 57: case 58: // istore..astore
             need(pc, 2);
             store(op - 54, code[pc + 1] & 0xFF);
             return pc + 2;
-        }
-        if (op <= 78) { // istore_0..astore_3
+        case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66:
+        case 67: case 68: case 69: case 70: case 71: case 72: case 73: case 74:
+        case 75: case 76: case 77: case 78: // istore_0..astore_3
             store((op - 59) >> 2, (op - 59) & 3);
             return pc + 1;
-        }
-        if (op <= 86) {
+        case 79: case 80: case 81: case 82: case 83: case 84: case 85: case 86:
             arrayStore(op - 79);
             return pc + 1;
-        }
-        if (op <= 95) {
+        case 87: case 88: case 89: case 90: case 91: case 92: case 93: case 94:
+        case 95:
             stackOp(op);
             return pc + 1;
-        }
-        if (op <= 131) {
+        case 96: case 97: case 98: case 99: case 100: case 101: case 102: case 103:
+        case 104: case 105: case 106: case 107: case 108: case 109: case 110: case 111:
+        case 112: case 113: case 114: case 115: case 116: case 117: case 118: case 119:
+        case 120: case 121: case 122: case 123: case 124: case 125: case 126: case 127:
+        case 128: case 129: case 130: case 131:
             arithmetic(op);
             return pc + 1;
-        }
-        if (op == 132) { // iinc
+        case 132: // iinc
             need(pc, 3);
             v.useLocal(code[pc + 1] & 0xFF, INT);
             v.storeLocal(code[pc + 1] & 0xFF, INT);
             return pc + 3;
-        }
-        if (op <= 147) {
+        case 133: case 134: case 135: case 136: case 137: case 138: case 139: case 140:
+        case 141: case 142: case 143: case 144: case 145: case 146: case 147:
             conversion(op);
             return pc + 1;
-        }
-        if (op <= 152) { // lcmp, fcmpl/g, dcmpl/g
+        case 148: case 149: case 150: case 151: case 152: { // lcmp, fcmpl/g, dcmpl/g
             int type = op == 148 ? LONG : op <= 150 ? FLOAT : DOUBLE;
             v.popType(type);
             v.popType(type);
             v.push(INT);
             return pc + 1;
         }
-        if (op <= 166 || op == 198 || op == 199) {
+        case 153: case 154: case 155: case 156: case 157: case 158: case 159: case 160:
+        case 161: case 162: case 163: case 164: case 165: case 166: case 198: case 199:
             need(pc, 3);
             if (op <= 158) {
                 v.pop(INT);
@@ -150,33 +151,30 @@ final class Instructions {
             }
             v.checkBranch(pc, pc + (short) Bytecodes.half(code, pc + 1));
             return pc + 3;
-        }
-        if (op == 167 || op == 200) { // goto, goto_w
+        case 167: case 200: { // goto, goto_w
             need(pc, op == 167 ? 3 : 5);
             int offset = op == 167 ? (short) Bytecodes.half(code, pc + 1) : Bytecodes.word(code, pc + 1);
             v.checkBranch(pc, pc + offset);
             v.endsFlow();
             return pc + (op == 167 ? 3 : 5);
         }
-        if (op == 170 || op == 171) {
+        case 170: case 171:
             return tableOrLookup(op, pc);
-        }
-        if (op >= 172 && op <= 177) {
+        case 172: case 173: case 174: case 175: case 176: case 177:
             returns(op);
             v.endsFlow();
             return pc + 1;
-        }
-        if (op >= 178 && op <= 181) {
+        case 178: case 179: case 180: case 181:
             need(pc, 3);
             members.field(op, pc);
             return pc + 3;
-        }
-        if (op >= 182 && op <= 185) {
+        case 182: case 183: case 184: case 185:
             need(pc, op == 185 ? 5 : 3);
             members.invoke(op, pc);
             return pc + (op == 185 ? 5 : 3);
+        default:
+            return objects(op, pc);
         }
-        return objects(op, pc);
     }
 
     // --- constants and locals ----------------------------------------------------

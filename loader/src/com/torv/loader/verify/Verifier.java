@@ -30,6 +30,19 @@ public final class Verifier extends VerifierState {
     private boolean noFallThrough;
     /** The name id of constructors, looked up once per class rather than at every call site. */
     private int initName;
+    /**
+     * The method's stack-map lists expanded at their first use (a frame is
+     * entered once and checked by every branch to it): per list (2 * frame,
+     * then 2 * frame + 1 for its stack), where it starts in expanded, -1
+     * before. There: its slot count, whether it holds the uninitialised
+     * this, then the slots' types.
+     */
+    private int[] listAt = new int[0];
+    private int[] expanded = new int[0];
+    private int expandedTop;
+    /** How many lists of the method's map are expanded, and whether one of them names a new. */
+    private int listsExpanded;
+    private boolean uninitializedItems;
 
     private Verifier() {
     }
@@ -90,10 +103,17 @@ public final class Verifier extends VerifierState {
         if (locals.length < maxLocals) {
             locals = new int[maxLocals];
         }
-        int frameSize = Math.max(maxLocals, maxStack) + 2;
-        if (frameTypes.length < frameSize) {
-            frameTypes = new int[frameSize];
+        char[] map = m.stackMap;
+        int lists = map == null ? 0 : 2 * map[0];
+        if (listAt.length < lists) {
+            listAt = new int[lists];
         }
+        for (int i = 0; i < lists; i++) {
+            listAt[i] = -1;
+        }
+        expandedTop = 0;
+        listsExpanded = 0;
+        uninitializedItems = false;
         int words = (code.length + 31) / 32;
         if (newSites.length < words) {
             newSites = new int[words];
@@ -179,6 +199,8 @@ public final class Verifier extends VerifierState {
         int length = code.length;
         int pc = 0;
         int k = 0;
+        // The offset of frame k, kept from one instruction to the next.
+        int f = frames > 0 ? map[1] : Integer.MAX_VALUE;
         noFallThrough = false;
         while (true) {
             if (pc >= length) {
@@ -193,15 +215,18 @@ public final class Verifier extends VerifierState {
                 }
                 return;
             }
-            int f = k < frames ? map[1 + k] : Integer.MAX_VALUE;
-            if (f == pc) {
+            boolean atFrame = false;
+            if (f <= pc) {
+                if (f < pc) {
+                    throw fail(33);
+                }
                 k++;
-            } else if (f < pc) {
-                throw fail(33);
+                f = k < frames ? map[1 + k] : Integer.MAX_VALUE;
+                atFrame = true;
             }
             if (!ascending) {
                 checkFrame(pc, noFallThrough ? 6 : 3, 10);
-            } else if (f == pc) {
+            } else if (atFrame) {
                 applyFrame(k - 1, noFallThrough ? 6 : 3, 10);
             } else if (noFallThrough) {
                 throw fail(10);
@@ -295,35 +320,47 @@ public final class Verifier extends VerifierState {
 
     /** checkFrame for the frame of that index in the map. */
     private void applyFrame(int frame, int flags, int failCode) {
-        char[] map = method.stackMap;
-        int frames = map[0];
-        frameThisUninit = 0;
-        int localCount = readList(map, map[frames + 1 + 2 * frame], maxLocals, failCode);
+        int at = listAt[2 * frame];
+        if (at < 0) {
+            at = expandList(2 * frame, maxLocals, failCode);
+        }
+        int[] types = expanded;
+        int localCount = types[at];
+        boolean localsThisUninit = types[at + 1] != 0;
+        int first = at + 2;
         if ((flags & CHECK) != 0) {
             // Most slots hold the frame's own type: isAssignable's first test, without the call.
             for (int i = 0; i < localCount; i++) {
                 int actual = locals[i];
-                int expected = frameTypes[i];
+                int expected = types[first + i];
                 if (actual != expected && !isAssignable(actual, expected)) {
                     throw fail(failCode);
                 }
             }
         }
         if ((flags & LOAD) != 0) {
-            for (int i = 0; i < maxLocals; i++) {
-                locals[i] = i < localCount ? frameTypes[i] : TOP;
+            for (int i = 0; i < localCount; i++) {
+                locals[i] = types[first + i];
+            }
+            for (int i = localCount; i < maxLocals; i++) {
+                locals[i] = TOP;
             }
         }
-        byte localsThisUninit = frameThisUninit;
-        int depth = readList(map, map[frames + 2 + 2 * frame], maxStack, failCode);
-        boolean holdsThisUninit = localsThisUninit != 0 || frameThisUninit != 0;
+        at = listAt[2 * frame + 1];
+        if (at < 0) {
+            at = expandList(2 * frame + 1, maxStack, failCode);
+        }
+        types = expanded;
+        int depth = types[at];
+        boolean holdsThisUninit = localsThisUninit || types[at + 1] != 0;
+        first = at + 2;
         if ((flags & CHECK) != 0) {
             if (depth != stackDepth) {
                 throw fail(failCode);
             }
             for (int i = 0; i < depth; i++) {
                 int actual = stack[i];
-                int expected = frameTypes[i];
+                int expected = types[first + i];
                 if (actual != expected && !isAssignable(actual, expected)) {
                     throw fail(failCode);
                 }
@@ -334,11 +371,35 @@ public final class Verifier extends VerifierState {
         }
         if ((flags & LOAD) != 0) {
             for (int i = 0; i < depth; i++) {
-                stack[i] = frameTypes[i];
+                stack[i] = types[first + i];
             }
             stackDepth = depth;
             thisUninit = (byte) (holdsThisUninit ? 1 : 0);
         }
+    }
+
+    /**
+     * Expands a list of the map (2 * frame for its locals, 2 * frame + 1 for
+     * its stack) at its first use into expanded[] and returns where it
+     * starts there (a list too long for capacity fails with failCode, as it
+     * would at any use: the capacity is the method's).
+     */
+    private int expandList(int list, int capacity, int failCode) {
+        char[] map = method.stackMap;
+        int at = expandedTop;
+        if (expanded.length < at + 2 + capacity) {
+            int[] larger = new int[Math.max(2 * expanded.length, at + 2 + capacity + 64)];
+            System.arraycopy(expanded, 0, larger, 0, at);
+            expanded = larger;
+        }
+        frameThisUninit = 0;
+        int slots = readList(map, map[map[0] + 1 + list], capacity, failCode, expanded, at + 2);
+        expanded[at] = slots;
+        expanded[at + 1] = frameThisUninit;
+        expandedTop = at + 2 + slots;
+        listAt[list] = at;
+        listsExpanded++;
+        return at;
     }
 
     /** The frame at exactly this offset by binary search over the ascending offsets, or -1. */
@@ -363,10 +424,10 @@ public final class Verifier extends VerifierState {
     }
 
     /**
-     * Expands a StackMap list into frameTypes (two slots for longs and
+     * Expands a StackMap list into into[first...] (two slots for longs and
      * doubles); returns the slot count, at most capacity (else failCode).
      */
-    private int readList(char[] map, int at, int capacity, int failCode) {
+    private int readList(char[] map, int at, int capacity, int failCode, int[] into, int first) {
         if (at == 0) {
             return 0;
         }
@@ -379,13 +440,16 @@ public final class Verifier extends VerifierState {
                 throw fail(failCode);
             }
             if (entry == DOUBLE || entry == LONG) {
-                frameTypes[slots++] = entry;
-                frameTypes[slots++] = entry == LONG ? LONG_2 : DOUBLE_2;
+                into[first + slots++] = entry;
+                into[first + slots++] = entry == LONG ? LONG_2 : DOUBLE_2;
             } else if (entry < UNINIT_THIS) {
                 // top, int, float, null: the item is the type (stackMapType's last case, without the call).
-                frameTypes[slots++] = entry;
+                into[first + slots++] = entry;
             } else {
-                frameTypes[slots++] = stackMapType(entry);
+                if (entry >= 0x8000) {
+                    uninitializedItems = true;
+                }
+                into[first + slots++] = stackMapType(entry);
             }
         }
         return slots;
@@ -435,6 +499,10 @@ public final class Verifier extends VerifierState {
             return;
         }
         int frames = map[0];
+        // Every list expanded (the walk entered every frame) and none naming a new: nothing to check.
+        if (listsExpanded == 2 * frames && !uninitializedItems) {
+            return;
+        }
         for (int f = 0; f < frames; f++) {
             for (int which = 1; which <= 2; which++) {
                 int at = map[frames + which + 2 * f];

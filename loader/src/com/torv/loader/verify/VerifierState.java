@@ -55,8 +55,6 @@ class VerifierState {
     /** The class being verified and its name. */
     int currentClass;
     String className;
-    /** Scratch copy of a frame's slots while it is checked. */
-    int[] frameTypes = new int[0];
     final SignatureCodec decoder = new SignatureCodec();
 
     int objectClass;
