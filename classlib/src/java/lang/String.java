@@ -193,10 +193,8 @@ public final class String {
         }
         if (value != null) {
             System.arraycopy(value, ((offset - ARRAY_BASE) >> 1) + srcBegin, dst, dstBegin, length);
-            return;
-        }
-        for (int i = 0; i < length; i++) {
-            dst[dstBegin + i] = read(srcBegin + i);
+        } else if (length > 0) {
+            copyImageChars(offset + 2 * srcBegin, dst, dstBegin, length);
         }
     }
 
@@ -629,6 +627,9 @@ public final class String {
 
     /** The character at an absolute, even address inside the image's character pool. */
     private static native char loadChar(int address);
+
+    /** Copies length characters from an absolute, even address inside the image's pool into dst from dstBegin. */
+    private static native void copyImageChars(int address, char[] dst, int dstBegin, int length);
 
 
 }
