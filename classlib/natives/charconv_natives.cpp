@@ -1,9 +1,11 @@
 // The natives of com.torv.io.CharConvTable: the table-driven converters'
-// decode and encode steps over the native code pages (codepages/). Every
+// decode and encode steps over the native code pages (codepages/); and of
+// com.torv.io.CharConvLatin1, its conversions of whole blocks. Every
 // array and range is checked before a byte is read: a null array raises
 // NullPointerException, an array of the wrong kind IllegalArgumentException,
 // a range outside its array ArrayIndexOutOfBoundsException. The code pages
 // call no Java, so element addresses stay valid while they run.
+#include <algorithm>
 #include <cstdint>
 
 #include "classlib/natives/codepages/code_pages.h"
@@ -57,6 +59,35 @@ std::int32_t Torv_CharConvTable_nativeEncode(std::int32_t key, Address src, std:
   checkRange(capacity, dstOffset, 0);
   return torv::codepages::codePageEncode(key, N::arrayElements<const std::uint16_t>(src) + offset, length,
                                          N::arrayElements<std::uint8_t>(dst) + dstOffset, capacity - dstOffset);
+}
+
+// ISO-8859-1 in whole blocks: widens src[offset, offset + length) into dst
+// from dstOffset, each byte the char of its value, as far as dst holds.
+// Returns the chars written.
+std::int32_t Torv_CharConvLatin1_widen(Address src, std::int32_t offset, std::int32_t length, Address dst,
+                                       std::int32_t dstOffset) {
+  checkRange(checkedLength(src, N::kByteElements), offset, length);
+  std::int32_t capacity = checkedLength(dst, N::kCharElements);
+  checkRange(capacity, dstOffset, 0);
+  std::int32_t count = std::min(length, capacity - dstOffset);
+  const std::uint8_t* from = N::arrayElements<const std::uint8_t>(src) + offset;
+  std::uint16_t* to = N::arrayElements<std::uint16_t>(dst) + dstOffset;
+  for (std::int32_t i = 0; i < count; i++) to[i] = from[i];
+  return count;
+}
+
+// Narrows src[offset, offset + length) into dst from dstOffset, a char above
+// U+00FF as '?', as far as dst holds. Returns the bytes written.
+std::int32_t Torv_CharConvLatin1_narrow(Address src, std::int32_t offset, std::int32_t length, Address dst,
+                                        std::int32_t dstOffset) {
+  checkRange(checkedLength(src, N::kCharElements), offset, length);
+  std::int32_t capacity = checkedLength(dst, N::kByteElements);
+  checkRange(capacity, dstOffset, 0);
+  std::int32_t count = std::min(length, capacity - dstOffset);
+  const std::uint16_t* from = N::arrayElements<const std::uint16_t>(src) + offset;
+  std::uint8_t* to = N::arrayElements<std::uint8_t>(dst) + dstOffset;
+  for (std::int32_t i = 0; i < count; i++) to[i] = static_cast<std::uint8_t>(from[i] < 0x100 ? from[i] : '?');
+  return count;
 }
 
 }  // extern "C"

@@ -111,9 +111,7 @@ public final class String {
     /** Each byte as the character U+0000 to U+00FF of the same value. */
     private void setLatin1(byte[] bytes, int offset, int length) {
         char[] chars = new char[length];
-        for (int i = 0; i < length; i++) {
-            chars[i] = (char) (bytes[offset + i] & 0xFF);
-        }
+        com.torv.io.CharConvLatin1.widen(bytes, offset, length, chars, 0);
         setDecoded(chars);
     }
 
