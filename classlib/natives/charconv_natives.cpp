@@ -29,6 +29,16 @@ void checkRange(std::int32_t length, std::int32_t offset, std::int32_t count) {
   if (!N::rangeInside(length, offset, count)) Torv_ThrowByCode(TORV_ARRAY_INDEX_OUT_OF_BOUNDS);
 }
 
+// A block step's checks: the source range inside its array, the
+// destination offset inside its own. The elements that fit from there.
+std::int32_t blockCount(Address src, std::uint32_t srcWidth, std::int32_t offset, std::int32_t length, Address dst,
+                        std::uint32_t dstWidth, std::int32_t dstOffset) {
+  checkRange(checkedLength(src, srcWidth), offset, length);
+  std::int32_t capacity = checkedLength(dst, dstWidth);
+  checkRange(capacity, dstOffset, 0);
+  return std::min(length, capacity - dstOffset);
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,10 +76,7 @@ std::int32_t Torv_CharConvTable_nativeEncode(std::int32_t key, Address src, std:
 // Returns the chars written.
 std::int32_t Torv_CharConvLatin1_widen(Address src, std::int32_t offset, std::int32_t length, Address dst,
                                        std::int32_t dstOffset) {
-  checkRange(checkedLength(src, N::kByteElements), offset, length);
-  std::int32_t capacity = checkedLength(dst, N::kCharElements);
-  checkRange(capacity, dstOffset, 0);
-  std::int32_t count = std::min(length, capacity - dstOffset);
+  std::int32_t count = blockCount(src, N::kByteElements, offset, length, dst, N::kCharElements, dstOffset);
   const std::uint8_t* from = N::arrayElements<const std::uint8_t>(src) + offset;
   std::uint16_t* to = N::arrayElements<std::uint16_t>(dst) + dstOffset;
   for (std::int32_t i = 0; i < count; i++) to[i] = from[i];
@@ -80,10 +87,7 @@ std::int32_t Torv_CharConvLatin1_widen(Address src, std::int32_t offset, std::in
 // U+00FF as '?', as far as dst holds. Returns the bytes written.
 std::int32_t Torv_CharConvLatin1_narrow(Address src, std::int32_t offset, std::int32_t length, Address dst,
                                         std::int32_t dstOffset) {
-  checkRange(checkedLength(src, N::kCharElements), offset, length);
-  std::int32_t capacity = checkedLength(dst, N::kByteElements);
-  checkRange(capacity, dstOffset, 0);
-  std::int32_t count = std::min(length, capacity - dstOffset);
+  std::int32_t count = blockCount(src, N::kCharElements, offset, length, dst, N::kByteElements, dstOffset);
   const std::uint16_t* from = N::arrayElements<const std::uint16_t>(src) + offset;
   std::uint8_t* to = N::arrayElements<std::uint8_t>(dst) + dstOffset;
   for (std::int32_t i = 0; i < count; i++) to[i] = static_cast<std::uint8_t>(from[i] < 0x100 ? from[i] : '?');
