@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "core/natives/java_arrays.h"
 #include "image_layout.h"
 #include "port/os_services.h"
 
@@ -64,19 +62,6 @@ Address Torv_String_imageInternTable() { return torv_image[L::kImageHeaderIntern
 std::uint32_t Torv_String_loadChar(Address address) {
   if (address % 2 != 0 || !inImage(address, 2)) refuse("String.loadChar");
   return *reinterpret_cast<const std::uint16_t*>(address);
-}
-
-// Copies length characters of an image string, from the even address inside
-// the image's pool, into a char[] from dstBegin: String.getChars in one call
-// instead of a load per character. The caller has checked both ranges.
-void Torv_String_copyImageChars(Address address, Address dst, std::int32_t dstBegin, std::int32_t length) {
-  std::int32_t size = torv::natives::primitiveArrayLength(dst, torv::natives::kCharElements);
-  if (address % 2 != 0 || !torv::natives::rangeInside(size, dstBegin, length) ||
-      !inImage(address, 2 * static_cast<std::uint32_t>(length))) {
-    refuse("String.copyImageChars");
-  }
-  std::memcpy(torv::natives::arrayElements<std::uint16_t>(dst) + dstBegin,
-              reinterpret_cast<const std::uint16_t*>(address), 2 * static_cast<std::size_t>(length));
 }
 
 

@@ -13,10 +13,8 @@
 
 extern "C" {
 extern const std::uint32_t torv_image[];
-extern const std::uint32_t torv_image_end[];
 void Torv_Console_writeBytes(std::uint32_t array, std::int32_t offset, std::int32_t length);
 std::uint32_t Torv_String_loadChar(std::uint32_t address);
-void Torv_String_copyImageChars(std::uint32_t address, std::uint32_t dst, std::int32_t dstBegin, std::int32_t length);
 std::uint32_t Torv_String_imageInternTable();
 }
 
@@ -127,36 +125,6 @@ TEST(ImageStrings, CharactersAreReadFromThePool) {
   for (std::uint32_t i = 0; i < word(s + L::kStringCount); i++) {
     EXPECT_EQ(*reinterpret_cast<const std::uint16_t*>(chars + 2 * i), Torv_String_loadChar(chars + 2 * i));
   }
-}
-
-TEST(ImageStrings, CharactersAreCopiedFromThePoolInOneCall) {
-  Address s = someImageString();
-  ASSERT_NE(0u, s);
-  Address chars = word(s + L::kStringOffset);
-  std::uint32_t count = word(s + L::kStringCount);
-  FakeArray dst(kCharArray, std::string(2 * (count + 2), '\x7f'));
-  Torv_String_copyImageChars(chars, dst.address(), 1, static_cast<std::int32_t>(count));
-  const auto* out = reinterpret_cast<const std::uint16_t*>(dst.address() + L::kArrayElements);
-  EXPECT_EQ(0x7f7fu, out[0]);
-  for (std::uint32_t i = 0; i < count; i++) EXPECT_EQ(Torv_String_loadChar(chars + 2 * i), out[1 + i]) << i;
-  EXPECT_EQ(0x7f7fu, out[count + 1]);
-}
-
-TEST(ImageStringsDeathTest, RefusesCopiesOutsideTheImageOrTheArray) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  Address chars = word(someImageString() + L::kStringOffset);
-  FakeArray dst(kCharArray, std::string(4, '\0'));  // a length of 4 chars
-  FakeArray bytes(kByteArray, std::string(8, '\0'));
-  std::uint16_t outside[2] = {'x', 'y'};
-  const char* refused = "String.copyImageChars: invalid arguments";
-  EXPECT_EXIT(Torv_String_copyImageChars(addr(outside), dst.address(), 0, 2), testing::ExitedWithCode(70), refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(chars + 1, dst.address(), 0, 1), testing::ExitedWithCode(70), refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(addr(torv_image_end) - 2, dst.address(), 0, 2), testing::ExitedWithCode(70),
-              refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(chars, dst.address(), 3, 2), testing::ExitedWithCode(70), refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(chars, dst.address(), 0, -1), testing::ExitedWithCode(70), refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(chars, bytes.address(), 0, 1), testing::ExitedWithCode(70), refused);
-  EXPECT_EXIT(Torv_String_copyImageChars(chars, 0, 0, 1), testing::ExitedWithCode(70), refused);
 }
 
 TEST(ImageStringsDeathTest, RefusesAddressesOutsideTheImage) {

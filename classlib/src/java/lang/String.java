@@ -192,7 +192,10 @@ public final class String {
         if (value != null) {
             System.arraycopy(value, ((offset - ARRAY_BASE) >> 1) + srcBegin, dst, dstBegin, length);
         } else if (length > 0) {
-            copyImageChars(offset + 2 * srcBegin, dst, dstBegin, length);
+            // The characters lie outside the heap's arrays (in the image, or
+            // in the code of a loaded suite): one block copy instead of a
+            // load and a checked store per character.
+            com.torv.vm.objects.ArrayCopy.copyCharsFrom(offset + 2 * srcBegin, dst, dstBegin, length);
         }
     }
 
@@ -625,9 +628,6 @@ public final class String {
 
     /** The character at an absolute, even address inside the image's character pool. */
     private static native char loadChar(int address);
-
-    /** Copies length characters from an absolute, even address inside the image's pool into dst from dstBegin. */
-    private static native void copyImageChars(int address, char[] dst, int dstBegin, int length);
 
 
 }
