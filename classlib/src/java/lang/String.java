@@ -111,9 +111,7 @@ public final class String {
     /** Each byte as the character U+0000 to U+00FF of the same value. */
     private void setLatin1(byte[] bytes, int offset, int length) {
         char[] chars = new char[length];
-        for (int i = 0; i < length; i++) {
-            chars[i] = (char) (bytes[offset + i] & 0xFF);
-        }
+        com.torv.io.CharConvLatin1.widen(bytes, offset, length, chars, 0);
         setDecoded(chars);
     }
 
@@ -193,10 +191,11 @@ public final class String {
         }
         if (value != null) {
             System.arraycopy(value, ((offset - ARRAY_BASE) >> 1) + srcBegin, dst, dstBegin, length);
-            return;
-        }
-        for (int i = 0; i < length; i++) {
-            dst[dstBegin + i] = read(srcBegin + i);
+        } else if (length > 0) {
+            // The characters lie outside the heap's arrays (in the image, or
+            // in the code of a loaded suite): one block copy instead of a
+            // load and a checked store per character.
+            com.torv.vm.objects.ArrayCopy.copyCharsFrom(offset + 2 * srcBegin, dst, dstBegin, length);
         }
     }
 

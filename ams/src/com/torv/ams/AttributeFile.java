@@ -165,10 +165,13 @@ public class AttributeFile extends OrderedTable {
             if (end < 0) {
                 break;
             }
+            boolean ascii = isAscii(data, valueAt + 2, end);
             if (wanted >= 0 && !found[wanted]) {
                 found[wanted] = true;
-                values[wanted] = decode(data, valueAt);
-            } else if (!isAscii(data, valueAt + 2, end)) {
+                // Plain ASCII is its own modified UTF-8: one char per byte, without a stream.
+                values[wanted] = ascii ? new String(data, valueAt + 2, end - valueAt - 2, "ISO-8859-1")
+                        : decode(data, valueAt);
+            } else if (!ascii) {
                 decode(data, valueAt);
             }
             at = end;

@@ -22,6 +22,8 @@ final class SelectorReader {
     /** The record being read; null between records. */
     private RegistryNode current;
     private RegistryNode container;
+    /** The node linked last; when it ends its container's list, the next one goes after it without a walk. */
+    private RegistryNode lastLinked;
     /** The "num" of the suite being read; -1 when it has none yet. */
     private int pendingCount = -1;
     private final StringBuffer field = new StringBuffer(128);
@@ -72,6 +74,11 @@ final class SelectorReader {
             int j = i;
             for (; j < length; j++) {
                 char c = chars[j];
+                // Most characters are visible ones without a meaning here: one test.
+                if (c > ',' && c != '\\') {
+                    leading = false;
+                    continue;
+                }
                 if (c == ',' || c == '\n') {
                     break;
                 }
@@ -225,43 +232,42 @@ final class SelectorReader {
 
     /** The characters of TAGS, compared without a call per character. */
     private static final char[][] TAG_CHARS = new char[TAGS.length][];
-    /** The indexes in TAGS of the tags of each length. */
-    private static final int[][] TAGS_BY_LENGTH;
+    /** The indexes in TAGS of the tags of each bucket (by tagKey), mostly one. */
+    private static final int[][] TAG_BUCKETS = new int[64][];
 
     static {
-        int longest = 0;
+        int[] counts = new int[TAG_BUCKETS.length];
         for (int t = 0; t < TAGS.length; t++) {
             TAG_CHARS[t] = TAGS[t].toCharArray();
-            longest = Math.max(longest, TAG_CHARS[t].length);
+            counts[tagKey(TAG_CHARS[t], 0, TAG_CHARS[t].length)]++;
         }
-        TAGS_BY_LENGTH = new int[longest + 1][];
-        for (int length = 0; length <= longest; length++) {
-            int count = 0;
-            for (int t = 0; t < TAGS.length; t++) {
-                if (TAG_CHARS[t].length == length) {
-                    count++;
-                }
-            }
-            int[] tags = new int[count];
-            count = 0;
-            for (int t = 0; t < TAGS.length; t++) {
-                if (TAG_CHARS[t].length == length) {
-                    tags[count++] = t;
-                }
-            }
-            TAGS_BY_LENGTH[length] = tags;
+        for (int k = 0; k < TAG_BUCKETS.length; k++) {
+            TAG_BUCKETS[k] = new int[counts[k]];
+            counts[k] = 0;
         }
+        for (int t = 0; t < TAGS.length; t++) {
+            int k = tagKey(TAG_CHARS[t], 0, TAG_CHARS[t].length);
+            TAG_BUCKETS[k][counts[k]++] = t;
+        }
+    }
+
+    /** The bucket of the tag c[from, to), not empty: its length, first and last characters mixed. */
+    private static int tagKey(char[] c, int from, int to) {
+        return (to - from) * 7 + c[from] * 3 + c[to - 1] & 63;
     }
 
     /** The index in TAGS of the tag c[from, to), UNKNOWN when it is none of them. */
     private static int tagOf(char[] c, int from, int to) {
         int length = to - from;
-        if (length == 0 || length >= TAGS_BY_LENGTH.length) {
+        if (length == 0) {
             return UNKNOWN;
         }
-        int[] candidates = TAGS_BY_LENGTH[length];
+        int[] candidates = TAG_BUCKETS[tagKey(c, from, to)];
         for (int k = 0; k < candidates.length; k++) {
             char[] tag = TAG_CHARS[candidates[k]];
+            if (tag.length != length) {
+                continue;
+            }
             int i = 0;
             while (i < length && tag[i] == c[from + i]) {
                 i++;
@@ -276,7 +282,7 @@ final class SelectorReader {
     private void startRecord(int tag, String s, int tagFrom, int tagTo, int from, int to) throws IOException {
         if (tag != MIDLET && container.kind == RegistryNode.SUITE) {
             checkSuite(container);
-            container = container.parent;
+            closeContainer();
         }
         switch (tag) {
             case NEXTROOT:
@@ -298,7 +304,7 @@ final class SelectorReader {
                     skipRecord(s.substring(tagFrom, tagTo));
                     return;
                 }
-                container = container.parent;
+                closeContainer();
                 break;
             case FOLDER:
                 current = add(RegistryNode.FOLDER, s.substring(from, to));
@@ -430,9 +436,21 @@ final class SelectorReader {
         return true;
     }
 
+    /** The container's records end: the next ones go to its parent, after it. */
+    private void closeContainer() {
+        lastLinked = container;
+        container = container.parent;
+    }
+
     private RegistryNode add(int kind, String name) {
         RegistryNode n = new RegistryNode(kind, name);
-        SelectorStream.link(n, container);
+        RegistryNode last = lastLinked;
+        if (last != null && last.parent == container && last.next == null) {
+            SelectorStream.linkAfter(n, last);
+        } else {
+            SelectorStream.link(n, container);
+        }
+        lastLinked = n;
         return n;
     }
 

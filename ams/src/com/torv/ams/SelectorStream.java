@@ -209,6 +209,16 @@ public final class SelectorStream {
         parent.childCount--;
     }
 
+    /** Links child after last, the last child of its parent, without walking the list. */
+    static void linkAfter(RegistryNode child, RegistryNode last) {
+        RegistryNode parent = last.parent;
+        last.next = child;
+        child.previous = last;
+        child.parent = parent;
+        child.next = null;
+        parent.childCount++;
+    }
+
     static void link(RegistryNode child, RegistryNode parent) {
         RegistryNode last = parent.firstChild;
         if (last == null) {

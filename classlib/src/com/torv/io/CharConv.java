@@ -28,6 +28,9 @@ public abstract class CharConv {
     private static String packagePrefix;
     /** Normalised names and class names to their converters. */
     private static Hashtable cache;
+    /** The name normalizeName was last given (compared by identity: strings never change) and its answer. */
+    private static String lastName;
+    private static String lastNormalized;
 
     /**
      * Decodes at most len chars into dst from off, reading bytes from in (or
@@ -101,6 +104,10 @@ public abstract class CharConv {
         if (name == null) {
             return null;
         }
+        // Callers pass the same few names again and again, mostly one literal.
+        if (name == lastName) {
+            return lastNormalized;
+        }
         StringBuffer sb = new StringBuffer(name.length());
         for (int i = 0; i < name.length(); i++) {
             char c = name.charAt(i);
@@ -109,7 +116,11 @@ public abstract class CharConv {
             }
         }
         String n = sb.toString().toUpperCase();
-        return n.equals("USASCII") ? "ISO88591" : n;
+        // The literal, so that a comparison with the literal matches at once.
+        n = n.equals("USASCII") || n.equals("ISO88591") ? "ISO88591" : n;
+        lastName = name;
+        lastNormalized = n;
+        return n;
     }
 
     /** The converter for an encoding name; null names the default converter. */

@@ -24,10 +24,7 @@ public class CharConvLatin1 extends CharConv {
             if (n <= 0) {
                 break;
             }
-            for (int i = 0; i < n; i++) {
-                dst[off + done + i] = (char) (buf[i] & 0xFF);
-            }
-            done += n;
+            done += widen(buf, 0, n, dst, off + done);
         }
         return done == 0 ? -1 : done;
     }
@@ -35,39 +32,42 @@ public class CharConvLatin1 extends CharConv {
     public char[] bytesToChars(byte[] src, int off, int len) {
         checkRange(src.length, off, len);
         char[] chars = new char[len];
-        for (int i = 0; i < len; i++) {
-            chars[i] = (char) (src[off + i] & 0xFF);
-        }
+        widen(src, off, len, chars, 0);
         return chars;
     }
 
     public void writeChars(char[] src, int off, int len, OutputStream out, DataOutput dout, byte[] buf)
             throws IOException {
         checkRange(src.length, off, len);
-        int held = 0;
-        for (int i = 0; i < len; i++) {
-            char c = src[off + i];
-            buf[held++] = (byte) (c < 0x100 ? c : '?');
-            if (held == buf.length) {
-                writeOut(out, dout, buf, held);
-                held = 0;
-            }
+        if (len > 0 && buf.length == 0) {
+            throw new ArrayIndexOutOfBoundsException();
         }
-        if (held > 0) {
-            writeOut(out, dout, buf, held);
+        // Each buffer's worth converted in one step and written.
+        for (int done = 0; done < len;) {
+            int n = narrow(src, off + done, len - done, buf, 0);
+            writeOut(out, dout, buf, n);
+            done += n;
         }
     }
 
     public byte[] charsToBytes(char[] src, int off, int len, boolean terminate) {
         checkRange(src.length, off, len);
         byte[] bytes = new byte[terminate ? len + 1 : len];
-        for (int i = 0; i < len; i++) {
-            char c = src[off + i];
-            bytes[i] = (byte) (c < 0x100 ? c : '?');
-        }
+        narrow(src, off, len, bytes, 0);
         return bytes;
     }
 
     public void finishWrite(OutputStream out, DataOutput dout, boolean pending) {
     }
+
+    /**
+     * Widens len bytes of src from off into dst from dstOff, each byte the
+     * char of its value, as far as dst holds; the count written. A null
+     * array raises NullPointerException, a range outside src or an offset
+     * outside dst ArrayIndexOutOfBoundsException.
+     */
+    public static native int widen(byte[] src, int off, int len, char[] dst, int dstOff);
+
+    /** Narrows len chars of src from off into dst from dstOff as widen widens, a char above U+00FF as '?'. */
+    static native int narrow(char[] src, int off, int len, byte[] dst, int dstOff);
 }

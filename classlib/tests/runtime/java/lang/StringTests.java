@@ -141,6 +141,42 @@ public final class StringTests {
                 "abc".getChars(0, 3, new char[2], 0);
             }
         }) instanceof ArrayIndexOutOfBoundsException, "getChars into a short array throws ArrayIndexOutOfBoundsException");
+        imageGetChars(c);
+    }
+
+    // srcBegin, srcEnd, dstBegin of getChars from "hello world" into a char[8] of '#';
+    // the array afterwards, or the exception's class
+    private static final int[][] GET_CHARS = {
+        {0, 0, 8}, {0, 8, 0}, {6, 11, 3}, {10, 11, 0}, {3, 3, 0},
+        {-1, 2, 0}, {4, 3, 0}, {0, 12, 0}, {0, 1, -1}, {0, 9, 0}, {6, 11, 4}, {11, 11, 9},
+    };
+    private static final String[] GET_CHARS_GIVES = {
+        "########", "hello wo", "###world", "d#######", "########",
+        "StringIndexOutOfBoundsException", "StringIndexOutOfBoundsException", "StringIndexOutOfBoundsException",
+        "StringIndexOutOfBoundsException", "ArrayIndexOutOfBoundsException", "ArrayIndexOutOfBoundsException",
+        "ArrayIndexOutOfBoundsException",
+    };
+
+    /** getChars of an image string copies in one step, with the same bounds as a heap string's. */
+    private static void imageGetChars(Checks c) {
+        String[] forms = {"hello world", heap("hello world")};
+        for (int f = 0; f < forms.length; f++) {
+            for (int t = 0; t < GET_CHARS.length; t++) {
+                char[] dst = "########".toCharArray();
+                String gives;
+                try {
+                    forms[f].getChars(GET_CHARS[t][0], GET_CHARS[t][1], dst, GET_CHARS[t][2]);
+                    gives = new String(dst);
+                } catch (RuntimeException e) {
+                    String name = e.getClass().getName();
+                    gives = name.substring(name.lastIndexOf('.') + 1);
+                }
+                c.equal(GET_CHARS_GIVES[t], gives, (f == 0 ? "image" : "heap") + " getChars(" + GET_CHARS[t][0] + ", "
+                        + GET_CHARS[t][1] + ", dst, " + GET_CHARS[t][2] + ")");
+            }
+        }
+        char[] whole = "a longer literal text of the image".toCharArray();
+        c.equal("a longer literal text of the image", new String(whole), "toCharArray of a long image string");
     }
 
     private static void encoding(Checks c) {

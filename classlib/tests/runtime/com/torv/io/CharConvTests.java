@@ -158,6 +158,72 @@ public final class CharConvTests {
             ok = widened[i] == i;
         }
         c.check(ok, "every byte decodes to the char of its value");
+        latin1Blocks(c, latin);
+    }
+
+    /**
+     * Texts longer than the stream buffer leave in buffer-sized blocks
+     * (a buffer of one byte too); the block steps stop at the end of their
+     * destination and check their arrays.
+     */
+    private static void latin1Blocks(Checks c, CharConv latin) {
+        char[] text = new char[1300];
+        for (int i = 0; i < text.length; i++) {
+            text[i] = (char) (i % 7 == 0 ? 0x100 + i : i & 0xFF);
+        }
+        byte[] expected = latin.charsToBytes(text, 0, text.length, false);
+        boolean ok = expected.length == text.length;
+        for (int i = 0; ok && i < text.length; i++) {
+            ok = expected[i] == (byte) (text[i] < 0x100 ? text[i] : '?');
+        }
+        c.check(ok, "1300 chars to Latin-1, those above U+00FF as '?'");
+        int[] buffers = {512, 1};
+        for (int b = 0; b < buffers.length; b++) {
+            ByteArrayOutputStream out = new ByteArrayOutputStream();
+            try {
+                latin.writeChars(text, 0, text.length, out, null, new byte[buffers[b]]);
+            } catch (IOException e) {
+                c.fail("writeChars: " + e);
+            }
+            c.equal(hex(expected), hex(out.toByteArray()), "1300 chars written through a buffer of " + buffers[b]);
+        }
+        c.throwsExactly("java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
+            public void run() throws Throwable {
+                new CharConvLatin1().writeChars(new char[2], 0, 2, new ByteArrayOutputStream(), null, new byte[0]);
+            }
+        }, "writeChars through an empty buffer");
+        char[] dst = {'x', 'x', 'x', 'x'};
+        c.equal(2, CharConvLatin1.widen(new byte[] {(byte) 0xE9, 0x41, 0x42}, 0, 3, dst, 2), "widen stops at the end of dst");
+        c.equal("xx\u00e9A", new String(dst), "widen writes from dstOff");
+        byte[] narrowed = {1, 1, 1};
+        c.equal(1, CharConvLatin1.narrow(new char[] {'\u20ac', 'b'}, 0, 2, narrowed, 2), "narrow stops at the end of dst");
+        c.equal("01013f", hex(narrowed), "narrow writes from dstOff");
+        c.equal(0, CharConvLatin1.widen(new byte[1], 1, 0, new char[1], 1), "widen of nothing at the ends");
+        c.throwsExactly("java.lang.NullPointerException", new Checks.Attempt() {
+            public void run() {
+                CharConvLatin1.widen(null, 0, 0, new char[1], 0);
+            }
+        }, "widen from null");
+        c.throwsExactly("java.lang.NullPointerException", new Checks.Attempt() {
+            public void run() {
+                CharConvLatin1.narrow(new char[1], 0, 1, null, 0);
+            }
+        }, "narrow into null");
+        final int[][] bad = {{-1, 0, 0}, {0, 3, 0}, {2, 1, 0}, {0, 1, 3}, {0, 1, -1}};
+        for (int i = 0; i < bad.length; i++) {
+            final int[] r = bad[i];
+            String what = " range " + r[0] + ", " + r[1] + " to " + r[2];
+            c.throwsExactly("java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
+                public void run() {
+                    CharConvLatin1.widen(new byte[2], r[0], r[1], new char[2], r[2]);
+                }
+            }, "widen" + what);
+            c.throwsExactly("java.lang.ArrayIndexOutOfBoundsException", new Checks.Attempt() {
+                public void run() {
+                    CharConvLatin1.narrow(new char[2], r[0], r[1], new byte[2], r[2]);
+                }
+            }, "narrow" + what);
+        }
     }
 
     /**

@@ -68,6 +68,20 @@ public final class ArrayCopy {
         }
     }
 
+    /**
+     * Copies length chars from an absolute, even address outside the heap's
+     * arrays (the characters of a String without an array: the image's or a
+     * loaded suite's) into dst from dstPos, as one block.
+     * ArrayIndexOutOfBoundsException for a range outside dst.
+     */
+    public static void copyCharsFrom(int address, char[] dst, int dstPos, int length) {
+        if (length < 0 || dstPos < 0 || dstPos > dst.length - length) {
+            throw new ArrayIndexOutOfBoundsException();
+        }
+        // No allocation or call into Java between taking dst's address and the copy: it cannot move.
+        RuntimeSupport.copyMemory(address, Memory.addressOf(dst) + ObjectLayout.ARRAY_ELEMENTS + 2 * dstPos, 2 * length);
+    }
+
     private static void copySameType(int s, int srcPos, int d, int dstPos, int length, int type) {
         if (length < 0 || srcPos < 0 || dstPos < 0
                 || srcPos > Memory.loadWord(s + ObjectLayout.ARRAY_LENGTH) - length
