@@ -244,6 +244,9 @@ entry Arithmetic.ldivmod
         orrne   lr, lr, #1
         str     lr, [sp]                @ return address | remainder flag
 
+        cmp     dhi, #0
+        beq     4f                      @ a divisor of one word: word steps
+
         cmp     dhi, #0                 @ qhi = clz of the divisor (64-bit)
         clzne   qhi, dhi
         clzeq   qhi, dlo
@@ -289,6 +292,41 @@ entry Arithmetic.ldivmod
         tst     r2, #1
         moveq   r0, qlo                 @ flag 0: the quotient; else the
         moveq   r1, qhi                 @ remainder, already in r0:r1
+        bic     r2, r2, #1
+        bx      r2
+
+/* A divisor below 2^32 (dhi = 0): the high word's quotient digit qhi and
+ * remainder by a loop of single steps (none when nhi < dlo), then the low
+ * word with udiv64by32, whose r1 < r2 that remainder satisfies.  A dividend
+ * of one word takes udivmod32 straight away. */
+4:      cmp     nhi, #0
+        beq     6f
+        mov     qhi, #0
+        subs    r3, nhi, dlo
+        blo     5f                      @ nhi < dlo: qhi = 0
+        clz     r3, dlo
+        clz     lr, nhi
+        sub     r3, r3, lr              @ s >= 0: dlo << s has nhi's top bit
+1:      cmp     nhi, dlo, lsl r3
+        subcs   nhi, nhi, dlo, lsl r3
+        adc     qhi, qhi, qhi
+        subs    r3, r3, #1
+        bge     1b
+5:      bl      Arithmetic.udiv64by32   @ r0 = low quotient, r1 = remainder
+        ldr     r2, [sp]
+        tst     r2, #1
+        movne   r0, r1                  @ flag 1: the remainder, one word
+        movne   r1, #0
+        moveq   r1, qhi
+        bic     r2, r2, #1
+        bx      r2
+
+6:      ldr     ip, [sp]
+        and     ip, ip, #1              @ udivmod32's mode: bit 0 for the remainder
+        mov     r1, dlo
+        bl      udivmod32
+        mov     r1, #0
+        ldr     r2, [sp]
         bic     r2, r2, #1
         bx      r2
 endentry Arithmetic.ldivmod

@@ -261,6 +261,23 @@ TEST(ArithmeticEdgeCases, LdivmodFlagSelectsTheAnswer) {
   EXPECT_EQ(Arithmetic_ldivmod(5, 7, 1), 5u);
 }
 
+// A divisor of one word takes word steps: a one-word dividend, a high word
+// below the divisor (one 64-by-32 step) and one at or above it (a quotient
+// digit first), each for both answers, against the compiler's own division.
+TEST(ArithmeticEdgeCases, LdivmodByOneWordDivisors) {
+  const std::uint64_t dividends[] = {
+      0, 1, 9, 10, 0xFFFFFFFFu, 0x100000000u, 0x123456789ABCDEFu, 0xFFFFFFFFFFFFFFFFu,
+      0x8000000000000000u, 9999999999999999u, 0x00000007FFFFFFFFu, 0x7FFFFFFF00000000u,
+  };
+  const std::uint64_t divisors[] = {1, 3, 10, 629, 1000000000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  for (std::uint64_t a : dividends) {
+    for (std::uint64_t b : divisors) {
+      EXPECT_EQ(Arithmetic_ldivmod(a, b, 0), a / b) << a << " / " << b;
+      EXPECT_EQ(Arithmetic_ldivmod(a, b, 1), a % b) << a << " % " << b;
+    }
+  }
+}
+
 TEST(ArithmeticEdgeCases, LongShiftCountIsTakenModulo64) {
   const std::int64_t x = 0x0123456789ABCDEF;
   EXPECT_EQ(Arithmetic_lshl(x, 64), x);

@@ -16,44 +16,52 @@ final class BigNumber {
     private static final int HALF = 14;
     private static final int HALF_MASK = (1 << HALF) - 1;
 
-    /** 5^0 .. 5^13, the powers of five that fit a positive int. */
-    private static final int[] POW5 = {
-        1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
-        48828125, 244140625, 1220703125,
-    };
+    private BigNumber() {
+    }
 
     /**
-     * 5^(13 j) for j up to 25 (5^325, beyond every power a double's text
-     * needs), each made from the one before when first needed and then
-     * shared; a number is complete before it is stored, so two threads that
-     * make the same one both store a right one.
+     * The tables of powers of five, in a class of their own: BigNumber then
+     * has no static initialiser, so that the conversions' many calls into it
+     * need no initialisation test, and only the uses of a table make one.
      */
-    private static final int[][] POW5_STEPS = new int[26][];
+    private static final class Powers {
+        /** 5^0 .. 5^13, the powers of five that fit a positive int. */
+        static final int[] POW5 = {
+            1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
+            48828125, 244140625, 1220703125,
+        };
 
-    private BigNumber() {
+        /**
+         * 5^(13 j) for j up to 25 (5^325, beyond every power a double's text
+         * needs), each made from the one before when first needed and then
+         * shared; a number is complete before it is stored, so two threads that
+         * make the same one both store a right one.
+         */
+        static final int[][] STEPS = new int[26][];
     }
 
     /** a = 5^e for e >= 0: a shared power from the table, then the rest. */
     static void setPow5(int[] a, int e) {
         int j = e / 13;
-        if (j >= POW5_STEPS.length) {
-            j = POW5_STEPS.length - 1;
+        if (j >= Powers.STEPS.length) {
+            j = Powers.STEPS.length - 1;
         }
         copy(pow5Step(j), a);
         multiplyPow5(a, e - 13 * j);
     }
 
     private static int[] pow5Step(int j) {
-        int[] step = POW5_STEPS[j];
+        int[][] steps = Powers.STEPS;
+        int[] step = steps[j];
         if (step == null) {
             int[] made = new int[2 + j * 2];
             if (j == 0) {
                 set(made, 1);
             } else {
                 copy(pow5Step(j - 1), made);
-                multiplyAdd(made, POW5[13], 0);
+                multiplyAdd(made, 1220703125, 0);
             }
-            POW5_STEPS[j] = made;
+            steps[j] = made;
             step = made;
         }
         return step;
@@ -84,9 +92,9 @@ final class BigNumber {
     }
 
     /**
-     * a = a x k + add, for 0 <= k, add < 2^31. Longs are helper calls on
-     * this target, so each digit's product is made of four int products of
-     * 14-bit halves; every sum stays below 2^32 and is read unsigned.
+     * a = a x k + add, for 0 <= k, add < 2^31. Each digit's product is made
+     * of four int products of 14-bit halves, all in single registers; every
+     * sum stays below 2^32 and is read unsigned.
      */
     static void multiplyAdd(int[] a, int k, int add) {
         int n = a[0];
@@ -131,18 +139,12 @@ final class BigNumber {
     static void multiplyPow5(int[] a, int e) {
         int left = e;
         while (left >= 13) {
-            multiplyAdd(a, POW5[13], 0);
+            multiplyAdd(a, 1220703125, 0);
             left -= 13;
         }
         if (left > 0) {
-            multiplyAdd(a, POW5[left], 0);
+            multiplyAdd(a, Powers.POW5[left], 0);
         }
-    }
-
-    /** a = a x 10^e for e >= 0, as a x 5^e shifted left by e bits. */
-    static void multiplyPow10(int[] a, int e) {
-        multiplyPow5(a, e);
-        shiftLeft(a, e);
     }
 
     /** destination = a x f for 0 <= f < 2^55; destination is not a. */
@@ -150,6 +152,15 @@ final class BigNumber {
         destination[0] = 0;
         addMultiple(destination, a, (int) f & MASK, 0);
         addMultiple(destination, a, (int) (f >>> BITS), 1);
+    }
+
+    /** destination = a x b; destination is neither a nor b. */
+    static void multiply(int[] a, int[] b, int[] destination) {
+        destination[0] = 0;
+        int n = b[0];
+        for (int i = 1; i <= n; i++) {
+            addMultiple(destination, a, b[i], i - 1);
+        }
     }
 
     /**
@@ -231,26 +242,9 @@ final class BigNumber {
         return high != 0 ? 32 + bitLength(high) : bitLength((int) v);
     }
 
-    /** Number of significant bits of an int read unsigned, in int steps (longs are helper calls). */
+    /** Number of significant bits of an int read unsigned (the core's kernel, a count of leading zeros). */
     static int bitLength(int v) {
-        int bits = 0;
-        if ((v >>> 16) != 0) {
-            v >>>= 16;
-            bits = 16;
-        }
-        if ((v >>> 8) != 0) {
-            v >>>= 8;
-            bits += 8;
-        }
-        if ((v >>> 4) != 0) {
-            v >>>= 4;
-            bits += 4;
-        }
-        while (v != 0) {
-            v >>>= 1;
-            bits++;
-        }
-        return bits;
+        return MathKernels.bitLength(v);
     }
 
     /** Negative, zero or positive as a < b, a = b, a > b. */
@@ -348,9 +342,31 @@ final class BigNumber {
         }
         subtractMultiple(r, s, (int) q);
         while (compare(r, s) >= 0) {
-            subtractMultiple(r, s, 1);
+            subtract(r, s);
             q++;
         }
         return (int) q;
+    }
+
+    /** a = a - b, where b <= a. */
+    static void subtract(int[] a, int[] b) {
+        int na = a[0];
+        int nb = b[0];
+        int borrow = 0;
+        int i = 1;
+        for (; i <= nb; i++) {
+            int d = a[i] - b[i] - borrow;
+            borrow = d >>> 31;
+            a[i] = d & MASK;
+        }
+        for (; borrow != 0 && i <= na; i++) {
+            int d = a[i] - 1;
+            borrow = d >>> 31;
+            a[i] = d & MASK;
+        }
+        while (na > 0 && a[na] == 0) {
+            na--;
+        }
+        a[0] = na;
     }
 }

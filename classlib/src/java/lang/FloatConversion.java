@@ -180,7 +180,7 @@ final class FloatConversion {
 
     /**
      * How many of the first digits of Q the loop of toString may take
-     * without a test, found in ints (longs are helper calls here): those
+     * without a test, found in ints (a long takes two registers): those
      * after which the rest of Q, below, still lies above the lower half unit
      * and unit - below above the upper one plus one, so that both D and D + 1
      * are too far from v and no remainder ties. Only when the half units are
@@ -473,7 +473,14 @@ final class FloatConversion {
     private static double scale(int[] n, int e, int capacity, boolean negative, boolean asFloat) {
         int[] dn = BigNumber.create(capacity, 1);
         if (e > 0) {
-            BigNumber.multiplyPow10(n, e);
+            // N x 5^e from the shared power of five in a few passes over it,
+            // not e / 13 passes over a growing N; dn is 1 again after.
+            BigNumber.setPow5(dn, e);
+            int[] product = BigNumber.create(capacity, 0);
+            BigNumber.multiply(dn, n, product);
+            BigNumber.shiftLeft(product, e);
+            n = product;
+            BigNumber.set(dn, 1);
         } else if (e < 0) {
             BigNumber.setPow5(dn, -e);
             BigNumber.shiftLeft(dn, -e);

@@ -236,7 +236,7 @@ final class LoopRegions {
             }
             offsets[n] = at;
             int target = -1;
-            // Most instructions are neither stores nor at 0x99 or above: two tests.
+            // Most instructions are neither stores, nor long operations, nor at 0x99 or above.
             if (op >= 0x36 && op <= 0x4e) {
                 // A store: into local 0 (the receiver's) when its index is 0.
                 if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
@@ -244,6 +244,8 @@ final class LoopRegions {
                 }
             } else if (op == Bytecodes.AASTORE) {
                 expanded += InlineArrayStores.EXCESS_BYTES;
+            } else if (op <= 0x94 && op >= 0x61) {
+                expanded += LongArithmetic.excessBytes(op);
             } else if (op >= 0x99) {
                 if (op <= GOTO || op == 0xc6 || op == 0xc7) {
                     target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);

@@ -22,12 +22,14 @@ final class ValueTranslator {
     private final OperandStack stack;
     private final CompiledFrame frame;
     private final IntArithmetic arithmetic;
+    private final LongArithmetic longs;
 
     ValueTranslator(Compiler compiler) {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.frame = compiler.frame;
         this.arithmetic = new IntArithmetic(compiler, this);
+        this.longs = new LongArithmetic(compiler);
     }
 
     // --- constants -------------------------------------------------------------
@@ -274,10 +276,14 @@ final class ValueTranslator {
 
     /**
      * The long, float and double bytecodes and the conversions that call
-     * helpers; the int popped back for an idiv or irem helper is handled by
+     * helpers (the long operations {@link LongArithmetic} emits in line
+     * first); the int popped back for an idiv or irem helper is handled by
      * intBinary. Returns false for an opcode that is not one of them.
      */
     boolean helperOperation(int op) {
+        if (longs.translate(op)) {
+            return true;
+        }
         int l = OperandStack.LONG;
         int f = SignatureCodec.FLOAT;
         int d = SignatureCodec.DOUBLE;

@@ -129,6 +129,8 @@ final class ArmMachine {
         }
         if ((w & 0x0FC000F0) == 0x00000090) {
             multiply(w, pc);
+        } else if ((w & 0x0F8000F0) == 0x00800090) {
+            multiplyLong(w);
         } else if ((w & 0x0E000090) == 0x00000090 && (w & 0x60) != 0) {
             halfword(w, pc);
         } else if ((w & 0x0C000000) == 0) {
@@ -178,6 +180,28 @@ final class ArmMachine {
         if ((w & 1 << 20) != 0) {
             n = result < 0;
             z = result == 0;
+        }
+    }
+
+    /** UMULL and SMULL (no accumulate): RdHi in bits 16-19, RdLo in bits 12-15. */
+    private void multiplyLong(int w) {
+        if ((w & 1 << 21) != 0) {
+            throw new AssertionError("unsupported long multiply-accumulate " + SimulatedMemory.hex(w));
+        }
+        int hi = w >> 16 & 15;
+        int lo = w >> 12 & 15;
+        int rs = w >> 8 & 15;
+        int rm = w & 15;
+        if (hi == lo || hi == rm || lo == rm) {
+            throw new AssertionError("long multiply with shared registers " + SimulatedMemory.hex(w));
+        }
+        boolean signed = (w & 1 << 22) != 0;
+        long product = signed ? (long) r[rm] * r[rs] : (r[rm] & 0xFFFFFFFFL) * (r[rs] & 0xFFFFFFFFL);
+        r[lo] = (int) product;
+        r[hi] = (int) (product >>> 32);
+        if ((w & 1 << 20) != 0) {
+            n = product < 0;
+            z = product == 0;
         }
     }
 
@@ -279,6 +303,19 @@ final class ArmMachine {
             result = (int) sum;
             carry = sum > 0xFFFFFFFFL;
             overflow = (~(a ^ b) & (a ^ result)) < 0;
+            break;
+        }
+        case 6:
+        case 7: {
+            // SBC a - b - !C; RSC b - a - !C.
+            long x = opcode == 6 ? ua : ub;
+            long y = opcode == 6 ? ub : ua;
+            long difference = x - y - (c ? 0 : 1);
+            result = (int) difference;
+            carry = difference >= 0;
+            int sx = (int) x;
+            int sy = (int) y;
+            overflow = ((sx ^ sy) & (sx ^ result)) < 0;
             break;
         }
         case 12: result = a | b; logical = true; break;

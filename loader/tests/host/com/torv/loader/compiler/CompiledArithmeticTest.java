@@ -136,12 +136,21 @@ public class CompiledArithmeticTest {
 
     @Test
     public void longMethodsMatchTheJdk() {
-        long[] values = {0, 1, -1, 0x123456789L, Long.MIN_VALUE, Long.MAX_VALUE, 0x80000000L, 7, -8};
+        long[] values = {0, 1, -1, 0x123456789L, Long.MIN_VALUE, Long.MAX_VALUE, 0x80000000L, 7, -8, 0xFFFFFFFFL,
+            0x100000000L, -0x100000000L, 0x7FFFFFFF80000000L};
         for (long a : values) {
             for (long b : values) {
                 Object mix = expected("mix", new Class<?>[] {long.class, long.class}, a, b);
                 run("mix", "(JJ)J", (int) a, (int) (a >>> 32), (int) b, (int) (b >>> 32));
                 assertEquals("mix", mix, fixture.machine.result64());
+                for (String name : new String[] {"everyLongOperation", "crowdedLongs"}) {
+                    Object want = expected(name, new Class<?>[] {long.class, long.class}, a, b);
+                    run(name, "(JJ)J", (int) a, (int) (a >>> 32), (int) b, (int) (b >>> 32));
+                    assertEquals(name + "(" + a + ", " + b + ")", want, fixture.machine.result64());
+                }
+                Object comparisons = expected("longComparisons", new Class<?>[] {long.class, long.class}, a, b);
+                assertEquals("longComparisons(" + a + ", " + b + ")", comparisons, run("longComparisons", "(JJ)I",
+                        (int) a, (int) (a >>> 32), (int) b, (int) (b >>> 32)));
                 Object compare = expected("compareLongs", new Class<?>[] {long.class, long.class}, a, b);
                 assertEquals("compare", compare, run("compareLongs", "(JJ)I", (int) a, (int) (a >>> 32), (int) b,
                         (int) (b >>> 32)));
