@@ -49,6 +49,8 @@ final class LongArithmetic {
     }
 
     private final OperandStack stack;
+    /** Registers of the operation being compiled: the operands h and v, the result u (low and high words). */
+    private int hL, hH, vL, vH, uL, uH;
 
     LongArithmetic(Compiler compiler) {
         this.stack = compiler.stack;
@@ -93,13 +95,8 @@ final class LongArithmetic {
     /** uL = hL lowOp vL, uH = hH highOp vH (the carry of adds and subs goes into adc and sbc). */
     private void binary(int lowOp, int highOp) {
         stack.pop(4);
-        int l = stack.depth;
-        int hL = stack.entryRegister(l);
-        int hH = stack.entryRegister(l + 1);
-        int vL = stack.entryRegister(l + 2);
-        int vH = stack.entryRegister(l + 3);
-        int uL = stack.temporary(-1);
-        int uH = stack.temporary(-1);
+        operands(stack.depth, 2);
+        result();
         ArmAssembler.dataRegister(ArmEncoder.AL, lowOp, uL, hL, vL);
         ArmAssembler.dataRegister(ArmEncoder.AL, highOp, uH, hH, vH);
         push(uL, uH);
@@ -112,13 +109,8 @@ final class LongArithmetic {
      */
     private void multiply() {
         stack.pop(4);
-        int l = stack.depth;
-        int hL = stack.entryRegister(l);
-        int hH = stack.entryRegister(l + 1);
-        int vL = stack.entryRegister(l + 2);
-        int vH = stack.entryRegister(l + 3);
-        int uL = stack.temporary(-1);
-        int uH = stack.temporary(-1);
+        operands(stack.depth, 2);
+        result();
         ArmAssembler.multiplyLong(ArmEncoder.UMULL, uL, uH, hL, vL);
         // mla's destination must differ from its first factor: uH is fresh, so it does.
         ArmAssembler.multiplyAccumulate(uH, hL, vH, uH);
@@ -129,11 +121,8 @@ final class LongArithmetic {
     /** uL:uH = 0 - hL:hH. */
     private void negate() {
         stack.pop(2);
-        int l = stack.depth;
-        int hL = stack.entryRegister(l);
-        int hH = stack.entryRegister(l + 1);
-        int uL = stack.temporary(-1);
-        int uH = stack.temporary(-1);
+        operands(stack.depth, 1);
+        result();
         ArmAssembler.dataImmediate(ArmEncoder.AL, RSBS, uL, hL, 0);
         ArmAssembler.dataImmediate(ArmEncoder.AL, RSC, uH, hH, 0);
         push(uL, uH);
@@ -154,10 +143,8 @@ final class LongArithmetic {
             stack.type[l + 1] = -OperandStack.LONG_HIGH;
             return true;
         }
-        int hL = stack.entryRegister(l);
-        int hH = stack.entryRegister(l + 1);
-        int uL = stack.temporary(-1);
-        int uH = stack.temporary(-1);
+        operands(l, 1);
+        result();
         if (op == 0x79) {
             if (n < 32) {
                 ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, uH, 0, hH, ArmEncoder.LSL, n);
@@ -197,11 +184,7 @@ final class LongArithmetic {
      */
     private void compare() {
         stack.pop(4);
-        int l = stack.depth;
-        int hL = stack.entryRegister(l);
-        int hH = stack.entryRegister(l + 1);
-        int vL = stack.entryRegister(l + 2);
-        int vH = stack.entryRegister(l + 3);
+        operands(stack.depth, 2);
         int u = stack.temporary(-1);
         ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, hL, vL);
         ArmAssembler.dataImmediate(ArmEncoder.LO, ArmEncoder.MVN, u, 0, 0);
@@ -211,6 +194,25 @@ final class LongArithmetic {
         ArmAssembler.dataImmediate(ArmEncoder.LT, ArmEncoder.MVN, u, 0, 0);
         ArmAssembler.dataImmediate(ArmEncoder.GT, ArmEncoder.MOV, u, 0, 1);
         stack.pushRegister(OperandStack.INT, u);
+    }
+
+    /**
+     * hL:hH = the long in stack slots l and l + 1, and with two longs
+     * vL:vH = the one in l + 2 and l + 3, each in a register.
+     */
+    private void operands(int l, int longs) {
+        hL = stack.entryRegister(l);
+        hH = stack.entryRegister(l + 1);
+        if (longs == 2) {
+            vL = stack.entryRegister(l + 2);
+            vH = stack.entryRegister(l + 3);
+        }
+    }
+
+    /** uL:uH = two fresh scratch registers for the result. */
+    private void result() {
+        uL = stack.temporary(-1);
+        uH = stack.temporary(-1);
     }
 
     private void push(int low, int high) {

@@ -195,7 +195,6 @@ final class LoopRegions {
      * an instruction stores into local 0.
      */
     private int instructionStarts(byte[] code) {
-        // The first five locals get home registers: the ones each instruction uses most come first.
         byte[] bytes = code;
         int at = 0;
         int op;
@@ -430,7 +429,7 @@ final class LoopRegions {
         int p = entry[r];
         int pk = indexOf(p, n);
         if ((code[p] & 0xFF) != GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
-                || isTarget(code, n, handlers, p)) {
+                || isTarget(code, handlers, p)) {
             return;
         }
         if (handlers != null) {
@@ -455,15 +454,15 @@ final class LoopRegions {
         }
         // Not negative: a start c >= 0 that no branch skips, steps of at least 1 that cannot pass the largest int.
         boolean started = pk >= 2 && storedLocal(code, starts[pk - 1], 0x36, 0x3b) == i
-                && !isTarget(code, n, handlers, starts[pk - 1]);
+                && !isTarget(code, handlers, starts[pk - 1]);
         lower[r] = started && nonNegativeConstant(code, starts[pk - 2])
                 && step >= 1 && (long) max + step <= Integer.MAX_VALUE && max >= 0;
         // Or a start i = s + t and steps of a local k, decided at the head from what is known of s, t and k there.
         startA[r] = -1;
         stepBy[r] = -1;
         if (!lower[r] && started && stepLocal >= 0 && stepLocal != i && pk >= 4 && max >= 0
-                && (code[starts[pk - 2]] & 0xFF) == 0x60 && !isTarget(code, n, handlers, starts[pk - 2])
-                && !isTarget(code, n, handlers, starts[pk - 3]) && !storedIn(code, r, stepLocal)) {
+                && (code[starts[pk - 2]] & 0xFF) == 0x60 && !isTarget(code, handlers, starts[pk - 2])
+                && !isTarget(code, handlers, starts[pk - 3]) && !storedIn(code, r, stepLocal)) {
             startA[r] = loadedLocal(code, starts[pk - 4], 0x15, 0x1a);
             startB[r] = loadedLocal(code, starts[pk - 3], 0x15, 0x1a);
             if (startA[r] >= 0 && startB[r] >= 0) {
@@ -490,7 +489,7 @@ final class LoopRegions {
         int crossed = 0;
         for (int steps = 0; steps < 256 && j >= 3; steps++) {
             int at = starts[j];
-            if (isTarget(code, n, handlers, at)) {
+            if (isTarget(code, handlers, at)) {
                 int around = -1;
                 for (int q = 0; q < count; q++) {
                     if (q != r && valid[q] && head[q] == at && head[q] <= starts[pk] && starts[pk] < end[q]) {
@@ -513,7 +512,7 @@ final class LoopRegions {
                 int call = starts[j - 1];
                 int string = loadedLocal(code, starts[j - 2], 0x19, 0x2a);
                 if ((code[call] & 0xFF) != 0xb6 || string < 0 || string >= 32 || (storedMask >>> string & 1) != 0
-                        || isTarget(code, n, handlers, call) || isTarget(code, n, handlers, at)) {
+                        || isTarget(code, handlers, call) || isTarget(code, handlers, at)) {
                     return -1;
                 }
                 for (int q = 0; q < 31 && q < count; q++) {
@@ -564,17 +563,17 @@ final class LoopRegions {
     }
 
     /** Whether any branch, switch case or handler leads to the instruction at at (so it may not follow the one before). */
-    private boolean isTarget(byte[] code, int n, int[] handlers, int at) {
+    private boolean isTarget(byte[] code, int[] handlers, int at) {
         // The first question of a method marks every target once, instead of a walk over the instructions per question.
         if (!targetsMarked) {
-            markTargets(code, n, handlers);
+            markTargets(code, handlers);
             targetsMarked = true;
         }
         return targetMarks[at] != 0;
     }
 
     /** Marks, per code offset, whether a branch, a switch case or a handler leads there. */
-    private void markTargets(byte[] code, int n, int[] handlers) {
+    private void markTargets(byte[] code, int[] handlers) {
         int length = code.length;
         if (targetMarks.length < length) {
             targetMarks = new byte[length];
