@@ -58,6 +58,7 @@ public final class Compiler implements BackEndClient {
     final BranchTranslator branches = new BranchTranslator(this);
     final StringIntrinsics strings = new StringIntrinsics(this);
     final WrapperIntrinsics wrappers = new WrapperIntrinsics(this);
+    final VectorIntrinsics vectors = new VectorIntrinsics(this);
     final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
@@ -168,6 +169,7 @@ public final class Compiler implements BackEndClient {
         classClass = ClassRegistry.findClass("java.lang.Class", true);
         strings.prepare(decoder);
         wrappers.prepare(decoder);
+        vectors.prepare(decoder);
         monitors.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
         resolved.prepare(constantPool == null ? 0 : constantPool.values.length);

@@ -431,6 +431,9 @@ final class ObjectTranslator {
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
             int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m) : 0;
+            if (op == INVOKEVIRTUAL && done == 0) {
+                done = compiler.vectors.emitRead(m, true);
+            }
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
@@ -446,7 +449,11 @@ final class ObjectTranslator {
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
                 CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
             }
+            int done = op == INVOKEVIRTUAL ? compiler.vectors.emitRead(m, false) : 0;
             m.code = BackEnd.branch(ArmEncoder.AL, true, m.code, MemberLookup.isImageClass(m.cls));
+            if (done != 0) {
+                compiler.bindLocal(done);
+            }
         }
         stack.afterCall();
         stack.pushResult(result);

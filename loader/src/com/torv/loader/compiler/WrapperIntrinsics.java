@@ -165,11 +165,12 @@ final class WrapperIntrinsics {
      * What the tests for an Integer of a method's calls may add to its code:
      * GUARD_BYTES for every invokevirtual of a method named hashCode with
      * the signature ()I, EQUALS_GUARD_BYTES for one named equals with the
-     * signature (Object)Z, whatever its class (ids compared by their low half).
+     * signature (Object)Z, whatever its class (ids compared by their low
+     * half); and the in-line read of Vector.elementAt(int) the same way.
      */
     int guardBytes(byte[] code, LoopRegions loops, ConstantPool pool) {
         int n = loops.instructionCount();
-        if (pool == null || n <= 0 || integerClass == 0) {
+        if (pool == null || n <= 0) {
             return 0;
         }
         // Only the invokes, from the loop finder's list of them.
@@ -189,6 +190,8 @@ final class WrapperIntrinsics {
                         bytes += GUARD_BYTES;
                     } else if (named == equalsIds && equalsName != 0) {
                         bytes += EQUALS_GUARD_BYTES;
+                    } else if (compiler.vectors.isElementAt(named)) {
+                        bytes += VectorIntrinsics.GUARD_BYTES;
                     }
                 }
             }
