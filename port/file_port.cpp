@@ -97,9 +97,15 @@ struct FilePort {
   const void* allowanceProperties = nullptr;
 };
 
+// Made on first use, which is the root's installation on the main thread
+// before the VM thread starts. A plain pointer, not a function-local static:
+// on this processor the static's guard is a library call with a memory
+// barrier (a kernel helper) on every call, and every file native asks.
+FilePort* portInstance = nullptr;
+
 FilePort& port() {
-  static FilePort* instance = new FilePort();  // used until the process ends
-  return *instance;
+  if (portInstance == nullptr) portInstance = new FilePort();  // used until the process ends
+  return *portInstance;
 }
 
 std::int32_t capped(std::int64_t value) { return static_cast<std::int32_t>(std::min<std::int64_t>(value, INT_MAX)); }
