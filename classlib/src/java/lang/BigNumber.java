@@ -13,8 +13,6 @@ final class BigNumber {
     static final int BITS = 28;
     static final int MASK = 0x0FFFFFFF;
     private static final int BASE = 1 << BITS;
-    private static final int HALF = 14;
-    private static final int HALF_MASK = (1 << HALF) - 1;
 
     private BigNumber() {
     }
@@ -92,26 +90,20 @@ final class BigNumber {
     }
 
     /**
-     * a = a x k + add, for 0 <= k, add < 2^31. Each digit's product is made
-     * of four int products of 14-bit halves, all in single registers; every
-     * sum stays below 2^32 and is read unsigned.
+     * a = a x k + add, for 0 <= k, add < 2^31. A digit's product with k is
+     * below 2^59, so product and carry fit a long. (The loop keeps to the
+     * fewest locals, so that all of them get registers.)
      */
     static void multiplyAdd(int[] a, int k, int add) {
         int n = a[0];
-        int kl = k & HALF_MASK;
-        int kh = k >>> HALF;
-        int carry = add;
+        long carry = add;
         for (int i = 1; i <= n; i++) {
-            int x = a[i];
-            int xl = x & HALF_MASK;
-            int xh = x >>> HALF;
-            int mid = xh * kl + xl * kh;
-            int low = xl * kl + ((mid & HALF_MASK) << HALF) + carry;
-            a[i] = low & MASK;
-            carry = xh * kh + (mid >>> HALF) + (low >>> BITS);
+            carry += a[i] * (long) k;
+            a[i] = (int) carry & MASK;
+            carry >>>= BITS;
         }
         while (carry != 0) {
-            a[++n] = carry & MASK;
+            a[++n] = (int) carry & MASK;
             carry >>>= BITS;
         }
         a[0] = n;
@@ -164,32 +156,30 @@ final class BigNumber {
     }
 
     /**
-     * d = d + a x k x 2^(28 offset) for 0 <= k < 2^28; d is not a. Int
-     * products of 14-bit halves as in multiplyAdd.
+     * d = d + a x k x 2^(28 offset) for 0 <= k < 2^28; d is not a. The digits
+     * of d up to the top of the product are made whole first, so that each
+     * step adds a product below 2^56 and a digit without a test.
      */
     static void addMultiple(int[] d, int[] a, int k, int offset) {
         int na = a[0];
         int nd = d[0];
-        for (int i = nd + 1; i <= offset; i++) {
+        int end = offset + na;
+        for (int i = nd + 1; i <= end; i++) {
             d[i] = 0;
         }
-        int kl = k & HALF_MASK;
-        int kh = k >>> HALF;
-        int carry = 0;
-        int j = offset + 1;
-        for (int i = 1; i <= na; i++, j++) {
-            int x = a[i];
-            int xl = x & HALF_MASK;
-            int xh = x >>> HALF;
-            int mid = xh * kl + xl * kh;
-            int low = xl * kl + ((mid & HALF_MASK) << HALF) + carry + (j <= nd ? d[j] : 0);
-            d[j] = low & MASK;
-            carry = xh * kh + (mid >>> HALF) + (low >>> BITS);
+        long carry = 0;
+        for (int j = offset + 1; j <= end; j++) {
+            carry += a[j - offset] * (long) k + d[j];
+            d[j] = (int) carry & MASK;
+            carry >>>= BITS;
         }
+        int j = end + 1;
         for (; carry != 0; j++) {
-            int t = carry + (j <= nd ? d[j] : 0);
-            d[j] = t & MASK;
-            carry = t >>> BITS;
+            if (j <= nd) {
+                carry += d[j];
+            }
+            d[j] = (int) carry & MASK;
+            carry >>>= BITS;
         }
         int n = j - 1 > nd ? j - 1 : nd;
         while (n > 0 && d[n] == 0) {
@@ -211,11 +201,16 @@ final class BigNumber {
                 a[i + words] = a[i];
             }
         } else {
-            int top = a[n] >>> (BITS - bits);
+            // Downwards, each digit read once: the one below is the next step's.
+            int down = BITS - bits;
+            int high = a[n];
+            int top = high >>> down;
             for (int i = n; i > 1; i--) {
-                a[i + words] = ((a[i] << bits) | (a[i - 1] >>> (BITS - bits))) & MASK;
+                int low = a[i - 1];
+                a[i + words] = ((high << bits) | (low >>> down)) & MASK;
+                high = low;
             }
-            a[1 + words] = (a[1] << bits) & MASK;
+            a[1 + words] = (high << bits) & MASK;
             if (top != 0) {
                 n++;
                 a[n + words] = top;
@@ -278,28 +273,19 @@ final class BigNumber {
         destination[0] = n;
     }
 
-    /** a = a - q x b for 0 <= q < 2^31, where q x b <= a; int products as in multiplyAdd. */
+    /** a = a - q x b for 0 <= q < 2^31, where q x b <= a; products in a long as in multiplyAdd. */
     static void subtractMultiple(int[] a, int[] b, int q) {
         int na = a[0];
         int nb = b[0];
-        int ql = q & HALF_MASK;
-        int qh = q >>> HALF;
-        int borrow = 0;
+        long borrow = 0;
         for (int i = 1; i <= na; i++) {
-            int t = borrow;
             if (i <= nb) {
-                int x = b[i];
-                int xl = x & HALF_MASK;
-                int xh = x >>> HALF;
-                int mid = xh * ql + xl * qh;
-                t = xl * ql + ((mid & HALF_MASK) << HALF) + borrow;
-                borrow = xh * qh + (mid >>> HALF) + (t >>> BITS);
+                borrow += b[i] * (long) q;
             } else if (borrow == 0) {
                 break;
-            } else {
-                borrow = t >>> BITS;
             }
-            int d = a[i] - (t & MASK);
+            int d = a[i] - ((int) borrow & MASK);
+            borrow >>>= BITS;
             if (d < 0) {
                 d += BASE;
                 borrow++;
