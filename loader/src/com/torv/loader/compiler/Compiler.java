@@ -483,6 +483,11 @@ public final class Compiler implements BackEndClient {
         }
     }
 
+    /** Whether another path joins the code at offset at, ahead of the current instruction (a stack-map or handler point). */
+    boolean joinsAhead(int at) {
+        return labels.isNextPointAt(at) || handlers.isPointAt(at);
+    }
+
     /** Whether a local is the receiver of an instance method that never overwrites it. */
     boolean isReceiver(int local) {
         return local == 0 && (method.flags & ObjectLayout.ACC_STATIC) == 0 && !receiverStored;
