@@ -280,7 +280,7 @@ public final class Compiler implements BackEndClient {
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
-        loops.analyse(code, m.handlers, constantPool);
+        loops.analyse(code, m.handlers, constantPool, strings);
         nullFacts.analyse(code, m.stackMap, m.handlers, loops);
 
         parseSignature(m.signatureId, isStatic);
