@@ -123,8 +123,9 @@ final class MemoryIntrinsics {
         byte[] code = compiler.bytecode;
         int at = compiler.pc;
         int current = code[compiler.instructionStart] & 0xFF;
-        // Only the bytecodes' own adds: an iinc stores its sum.
-        if (current != IADD && current != ISUB || at >= code.length || compiler.joinsAhead(at)) {
+        // Only the bytecodes' own adds (an iinc stores its sum), and only where the facade is expanded at all.
+        if (current != IADD && current != ISUB || !compiler.sink.isImage() || at >= code.length
+                || compiler.joinsAhead(at)) {
             return false;
         }
         int op = code[at] & 0xFF;
