@@ -348,6 +348,11 @@ public final class Heap implements Uninterruptible {
         if (block == 0) {
             block = slowPathOrThrow();
         }
+        // The usual instance, neither finalizable nor a throwable: one test.
+        if ((flags & (ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
+            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+            return Memory.objectAt(block);
+        }
         if ((flags & ObjectLayout.CLASS_FINALIZABLE) == 0) {
             Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
         } else {
