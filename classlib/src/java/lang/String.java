@@ -264,7 +264,10 @@ public final class String {
     /** h = 31h + c over the characters, from 0; computed on every call. */
     public int hashCode() {
         int h = 0;
-        for (int i = 0; i < count; i++) {
+        // The count read once through length(): the loop counted up to a
+        // length in a local reads each character with no bounds check.
+        int n = length();
+        for (int i = 0; i < n; i++) {
             h = 31 * h + read(i);
         }
         return h;

@@ -54,6 +54,15 @@ public final class StringTests {
         c.equal("world", new String(chars), "getChars of an image string");
         c.equal(0, "".hashCode(), "empty hash");
         c.equal(96354, "abc".hashCode(), "hash of abc");
+        // Substrings (an offset into the characters) of both representations, characters above Latin-1, a long text.
+        c.equal(113318802, image.substring(6).hashCode(), "hash of an image substring");
+        c.equal(3325210, copy.substring(3, 7).hashCode(), "hash of an inner heap substring");
+        c.equal(950555547, heap("\u00e9t\u00e9 \u4e2d\u6587 \uffff").hashCode(), "hash of characters above Latin-1");
+        StringBuffer twenty = new StringBuffer();
+        for (int i = 0; i < 20; i++) {
+            twenty.append(image);
+        }
+        c.equal(-1408432384, twenty.toString().hashCode(), "hash of a long text");
     }
 
     private static void searching(Checks c) {

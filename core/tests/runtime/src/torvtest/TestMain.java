@@ -37,6 +37,7 @@ public final class TestMain {
             new Area("system") { void run() { java.lang.SystemTests.run(); } },
             new Area("task contexts") { void run() { TaskContextTests.run(); } },
             new Area("type checks") { void run() { TypeCheckTests.run(); } },
+            new Area("memory offsets") { void run() { MemoryOffsetTests.run(); } },
             new Area("traps") { void run() { TrapTests.run(); } },
             new Area("exceptions") { void run() { ExceptionTests.run(); } },
             new Area("initialisers") { void run() { InitTests.run(); } },

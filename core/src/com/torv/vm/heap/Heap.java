@@ -111,14 +111,24 @@ public final class Heap implements Uninterruptible {
         }
         // HeapBlocks.round, written out: this runs for every allocation and
         // the compiler does not inline calls.
-        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : (size + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
-        // Every block before the rover is smaller than the threshold.
-        int link = n < threshold ? 0 : rover;
-        int block = link == 0 ? freeHead : Memory.loadWord(link + HeapBlocks.FREE_NEXT);
-        int taken;
+        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        // Every block before the rover is smaller than the threshold. If
+        // statements rather than conditional expressions, and block is also
+        // the block taken: each value goes straight into its local's
+        // register, with no moves where the paths meet.
+        int link = 0;
+        if (n >= threshold) {
+            link = rover;
+        }
+        int block;
+        if (link == 0) {
+            block = freeHead;
+        } else {
+            block = Memory.loadWord(link + HeapBlocks.FREE_NEXT);
+        }
         if (pinMode != PIN_OFF) {
-            taken = takePinned(link, block, n);
-            if (taken == 0) {
+            block = takePinned(link, block, n);
+            if (block == 0) {
                 return 0;
             }
         } else {
@@ -145,7 +155,9 @@ public final class Heap implements Uninterruptible {
                 Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
                 Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
                 Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
-                Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free - n);
+                // The size left, in its local first: a store of a local takes no add for its address.
+                free -= n;
+                Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free);
                 next = rest;
             }
             if (link == 0) {
@@ -154,7 +166,6 @@ public final class Heap implements Uninterruptible {
                 Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
             }
             rover = link;
-            taken = block;
         }
         used += n;
         // Zeroed except word 0. The usual sizes, one or two granules, take
@@ -162,32 +173,32 @@ public final class Heap implements Uninterruptible {
         // blocks (arrays, buffers) go to the C library's block stores,
         // several words an instruction.
         if (n > CLEAR_IN_LINE) {
-            RuntimeSupport.clearMemory(taken + 4, n - 4);
+            RuntimeSupport.clearMemory(block + 4, n - 4);
         } else {
             int zero = 0;
-            Memory.storeWord(taken + 4, zero);
-            Memory.storeWord(taken + 8, zero);
-            Memory.storeWord(taken + 12, zero);
-            Memory.storeWord(taken + 16, zero);
-            Memory.storeWord(taken + 20, zero);
-            Memory.storeWord(taken + 24, zero);
-            Memory.storeWord(taken + 28, zero);
+            Memory.storeWord(block + 4, zero);
+            Memory.storeWord(block + 8, zero);
+            Memory.storeWord(block + 12, zero);
+            Memory.storeWord(block + 16, zero);
+            Memory.storeWord(block + 20, zero);
+            Memory.storeWord(block + 24, zero);
+            Memory.storeWord(block + 28, zero);
             if (n > HeapBlocks.GRANULE) {
-                Memory.storeWord(taken + 32, zero);
-                Memory.storeWord(taken + 36, zero);
-                Memory.storeWord(taken + 40, zero);
-                Memory.storeWord(taken + 44, zero);
-                Memory.storeWord(taken + 48, zero);
-                Memory.storeWord(taken + 52, zero);
-                Memory.storeWord(taken + 56, zero);
-                Memory.storeWord(taken + 60, zero);
+                Memory.storeWord(block + 32, zero);
+                Memory.storeWord(block + 36, zero);
+                Memory.storeWord(block + 40, zero);
+                Memory.storeWord(block + 44, zero);
+                Memory.storeWord(block + 48, zero);
+                Memory.storeWord(block + 52, zero);
+                Memory.storeWord(block + 56, zero);
+                Memory.storeWord(block + 60, zero);
             }
         }
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
-            Memory.storeWord(taken + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
+            Memory.storeWord(block + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
         }
-        return taken;
+        return block;
     }
 
     /** A pinned request: the block of the last candidate in address order, placed at its high end; 0 when none fits. */
@@ -336,6 +347,11 @@ public final class Heap implements Uninterruptible {
         int block = allocate(size);
         if (block == 0) {
             block = slowPathOrThrow();
+        }
+        // The usual instance, neither finalizable nor a throwable: one test.
+        if ((flags & (ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
+            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+            return Memory.objectAt(block);
         }
         if ((flags & ObjectLayout.CLASS_FINALIZABLE) == 0) {
             Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));

@@ -282,7 +282,7 @@ public final class Compiler implements BackEndClient {
         boolean initializer = (m.flags & ObjectLayout.METHOD_STATIC_INITIALIZER) != 0;
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
-        loops.analyse(code, m.handlers, constantPool);
+        loops.analyse(code, m.handlers, constantPool, strings);
         nullFacts.analyse(code, m.stackMap, m.handlers, loops);
 
         parseSignature(m.signatureId, isStatic);
@@ -483,6 +483,11 @@ public final class Compiler implements BackEndClient {
         } else if (op >= 0xac && op <= 0xb0) {
             stack.storeHint = -2;
         }
+    }
+
+    /** Whether another path joins the code at offset at, ahead of the current instruction (a stack-map or handler point). */
+    boolean joinsAhead(int at) {
+        return labels.isNextPointAt(at) || handlers.isPointAt(at);
     }
 
     /** Whether a local is the receiver of an instance method that never overwrites it. */

@@ -76,6 +76,9 @@ final class IntArithmetic {
                 keepLeft(l);
                 return;
             }
+            if (MemoryIntrinsics.foldsOffset(compiler, l, d)) {
+                return;
+            }
             int h = stack.entryRegister(l);
             int u = stack.resultRegister(l);
             ArmAssembler.addImmediate(u, h, d);

@@ -41,7 +41,10 @@ import com.torv.loader.classfile.ConstantPool;
  * invokevirtual length; istore L" without a store of s or L. When that call
  * compiled as String.length (noteStringLength), s is not null and the pair
  * (s, i) is in range of the string's characters at every boundary in
- * [H, X), as for an array.
+ * [H, X), as for an array. So does the length called in the test itself
+ * (iload i; aload s; invokevirtual String.length; if_icmplt H) when the loop
+ * stores neither s nor i: the test passes only for s not null and i below
+ * its length.
  */
 final class LoopRegions {
     private static final int GOTO = 0xa7;
@@ -116,7 +119,7 @@ final class LoopRegions {
     private int expansionBytes;
 
     /** Finds the loops of a method's code and which of them keep facts. */
-    void analyse(byte[] code, int[] handlers, ConstantPool pool) {
+    void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
         count = 0;
         targetsMarked = false;
         int n = instructionStarts(code);
@@ -135,7 +138,7 @@ final class LoopRegions {
         // Every loop's validity first: a bound's walk back crosses the entries of the loops around.
         for (int r = 0; r < count; r++) {
             if (valid[r]) {
-                matchCountedLoop(code, n, handlers, pool, r);
+                matchCountedLoop(code, n, handlers, pool, strings, r);
             }
         }
     }
@@ -380,7 +383,8 @@ final class LoopRegions {
     }
 
     /** Recognises the counted loops (see the class comment). */
-    private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, int r) {
+    private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, StringIntrinsics strings,
+            int r) {
         int k = indexOf(last[r], n);
         int op = code[last[r]] & 0xFF;
         if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
@@ -389,6 +393,7 @@ final class LoopRegions {
         }
         int a = -1;
         int limit = -1;
+        int tested = -1;
         int max;
         int cond;
         if (op == IF_ICMPLT && (limit = loadedLocal(code, starts[k - 1], 0x15, 0x1a)) >= 0) {
@@ -399,6 +404,14 @@ final class LoopRegions {
             cond = k - 3;
             max = Integer.MAX_VALUE - 1;
             if (a < 0 || op != IF_ICMPLT) {
+                return;
+            }
+        } else if ((code[starts[k - 1]] & 0xFF) == INVOKEVIRTUAL
+                && strings.isLengthReference(pool, Bytecodes.half(code, starts[k - 1] + 1))) {
+            tested = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
+            cond = k - 3;
+            max = Integer.MAX_VALUE - 1;
+            if (tested < 0 || op != IF_ICMPLT) {
                 return;
             }
         } else {
@@ -441,11 +454,12 @@ final class LoopRegions {
         }
         for (int q = indexOf(head[r], n); q < k; q++) {
             int at = starts[q];
-            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a) || limit >= 0 && stores(code, at, limit)) {
+            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a) || limit >= 0 && stores(code, at, limit)
+                    || tested >= 0 && stores(code, at, tested)) {
                 return;
             }
         }
-        int string = -1;
+        int string = tested;
         if (limit >= 0) {
             string = lengthSource(code, n, handlers, pk, limit, r);
             if (string < 0 || string == i || storedIn(code, r, string)) {
@@ -471,6 +485,7 @@ final class LoopRegions {
         }
         increment[r] = x;
         stringLocal[r] = string;
+        lengthConfirmed[r] = tested >= 0;
         arrayLocal[r] = a;
         indexLocal[r] = i;
         bound[r] = max;

@@ -2,6 +2,8 @@ package com.torv.loader.compiler;
 
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
+import com.torv.loader.classfile.Bytecodes;
+import com.torv.loader.link.Linker;
 import com.torv.vm.classes.MethodInfo;
 
 /**
@@ -28,9 +30,25 @@ import com.torv.vm.classes.MethodInfo;
  * The register moves cost nothing: the operand's entry is taken over with
  * its new type, and a move is emitted only when the value is finally put
  * where it is used.
+ *
+ * An address a + d or a - d with a constant d that the transfer's offset
+ * holds (-4095 .. 4095 for words and bytes, -255 .. 255 for halfwords and
+ * signed bytes) takes no add: "ldr u, [a, #d]". The add is left out when the
+ * call follows it directly (a load) or after a single push of an int local
+ * or constant (a store's value), and no other path joins the code there.
  */
 final class MemoryIntrinsics {
     static final String FACADE = "com.torv.vm.Memory";
+    private static final int ICONST_M1 = 0x02;
+    private static final int ICONST_5 = 0x08;
+    private static final int BIPUSH = 0x10;
+    private static final int SIPUSH = 0x11;
+    private static final int ILOAD = 0x15;
+    private static final int ILOAD_0 = 0x1a;
+    private static final int ILOAD_3 = 0x1d;
+    private static final int IADD = 0x60;
+    private static final int ISUB = 0x64;
+    private static final int INVOKESTATIC = 0xb8;
 
     /** An entry retyped as an int or as a reference. */
     private static final int TO_INT = -1;
@@ -75,30 +93,118 @@ final class MemoryIntrinsics {
         case ArmEncoder.STRB: {
             stack.pop(2);
             int a = stack.depth;
+            int offset = foldedOffset(compiler, a);
             int address = stack.entryRegister(a);
             int value = stack.entryRegister(a + 1);
-            transfer(instruction, value, address);
+            transfer(instruction, value, address, offset);
             return;
         }
         default: {
             stack.pop(1);
             int a = stack.depth;
+            int offset = foldedOffset(compiler, a);
             compiler.peekStore();
             int address = stack.entryRegister(a);
             int u = stack.resultRegister(a);
-            transfer(instruction, u, address);
+            transfer(instruction, u, address, offset);
             stack.pushRegister(OperandStack.INT, u);
             return;
         }
         }
     }
 
-    private static void transfer(int instruction, int rd, int rn) {
+    /**
+     * Whether the constant add of d to the entry of slot l (the current
+     * instruction, whose operands are popped) is left to the facade call that
+     * follows; if so, the entry stays as it was, now an int, and the call
+     * adds d in its transfer.
+     */
+    static boolean foldsOffset(Compiler compiler, int l, int d) {
+        byte[] code = compiler.bytecode;
+        int at = compiler.pc;
+        int current = code[compiler.instructionStart] & 0xFF;
+        // Only the bytecodes' own adds (an iinc stores its sum), and only where the facade is expanded at all.
+        if (current != IADD && current != ISUB || !compiler.sink.isImage() || at >= code.length
+                || compiler.joinsAhead(at)) {
+            return false;
+        }
+        int op = code[at] & 0xFF;
+        boolean store = false;
+        if (op != INVOKESTATIC) {
+            int push = intPushLength(op);
+            if (push == 0 || at + push >= code.length || compiler.joinsAhead(at + push)) {
+                return false;
+            }
+            at += push;
+            store = true;
+            if ((code[at] & 0xFF) != INVOKESTATIC) {
+                return false;
+            }
+        }
+        if (at + 2 >= code.length) {
+            return false;
+        }
+        MethodInfo m;
+        try {
+            m = compiler.resolved.method(compiler.constantPool, Bytecodes.half(code, at + 1), Linker.INVOKE_STATIC);
+        } catch (OutOfMemoryError e) {
+            throw e;
+        } catch (Error e) {
+            // The call raises its error when it is compiled.
+            return false;
+        }
+        if (!compiler.expandsFacade(m.cls)) {
+            return false;
+        }
+        int instruction = instructionFor(m.getName());
+        boolean isStore = instruction == ArmEncoder.STR || instruction == ArmEncoder.STRH
+                || instruction == ArmEncoder.STRB;
+        boolean isLoad = instruction >= 0 && !isStore;
+        int range = instruction == ArmEncoder.LDR || instruction == ArmEncoder.STR || instruction == ArmEncoder.LDRB
+                || instruction == ArmEncoder.STRB ? 4095 : 255;
+        if ((store ? !isStore : !isLoad) || d < -range || d > range) {
+            return false;
+        }
+        OperandStack stack = compiler.stack;
+        stack.type[l] = -OperandStack.INT;
+        stack.origin[l] = 0;
+        stack.depth = l + 1;
+        stack.offsetUse = at;
+        stack.offsetSlot = l;
+        stack.offsetDelta = d;
+        return true;
+    }
+
+    /** The length of an instruction that only pushes an int local or constant (no code of its own), else 0. */
+    private static int intPushLength(int op) {
+        if (op >= ICONST_M1 && op <= ICONST_5 || op >= ILOAD_0 && op <= ILOAD_3) {
+            return 1;
+        }
+        if (op == BIPUSH || op == ILOAD) {
+            return 2;
+        }
+        return op == SIPUSH ? 3 : 0;
+    }
+
+    /** The offset an add folded into the call at the current instruction left for the address in slot a, else 0. */
+    private static int foldedOffset(Compiler compiler, int a) {
+        OperandStack stack = compiler.stack;
+        if (stack.offsetUse != compiler.instructionStart) {
+            return 0;
+        }
+        stack.offsetUse = -1;
+        if (stack.offsetSlot != a) {
+            throw new CompilerError("folded address offset lost");
+        }
+        return stack.offsetDelta;
+    }
+
+    private static void transfer(int instruction, int rd, int rn, int offset) {
         if (instruction == ArmEncoder.LDR || instruction == ArmEncoder.STR || instruction == ArmEncoder.LDRB
                 || instruction == ArmEncoder.STRB) {
-            ArmAssembler.transfer(instruction, rd, rn, 0);
+            ArmAssembler.transfer(instruction, rd, rn, offset);
         } else {
-            ArmAssembler.transferHalf(instruction, rd, rn, 0);
+            ArmAssembler.transferHalf(instruction, rd, rn, offset);
         }
     }
 

@@ -74,6 +74,15 @@ final class OperandStack {
     /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
     private boolean boundary;
 
+    /**
+     * A constant add folded into the facade call at offsetUse (else -1): the
+     * entry of slot offsetSlot stands for its value plus offsetDelta there
+     * (MemoryIntrinsics.foldsOffset).
+     */
+    int offsetUse = -1;
+    int offsetSlot;
+    int offsetDelta;
+
     /** What the null and bounds checks of the block have proven. */
     final CheckCaches caches = new CheckCaches();
     private final StackMoves moves;
@@ -97,6 +106,7 @@ final class OperandStack {
         storeHint = -1;
         busy = 0;
         boundary = false;
+        offsetUse = -1;
         caches.reset();
     }
 

@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.BackEnd;
+import com.torv.loader.classfile.ConstantPool;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.MemberLookup;
 import com.torv.vm.classes.MethodInfo;
@@ -25,7 +26,8 @@ import com.torv.vm.classes.SymbolTable;
  *
  * No check is left where the index is known to be in range (the pair of
  * string and index in the check caches: checked before in the block, or a
- * loop counted up to the string's length, LoopRegions).
+ * loop counted up to the string's length, held in a local or called in the
+ * loop's test, LoopRegions).
  *
  * An index out of range calls the method itself with the arguments of the
  * call (moved only on that path), which throws: the exception and its
@@ -62,6 +64,26 @@ final class StringIntrinsics {
         readName = SymbolTable.methodNames().lookup("read", false);
         lengthSignature = decoder.encode("()I");
         charAtSignature = decoder.encode("(I)C");
+    }
+
+    /**
+     * Whether the method reference at index of pool names String.length(),
+     * read from its names without resolving it: the class is final and
+     * the only one of that name, so the call is that method.
+     */
+    boolean isLengthReference(ConstantPool pool, int index) {
+        if (stringClass == 0 || lengthName == 0 || pool == null || pool.tag(index) != ConstantPool.METHODREF) {
+            return false;
+        }
+        int reference = pool.values[index];
+        int cls = reference >>> 16;
+        int nameAndType = reference & 0xFFFF;
+        if (pool.tag(cls) != ConstantPool.CLASS || pool.tag(nameAndType) != ConstantPool.NAME_AND_TYPE) {
+            return false;
+        }
+        int ids = pool.values[nameAndType];
+        return MemberLookup.sameId(ids >>> 16, lengthName) && MemberLookup.sameId(ids, lengthSignature)
+                && "java.lang.String".equals(pool.className(cls));
     }
 
     /** Compiles a call of m inline when it is one of them; returns whether it did. */
