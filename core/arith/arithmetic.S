@@ -14,7 +14,7 @@
  *   - result: an int in r0, a long in r0:r1;
  *   - r0-r3, ip and the flags are scratch; r4-r11 (sl and fp included) are
  *     preserved; the return goes through lr;
- *   - leaf routines with no frame and no stack use, with three exceptions,
+ *   - leaf routines with no frame and no stack use, with these exceptions,
  *     each noted at its routine:
  *       ldiv, lrem      a compiled frame of their own (k = 1), from
  *                       which a zero divisor reaches the trap, and the flag
@@ -23,6 +23,8 @@
  *                       save slot of its return address (no further stack);
  *       divideMantissa  saves r4 (one word): its remainder, divisor and
  *                       quotient need six registers;
+ *       ldivConstant,   save r4-r6 and lr (four words); lremConstant also
+ *       lremConstant    pops the two words of its divisor;
  *   - division by zero (idiv, irem, ldiv, lrem) enters
  *     RuntimeSupport.trapArithmetic (built-in code 1, ArithmeticException),
  *     which never returns; the unsigned kernels do not test their divisor.
@@ -212,6 +214,94 @@ endentry Arithmetic.lrem
 torv_helper_frames_end:
 
         .unreq  sign
+
+
+/* ----- Long division by a constant ----------------------------------------
+ *
+ * Arithmetic.ldivConstant  r0:r1 = x, r2:r3 = m, ip = s when k > 0, ~s when
+ *                          k < 0 -> r0:r1 = x / k, truncated toward zero.
+ * Arithmetic.lremConstant  r0:r1 = x, r2:r3 = m, ip = s, [sp] = |k| (low
+ *                          word, then high) -> r0:r1 = x % k, with the
+ *                          dividend's sign; pops the two words of |k|.
+ * m (unsigned) and s (0..62) are the compiler's multiplier and shift of |k|
+ * (DivisionMagic): for every magnitude n <= 2^63, n / |k| is the high 64 bits
+ * of the 128-bit product m * n shifted right by s.  The compiler calls these
+ * only for a k other than 0, +-1 and +-2^n, so nothing raises.
+ * No frame; saves r4-r6 and lr (four words).
+ */
+
+nlo     .req    r0              @ |x|, then the remainder
+nhi     .req    r1
+mlo     .req    r2              @ the multiplier, then |k|
+mhi     .req    r3
+qhi     .req    ip              @ the quotient |x| / |k|
+qlo     .req    lr
+sign    .req    r4              @ 0 or -1: the sign to give the answer
+tmp     .req    r5
+shift   .req    r6
+
+/* qhi:qlo = (the high 64 bits of m * n) >> shift: the four word products,
+ * the low one's low word and the middle column's low word dropped. */
+.macro  long_quotient
+        umull   qhi, tmp, nlo, mlo      @ tmp = hi(nlo * mlo)
+        mov     qlo, #0
+        umlal   tmp, qlo, nlo, mhi      @ qlo:tmp = tmp + nlo * mhi
+        mov     qhi, #0
+        umlal   tmp, qhi, nhi, mlo      @ qhi:tmp = tmp + nhi * mlo (tmp: bits 32-63)
+        adds    qlo, qlo, qhi           @ the two carries into bits 64-95
+        mov     qhi, #0
+        adc     qhi, qhi, #0
+        umlal   qlo, qhi, nhi, mhi      @ qhi:qlo = bits 64-127
+        subs    tmp, shift, #32
+        movpl   qlo, qhi, lsr tmp       @ shift 32..62
+        movpl   qhi, #0
+        rsbmi   tmp, shift, #32         @ shift 0..31: 32 - shift is 1..32, and a
+        movmi   qlo, qlo, lsr shift     @ register shift by 32 gives 0
+        orrmi   qlo, qlo, qhi, lsl tmp
+        movmi   qhi, qhi, lsr shift
+.endm
+
+entry Arithmetic.ldivConstant
+        push    {r4, r5, r6, lr}
+        long_magnitude nlo, nhi, sign
+        movs    shift, ip
+        mvnmi   shift, shift            @ a negative divisor: s was complemented
+        mvnmi   sign, sign              @ and the quotient's sign flips
+        long_quotient
+        eor     r0, qlo, sign           @ r0:r1 = the quotient with its sign
+        eor     r1, qhi, sign
+        subs    r0, r0, sign
+        sbc     r1, r1, sign
+        pop     {r4, r5, r6, pc}
+endentry Arithmetic.ldivConstant
+
+entry Arithmetic.lremConstant
+        push    {r4, r5, r6, lr}
+        long_magnitude nlo, nhi, sign   @ the remainder takes the dividend's sign
+        mov     shift, ip
+        long_quotient
+        ldr     mlo, [sp, #16]          @ |k|, above the four saved words
+        ldr     mhi, [sp, #20]
+        umull   tmp, shift, qlo, mlo    @ shift:tmp = the low 64 bits of q * |k|
+        mla     shift, qlo, mhi, shift
+        mla     shift, qhi, mlo, shift
+        subs    nlo, nlo, tmp           @ |x| - q * |k|, below |k|
+        sbc     nhi, nhi, shift
+        long_negate_if nlo, nhi, sign
+        pop     {r4, r5, r6, lr}
+        add     sp, sp, #8              @ the two words of |k|
+        bx      lr
+endentry Arithmetic.lremConstant
+
+        .unreq  nlo
+        .unreq  nhi
+        .unreq  mlo
+        .unreq  mhi
+        .unreq  qhi
+        .unreq  qlo
+        .unreq  sign
+        .unreq  tmp
+        .unreq  shift
 
 
 /* Arithmetic.ldivmod  r0:r1 = dividend, r2:r3 = divisor (non-zero), both

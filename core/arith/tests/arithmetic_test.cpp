@@ -43,6 +43,10 @@ extern const std::uint32_t probe_lrem_zero_call[];
 std::uint32_t probe_preserved(std::uintptr_t helper, const std::uint32_t* args,
                               std::uint32_t* result);
 
+// The division-by-constant helpers, through the AAPCS shims of trap_probe.S.
+std::int64_t probe_ldiv_constant(std::int64_t x, std::uint64_t m, std::int32_t s);
+std::int64_t probe_lrem_constant(std::int64_t x, std::uint64_t m, std::int32_t s, std::uint64_t a);
+
 void RuntimeSupport_trapArithmetic() __asm__("RuntimeSupport.trapArithmetic");
 }
 
@@ -274,6 +278,57 @@ TEST(ArithmeticEdgeCases, LdivmodByOneWordDivisors) {
     for (std::uint64_t b : divisors) {
       EXPECT_EQ(Arithmetic_ldivmod(a, b, 0), a / b) << a << " / " << b;
       EXPECT_EQ(Arithmetic_ldivmod(a, b, 1), a % b) << a << " % " << b;
+    }
+  }
+}
+
+// Division by a constant: each divisor's multiplier and shift as the
+// compiler computes them, in both signs, over edge, near-multiple and
+// pseudo-random dividends, against the C compiler's division.
+TEST(ArithmeticEdgeCases, LongDivisionByConstantMultipliers) {
+  struct Magic {
+    std::uint64_t divisor, multiplier;
+    std::int32_t shift;
+  };
+  const Magic magics[] = {
+      {0x3ULL, 0xAAAAAAAAAAAAAAABULL, 1},
+      {0x7ULL, 0x4924924924924925ULL, 1},
+      {0x9ULL, 0xE38E38E38E38E38FULL, 3},
+      {0xAULL, 0xCCCCCCCCCCCCCCCDULL, 3},
+      {0x275ULL, 0xD061ADC9766F8447ULL, 9},
+      {0x3E8ULL, 0x20C49BA5E353F7CFULL, 7},
+      {0x3B9ACA07ULL, 0x89705F3112A28FE5ULL, 29},
+      {0xFFFFFFFFULL, 0x8000000080000001ULL, 31},
+      {0x100000001ULL, 0xFFFFFFFF00000001ULL, 32},
+      {0x2386F26FC10000ULL, 0x39A5652FB1137857ULL, 51},
+      {0x38D7EA4C68000ULL, 0x480EBE7B9D58566DULL, 48},
+      {0x7FFFFFFFFFFFFFFFULL, 0x4000000000000001ULL, 61},
+      {0x5555555555555555ULL, 0xC000000000000001ULL, 62},
+      {0x4000000000000001ULL, 0xFFFFFFFFFFFFFFFDULL, 62},
+  };
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  for (const Magic& magic : magics) {
+    const std::int64_t a = static_cast<std::int64_t>(magic.divisor);
+    std::int64_t dividends[40] = {0, 1, -1, kLongMin, kLongMin + 1, std::numeric_limits<std::int64_t>::max(),
+                                  a, -a, a - 1, 1 - a, a + 1, -a - 1};
+    std::size_t n = 12;
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max() / a * a;
+    for (std::int64_t near = -1; near <= 1; near++) {
+      dividends[n++] = top + near;
+      dividends[n++] = -top - near;
+    }
+    while (n < 40) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      dividends[n++] = static_cast<std::int64_t>(seed >> (seed & 63));
+    }
+    for (std::int64_t x : dividends) {
+      for (std::int64_t k : {a, -a}) {
+        const std::int32_t s = k < 0 ? ~magic.shift : magic.shift;
+        EXPECT_EQ(probe_ldiv_constant(x, magic.multiplier, s), x / k) << x << " / " << k;
+        EXPECT_EQ(probe_lrem_constant(x, magic.multiplier, magic.shift, magic.divisor), x % k) << x << " % " << k;
+      }
     }
   }
 }
