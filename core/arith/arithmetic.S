@@ -23,6 +23,7 @@
  *                       save slot of its return address (no further stack);
  *       divideMantissa  saves r4 (one word): its remainder, divisor and
  *                       quotient need six registers;
+ *       udiv64by32      saves r4-r7 (four words);
  *       ldivConstant,   save r4-r6 and lr (four words); lremConstant also
  *       lremConstant    pops the two words of its divisor;
  *   - division by zero (idiv, irem, ldiv, lrem) enters
@@ -569,36 +570,97 @@ udivmod32:
 
 /* Arithmetic.udiv64by32  r0:r1 = dividend, r2 = divisor, unsigned, with
  *                        r1 < r2 -> r0 = quotient (32 bits), r1 = remainder.
- * No frame, no stack.  Restoring division: r1 is the partial remainder and r0
- * the dividend bits still to come; each step shifts r1:r0 left by one (the
- * bit leaving r1 in C, since the divisor may use all 32 bits), subtracts the
- * divisor when it fits and puts the quotient bit into the bit of r0 just
- * vacated.
+ * No frame; saves r4-r7 (four words); ip is left alone (ldivmod keeps its
+ * quotient's high word there).
+ *
+ * By the reciprocal: with s = clz(divisor), D = divisor << s has its top bit
+ * set and N = dividend << s its high word below D (same quotient, remainder
+ * << s).  V, the reciprocal's fraction (2^32 + V <= 2^64 / D), comes from
+ * the table entry of D's next eight bits, within 2^-8, then two Newton
+ * steps: V += E + hi(E * V), E the high word of 2^64 - D (2^32 + V).  A
+ * Newton step from below stays below and every truncation rounds down, so V
+ * never exceeds the true fraction (its shortfall is a few units).  Then
+ * q = N1 + hi(N1 * V + N0) is at most the quotient, and a few steps of
+ * r -= D, q += 1 (almost always none or one) finish it.
  */
 
-low     .req    r0              @ dividend bits to come, then the quotient
-rem     .req    r1
-dvs     .req    r2
-rounds  .req    r3
+n0      .req    r0              @ dividend, normalised, then the remainder
+n1      .req    r1
+dvs     .req    r2              @ divisor, normalised
+shift   .req    r3
+recip   .req    r4              @ V
+tlo     .req    r5
+thi     .req    r6
+quo     .req    r7
 
 entry Arithmetic.udiv64by32
-        mov     rounds, #8
-1:      .rept   4
-        adds    low, low, low
-        adcs    rem, rem, rem           @ C: the remainder reached 2^32
-        cmpcc   rem, dvs                @ C: the divisor fits
-        subcs   rem, rem, dvs
-        orrcs   low, low, #1
+        push    {r4-r7}
+        clz     shift, dvs
+        mov     dvs, dvs, lsl shift
+        rsb     tlo, shift, #32         @ 32 - s is 1..32, and a register
+        mov     n1, n1, lsl shift       @ shift by 32 gives 0 (s = 0)
+        orr     n1, n1, n0, lsr tlo
+        mov     n0, n0, lsl shift
+
+        ldr     tlo, =reciprocal_table
+        mov     recip, dvs, lsl #1
+        mov     recip, recip, lsr #24   @ D's bits 30..23
+        add     recip, tlo, recip, lsl #1
+        ldrh    recip, [recip]
+        mov     recip, recip, lsl #16
+        .rept   2
+        umull   tlo, thi, dvs, recip    @ thi:tlo = D * V
+        rsbs    tlo, tlo, #0            @ C: no borrow from the low word
+        rsc     thi, thi, #0
+        sub     thi, thi, dvs           @ E = hi(2^64 - D * 2^32 - D * V)
+        umull   tlo, quo, recip, thi    @ quo = hi(V * E)
+        add     recip, recip, thi
+        add     recip, recip, quo
         .endr
-        subs    rounds, rounds, #1
-        bne     1b
+
+        umull   tlo, quo, n1, recip     @ q = N1 + hi(N1 * V + N0)
+        adds    tlo, tlo, n0
+        adc     quo, quo, n1
+        umull   tlo, thi, quo, dvs      @ r = N - q * D
+        subs    n0, n0, tlo
+        sbc     n1, n1, thi
+1:      cmp     n1, #0                  @ C: r >= D (a non-zero high word or
+        cmpeq   n0, dvs                 @ a low word at or above D)
+        bcc     2f
+        subs    n0, n0, dvs
+        sbc     n1, n1, #0
+        add     quo, quo, #1
+        b       1b
+2:      mov     r1, n0, lsr shift
+        mov     r0, quo
+        pop     {r4-r7}
         bx      lr
+        .ltorg
 endentry Arithmetic.udiv64by32
 
-        .unreq  low
-        .unreq  rem
+        .unreq  n0
+        .unreq  n1
         .unreq  dvs
-        .unreq  rounds
+        .unreq  shift
+        .unreq  recip
+        .unreq  tlo
+        .unreq  thi
+        .unreq  quo
+
+/* The reciprocal's first fraction for a normalised divisor D, by D's bits
+ * 30..23 (i): the top 16 bits of 2^64 / (2^31 + (i + 1) 2^23) - 2^32, the
+ * value at the top of the entry's range, so below every D's own. */
+        .section .rodata
+        .p2align 1
+        .type   reciprocal_table, %object
+reciprocal_table:
+        .set    .Lentry, 0
+        .rept   256
+        .hword  0x2000000 / (257 + .Lentry) - 0x10000
+        .set    .Lentry, .Lentry + 1
+        .endr
+        .size   reciprocal_table, . - reciprocal_table
+        .text
 
 
 /* Arithmetic.umul32  r0, r1 unsigned -> r0:r1 = the full 64-bit product.

@@ -333,6 +333,33 @@ TEST(ArithmeticEdgeCases, LongDivisionByConstantMultipliers) {
   }
 }
 
+// The reciprocal step of udiv64by32 over every divisor length and the
+// high words nearest the divisor, where its correction steps run most.
+TEST(ArithmeticEdgeCases, Udiv64by32OverEveryDivisorLength) {
+  std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+  std::uint32_t failures = 0;
+  for (int i = 0; i < 200000; i++) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    std::uint32_t d = static_cast<std::uint32_t>(seed) >> (i % 32);
+    if (d == 0) {
+      continue;
+    }
+    const std::uint32_t high = (i & 2) != 0 ? d - 1 - static_cast<std::uint32_t>(seed >> 40) % std::min(d, 4u)
+                                            : static_cast<std::uint32_t>(seed >> 32) % d;
+    const std::uint32_t low = (i & 4) != 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(seed >> 16);
+    const std::uint64_t a = std::uint64_t{high} << 32 | low;
+    const std::uint64_t got = Arithmetic_udiv64by32(a, d);
+    if ((got & 0xFFFFFFFFu) != a / d || got >> 32 != a % d) {
+      if (++failures <= 5) {
+        ADD_FAILURE() << a << " / " << d << ": quotient " << (got & 0xFFFFFFFFu) << ", remainder " << (got >> 32);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
 TEST(ArithmeticEdgeCases, LongShiftCountIsTakenModulo64) {
   const std::int64_t x = 0x0123456789ABCDEF;
   EXPECT_EQ(Arithmetic_lshl(x, 64), x);
