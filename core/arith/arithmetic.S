@@ -20,7 +20,8 @@
  *                       which a zero divisor reaches the trap, and the flag
  *                       word they pass to ldivmod;
  *       ldivmod         its flag argument at [sp], which it also reuses as the
- *                       save slot of its return address (no further stack);
+ *                       save slot of its return address; saves r4-r7 (four
+ *                       words) on one of its paths;
  *       divideMantissa  saves r4 (one word): its remainder, divisor and
  *                       quotient need six registers;
  *       udiv64by32      saves r4-r7 (four words);
@@ -308,16 +309,18 @@ endentry Arithmetic.lremConstant
 /* Arithmetic.ldivmod  r0:r1 = dividend, r2:r3 = divisor (non-zero), both
  *                     unsigned; [sp] = flag, 0 for the quotient, 1 (any
  *                     non-zero value) for the remainder -> r0:r1 = that answer.
- * No frame.  Its only stack use is its argument word: it replaces the flag
+ * No frame.  Its stack use is its argument word: it replaces the flag
  * there with the return address, the flag kept in bit 0 (ARM-state return
- * addresses are word-aligned), which frees lr for the quotient.  Preserves
- * r4-r11.
+ * addresses are word-aligned), which frees lr for the quotient; and four
+ * words where it saves r4-r7 for the one-word step of a two-word divisor.
+ * Preserves r4-r11.
  *
  * Shift and subtract: with s = clz(divisor) - clz(dividend) (64-bit counts)
  * the divisor shifted left by s has its top bit where the dividend has its;
- * then s + 1 rounds compare the shifted divisor with what is left of the
- * dividend, subtract it when it fits, shift the quotient bit in and step the
- * divisor back by one bit.  What is left at the end is the remainder.  The
+ * a divisor of two words with s >= 5 takes one 64-by-32 step instead (at
+ * label 7); otherwise s + 1 rounds compare the shifted divisor with what is
+ * left of the dividend, subtract it when it fits, shift the quotient bit in
+ * and step the divisor back by one bit.  What is left at the end is the remainder.  The
  * quotient starts as a marker bit at 63 - s, which leaves qhi exactly when
  * the last quotient bit comes in, so no counter is needed.
  */
@@ -350,6 +353,8 @@ entry Arithmetic.ldivmod
         movlt   qhi, #0                 @ divisor above the dividend: quotient 0,
         movlt   qlo, #0                 @ remainder the dividend
         blt     3f
+        cmp     qhi, #5                 @ s >= 5: one word step beats the
+        bge     7f                      @ bit loop
 
         subs    qlo, qhi, #32           @ divisor <<= s
         movge   dhi, dlo, lsl qlo       @ s >= 32 (then dhi was 0)
@@ -420,6 +425,47 @@ entry Arithmetic.ldivmod
         ldr     r2, [sp]
         bic     r2, r2, #1
         bx      r2
+
+/* A divisor of two words (so a quotient below 2^32) and s >= 5: with
+ * n = clz(dhi), one udiv64by32 of half the dividend by the divisor's top
+ * word normalised, d1 = (divisor << n) >> 32, gives q1, and q1 >> (31 - n)
+ * is the quotient or one above it (never more).  One below that, then one
+ * step up when what is left is still at or above the divisor, is exact.
+ * Saves r4-r7 round the call (udiv64by32 keeps ip and r4-r7). */
+7:      push    {r4-r7}
+        mov     r4, nlo                 @ r5:r4 = the dividend, r7:r6 = the divisor
+        mov     r5, nhi
+        mov     r6, dlo
+        mov     r7, dhi
+        clz     ip, dhi                 @ n
+        rsb     lr, ip, #32             @ 32 - n is 1..32, and a register
+        mov     r2, dhi, lsl ip         @ shift by 32 gives 0 (n = 0)
+        orr     r2, r2, r6, lsr lr      @ d1, top bit set (r6: dlo, which r2 was)
+        mov     r0, nlo, lsr #1         @ r1:r0 = dividend / 2, r1 < 2^31 <= d1
+        orr     r0, r0, nhi, lsl #31
+        mov     r1, nhi, lsr #1
+        bl      Arithmetic.udiv64by32   @ r0 = q1
+        rsb     ip, ip, #31
+        movs    r0, r0, lsr ip
+        subne   r0, r0, #1              @ the quotient or one below it
+        umull   r2, r3, r0, r6          @ r3:r2 = dividend - q * divisor
+        mla     r3, r0, r7, r3
+        subs    r2, r4, r2
+        sbc     r3, r5, r3
+        cmp     r3, r7                  @ C: still at or above the divisor
+        cmpeq   r2, r6
+        bcc     8f
+        subs    r2, r2, r6
+        sbc     r3, r3, r7
+        add     r0, r0, #1
+8:      pop     {r4-r7}
+        ldr     ip, [sp]
+        tst     ip, #1
+        movne   r0, r2                  @ flag 1: the remainder, r3:r2
+        movne   r1, r3
+        moveq   r1, #0                  @ flag 0: the quotient, one word
+        bic     ip, ip, #1
+        bx      ip
 endentry Arithmetic.ldivmod
 
         .unreq  nlo

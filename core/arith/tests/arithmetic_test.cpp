@@ -282,6 +282,13 @@ TEST(ArithmeticEdgeCases, LdivmodByOneWordDivisors) {
   }
 }
 
+// A xorshift step: the next of a fixed sequence of pseudo-random words.
+void next_random(std::uint64_t& seed) {
+  seed ^= seed << 13;
+  seed ^= seed >> 7;
+  seed ^= seed << 17;
+}
+
 // Division by a constant: each divisor's multiplier and shift as the
 // compiler computes them, in both signs, over edge, near-multiple and
 // pseudo-random dividends, against the C compiler's division.
@@ -318,9 +325,7 @@ TEST(ArithmeticEdgeCases, LongDivisionByConstantMultipliers) {
       dividends[n++] = -top - near;
     }
     while (n < 40) {
-      seed ^= seed << 13;
-      seed ^= seed >> 7;
-      seed ^= seed << 17;
+      next_random(seed);
       dividends[n++] = static_cast<std::int64_t>(seed >> (seed & 63));
     }
     for (std::int64_t x : dividends) {
@@ -339,9 +344,7 @@ TEST(ArithmeticEdgeCases, Udiv64by32OverEveryDivisorLength) {
   std::uint64_t seed = 0x2545F4914F6CDD1DULL;
   std::uint32_t failures = 0;
   for (int i = 0; i < 200000; i++) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
+    next_random(seed);
     std::uint32_t d = static_cast<std::uint32_t>(seed) >> (i % 32);
     if (d == 0) {
       continue;
@@ -354,6 +357,34 @@ TEST(ArithmeticEdgeCases, Udiv64by32OverEveryDivisorLength) {
     if ((got & 0xFFFFFFFFu) != a / d || got >> 32 != a % d) {
       if (++failures <= 5) {
         ADD_FAILURE() << a << " / " << d << ": quotient " << (got & 0xFFFFFFFFu) << ", remainder " << (got >> 32);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+// Two-word divisors against dividends 0 to 32 bits longer (both the bit
+// loop and the one-word step), at and around multiples of the divisor.
+TEST(ArithmeticEdgeCases, LdivmodByTwoWordDivisors) {
+  std::uint64_t seed = 0x853C49E6748FEA9BULL;
+  std::uint32_t failures = 0;
+  for (int i = 0; i < 100000; i++) {
+    next_random(seed);
+    const int bits = 33 + i % 31;  // divisor length 33..63
+    const std::uint64_t b = (seed >> (64 - bits)) | (std::uint64_t{1} << (bits - 1));
+    const std::uint64_t q = (seed * 0x9E3779B97F4A7C15ULL) >> (32 + i % 33);
+    const std::uint64_t room = ~std::uint64_t{0} / b;
+    const std::uint64_t base = std::min(q, room) * b;
+    const std::uint64_t offsets[] = {0, 1, b - 1, ~std::uint64_t{0}};
+    for (std::uint64_t off : offsets) {
+      const std::uint64_t a = off == ~std::uint64_t{0} ? base - 1 : base + off;
+      if ((off != 0 && off != ~std::uint64_t{0} && a < base) || (off == ~std::uint64_t{0} && base == 0)) {
+        continue;
+      }
+      if (Arithmetic_ldivmod(a, b, 0) != a / b || Arithmetic_ldivmod(a, b, 1) != a % b) {
+        if (++failures <= 5) {
+          ADD_FAILURE() << a << " / " << b;
+        }
       }
     }
   }
