@@ -28,7 +28,8 @@ final class LongArithmetic {
      * Code bytes an operation emits at most beyond the estimate's allowance
      * per bytecode byte, counted by the walk that finds the loops: lcmp's
      * seven instructions, lmul's three and a shift's three, with room for
-     * the two result registers' spills.
+     * the two result registers' spills; and the divisions by a constant,
+     * the int ones (IntArithmetic's) too, whichever code the divisor gets.
      */
     static int excessBytes(int op) {
         switch (op) {
