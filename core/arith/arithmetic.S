@@ -14,15 +14,19 @@
  *   - result: an int in r0, a long in r0:r1;
  *   - r0-r3, ip and the flags are scratch; r4-r11 (sl and fp included) are
  *     preserved; the return goes through lr;
- *   - leaf routines with no frame and no stack use, with three exceptions,
+ *   - leaf routines with no frame and no stack use, with these exceptions,
  *     each noted at its routine:
  *       ldiv, lrem      a compiled frame of their own (k = 1), from
  *                       which a zero divisor reaches the trap, and the flag
  *                       word they pass to ldivmod;
  *       ldivmod         its flag argument at [sp], which it also reuses as the
- *                       save slot of its return address (no further stack);
+ *                       save slot of its return address; saves r4-r7 (four
+ *                       words) on one of its paths;
  *       divideMantissa  saves r4 (one word): its remainder, divisor and
  *                       quotient need six registers;
+ *       udiv64by32      saves r4-r7 (four words);
+ *       ldivConstant,   save r4-r6 and lr (four words); lremConstant also
+ *       lremConstant    pops the two words of its divisor;
  *   - division by zero (idiv, irem, ldiv, lrem) enters
  *     RuntimeSupport.trapArithmetic (built-in code 1, ArithmeticException),
  *     which never returns; the unsigned kernels do not test their divisor.
@@ -214,19 +218,109 @@ torv_helper_frames_end:
         .unreq  sign
 
 
+/* ----- Long division by a constant ----------------------------------------
+ *
+ * Arithmetic.ldivConstant  r0:r1 = x, r2:r3 = m, ip = s when k > 0, ~s when
+ *                          k < 0 -> r0:r1 = x / k, truncated toward zero.
+ * Arithmetic.lremConstant  r0:r1 = x, r2:r3 = m, ip = s, [sp] = |k| (low
+ *                          word, then high) -> r0:r1 = x % k, with the
+ *                          dividend's sign; pops the two words of |k|.
+ * m (unsigned) and s (0..62) are the compiler's multiplier and shift of |k|
+ * (DivisionMagic): for every magnitude n <= 2^63, n / |k| is the high 64 bits
+ * of the 128-bit product m * n shifted right by s.  The compiler calls these
+ * only for a k other than 0, +-1 and +-2^n, so nothing raises.
+ * No frame; saves r4-r6 and lr (four words).
+ */
+
+nlo     .req    r0              @ |x|, then the remainder
+nhi     .req    r1
+mlo     .req    r2              @ the multiplier, then |k|
+mhi     .req    r3
+qhi     .req    ip              @ the quotient |x| / |k|
+qlo     .req    lr
+sign    .req    r4              @ 0 or -1: the sign to give the answer
+tmp     .req    r5
+shift   .req    r6
+
+/* qhi:qlo = (the high 64 bits of m * n) >> shift: the four word products,
+ * the low one's low word and the middle column's low word dropped. */
+.macro  long_quotient
+        umull   qhi, tmp, nlo, mlo      @ tmp = hi(nlo * mlo)
+        mov     qlo, #0
+        umlal   tmp, qlo, nlo, mhi      @ qlo:tmp = tmp + nlo * mhi
+        mov     qhi, #0
+        umlal   tmp, qhi, nhi, mlo      @ qhi:tmp = tmp + nhi * mlo (tmp: bits 32-63)
+        adds    qlo, qlo, qhi           @ the two carries into bits 64-95
+        mov     qhi, #0
+        adc     qhi, qhi, #0
+        umlal   qlo, qhi, nhi, mhi      @ qhi:qlo = bits 64-127
+        subs    tmp, shift, #32
+        movpl   qlo, qhi, lsr tmp       @ shift 32..62
+        movpl   qhi, #0
+        rsbmi   tmp, shift, #32         @ shift 0..31: 32 - shift is 1..32, and a
+        movmi   qlo, qlo, lsr shift     @ register shift by 32 gives 0
+        orrmi   qlo, qlo, qhi, lsl tmp
+        movmi   qhi, qhi, lsr shift
+.endm
+
+entry Arithmetic.ldivConstant
+        push    {r4, r5, r6, lr}
+        long_magnitude nlo, nhi, sign
+        movs    shift, ip
+        mvnmi   shift, shift            @ a negative divisor: s was complemented
+        mvnmi   sign, sign              @ and the quotient's sign flips
+        long_quotient
+        eor     r0, qlo, sign           @ r0:r1 = the quotient with its sign
+        eor     r1, qhi, sign
+        subs    r0, r0, sign
+        sbc     r1, r1, sign
+        pop     {r4, r5, r6, pc}
+endentry Arithmetic.ldivConstant
+
+entry Arithmetic.lremConstant
+        push    {r4, r5, r6, lr}
+        long_magnitude nlo, nhi, sign   @ the remainder takes the dividend's sign
+        mov     shift, ip
+        long_quotient
+        ldr     mlo, [sp, #16]          @ |k|, above the four saved words
+        ldr     mhi, [sp, #20]
+        umull   tmp, shift, qlo, mlo    @ shift:tmp = the low 64 bits of q * |k|
+        mla     shift, qlo, mhi, shift
+        mla     shift, qhi, mlo, shift
+        subs    nlo, nlo, tmp           @ |x| - q * |k|, below |k|
+        sbc     nhi, nhi, shift
+        long_negate_if nlo, nhi, sign
+        pop     {r4, r5, r6, lr}
+        add     sp, sp, #8              @ the two words of |k|
+        bx      lr
+endentry Arithmetic.lremConstant
+
+        .unreq  nlo
+        .unreq  nhi
+        .unreq  mlo
+        .unreq  mhi
+        .unreq  qhi
+        .unreq  qlo
+        .unreq  sign
+        .unreq  tmp
+        .unreq  shift
+
+
 /* Arithmetic.ldivmod  r0:r1 = dividend, r2:r3 = divisor (non-zero), both
  *                     unsigned; [sp] = flag, 0 for the quotient, 1 (any
  *                     non-zero value) for the remainder -> r0:r1 = that answer.
- * No frame.  Its only stack use is its argument word: it replaces the flag
+ * No frame.  Its stack use is its argument word: it replaces the flag
  * there with the return address, the flag kept in bit 0 (ARM-state return
- * addresses are word-aligned), which frees lr for the quotient.  Preserves
- * r4-r11.
+ * addresses are word-aligned), which frees lr for the quotient; and four
+ * words where it saves r4-r7 for the one-word step of a two-word divisor.
+ * Preserves r4-r11.
  *
  * Shift and subtract: with s = clz(divisor) - clz(dividend) (64-bit counts)
  * the divisor shifted left by s has its top bit where the dividend has its;
- * then s + 1 rounds compare the shifted divisor with what is left of the
- * dividend, subtract it when it fits, shift the quotient bit in and step the
- * divisor back by one bit.  What is left at the end is the remainder.  The
+ * a divisor of two words with s >= 5 takes one 64-by-32 step instead (at
+ * label 7); otherwise s + 1 rounds compare the shifted divisor with what is
+ * left of the dividend, subtract it when it fits, shift the quotient bit in
+ * and step the divisor back by one bit.  What is left at the end is the remainder.  The
  * quotient starts as a marker bit at 63 - s, which leaves qhi exactly when
  * the last quotient bit comes in, so no counter is needed.
  */
@@ -259,6 +353,8 @@ entry Arithmetic.ldivmod
         movlt   qhi, #0                 @ divisor above the dividend: quotient 0,
         movlt   qlo, #0                 @ remainder the dividend
         blt     3f
+        cmp     qhi, #5                 @ s >= 5: one word step beats the
+        bge     7f                      @ bit loop
 
         subs    qlo, qhi, #32           @ divisor <<= s
         movge   dhi, dlo, lsl qlo       @ s >= 32 (then dhi was 0)
@@ -329,6 +425,47 @@ entry Arithmetic.ldivmod
         ldr     r2, [sp]
         bic     r2, r2, #1
         bx      r2
+
+/* A divisor of two words (so a quotient below 2^32) and s >= 5: with
+ * n = clz(dhi), one udiv64by32 of half the dividend by the divisor's top
+ * word normalised, d1 = (divisor << n) >> 32, gives q1, and q1 >> (31 - n)
+ * is the quotient or one above it (never more).  One below that, then one
+ * step up when what is left is still at or above the divisor, is exact.
+ * Saves r4-r7 round the call (udiv64by32 keeps ip and r4-r7). */
+7:      push    {r4-r7}
+        mov     r4, nlo                 @ r5:r4 = the dividend, r7:r6 = the divisor
+        mov     r5, nhi
+        mov     r6, dlo
+        mov     r7, dhi
+        clz     ip, dhi                 @ n
+        rsb     lr, ip, #32             @ 32 - n is 1..32, and a register
+        mov     r2, dhi, lsl ip         @ shift by 32 gives 0 (n = 0)
+        orr     r2, r2, r6, lsr lr      @ d1, top bit set (r6: dlo, which r2 was)
+        mov     r0, nlo, lsr #1         @ r1:r0 = dividend / 2, r1 < 2^31 <= d1
+        orr     r0, r0, nhi, lsl #31
+        mov     r1, nhi, lsr #1
+        bl      Arithmetic.udiv64by32   @ r0 = q1
+        rsb     ip, ip, #31
+        movs    r0, r0, lsr ip
+        subne   r0, r0, #1              @ the quotient or one below it
+        umull   r2, r3, r0, r6          @ r3:r2 = dividend - q * divisor
+        mla     r3, r0, r7, r3
+        subs    r2, r4, r2
+        sbc     r3, r5, r3
+        cmp     r3, r7                  @ C: still at or above the divisor
+        cmpeq   r2, r6
+        bcc     8f
+        subs    r2, r2, r6
+        sbc     r3, r3, r7
+        add     r0, r0, #1
+8:      pop     {r4-r7}
+        ldr     ip, [sp]
+        tst     ip, #1
+        movne   r0, r2                  @ flag 1: the remainder, r3:r2
+        movne   r1, r3
+        moveq   r1, #0                  @ flag 0: the quotient, one word
+        bic     ip, ip, #1
+        bx      ip
 endentry Arithmetic.ldivmod
 
         .unreq  nlo
@@ -479,36 +616,97 @@ udivmod32:
 
 /* Arithmetic.udiv64by32  r0:r1 = dividend, r2 = divisor, unsigned, with
  *                        r1 < r2 -> r0 = quotient (32 bits), r1 = remainder.
- * No frame, no stack.  Restoring division: r1 is the partial remainder and r0
- * the dividend bits still to come; each step shifts r1:r0 left by one (the
- * bit leaving r1 in C, since the divisor may use all 32 bits), subtracts the
- * divisor when it fits and puts the quotient bit into the bit of r0 just
- * vacated.
+ * No frame; saves r4-r7 (four words); ip is left alone (ldivmod keeps its
+ * quotient's high word there).
+ *
+ * By the reciprocal: with s = clz(divisor), D = divisor << s has its top bit
+ * set and N = dividend << s its high word below D (same quotient, remainder
+ * << s).  V, the reciprocal's fraction (2^32 + V <= 2^64 / D), comes from
+ * the table entry of D's next eight bits, within 2^-8, then two Newton
+ * steps: V += E + hi(E * V), E the high word of 2^64 - D (2^32 + V).  A
+ * Newton step from below stays below and every truncation rounds down, so V
+ * never exceeds the true fraction (its shortfall is a few units).  Then
+ * q = N1 + hi(N1 * V + N0) is at most the quotient, and a few steps of
+ * r -= D, q += 1 (almost always none or one) finish it.
  */
 
-low     .req    r0              @ dividend bits to come, then the quotient
-rem     .req    r1
-dvs     .req    r2
-rounds  .req    r3
+n0      .req    r0              @ dividend, normalised, then the remainder
+n1      .req    r1
+dvs     .req    r2              @ divisor, normalised
+shift   .req    r3
+recip   .req    r4              @ V
+tlo     .req    r5
+thi     .req    r6
+quo     .req    r7
 
 entry Arithmetic.udiv64by32
-        mov     rounds, #8
-1:      .rept   4
-        adds    low, low, low
-        adcs    rem, rem, rem           @ C: the remainder reached 2^32
-        cmpcc   rem, dvs                @ C: the divisor fits
-        subcs   rem, rem, dvs
-        orrcs   low, low, #1
+        push    {r4-r7}
+        clz     shift, dvs
+        mov     dvs, dvs, lsl shift
+        rsb     tlo, shift, #32         @ 32 - s is 1..32, and a register
+        mov     n1, n1, lsl shift       @ shift by 32 gives 0 (s = 0)
+        orr     n1, n1, n0, lsr tlo
+        mov     n0, n0, lsl shift
+
+        ldr     tlo, =reciprocal_table
+        mov     recip, dvs, lsl #1
+        mov     recip, recip, lsr #24   @ D's bits 30..23
+        add     recip, tlo, recip, lsl #1
+        ldrh    recip, [recip]
+        mov     recip, recip, lsl #16
+        .rept   2
+        umull   tlo, thi, dvs, recip    @ thi:tlo = D * V
+        rsbs    tlo, tlo, #0            @ C: no borrow from the low word
+        rsc     thi, thi, #0
+        sub     thi, thi, dvs           @ E = hi(2^64 - D * 2^32 - D * V)
+        umull   tlo, quo, recip, thi    @ quo = hi(V * E)
+        add     recip, recip, thi
+        add     recip, recip, quo
         .endr
-        subs    rounds, rounds, #1
-        bne     1b
+
+        umull   tlo, quo, n1, recip     @ q = N1 + hi(N1 * V + N0)
+        adds    tlo, tlo, n0
+        adc     quo, quo, n1
+        umull   tlo, thi, quo, dvs      @ r = N - q * D
+        subs    n0, n0, tlo
+        sbc     n1, n1, thi
+1:      cmp     n1, #0                  @ C: r >= D (a non-zero high word or
+        cmpeq   n0, dvs                 @ a low word at or above D)
+        bcc     2f
+        subs    n0, n0, dvs
+        sbc     n1, n1, #0
+        add     quo, quo, #1
+        b       1b
+2:      mov     r1, n0, lsr shift
+        mov     r0, quo
+        pop     {r4-r7}
         bx      lr
+        .ltorg
 endentry Arithmetic.udiv64by32
 
-        .unreq  low
-        .unreq  rem
+        .unreq  n0
+        .unreq  n1
         .unreq  dvs
-        .unreq  rounds
+        .unreq  shift
+        .unreq  recip
+        .unreq  tlo
+        .unreq  thi
+        .unreq  quo
+
+/* The reciprocal's first fraction for a normalised divisor D, by D's bits
+ * 30..23 (i): the top 16 bits of 2^64 / (2^31 + (i + 1) 2^23) - 2^32, the
+ * value at the top of the entry's range, so below every D's own. */
+        .section .rodata
+        .p2align 1
+        .type   reciprocal_table, %object
+reciprocal_table:
+        .set    .Lentry, 0
+        .rept   256
+        .hword  0x2000000 / (257 + .Lentry) - 0x10000
+        .set    .Lentry, .Lentry + 1
+        .endr
+        .size   reciprocal_table, . - reciprocal_table
+        .text
 
 
 /* Arithmetic.umul32  r0, r1 unsigned -> r0:r1 = the full 64-bit product.

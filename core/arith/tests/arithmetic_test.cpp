@@ -43,6 +43,10 @@ extern const std::uint32_t probe_lrem_zero_call[];
 std::uint32_t probe_preserved(std::uintptr_t helper, const std::uint32_t* args,
                               std::uint32_t* result);
 
+// The division-by-constant helpers, through the AAPCS shims of trap_probe.S.
+std::int64_t probe_ldiv_constant(std::int64_t x, std::uint64_t m, std::int32_t s);
+std::int64_t probe_lrem_constant(std::int64_t x, std::uint64_t m, std::int32_t s, std::uint64_t a);
+
 void RuntimeSupport_trapArithmetic() __asm__("RuntimeSupport.trapArithmetic");
 }
 
@@ -276,6 +280,115 @@ TEST(ArithmeticEdgeCases, LdivmodByOneWordDivisors) {
       EXPECT_EQ(Arithmetic_ldivmod(a, b, 1), a % b) << a << " % " << b;
     }
   }
+}
+
+// A xorshift step: the next of a fixed sequence of pseudo-random words.
+void next_random(std::uint64_t& seed) {
+  seed ^= seed << 13;
+  seed ^= seed >> 7;
+  seed ^= seed << 17;
+}
+
+// Division by a constant: each divisor's multiplier and shift as the
+// compiler computes them, in both signs, over edge, near-multiple and
+// pseudo-random dividends, against the C compiler's division.
+TEST(ArithmeticEdgeCases, LongDivisionByConstantMultipliers) {
+  struct Magic {
+    std::uint64_t divisor, multiplier;
+    std::int32_t shift;
+  };
+  const Magic magics[] = {
+      {0x3ULL, 0xAAAAAAAAAAAAAAABULL, 1},
+      {0x7ULL, 0x4924924924924925ULL, 1},
+      {0x9ULL, 0xE38E38E38E38E38FULL, 3},
+      {0xAULL, 0xCCCCCCCCCCCCCCCDULL, 3},
+      {0x275ULL, 0xD061ADC9766F8447ULL, 9},
+      {0x3E8ULL, 0x20C49BA5E353F7CFULL, 7},
+      {0x3B9ACA07ULL, 0x89705F3112A28FE5ULL, 29},
+      {0xFFFFFFFFULL, 0x8000000080000001ULL, 31},
+      {0x100000001ULL, 0xFFFFFFFF00000001ULL, 32},
+      {0x2386F26FC10000ULL, 0x39A5652FB1137857ULL, 51},
+      {0x38D7EA4C68000ULL, 0x480EBE7B9D58566DULL, 48},
+      {0x7FFFFFFFFFFFFFFFULL, 0x4000000000000001ULL, 61},
+      {0x5555555555555555ULL, 0xC000000000000001ULL, 62},
+      {0x4000000000000001ULL, 0xFFFFFFFFFFFFFFFDULL, 62},
+  };
+  std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  for (const Magic& magic : magics) {
+    const std::int64_t a = static_cast<std::int64_t>(magic.divisor);
+    std::int64_t dividends[40] = {0, 1, -1, kLongMin, kLongMin + 1, std::numeric_limits<std::int64_t>::max(),
+                                  a, -a, a - 1, 1 - a, a + 1, -a - 1};
+    std::size_t n = 12;
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max() / a * a;
+    for (std::int64_t near = -1; near <= 1; near++) {
+      dividends[n++] = top + near;
+      dividends[n++] = -top - near;
+    }
+    while (n < 40) {
+      next_random(seed);
+      dividends[n++] = static_cast<std::int64_t>(seed >> (seed & 63));
+    }
+    for (std::int64_t x : dividends) {
+      for (std::int64_t k : {a, -a}) {
+        const std::int32_t s = k < 0 ? ~magic.shift : magic.shift;
+        EXPECT_EQ(probe_ldiv_constant(x, magic.multiplier, s), x / k) << x << " / " << k;
+        EXPECT_EQ(probe_lrem_constant(x, magic.multiplier, magic.shift, magic.divisor), x % k) << x << " % " << k;
+      }
+    }
+  }
+}
+
+// The reciprocal step of udiv64by32 over every divisor length and the
+// high words nearest the divisor, where its correction steps run most.
+TEST(ArithmeticEdgeCases, Udiv64by32OverEveryDivisorLength) {
+  std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+  std::uint32_t failures = 0;
+  for (int i = 0; i < 200000; i++) {
+    next_random(seed);
+    std::uint32_t d = static_cast<std::uint32_t>(seed) >> (i % 32);
+    if (d == 0) {
+      continue;
+    }
+    const std::uint32_t high = (i & 2) != 0 ? d - 1 - static_cast<std::uint32_t>(seed >> 40) % std::min(d, 4u)
+                                            : static_cast<std::uint32_t>(seed >> 32) % d;
+    const std::uint32_t low = (i & 4) != 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(seed >> 16);
+    const std::uint64_t a = std::uint64_t{high} << 32 | low;
+    const std::uint64_t got = Arithmetic_udiv64by32(a, d);
+    if ((got & 0xFFFFFFFFu) != a / d || got >> 32 != a % d) {
+      if (++failures <= 5) {
+        ADD_FAILURE() << a << " / " << d << ": quotient " << (got & 0xFFFFFFFFu) << ", remainder " << (got >> 32);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+// Two-word divisors against dividends 0 to 32 bits longer (both the bit
+// loop and the one-word step), at and around multiples of the divisor.
+TEST(ArithmeticEdgeCases, LdivmodByTwoWordDivisors) {
+  std::uint64_t seed = 0x853C49E6748FEA9BULL;
+  std::uint32_t failures = 0;
+  for (int i = 0; i < 100000; i++) {
+    next_random(seed);
+    const int bits = 33 + i % 31;  // divisor length 33..63
+    const std::uint64_t b = (seed >> (64 - bits)) | (std::uint64_t{1} << (bits - 1));
+    const std::uint64_t q = (seed * 0x9E3779B97F4A7C15ULL) >> (32 + i % 33);
+    const std::uint64_t room = ~std::uint64_t{0} / b;
+    const std::uint64_t base = std::min(q, room) * b;
+    const std::uint64_t offsets[] = {0, 1, b - 1, ~std::uint64_t{0}};
+    for (std::uint64_t off : offsets) {
+      const std::uint64_t a = off == ~std::uint64_t{0} ? base - 1 : base + off;
+      if ((off != 0 && off != ~std::uint64_t{0} && a < base) || (off == ~std::uint64_t{0} && base == 0)) {
+        continue;
+      }
+      if (Arithmetic_ldivmod(a, b, 0) != a / b || Arithmetic_ldivmod(a, b, 1) != a % b) {
+        if (++failures <= 5) {
+          ADD_FAILURE() << a << " / " << b;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0u);
 }
 
 TEST(ArithmeticEdgeCases, LongShiftCountIsTakenModulo64) {

@@ -123,6 +123,37 @@ probe_\helper\()_zero_call:
         zero_site ldiv, r2, r3
         zero_site lrem, r2, r3
 
+/* int64_t probe_ldiv_constant(int64_t x, uint64_t m, int32_t s)
+ * int64_t probe_lrem_constant(int64_t x, uint64_t m, int32_t s, uint64_t a)
+ * AAPCS calls of the division-by-constant helpers, which take s in ip and,
+ * for the remainder, a pushed below the stack pointer: s comes at [sp] (a
+ * at [sp + 8], aligned).  lremConstant pops a itself. */
+        .global probe_ldiv_constant
+        .type   probe_ldiv_constant, %function
+        .p2align 2
+probe_ldiv_constant:
+        ldr     ip, [sp]
+        b       Arithmetic.ldivConstant
+        .size   probe_ldiv_constant, . - probe_ldiv_constant
+
+        .global probe_lrem_constant
+        .type   probe_lrem_constant, %function
+        .p2align 2
+probe_lrem_constant:
+        push    {r4, r5, r6, lr}
+        ldr     r4, [sp, #24]           @ a, above the four saved words and s
+        ldr     r5, [sp, #28]
+        mov     r6, sp
+        push    {r4, r5}
+        ldr     ip, [sp, #24]           @ s
+        bl      Arithmetic.lremConstant
+        cmp     sp, r6                  @ the helper popped a: else answer 0x5B5B5B5B
+        ldrne   r0, =0x5B5B5B5B
+        movne   r1, r0
+        mov     sp, r6
+        pop     {r4, r5, r6, pc}
+        .size   probe_lrem_constant, . - probe_lrem_constant
+
 /* uint32_t probe_preserved(helper, const uint32_t args[5], uint32_t result[2])
  * Calls helper with r0-r3 = args[0..3] and args[4] as the stack argument at
  * [sp] (the AAPCS places of up to five argument words), with r4-r11 set to

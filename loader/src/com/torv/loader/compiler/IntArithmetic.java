@@ -8,7 +8,9 @@ import com.torv.loader.arm.ArmOperand;
  * Translation of the int operations iadd .. ixor, inline: a constant
  * operand (after commuting it to the right where the operation allows) is
  * strength-reduced into immediates, shifts and two-part splits; idiv and
- * irem other than by a power of two call the helpers.
+ * irem by a constant other than 0, +-1 and +-2^n multiply by its
+ * reciprocal ({@link DivisionMagic}), by a power of two shift, and by a
+ * value (whose zero raises) call the helpers.
  *
  * Notation of the comments: h the left operand's register, v the right
  * one's, u the result register, k a constant.
@@ -102,6 +104,8 @@ final class IntArithmetic {
                 } else {
                     remainderByPowerOfTwo(l, k);
                 }
+            } else if (DivisionMagic.intApplies(k)) {
+                divideByMultiplier(operation, l, k);
             } else {
                 divisionHelper(operation, l);
             }
@@ -229,6 +233,43 @@ final class IntArithmetic {
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOVS, u, 0, u, ArmEncoder.LSR, 32 - n);
         }
         ArmAssembler.dataShifted(ArmEncoder.NE, ArmEncoder.ORR, u, u, t, ArmEncoder.LSL, n);
+        push(u);
+    }
+
+    /**
+     * x / k and x % k by the signed multiplier of k: smull's high word,
+     * corrected by x where the multiplier's sign differs from k's, shifted,
+     * plus one when negative (toward zero); the remainder is x - q * k by
+     * one mla with -k. Nothing here can raise.
+     */
+    private void divideByMultiplier(int operation, int l, int k) {
+        int m = DivisionMagic.intMultiplier(k);
+        int s = DivisionMagic.intShift(k);
+        int h = stack.entryRegister(l);
+        int t = stack.temporary(h);
+        int q = stack.temporary(h);
+        ArmAssembler.loadConstant(t, m);
+        // smull's rdLo (t) and rdHi (q) differ from its rm (h); rs may be rdLo.
+        ArmAssembler.multiplyLong(ArmEncoder.SMULL, t, q, h, t);
+        if (k > 0 && m < 0) {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, q, q, h);
+        } else if (k < 0 && m > 0) {
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, q, q, h);
+        }
+        if (s > 0) {
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, q, 0, q, ArmEncoder.ASR, s);
+        }
+        if (operation == DIV) {
+            int u = stack.resultRegister(l);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, q, q, ArmEncoder.LSR, 31);
+            push(u);
+            return;
+        }
+        ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, q, q, q, ArmEncoder.LSR, 31);
+        ArmAssembler.loadConstant(t, -k);
+        // mla's rd differs from its rm (q, a temporary); rd may be h (x %= k in place).
+        int u = stack.resultRegister(l);
+        ArmAssembler.multiplyAccumulate(u, q, t, h);
         push(u);
     }
 

@@ -8,8 +8,11 @@ import com.torv.loader.arm.ArmEncoder;
  * helper call: ladd, lsub, lmul, lneg, land, lor, lxor, the shifts by a
  * constant amount and lcmp. A long is a pair of slots, low word first; the
  * result goes into two fresh scratch registers, so no operand register is
- * written before it has been read. ldiv, lrem (whose zero divisor raises
- * from the helper's frame) and the shifts by a computed amount stay calls.
+ * written before it has been read. ldiv and lrem by a constant other than
+ * 0, +-1 and +-2^n call the helpers that multiply by its reciprocal
+ * ({@link DivisionMagic}), with the multiplier in r2:r3; by any other value
+ * (whose zero raises from the helper's frame) they call ldiv and lrem, and
+ * the shifts by a computed amount call their helpers too.
  *
  * Notation of the comments: hL:hH the left operand's words, vL:vH the
  * right one's, uL:uH the result's.
@@ -25,12 +28,24 @@ final class LongArithmetic {
      * Code bytes an operation emits at most beyond the estimate's allowance
      * per bytecode byte, counted by the walk that finds the loops: lcmp's
      * seven instructions, lmul's three and a shift's three, with room for
-     * the two result registers' spills.
+     * the two result registers' spills; and the divisions by a constant,
+     * the int ones (IntArithmetic's) too, whichever code the divisor gets.
      */
     static int excessBytes(int op) {
         switch (op) {
         case 0x94: // lcmp
             return 26;
+        case 0x6c: // idiv
+        case 0x70: // irem
+            // The multiplier's load, smull, the correction, the shift and the
+            // rounding; for irem -k's load and mla: 36 bytes against the 20
+            // that the shortest constant and the operation allow.
+            return 24;
+        case 0x6d: // ldiv
+        case 0x71: // lrem
+            // The shift count's load beside the multiplier's words; for lrem
+            // also the divisor's two words pushed.
+            return 28;
         case 0x69: // lmul
         case 0x79: // lshl
         case 0x7b: // lshr
@@ -87,6 +102,9 @@ final class LongArithmetic {
         case 0x94:
             compare();
             return true;
+        case 0x6d:
+        case 0x71:
+            return divideByMultiplier(op == 0x71);
         default:
             return false;
         }
@@ -174,6 +192,42 @@ final class LongArithmetic {
             }
         }
         push(uL, uH);
+        return true;
+    }
+
+    /**
+     * ldiv or lrem by a constant k that takes a multiplier: r0:r1 = x, r2:r3
+     * = the multiplier of |k|, ip = the shift (its complement for a quotient
+     * by a negative k); lrem pushes |k| for the helper, which pops it. False
+     * for any other divisor.
+     */
+    private boolean divideByMultiplier(boolean remainder) {
+        int low = stack.depth - 2;
+        if (stack.kind[low] != OperandStack.CONSTANT || stack.kind[low + 1] != OperandStack.CONSTANT) {
+            return false;
+        }
+        long k = (long) stack.value[low + 1] << 32 | (stack.value[low] & 0xFFFFFFFFL);
+        if (!DivisionMagic.longApplies(k)) {
+            return false;
+        }
+        long a = k < 0 ? -k : k;
+        long m = DivisionMagic.longMultiplier(a);
+        int s = DivisionMagic.longShift(a);
+        stack.value[low] = (int) m;
+        stack.value[low + 1] = (int) (m >>> 32);
+        stack.pop(4);
+        stack.placeArguments(4);
+        if (remainder) {
+            ArmAssembler.loadConstant(ArmEncoder.IP, (int) a);
+            ArmAssembler.loadConstant(ArmEncoder.LR, (int) (a >>> 32));
+            ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP,
+                    1 << ArmEncoder.IP | 1 << ArmEncoder.LR);
+        }
+        ArmAssembler.loadConstant(ArmEncoder.IP, !remainder && k < 0 ? ~s : s);
+        stack.recordCallMap();
+        CompiledFrame.callEntry(ArmEncoder.AL,
+                remainder ? RuntimeEntries.LREM_CONSTANT : RuntimeEntries.LDIV_CONSTANT);
+        stack.pushResult(OperandStack.LONG);
         return true;
     }
 

@@ -554,13 +554,7 @@ final class OperandStack {
      */
     void prepareCall(int argWords, boolean checkReceiver) {
         int base = depth;
-        liveTop = Math.max(liveTop, base + argWords);
-        boundary = false;
-        spillScratch();
-        if (argWords > 4) {
-            moves.placeStackArguments(base, argWords);
-        }
-        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
+        placeArguments(argWords);
         frame.recordMap(base);
         if (checkReceiver) {
             if (type[base] < 0 && !knownByKey(base)) {
@@ -568,6 +562,27 @@ final class OperandStack {
             }
             markNonNull(base);
         }
+    }
+
+    /**
+     * The part of prepareCall before the reference map: live scratch values
+     * to their homes, the arguments into place. Code between this and
+     * recordCallMap may use ip and lr only.
+     */
+    void placeArguments(int argWords) {
+        int base = depth;
+        liveTop = Math.max(liveTop, base + argWords);
+        boundary = false;
+        spillScratch();
+        if (argWords > 4) {
+            moves.placeStackArguments(base, argWords);
+        }
+        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
+    }
+
+    /** The reference map of a call whose arguments placeArguments placed, for the next instruction. */
+    void recordCallMap() {
+        frame.recordMap(depth);
     }
 
     /** After a call: the result registers are free to be taken by the result entries. */

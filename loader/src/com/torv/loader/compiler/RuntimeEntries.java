@@ -80,6 +80,9 @@ public final class RuntimeEntries {
     public static final int DCMPG = 60;
     /** The entry test of a method that is a preemption point: the stack check, else the switch. */
     public static final int CHECK_STACK_OR_SWITCH = 61;
+    /** ldiv and lrem by a constant, with its multiplier (see DivisionMagic). */
+    public static final int LDIV_CONSTANT = 62;
+    public static final int LREM_CONSTANT = 63;
 
     /**
      * The names, by index constant, in a class of their own: RuntimeEntries
@@ -150,6 +153,8 @@ public final class RuntimeEntries {
             "SoftFloat.dcmpl",
             "SoftFloat.dcmpg",
             "RuntimeSupport.checkStackLimitOrSwitch",
+            "Arithmetic.ldivConstant",
+            "Arithmetic.lremConstant",
         };
     }
 

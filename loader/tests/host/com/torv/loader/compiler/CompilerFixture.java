@@ -340,6 +340,13 @@ final class CompilerFixture {
         return a < b ? -1 : a > b ? 1 : a == b ? 0 : unordered;
     }
 
+    /** What the division-by-constant helpers compute: |x| / |k| as the high 64 bits of m * |x|, shifted by s. */
+    private static long quotientByMultiplier(long x, long multiplier, int s) {
+        long n = Math.abs(x);  // Long.MIN_VALUE stays 2^63, right as an unsigned magnitude
+        long high = Math.multiplyHigh(n, multiplier) + (n >> 63 & multiplier) + (multiplier >> 63 & n);
+        return high >>> s;
+    }
+
     private void bindEntries() {
         on(RuntimeEntries.IDIV, m -> {
             if (m.r[1] == 0) {
@@ -379,6 +386,19 @@ final class CompilerFixture {
             } else {
                 setLong(m, pair(m.r[0], m.r[1]) % pair(m.r[2], m.r[3]));
             }
+        });
+        on(RuntimeEntries.LDIV_CONSTANT, m -> {
+            int s = m.r[12] < 0 ? ~m.r[12] : m.r[12];
+            long q = quotientByMultiplier(pair(m.r[0], m.r[1]), pair(m.r[2], m.r[3]), s);
+            setLong(m, (m.r[1] < 0) != (m.r[12] < 0) ? -q : q);
+        });
+        on(RuntimeEntries.LREM_CONSTANT, m -> {
+            long x = pair(m.r[0], m.r[1]);
+            int sp = m.r[13];
+            long a = pair(memory.loadWord(sp), memory.loadWord(sp + 4));
+            m.r[13] = sp + 8;
+            long r = Math.abs(x) - quotientByMultiplier(x, pair(m.r[2], m.r[3]), m.r[12]) * a;
+            setLong(m, x < 0 ? -r : r);
         });
         on(RuntimeEntries.FADD, m -> m.r[0] = bits(f(m.r[0]) + f(m.r[1])));
         on(RuntimeEntries.FSUB, m -> m.r[0] = bits(f(m.r[0]) - f(m.r[1])));
