@@ -33,6 +33,8 @@ final class LocalWeights {
             w[i] = 0;
         }
         int[] starts = loops.instructionOffsets();
+        int[] heads = loops.loopHeads();
+        int[] lasts = loops.loopLasts();
         for (int k = 0; k < n; k++) {
             int at = starts[k];
             int op = code[at] & 0xFF;
@@ -56,7 +58,7 @@ final class LocalWeights {
             twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
             int depth = 0;
             for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
-                if (loops.loopHead(r) <= at && at <= loops.loopLast(r)) {
+                if (heads[r] <= at && at <= lasts[r]) {
                     depth++;
                 }
             }
