@@ -459,10 +459,13 @@ public final class Compiler implements BackEndClient {
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;
-        if (next >= bytecode.length || handlers.isPointAt(next)) {
+        byte[] code = bytecode;
+        // Most instructions are before the next exception point: isPointAt's first test, without the call.
+        HandlerTable ranges = handlers;
+        if (next >= code.length || next >= ranges.nextPoint && ranges.isPointAt(next)) {
             return;
         }
-        int op = bytecode[next] & 0xFF;
+        int op = code[next] & 0xFF;
         if (labels.isNextPointAt(next)) {
             // A boundary wants slot 0 in r0 too: a return there is still a hint.
             if (op >= 0xac && op <= 0xb0) {
@@ -472,10 +475,10 @@ public final class Compiler implements BackEndClient {
         }
         boolean wide = op == WIDE;
         if (wide) {
-            op = bytecode[next + 1] & 0xFF;
+            op = code[next + 1] & 0xFF;
         }
         if (op >= 0x36 && op <= 0x3a) {
-            stack.storeHint = wide ? Bytecodes.half(bytecode, next + 2) : bytecode[next + 1] & 0xFF;
+            stack.storeHint = wide ? Bytecodes.half(code, next + 2) : code[next + 1] & 0xFF;
         } else if (op >= 0x3b && op <= 0x4e) {
             stack.storeHint = (op - 0x3b) & 3;
         } else if (op >= 0xac && op <= 0xb0) {
