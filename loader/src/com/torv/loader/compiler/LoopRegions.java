@@ -105,6 +105,9 @@ final class LoopRegions {
     /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
     private byte[] targetMarks = new byte[64];
     private boolean targetsMarked;
+    /** The offsets targetMarks holds a 1 at (it is 0 everywhere else), so that the next method clears only those. */
+    private int[] markedOffsets = new int[64];
+    private int markedCount;
     static final int SWITCH = -2;
     /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
@@ -492,10 +495,21 @@ final class LoopRegions {
                 }
             }
         }
-        for (int q = indexOf(head[r], n); q < k; q++) {
-            int at = starts[q];
-            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a) || limit >= 0 && stores(code, at, limit)) {
+        int q0 = indexOf(head[r], n);
+        if (i < 32 && a < 32 && limit < 32) {
+            // The same question as the walk below, as bits: one decoding per instruction instead of three.
+            int early = storedLocals(code, q0, x);
+            int all = early | storedLocals(code, indexOf(x, n), starts[k]);
+            if ((early >>> i & 1) != 0 || a >= 0 && (all >>> a & 1) != 0 || limit >= 0 && (all >>> limit & 1) != 0) {
                 return;
+            }
+        } else {
+            for (int q = q0; q < k; q++) {
+                int at = starts[q];
+                if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a)
+                        || limit >= 0 && stores(code, at, limit)) {
+                    return;
+                }
             }
         }
         int string = -1;
@@ -630,11 +644,14 @@ final class LoopRegions {
         int length = code.length;
         if (targetMarks.length < length) {
             targetMarks = new byte[length];
+            markedCount = 0;
         }
         byte[] marks = targetMarks;
-        for (int i = 0; i < length; i++) {
-            marks[i] = 0;
+        int[] marked = markedOffsets;
+        for (int i = 0; i < markedCount; i++) {
+            marks[marked[i]] = 0;
         }
+        markedCount = 0;
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
@@ -643,7 +660,7 @@ final class LoopRegions {
             if (t == SWITCH) {
                 int from = starts[k];
                 int base = (from + 4) & ~3;
-                mark(marks, from + Bytecodes.word(code, base));
+                mark(from + Bytecodes.word(code, base));
                 int cases;
                 int step;
                 if ((code[from] & 0xFF) == Bytecodes.TABLESWITCH) {
@@ -654,23 +671,28 @@ final class LoopRegions {
                     step = 8;
                 }
                 for (int c = 0; c < cases; c++) {
-                    mark(marks, from + Bytecodes.word(code, base + 12 + step * c));
+                    mark(from + Bytecodes.word(code, base + 12 + step * c));
                 }
             } else {
-                mark(marks, t);
+                mark(t);
             }
         }
         if (handlers != null) {
             for (int j = 0; j + 3 < handlers.length; j += 4) {
-                mark(marks, handlers[j + 2]);
+                mark(handlers[j + 2]);
             }
         }
     }
 
     /** Marks an offset inside the code; others are no instruction's and never asked about. */
-    private static void mark(byte[] marks, int offset) {
-        if (offset >= 0 && offset < marks.length) {
+    private void mark(int offset) {
+        byte[] marks = targetMarks;
+        if (offset >= 0 && offset < marks.length && marks[offset] == 0) {
             marks[offset] = 1;
+            if (markedCount == markedOffsets.length) {
+                markedOffsets = grow(markedOffsets, 2 * markedCount);
+            }
+            markedOffsets[markedCount++] = offset;
         }
     }
 
