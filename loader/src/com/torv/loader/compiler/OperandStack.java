@@ -343,6 +343,10 @@ final class OperandStack {
      * register it is loaded into.
      */
     int entryRegister(int s) {
+        // Most entries asked for are in a register already: that case without registerOf's call.
+        if (kind[s] == REGISTER) {
+            return value[s];
+        }
         int r = registerOf(s);
         return r >= 0 ? r : scratchFor(s);
     }
