@@ -366,16 +366,21 @@ public final class Compiler implements BackEndClient {
         BytecodeDispatch steps = dispatch;
         // The stack's state between instructions is set after each one; again only where a point changed it.
         boolean entered = true;
+        // The nearer of the two next points: only entering points moves either.
+        int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
         while (pc < length) {
             at = pc;
             // Most instructions are no point of either: the calls are made only from the next point on.
-            if (at >= points.nextOffset) {
-                points.enterPointsAt(at);
-                entered = true;
-            }
-            if (at >= ranges.nextPoint) {
-                ranges.enterPointsAt(at);
-                entered = true;
+            if (at >= nextPoint) {
+                if (at >= points.nextOffset) {
+                    points.enterPointsAt(at);
+                    entered = true;
+                }
+                if (at >= ranges.nextPoint) {
+                    ranges.enterPointsAt(at);
+                    entered = true;
+                }
+                nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
             }
             instructionStart = at;
             if (entered) {
