@@ -38,6 +38,10 @@ final class LocalWeights {
         for (int k = 0; k < n; k++) {
             int at = starts[k];
             int op = code[at] & 0xFF;
+            // Most instructions touch no local: loads are 0x15-0x2d, stores 0x36-0x4e.
+            if (op < 0x15 || op > 0x4e && op != IINC && op != WIDE) {
+                continue;
+            }
             int index;
             boolean twoWords;
             if (op == WIDE) {
