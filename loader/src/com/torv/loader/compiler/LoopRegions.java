@@ -117,6 +117,15 @@ final class LoopRegions {
     private boolean storesLocalZero;
     /** Code bytes the in-line expansions of the method last analysed emit beyond the estimate's allowance. */
     private int expansionBytes;
+    /** What lookAt found so far in the walk of instructionStarts: SUBROUTINE and LOCAL_ZERO bits, the counts. */
+    private static final int SUBROUTINE = 1;
+    private static final int LOCAL_ZERO = 2;
+    private int flagsFound;
+    private int expansionFound;
+    private int branchesFound;
+    private int callsFound;
+    /** The target lookAt found for the instruction it looked at (as targets holds it). */
+    private int lookedTarget;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool) {
@@ -273,16 +282,6 @@ final class LoopRegions {
         expansionBytes = expansionFound;
         return n;
     }
-
-    /** What lookAt found so far in the walk of instructionStarts. */
-    private static final int SUBROUTINE = 1;
-    private static final int LOCAL_ZERO = 2;
-    private int flagsFound;
-    private int expansionFound;
-    private int branchesFound;
-    private int callsFound;
-    /** The target lookAt found for the instruction (see targets). */
-    private int lookedTarget;
 
     /**
      * The instruction at at, the n-th, of the walk of instructionStarts:
