@@ -11,8 +11,16 @@
 namespace torv::port {
 namespace {
 
-// zlib's buffers come from the C heap, zeroed.
+// zlib's buffers come from the C heap, zeroed for a deflater.
 voidpf zeroFilling(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
+// An inflater's are not cleared: inflate sets every field of its state it
+// reads and writes its window before it reads it (a distance back past what
+// it wrote is an error it reports), and a cleared window would be 32 KB of
+// stores for every archive entry read.
+voidpf plainAllocating(voidpf, uInt items, uInt size) {
+  if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
+  return std::malloc(static_cast<std::size_t>(items) * size);
+}
 void release(voidpf, voidpf block) { std::free(block); }
 
 void prepare(z_stream* stream) {
@@ -162,6 +170,7 @@ extern "C" {
 int zipInflateInit(z_stream* stream, int mode) {
   if (stream == nullptr) return -1;
   torv::port::prepare(stream);
+  stream->zalloc = torv::port::plainAllocating;
   return inflateInit2(stream, mode == 1 ? MAX_WBITS : torv::port::kRawWindow) == Z_OK ? 0 : -1;
 }
 

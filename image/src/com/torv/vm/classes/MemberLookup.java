@@ -122,14 +122,16 @@ public final class MemberLookup {
 
     /** The field this class declares with these ids, or null; a loaded class answers null for a 0 id. */
     public static FieldInfo declaredField(int cls, int nameId, int typeId) {
+        // sameId in line, as in declaredMethod.
         if (isImageClass(cls)) {
+            int wanted = (typeId & 0xFFFF) << 16 | nameId & 0xFFFF;
             int count = fieldRows(cls);
+            int row = fieldRow(cls, 0);
             for (int i = 0; i < count; i++) {
-                int row = fieldRow(cls, i);
-                int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
-                if (sameId(key, nameId) && sameId(key >>> 16, typeId)) {
+                if (Memory.loadWord(row + ObjectLayout.ROW_KEY) == wanted) {
                     return fieldFromRow(cls, row);
                 }
+                row += ObjectLayout.ROW_SIZE;
             }
             return null;
         }
@@ -137,7 +139,7 @@ public final class MemberLookup {
             return null;
         }
         for (FieldInfo f = fieldList(cls); f != null; f = f.next) {
-            if (sameId(f.nameId, nameId) && sameId(f.typeId, typeId)) {
+            if (((f.nameId ^ nameId) & 0xFFFF) == 0 && ((f.typeId ^ typeId) & 0xFFFF) == 0) {
                 return f;
             }
         }
@@ -146,19 +148,22 @@ public final class MemberLookup {
 
     /** The method this class declares with these ids, or null. */
     public static MethodInfo declaredMethod(int cls, int nameId, int signatureId) {
+        // sameId in line: this search runs for every member a class resolves, links or verifies.
         if (isImageClass(cls)) {
+            // A row's key holds the name's id in its low half and the signature's in its high half.
+            int wanted = (signatureId & 0xFFFF) << 16 | nameId & 0xFFFF;
             int count = methodRows(cls);
+            int row = methodRow(cls, 0);
             for (int i = 0; i < count; i++) {
-                int row = methodRow(cls, i);
-                int key = Memory.loadWord(row + ObjectLayout.ROW_KEY);
-                if (sameId(key, nameId) && sameId(key >>> 16, signatureId)) {
+                if (Memory.loadWord(row + ObjectLayout.ROW_KEY) == wanted) {
                     return methodFromRow(cls, row);
                 }
+                row += ObjectLayout.ROW_SIZE;
             }
             return null;
         }
         for (MethodInfo m = methodList(cls); m != null; m = m.next) {
-            if (sameId(m.nameId, nameId) && sameId(m.signatureId, signatureId)) {
+            if (((m.nameId ^ nameId) & 0xFFFF) == 0 && ((m.signatureId ^ signatureId) & 0xFFFF) == 0) {
                 return m;
             }
         }

@@ -90,7 +90,10 @@ public final class ArmAssembler {
 
     /** The shortest load of a 32-bit constant into rd. */
     public static void loadConstant(int rd, int value) {
-        ArmEncoder.checkNotPc(rd);
+        // The register checks are called only for a register they reject (here and below).
+        if ((rd & ~15) != 0 || rd == ArmEncoder.PC) {
+            ArmEncoder.checkNotPc(rd);
+        }
         if (ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value);
             return;
@@ -125,8 +128,10 @@ public final class ArmAssembler {
 
     /** rd = rn + value, in the fewest instructions. */
     public static void addImmediate(int rd, int rn, int value) {
-        ArmEncoder.checkRegister(rd);
-        ArmEncoder.checkRegister(rn);
+        if (((rd | rn) & ~15) != 0) {
+            ArmEncoder.checkRegister(rd);
+            ArmEncoder.checkRegister(rn);
+        }
         if (ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value);
             return;
@@ -169,7 +174,9 @@ public final class ArmAssembler {
      * flag is tested) a two-part subtraction into a temporary may stand in.
      */
     public static void compareImmediate(int rn, int value, boolean equalityOnly) {
-        ArmEncoder.checkRegister(rn);
+        if ((rn & ~15) != 0) {
+            ArmEncoder.checkRegister(rn);
+        }
         if (ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, value);
             return;

@@ -114,7 +114,11 @@ public final class ArmEncoder {
 
     /** op rd, rn, operand2 (MOV and MVN take rn 0, compares rd 0); a register shift takes no pc. */
     public static int dataProcessing(int condition, int op, int rd, int rn, int operand2) {
-        int field = ArmOperand.field(operand2, ArmOperand.DATA);
+        // ArmOperand.field in line (it is called only to name a wrong operand): the hottest encoder.
+        if ((operand2 & ~ArmOperand.FIELD) != ArmOperand.DATA) {
+            ArmOperand.field(operand2, ArmOperand.DATA);
+        }
+        int field = operand2 & ArmOperand.FIELD;
         // Op bytes 16-23 without S are not data processing.
         if (op < 0 || op > 31 || (op >= 16 && op <= 23 && (op & 1) == 0)) {
             throw bad("data-processing op byte", op);
@@ -143,7 +147,11 @@ public final class ArmEncoder {
 
     /** LDR, STR, LDRB or STRB rd, [rn, address], the address an offset or a register offset. */
     public static int loadStore(int op, int rd, int rn, int address) {
-        int field = ArmOperand.field(address, ArmOperand.WORD_OFFSET);
+        // ArmOperand.field in line, as in dataProcessing.
+        if ((address & ~ArmOperand.FIELD) != ArmOperand.WORD_OFFSET) {
+            ArmOperand.field(address, ArmOperand.WORD_OFFSET);
+        }
+        int field = address & ArmOperand.FIELD;
         if (op != LDR && op != STR && op != LDRB && op != STRB) {
             throw bad("transfer", op);
         }

@@ -30,6 +30,8 @@ public final class ArmOperand {
     /** The register list of a block transfer. */
     static final int REGISTER_LIST = 4 << 28;
     private static final int MODE = 7 << 28;
+    /** The instruction bits an operand carries below its mode: an operand is its mode plus these alone. */
+    static final int FIELD = (1 << 26) - 1;
 
     /** The U bit of a transfer: the offset is added to the base. */
     static final int ADD_OFFSET = 1 << 23;

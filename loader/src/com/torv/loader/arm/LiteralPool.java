@@ -63,7 +63,9 @@ final class LiteralPool {
 
     /** ldr rd, [pc, #offset] from a pool entry of this value and kind. */
     static void load(int rd, int value, int kind) {
-        ArmEncoder.checkRegister(rd);
+        if ((rd & ~15) != 0) {
+            ArmEncoder.checkRegister(rd);
+        }
         if (kind < BackEnd.LITERAL_VALUE || kind > BackEnd.LITERAL_DESCRIPTOR) {
             throw ArmEncoder.bad("literal kind", kind);
         }

@@ -368,16 +368,21 @@ public final class Compiler implements BackEndClient {
         BytecodeDispatch steps = dispatch;
         // The stack's state between instructions is set after each one; again only where a point changed it.
         boolean entered = true;
+        // The nearer of the two next points: only entering points moves either.
+        int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
         while (pc < length) {
             at = pc;
             // Most instructions are no point of either: the calls are made only from the next point on.
-            if (at >= points.nextOffset) {
-                points.enterPointsAt(at);
-                entered = true;
-            }
-            if (at >= ranges.nextPoint) {
-                ranges.enterPointsAt(at);
-                entered = true;
+            if (at >= nextPoint) {
+                if (at >= points.nextOffset) {
+                    points.enterPointsAt(at);
+                    entered = true;
+                }
+                if (at >= ranges.nextPoint) {
+                    ranges.enterPointsAt(at);
+                    entered = true;
+                }
+                nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
             }
             instructionStart = at;
             if (entered) {
@@ -461,10 +466,13 @@ public final class Compiler implements BackEndClient {
     void peekStore() {
         stack.storeHint = -1;
         int next = pc;
-        if (next >= bytecode.length || handlers.isPointAt(next)) {
+        byte[] code = bytecode;
+        // Most instructions are before the next exception point: isPointAt's first test, without the call.
+        HandlerTable ranges = handlers;
+        if (next >= code.length || next >= ranges.nextPoint && ranges.isPointAt(next)) {
             return;
         }
-        int op = bytecode[next] & 0xFF;
+        int op = code[next] & 0xFF;
         if (labels.isNextPointAt(next)) {
             // A boundary wants slot 0 in r0 too: a return there is still a hint.
             if (op >= 0xac && op <= 0xb0) {
@@ -474,10 +482,10 @@ public final class Compiler implements BackEndClient {
         }
         boolean wide = op == WIDE;
         if (wide) {
-            op = bytecode[next + 1] & 0xFF;
+            op = code[next + 1] & 0xFF;
         }
         if (op >= 0x36 && op <= 0x3a) {
-            stack.storeHint = wide ? Bytecodes.half(bytecode, next + 2) : bytecode[next + 1] & 0xFF;
+            stack.storeHint = wide ? Bytecodes.half(code, next + 2) : code[next + 1] & 0xFF;
         } else if (op >= 0x3b && op <= 0x4e) {
             stack.storeHint = (op - 0x3b) & 3;
         } else if (op >= 0xac && op <= 0xb0) {

@@ -33,9 +33,15 @@ final class LocalWeights {
             w[i] = 0;
         }
         int[] starts = loops.instructionOffsets();
+        int[] heads = loops.loopHeads();
+        int[] lasts = loops.loopLasts();
         for (int k = 0; k < n; k++) {
             int at = starts[k];
             int op = code[at] & 0xFF;
+            // Most instructions touch no local: loads are 0x15-0x2d, stores 0x36-0x4e.
+            if (op < 0x15 || op > 0x4e && op != IINC && op != WIDE) {
+                continue;
+            }
             int index;
             boolean twoWords;
             if (op == WIDE) {
@@ -56,7 +62,7 @@ final class LocalWeights {
             twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
             int depth = 0;
             for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
-                if (loops.loopHead(r) <= at && at <= loops.loopLast(r)) {
+                if (heads[r] <= at && at <= lasts[r]) {
                     depth++;
                 }
             }

@@ -108,6 +108,9 @@ final class LoopRegions {
     /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
     private byte[] targetMarks = new byte[64];
     private boolean targetsMarked;
+    /** The offsets targetMarks holds a 1 at (it is 0 everywhere else), so that the next method clears only those. */
+    private int[] markedOffsets = new int[64];
+    private int markedCount;
     static final int SWITCH = -2;
     /** The instructions of the method last analysed (those in starts); -1 when its code is malformed. */
     private int startCount;
@@ -117,6 +120,15 @@ final class LoopRegions {
     private boolean storesLocalZero;
     /** Code bytes the in-line expansions of the method last analysed emit beyond the estimate's allowance. */
     private int expansionBytes;
+    /** What lookAt found so far in the walk of instructionStarts: SUBROUTINE and LOCAL_ZERO bits, the counts. */
+    private static final int SUBROUTINE = 1;
+    private static final int LOCAL_ZERO = 2;
+    private int flagsFound;
+    private int expansionFound;
+    private int branchesFound;
+    private int callsFound;
+    /** The target lookAt found for the instruction it looked at (as targets holds it). */
+    private int lookedTarget;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
@@ -191,6 +203,32 @@ final class LoopRegions {
     }
 
     /**
+     * Per opcode, as a character from '0': its length as in Bytecodes.LENGTH
+     * (0 for the variable-length ones), plus 8 when the walk below has to
+     * look at it (a store, aastore, an operation on longs, a branch, a
+     * switch, an invoke, a monitor, jsr, ret, wide). Most instructions are
+     * none of these and take one table read. A constant text, so that the
+     * class has no static initialiser.
+     */
+    static final String WALK =
+              "1111111111111111" // 00
+            + "2323322222111111" // 10
+            + "1111111111111111" // 20
+            + "111111:::::99999" // 30
+            + "9999999999999991" // 40
+            + "1119111111111111" // 50
+            + "1911191119111911" // 60
+            + "1911191119191919" // 70
+            + "1919391199919119" // 80
+            + "111191111;;;;;;;" // 90
+            + ";;;;;;;;;:881111" // a0
+            + "113333;;;=532311" // b0
+            + "339984;;==111111" // c0
+            + "1111111111111111" // d0
+            + "1111111111111111" // e0
+            + "1111111111111111"; // f0
+
+    /**
      * The offsets of the instructions into starts and their branch targets
      * into targets (one walk, so the scans per loop need not decode the
      * code again); their number, or -1 for malformed code. The same walk
@@ -200,97 +238,114 @@ final class LoopRegions {
     private int instructionStarts(byte[] code) {
         byte[] bytes = code;
         int at = 0;
-        int op;
         int len;
         int n = 0;
         int length = bytes.length;
         int[] offsets = starts;
         int[] branches = targets;
-        boolean subroutine = false;
-        boolean localZero = false;
-        int expanded = 0;
-        int[] branchList = branchIndices;
-        int branchesFound = 0;
-        int[] callList = callOffsets;
-        int callsFound = 0;
+        // The four lists grow together: one capacity for the test per instruction.
+        int room = offsets.length;
         branchCount = 0;
         callCount = 0;
+        flagsFound = 0;
+        expansionFound = 0;
+        branchesFound = 0;
+        callsFound = 0;
         while (at < length) {
-            op = bytes[at] & 0xFF;
-            // The table's length when it fits; the variable-length ones and the end of the code are Bytecodes'.
-            len = Bytecodes.LENGTH.charAt(op) - '0';
-            if (len == 0 || at + len > length) {
-                len = Bytecodes.length(bytes, at);
+            len = WALK.charAt(bytes[at] & 0xFF) - '0';
+            if (n == room) {
+                room = 2 * n;
+                offsets = grow(offsets, room);
+                branches = grow(branches, room);
+                branchIndices = grow(branchIndices, room);
+                callOffsets = grow(callOffsets, room);
+                starts = offsets;
+                targets = branches;
+            }
+            offsets[n] = at;
+            // No 0 (a variable length) below 8: those are all looked at.
+            if (len < 8 && at + len <= length) {
+                branches[n] = -1;
+            } else {
+                // The variable-length ones, the end of the code and the instructions to look at.
+                len = lookAt(bytes, at, n, len & 7);
                 if (len <= 0) {
                     storesLocalZero = true;
                     return -1;
                 }
+                branches[n] = lookedTarget;
             }
-            if (n == offsets.length) {
-                offsets = grow(offsets, 2 * n);
-                branches = grow(branches, 2 * n);
-                branchList = grow(branchList, 2 * n);
-                callList = grow(callList, 2 * n);
-                starts = offsets;
-                targets = branches;
-                branchIndices = branchList;
-                callOffsets = callList;
-            }
-            offsets[n] = at;
-            int target = -1;
-            // Most instructions are neither stores, nor long operations, nor at 0x99 or above.
-            if (op >= 0x36 && op <= 0x4e) {
-                // A store: into local 0 (the receiver's) when its index is 0.
-                if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
-                    localZero = true;
-                }
-            } else if (op == Bytecodes.AASTORE) {
-                expanded += InlineArrayStores.EXCESS_BYTES;
-            } else if (op <= 0x94 && op >= 0x61) {
-                expanded += LongArithmetic.excessBytes(op);
-            } else if (op >= 0x99) {
-                if (op <= GOTO || op == 0xc6 || op == 0xc7) {
-                    target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
-                } else if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE) {
-                    callList[callsFound++] = at;
-                } else if (op == Bytecodes.GOTO_W) {
-                    target = at + Bytecodes.word(bytes, at + 1);
-                } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                    target = SWITCH;
-                } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
-                    expanded += InlineMonitors.EXCESS_BYTES;
-                } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
-                    subroutine = true;
-                } else if (op == Bytecodes.WIDE) {
-                    int real = bytes[at + 1] & 0xFF;
-                    if (real == Bytecodes.RET) {
-                        subroutine = true;
-                    } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
-                        localZero = true;
-                    }
-                }
-                if (target >= 0) {
-                    if (target <= at) {
-                        addLoop(target, at, at + len);
-                    }
-                } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
-                    // A branch before the code (malformed) is no target.
-                    target = -1;
-                }
-                if (target != -1) {
-                    branchList[branchesFound++] = n;
-                }
-            }
-            branches[n] = target;
             n++;
             at += len;
         }
-        hasSubroutine = subroutine;
-        storesLocalZero = localZero;
+        hasSubroutine = (flagsFound & SUBROUTINE) != 0;
+        storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
         branchCount = branchesFound;
         callCount = callsFound;
-        expansionBytes = expanded;
+        expansionBytes = expansionFound;
         return n;
+    }
+
+    /**
+     * The instruction at at, the n-th, of the walk of instructionStarts:
+     * notes what it is in the fields above and its target in lookedTarget;
+     * returns its length (the table's len unless that is 0 or runs past the
+     * code), or 0 or less when it is malformed.
+     */
+    private int lookAt(byte[] bytes, int at, int n, int len) {
+        int length = bytes.length;
+        int op = bytes[at] & 0xFF;
+        if (len == 0 || at + len > length) {
+            len = Bytecodes.length(bytes, at);
+            if (len <= 0) {
+                return len;
+            }
+        }
+        int target = -1;
+        if (op >= 0x36 && op <= 0x4e) {
+            // A store: into local 0 (the receiver's) when its index is 0.
+            if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+                flagsFound |= LOCAL_ZERO;
+            }
+        } else if (op == Bytecodes.AASTORE) {
+            expansionFound += InlineArrayStores.EXCESS_BYTES;
+        } else if (op <= 0x94 && op >= 0x61) {
+            expansionFound += LongArithmetic.excessBytes(op);
+        } else if (op >= 0x99) {
+            if (op <= GOTO || op == 0xc6 || op == 0xc7) {
+                target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
+            } else if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE) {
+                callOffsets[callsFound++] = at;
+            } else if (op == Bytecodes.GOTO_W) {
+                target = at + Bytecodes.word(bytes, at + 1);
+            } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
+                target = SWITCH;
+            } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
+                expansionFound += InlineMonitors.EXCESS_BYTES;
+            } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
+                flagsFound |= SUBROUTINE;
+            } else if (op == Bytecodes.WIDE) {
+                int real = bytes[at + 1] & 0xFF;
+                if (real == Bytecodes.RET) {
+                    flagsFound |= SUBROUTINE;
+                } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
+                    flagsFound |= LOCAL_ZERO;
+                }
+            }
+            if (target >= 0) {
+                if (target <= at) {
+                    addLoop(target, at, at + len);
+                }
+            } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
+                // A branch before the code (malformed) is no target.
+                target = -1;
+            }
+            if (target != -1) {
+                branchIndices[branchesFound++] = n;
+            }
+        }
+        lookedTarget = target;
+        return len;
     }
 
     /** The target of a two- or four-byte branch, or -1 (switches have several). */
@@ -452,11 +507,22 @@ final class LoopRegions {
                 }
             }
         }
-        for (int q = indexOf(head[r], n); q < k; q++) {
-            int at = starts[q];
-            if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a) || limit >= 0 && stores(code, at, limit)
-                    || tested >= 0 && stores(code, at, tested)) {
+        int q0 = indexOf(head[r], n);
+        if (i < 32 && a < 32 && limit < 32 && tested < 32) {
+            // The same question as the walk below, as bits: one decoding per instruction instead of three.
+            int early = storedLocals(code, q0, x);
+            int all = early | storedLocals(code, indexOf(x, n), starts[k]);
+            if ((early >>> i & 1) != 0 || a >= 0 && (all >>> a & 1) != 0 || limit >= 0 && (all >>> limit & 1) != 0
+                    || tested >= 0 && (all >>> tested & 1) != 0) {
                 return;
+            }
+        } else {
+            for (int q = q0; q < k; q++) {
+                int at = starts[q];
+                if (at < x && stores(code, at, i) || a >= 0 && stores(code, at, a)
+                        || limit >= 0 && stores(code, at, limit) || tested >= 0 && stores(code, at, tested)) {
+                    return;
+                }
             }
         }
         int string = tested;
@@ -592,11 +658,14 @@ final class LoopRegions {
         int length = code.length;
         if (targetMarks.length < length) {
             targetMarks = new byte[length];
+            markedCount = 0;
         }
         byte[] marks = targetMarks;
-        for (int i = 0; i < length; i++) {
-            marks[i] = 0;
+        int[] marked = markedOffsets;
+        for (int i = 0; i < markedCount; i++) {
+            marks[marked[i]] = 0;
         }
+        markedCount = 0;
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
@@ -605,7 +674,7 @@ final class LoopRegions {
             if (t == SWITCH) {
                 int from = starts[k];
                 int base = (from + 4) & ~3;
-                mark(marks, from + Bytecodes.word(code, base));
+                mark(from + Bytecodes.word(code, base));
                 int cases;
                 int step;
                 if ((code[from] & 0xFF) == Bytecodes.TABLESWITCH) {
@@ -616,23 +685,28 @@ final class LoopRegions {
                     step = 8;
                 }
                 for (int c = 0; c < cases; c++) {
-                    mark(marks, from + Bytecodes.word(code, base + 12 + step * c));
+                    mark(from + Bytecodes.word(code, base + 12 + step * c));
                 }
             } else {
-                mark(marks, t);
+                mark(t);
             }
         }
         if (handlers != null) {
             for (int j = 0; j + 3 < handlers.length; j += 4) {
-                mark(marks, handlers[j + 2]);
+                mark(handlers[j + 2]);
             }
         }
     }
 
     /** Marks an offset inside the code; others are no instruction's and never asked about. */
-    private static void mark(byte[] marks, int offset) {
-        if (offset >= 0 && offset < marks.length) {
+    private void mark(int offset) {
+        byte[] marks = targetMarks;
+        if (offset >= 0 && offset < marks.length && marks[offset] == 0) {
             marks[offset] = 1;
+            if (markedCount == markedOffsets.length) {
+                markedOffsets = grow(markedOffsets, 2 * markedCount);
+            }
+            markedOffsets[markedCount++] = offset;
         }
     }
 
@@ -704,14 +778,14 @@ final class LoopRegions {
         return count;
     }
 
-    /** The offset of loop r's head, the target of its backward branches. */
-    int loopHead(int r) {
-        return head[r];
+    /** Per loop, the first loopCount(): the offset of its head, the target of its backward branches; read only. */
+    int[] loopHeads() {
+        return head;
     }
 
-    /** The offset of loop r's last backward branch. */
-    int loopLast(int r) {
-        return last[r];
+    /** Per loop, the first loopCount(): the offset of its last backward branch; read only. */
+    int[] loopLasts() {
+        return last;
     }
 
     /** The number of instructions of the method last analysed, -1 when its code is malformed. */

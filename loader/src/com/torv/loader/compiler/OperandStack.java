@@ -142,19 +142,24 @@ final class OperandStack {
 
     /** One past the highest slot whose entry is still in use. */
     private int liveLimit() {
-        return Math.max(liveTop, depth);
+        // Not Math.max, which is a call.
+        int top = liveTop;
+        int d = depth;
+        return top > d ? top : d;
     }
 
     // --- pushing and popping ---------------------------------------------------
 
     void push(int k, int v, int t, int o) {
-        int s = depth++;
+        int s = depth;
         kind[s] = k;
         value[s] = v;
         type[s] = t;
         origin[s] = o;
-        if (depth > liveTop) {
-            liveTop = depth;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
         }
         if (k == REGISTER) {
             busy &= ~(1 << v);
@@ -265,8 +270,11 @@ final class OperandStack {
     int allocate(int slot, int avoid) {
         int start = slot & 3;
         while (true) {
-            // The registers taken, found in one walk over the live entries rather than one per register tried.
-            int taken = busy | heldMask(liveLimit());
+            // The registers taken, found in one walk over the live entries rather than one per register tried
+            // (below the live limit, taken here without a call: this runs for most values loaded).
+            int top = liveTop;
+            int d = depth;
+            int taken = busy | heldMask(top > d ? top : d);
             // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
             int k = start;
             for (int i = 0; i < SCRATCH_COUNT; i++) {
@@ -345,6 +353,10 @@ final class OperandStack {
      * register it is loaded into.
      */
     int entryRegister(int s) {
+        // Most entries asked for are in a register already: that case without registerOf's call.
+        if (kind[s] == REGISTER) {
+            return value[s];
+        }
         int r = registerOf(s);
         return r >= 0 ? r : scratchFor(s);
     }
@@ -467,7 +479,7 @@ final class OperandStack {
      * and the call leaves them. Returns the number of live slots.
      */
     int spillForThreadSwitch() {
-        int live = Math.max(liveTop, depth);
+        int live = liveLimit();
         for (int s = 0; s < live; s++) {
             if (kind[s] == REGISTER) {
                 int r = value[s];

@@ -129,13 +129,18 @@ final class StackMapLabels {
         int stackList = stackMap[mapCount + 2 + 2 * i];
         int local = 0;
         if (localsList != 0) {
-            int count = stackMap[localsList];
-            for (int k = 1; k <= count; k++) {
-                int item = stackMap[localsList + k];
-                boolean wide = item == 3 || item == 4;
-                localIsReference[local++] = (byte) (item >= 6 ? 1 : 0);
-                if (wide) {
+            char[] map = stackMap;
+            int last = localsList + map[localsList];
+            for (int k = localsList + 1; k <= last; k++) {
+                int item = map[k];
+                if (item >= 6) {
+                    localIsReference[local++] = 1;
+                } else {
                     localIsReference[local++] = 0;
+                    // A long or a double: its second word too.
+                    if (item == 3 || item == 4) {
+                        localIsReference[local++] = 0;
+                    }
                 }
             }
         }

@@ -26,6 +26,9 @@ final class StackMoves {
      * that need a load.
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
+        if (count <= 2 && count > 0 && moveOneOrTwo(firstRegister, firstSlot, count)) {
+            return;
+        }
         int[] kind = stack.kind;
         int[] value = stack.value;
         int[] source = moveSources;
@@ -80,6 +83,54 @@ final class StackMoves {
             kind[firstSlot + i] = OperandStack.REGISTER;
             value[firstSlot + i] = firstRegister + i;
         }
+    }
+
+    /**
+     * moveEntriesToRegisters for one or two entries, most moves, without its
+     * lists: the same moves in the same order (a register source whose
+     * target is the other's pending source waits for that one). False,
+     * having done nothing but ask where the entries are, for two registers
+     * that swap, which the general walk parks.
+     */
+    private boolean moveOneOrTwo(int firstRegister, int firstSlot, int count) {
+        int s0 = stack.registerOf(firstSlot);
+        int s1 = -1;
+        int t1 = firstRegister + 1;
+        boolean p1 = false;
+        if (count == 2) {
+            s1 = stack.registerOf(firstSlot + 1);
+            p1 = s1 >= 0 && s1 != t1;
+        }
+        boolean p0 = s0 >= 0 && s0 != firstRegister;
+        if (p0 && p1 && s1 == firstRegister && s0 == t1) {
+            return false;
+        }
+        if (p0 && !(p1 && s1 == firstRegister)) {
+            ArmAssembler.move(firstRegister, s0);
+            p0 = false;
+        }
+        if (p1) {
+            // Not blocked: a pending first move whose source is t1 would make a swap.
+            ArmAssembler.move(t1, s1);
+        }
+        if (p0) {
+            ArmAssembler.move(firstRegister, s0);
+        }
+        int[] kind = stack.kind;
+        int[] value = stack.value;
+        if (s0 < 0) {
+            stack.materialize(firstSlot, firstRegister);
+        }
+        kind[firstSlot] = OperandStack.REGISTER;
+        value[firstSlot] = firstRegister;
+        if (count == 2) {
+            if (s1 < 0) {
+                stack.materialize(firstSlot + 1, t1);
+            }
+            kind[firstSlot + 1] = OperandStack.REGISTER;
+            value[firstSlot + 1] = t1;
+        }
+        return true;
     }
 
     /** A scratch register that is neither a source nor a target of the move nor otherwise in use. */

@@ -179,18 +179,23 @@ class VerifierState {
     // --- stack and locals ----------------------------------------------------
 
     final void push(int type) {
-        if (stackDepth >= maxStack) {
+        int depth = stackDepth;
+        if (depth >= maxStack) {
             throw fail(1);
         }
-        stack[stackDepth++] = type;
+        stack[depth] = type;
+        stackDepth = depth + 1;
     }
 
     final int pop(int expected) {
-        if (stackDepth <= 0) {
+        int depth = stackDepth - 1;
+        if (depth < 0) {
             throw fail(2);
         }
-        int type = stack[--stackDepth];
-        if (!isAssignable(type, expected)) {
+        stackDepth = depth;
+        int type = stack[depth];
+        // Most values are of the expected type: isAssignable's first test, without the call.
+        if (type != expected && !isAssignable(type, expected)) {
             throw fail(4);
         }
         return type;
@@ -259,7 +264,7 @@ class VerifierState {
             throw fail(5);
         }
         int type = locals[index];
-        if (!isAssignable(type, expected)) {
+        if (type != expected && !isAssignable(type, expected)) {
             throw fail(6);
         }
         return type;

@@ -1,0 +1,37 @@
+package com.torv.loader.compiler;
+
+import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertTrue;
+
+import com.torv.loader.classfile.Bytecodes;
+import org.junit.Test;
+
+/**
+ * The loop finder's table of opcodes against what its walk must see: the
+ * lengths are Bytecodes', and every instruction the walk takes without a
+ * look (a table entry below 8) has a fixed length and nothing to note.
+ */
+public class LoopWalkTableTest {
+    /** Opcodes the walk must look at: stores, aastore, branches, switches, invokes, monitors, jsr, ret, wide. */
+    private static boolean mustLookAt(int op) {
+        return op >= 0x36 && op <= 0x4e || op == Bytecodes.AASTORE || op >= 0x99 && op <= 0xa9
+                || op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH || op >= 0xb6 && op <= 0xb9
+                || op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT || op == Bytecodes.WIDE
+                || op == 0xc6 || op == 0xc7 || op == Bytecodes.GOTO_W || op == Bytecodes.JSR_W;
+    }
+
+    @Test
+    public void theTableHoldsTheLengthsAndMarksEveryInstructionWithSomethingToNote() {
+        assertEquals(256, LoopRegions.WALK.length());
+        for (int op = 0; op < 256; op++) {
+            int entry = LoopRegions.WALK.charAt(op) - '0';
+            String at = "opcode 0x" + Integer.toHexString(op);
+            assertTrue(at, entry >= 0 && entry < 16);
+            assertEquals(at, Bytecodes.LENGTH.charAt(op) - '0', entry & 7);
+            boolean looked = entry >= 8;
+            if (mustLookAt(op) || LongArithmetic.excessBytes(op) != 0 || (entry & 7) == 0) {
+                assertTrue(at + " is taken without a look", looked);
+            }
+        }
+    }
+}
