@@ -205,7 +205,7 @@ final class LoopRegions {
     /**
      * Per opcode, as a character from '0': its length as in Bytecodes.LENGTH
      * (0 for the variable-length ones), plus 8 when the walk below has to
-     * look at it (a store, aastore, an operation on longs, a branch, a
+     * look at it (a store, aastore, an operation on longs, idiv and irem, a branch, a
      * switch, an invoke, a monitor, jsr, ret, wide). Most instructions are
      * none of these and take one table read. A constant text, so that the
      * class has no static initialiser.
@@ -217,8 +217,8 @@ final class LoopRegions {
             + "111111:::::99999" // 30
             + "9999999999999991" // 40
             + "1119111111111111" // 50
-            + "1911191119111911" // 60
-            + "1911191119191919" // 70
+            + "1911191119119911" // 60
+            + "9911191119191919" // 70
             + "1919391199919119" // 80
             + "111191111;;;;;;;" // 90
             + ";;;;;;;;;:881111" // a0
