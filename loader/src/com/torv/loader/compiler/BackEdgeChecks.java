@@ -16,7 +16,7 @@ import com.torv.loader.arm.BackEnd;
  *
  * <pre>
  * retry: operands into registers
- *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0
+ *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0   (ldr lr, [rq] when a home holds the address)
  *        g == v   cmpeq g, v              beq  H
  *        g &lt; v    cmpeq g, v              blt  H
  *        g &lt;= v   cmpeq g, v              ble  H
@@ -112,10 +112,8 @@ final class BackEdgeChecks {
         return live;
     }
 
-    private static void loadRequest() {
-        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                BackEnd.LITERAL_STATIC);
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+    private void loadRequest() {
+        compiler.frame.loadSwitchRequest();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
     }
 

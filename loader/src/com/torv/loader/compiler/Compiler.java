@@ -296,9 +296,18 @@ public final class Compiler implements BackEndClient {
         markArgumentReferences(m.signatureId, isStatic);
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
-        frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
+        int registers = registersAvailable();
+        frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registers, false);
+        int[] weights = null;
+        if (preemptionChecks && loops.loopCount() > 0) {
+            weights = localWeights.compute(code, loops, locals);
+            if (weights != null) {
+                frame.takeRequestHome(weights, LocalWeights.backEdges(loops), LocalWeights.callsInLoops(loops),
+                        m.flags, returnType, registers);
+            }
+        }
         if (locals - argWords > frame.localRegs) {
-            frame.rankLocals(localWeights.compute(code, loops, locals));
+            frame.rankLocals(weights != null ? weights : localWeights.compute(code, loops, locals));
         }
         stack.reset(m.maxStack + 3);
         callCount = 0;

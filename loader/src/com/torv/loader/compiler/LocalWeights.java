@@ -54,13 +54,7 @@ final class LocalWeights {
             }
             // lload, dload, lstore and dstore use two locals.
             twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
-            int depth = 0;
-            for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
-                if (loops.loopHead(r) <= at && at <= loops.loopLast(r)) {
-                    depth++;
-                }
-            }
-            int weight = 1 << (3 * depth);
+            int weight = weightAt(loops, at);
             if (index < locals) {
                 w[index] += weight;
             }
@@ -69,5 +63,39 @@ final class LocalWeights {
             }
         }
         return w;
+    }
+
+    /** 8 to the power of the number of loops around the instruction at (at most four). */
+    private static int weightAt(LoopRegions loops, int at) {
+        int loopCount = loops.loopCount();
+        int depth = 0;
+        for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
+            if (loops.loopHead(r) <= at && at <= loops.loopLast(r)) {
+                depth++;
+            }
+        }
+        return 1 << (3 * depth);
+    }
+
+    /** The weight of the loops' last backward branches, each weighed as an access there. */
+    static int backEdges(LoopRegions loops) {
+        int sum = 0;
+        for (int r = 0; r < loops.loopCount(); r++) {
+            sum += weightAt(loops, loops.loopLast(r));
+        }
+        return sum;
+    }
+
+    /** The weight of the calls inside loops, each weighed as an access there. */
+    static int callsInLoops(LoopRegions loops) {
+        int sum = 0;
+        int[] calls = loops.callOffsets();
+        for (int k = 0; k < loops.callCount(); k++) {
+            int weight = weightAt(loops, calls[k]);
+            if (weight > 1) {
+                sum += weight;
+            }
+        }
+        return sum;
     }
 }

@@ -69,6 +69,29 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("backEdgeConditions");
         yieldsAndMatchesTheJdk("referenceBackEdges");
         yieldsAndMatchesTheJdk("sieve");
+        yieldsAndMatchesTheJdk("requestHomeLoops");
+        yieldsAndMatchesTheJdk("everyLocalBusy");
+    }
+
+    /**
+     * Where a home register holds the request's address, the tests load the
+     * request through it and the address comes from the literal pool once;
+     * where every local is busier than the back edge, each test loads the
+     * address itself.
+     */
+    @Test
+    public void aRegisterHoldsTheRequestAddressOnlyWhereItPays() {
+        List<String> home = listing("requestHomeLoops");
+        String text = Disassembly.text(home);
+        assertEquals(text, 0, home.stream().filter(l -> l.equals("ldr lr, [lr]")).count());
+        assertTrue(text, home.stream().filter(l -> l.matches("ldr lr, \\[r[4-9]\\]")).count() >= 2);
+        List<String> busy = listing("everyLocalBusy");
+        text = Disassembly.text(busy);
+        assertFalse(text, busy.stream().anyMatch(l -> l.matches("ldr lr, \\[r[4-9]\\]")));
+        assertTrue(text, busy.contains("ldr lr, [lr]"));
+        List<String> locked = listing("lockedLoop");
+        text = Disassembly.text(locked);
+        assertTrue(text, locked.stream().anyMatch(l -> l.matches("ldr lr, \\[r[4-9]\\]")));
     }
 
     @Test
