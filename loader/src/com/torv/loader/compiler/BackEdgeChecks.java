@@ -72,7 +72,7 @@ final class BackEdgeChecks {
                 k = stack.value[1];
                 if (!immediateFits(condition, k)) {
                     v = stack.temporary(g);
-                    ArmAssembler.loadConstant(v, k);
+                    loadBound(v, k);
                 }
             } else {
                 v = stack.entryRegister(1);
@@ -115,6 +115,19 @@ final class BackEdgeChecks {
     private void loadRequest() {
         compiler.frame.loadSwitchRequest();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+    }
+
+    /**
+     * A bound that no immediate holds, in one instruction each time round:
+     * mvn, else a load from the literal pool rather than two or more
+     * instructions that build it.
+     */
+    private static void loadBound(int v, int k) {
+        if (ArmOperand.encodeImmediate(~k) >= 0) {
+            ArmAssembler.loadConstant(v, k);
+        } else {
+            BackEnd.loadLiteral(v, k, BackEnd.LITERAL_VALUE);
+        }
     }
 
     /** Whether the constant right operand k can be an immediate of the comparison for condition. */

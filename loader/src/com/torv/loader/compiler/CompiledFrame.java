@@ -81,6 +81,8 @@ final class CompiledFrame {
     private boolean entrySwitch;
     /** The entry test is left to a later block boundary. */
     private boolean deferred;
+    /** So is setting the frame pointer: nothing before that boundary calls or traps. */
+    private boolean fpDeferred;
     /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
     private int[] inPlaceExits = new int[8];
     private int inPlaceExitCount;
@@ -348,9 +350,13 @@ final class CompiledFrame {
      * switchAtEntry (a method whose calls make it a preemption point) a frame
      * of up to SMALL_FRAME bytes tests the switch request together with the
      * stack limit, and its exit then has no test. With mayDefer such a test
-     * of a small frame is left to entryCheck (EntryCheckPoint).
+     * of a small frame is left to entryCheck (EntryCheckPoint); with
+     * trapFree as well (nothing before the test can trap) and no frame
+     * words, so is the frame pointer, which only a walk of the stack reads:
+     * the paths that return before the test then run as a leaf's.
      */
-    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer) {
+    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer,
+            boolean trapFree) {
         entrySwitch = switchAtEntry && sync == 0;
         int list = 0;
         for (int i = argRegs; i < Math.min(argWords, 4); i++) {
@@ -389,14 +395,16 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
         }
-        fpPosition = BackEnd.position();
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
+        int lower = padWord ? 0 : stackArea + localArea;
+        fpDeferred = mayDefer && trapFree && entrySwitch && lower == 0 && (flags & NEEDS_STACK_CHECK) != 0;
+        if (!fpDeferred) {
+            setFramePointer();
+        }
         if (requestRegister >= 0) {
             used(requestRegister);
             BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
                     BackEnd.LITERAL_STATIC);
         }
-        int lower = padWord ? 0 : stackArea + localArea;
         deferred = false;
         if (lower <= SMALL_FRAME) {
             if (lower != 0) {
@@ -432,6 +440,9 @@ final class CompiledFrame {
      * the switch request when the method is a preemption point.
      */
     void entryCheck(int live) {
+        if (fpDeferred) {
+            setFramePointer();
+        }
         if (entrySwitch) {
             // cmp sl, sp sets HI when the stack is short; otherwise cmpls
             // sets HI when the switch request (0 or 1) is set.
@@ -445,6 +456,12 @@ final class CompiledFrame {
             recordMap(live);
             callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
         }
+    }
+
+    /** add fp, sp, #push bytes, where shrink finds it. */
+    private void setFramePointer() {
+        fpPosition = BackEnd.position();
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
     }
 
     /** Whether the last prologue left its entry test to entryCheck at a later boundary. */

@@ -68,6 +68,23 @@ final class EntryCheckPoint {
     }
 
     /**
+     * Whether no instruction before point (one that find answered) can
+     * trap: none loads or stores an array element or a field, or takes an
+     * array's length.
+     */
+    static boolean trapFreeBefore(byte[] code, LoopRegions found, int point) {
+        int n = found.instructionCount();
+        int[] starts = found.instructionOffsets();
+        for (int k = 0; k < n && starts[k] < point; k++) {
+            int op = code[starts[k]] & 0xFF;
+            if (op >= 0x2e && op <= 0x35 || op >= 0x4f && op <= 0x56 || op == 0xb2 || op == 0xb4 || op == 0xbe) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /**
      * Whether a stack-map entry is at pc with an empty operand stack: at a
      * boundary slots 0 and 1 are in r0 and r1, which the test's call does
      * not keep and its map does not name.

@@ -71,6 +71,7 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("sieve");
         yieldsAndMatchesTheJdk("requestHomeLoops");
         yieldsAndMatchesTheJdk("everyLocalBusy");
+        yieldsAndMatchesTheJdk("maskedIndexes");
     }
 
     /**
@@ -100,6 +101,38 @@ public class PreemptionPointsTest {
         String text = Disassembly.text(lines);
         assertFalse(text, text.contains("blne ThreadContext.preemptionEntry"));
         assertTrue(text, text.contains("cmpeq"));
+    }
+
+    /**
+     * A recursion whose way to its early return cannot trap sets the frame
+     * pointer only on its calling path, after that return; one that loads an
+     * element on that way sets it at the entry.
+     */
+    @Test
+    public void theFramePointerWaitsOnlyWhereNothingBeforeTheEntryTestTraps() {
+        List<String> lines = listing("twoCallRecursion");
+        String text = Disassembly.text(lines);
+        int fp = indexOfPrefix(lines, "add fp, sp");
+        assertTrue(text, fp > indexOfPrefix(lines, "pop "));
+        assertTrue(text, fp < indexOfPrefix(lines, "blhi " + ENTRY_TEST));
+        MethodInfo early = CompilerFixture.method(loops, "trapBeforeCalls", "([III)I");
+        lines = fixture.listing(early);
+        text = Disassembly.text(lines);
+        assertTrue(text, indexOfPrefix(lines, "add fp, sp") < indexOfPrefix(lines, "blls "));
+        int code = CompilerFixture.method(loops, "earlyTrapRecursion", "(I)I").code;
+        for (int x : INPUTS) {
+            Object want = CompilerFixture.invokeJdk(jdk, "earlyTrapRecursion", new Class<?>[] {int.class}, x);
+            assertEquals("earlyTrapRecursion(" + x + ")", want, fixture.machine.call(code, x));
+        }
+    }
+
+    private static int indexOfPrefix(List<String> lines, String prefix) {
+        for (int i = 0; i < lines.size(); i++) {
+            if (lines.get(i).startsWith(prefix)) {
+                return i;
+            }
+        }
+        return -1;
     }
 
     /**
