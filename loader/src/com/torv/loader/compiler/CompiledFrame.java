@@ -83,6 +83,8 @@ final class CompiledFrame {
     private boolean deferred;
     /** So is setting the frame pointer: nothing before that boundary calls or traps. */
     private boolean fpDeferred;
+    /** The frame pointer was set (at fpPosition). */
+    private boolean fpSet;
     /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
     private int[] inPlaceExits = new int[8];
     private int inPlaceExitCount;
@@ -353,7 +355,9 @@ final class CompiledFrame {
      * of a small frame is left to entryCheck (EntryCheckPoint); with
      * trapFree as well (nothing before the test can trap) and no frame
      * words, so is the frame pointer, which only a walk of the stack reads:
-     * the paths that return before the test then run as a leaf's.
+     * the paths that return before the test then run as a leaf's. A method
+     * that calls nothing and in which nothing traps (trapFree without
+     * mayDefer) never sets it.
      */
     void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer,
             boolean trapFree) {
@@ -396,7 +400,9 @@ final class CompiledFrame {
             }
         }
         int lower = padWord ? 0 : stackArea + localArea;
-        fpDeferred = mayDefer && trapFree && entrySwitch && lower == 0 && (flags & NEEDS_STACK_CHECK) != 0;
+        boolean calls = (flags & NEEDS_STACK_CHECK) != 0;
+        fpDeferred = trapFree && lower == 0 && sync == 0 && (mayDefer ? entrySwitch && calls : !calls);
+        fpSet = false;
         if (!fpDeferred) {
             setFramePointer();
         }
@@ -460,6 +466,7 @@ final class CompiledFrame {
 
     /** add fp, sp, #push bytes, where shrink finds it. */
     private void setFramePointer() {
+        fpSet = true;
         fpPosition = BackEnd.position();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
     }
@@ -570,8 +577,10 @@ final class CompiledFrame {
         CodeSink sink = compiler.sink;
         sink.writeWord(pushPosition,
                 ArmEncoder.loadStoreMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list)));
-        sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
-                ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+        if (fpSet) {
+            sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
+                    ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+        }
         int pop = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP,
                 ArmOperand.registerList(exitList()));
         for (int i = 0; i < inPlaceExitCount; i++) {
