@@ -216,8 +216,8 @@ final class CompiledFrame {
     /**
      * After layOut without the request home: whether giving the highest
      * home register to the switch request's address pays, the back edges
-     * (backEdges, weighed as LocalWeights weighs an access) against what
-     * loses the register: nothing when one is free, else the local it
+     * (backEdges, weighed as LocalWeights weighs an access) against twice
+     * what loses the register: nothing when one is free, else the local it
      * held (weights, by local), or for a stack slot's home the calls in
      * loops (callsInLoops), where such homes keep values. Leaves the
      * frame laid out as chosen; the caller ranks the locals after.
@@ -239,7 +239,9 @@ final class CompiledFrame {
                 cost = callsInLoops;
             }
         }
-        if (backEdges > cost) {
+        // Twice the cost: the weights take every loop of a depth as busy as the others, and a
+        // local that loses its register is often in the one busy loop among a few idle ones.
+        if (backEdges > 2 * cost) {
             return true;
         }
         layOut(maxStack, maxLocals, argWords, flags, returnType, registers, false);
