@@ -248,7 +248,7 @@ final class CompiledFrame {
         return false;
     }
 
-    /** The weight of the local ranked k-th (from 1) among those above the arguments, by weight, earlier first on a tie. */
+    /** The weight of the local ranked k-th (from 1) above the arguments, by weight, the earlier first on a tie. */
     private int weightRanked(int[] weights, int k) {
         int others = maxLocals - argWords;
         int lastWeight = Integer.MAX_VALUE;

@@ -330,8 +330,8 @@ public final class Compiler implements BackEndClient {
         int checkAt = descriptorBits == 0 && !initializer && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
                 ? EntryCheckPoint.find(code, m.stackMap, loops) : 0;
         boolean leaf = (m.flags & CompiledFrame.NEEDS_STACK_CHECK) == 0 && loops.loopCount() == 0 && !initializer;
-        boolean trapFree = descriptorBits == 0 && (checkAt > 0 || leaf)
-                && EntryCheckPoint.trapFreeBefore(code, loops, checkAt > 0 ? checkAt : code.length, !isStatic && !receiverStored);
+        boolean trapFree = descriptorBits == 0 && (checkAt > 0 || leaf) && EntryCheckPoint.trapFreeBefore(code, loops,
+                checkAt > 0 ? checkAt : code.length, !isStatic && !receiverStored);
         frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0, trapFree);
         entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;
         if (initializer) {

@@ -32,7 +32,7 @@ final class IntArithmetic {
     private final Compiler compiler;
     private final OperandStack stack;
     private final ValueTranslator values;
-    /** Where the last iand with a constant of at least 0 ended (in which code), the slot of its result and the constant. */
+    /** Where the last iand with a constant of at least 0 ended (in which code), its result's slot and the constant. */
     private byte[] smallAndCode;
     private int smallAndEnd = -1;
     private int smallAndSlot;
