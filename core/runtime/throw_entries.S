@@ -134,17 +134,17 @@ entry RuntimeSupport.lookupInterfaceTable
         push    {r1, r2}
         ldr     r1, [r0, #TYPE_BLOCK]
         ldr     r1, [r1, #TB_INTERFACE_TABLE]
+        @ Z set at the bne: the chain ended (r1 = 0) or this node is the interface's.
 1:      cmp     r1, #0
-        beq     9f
-        ldr     r2, [r1, #ITABLE_NODE_INTERFACE]
-        cmp     r2, ip
-        ldrne   r1, [r1, #ITABLE_NODE_NEXT]
-        bne     1b
-        mov     ip, r1
+        ldrne   r2, [r1, #ITABLE_NODE_INTERFACE]
+        cmpne   r2, ip
+        bne     2f
+        movs    ip, r1
         pop     {r1, r2}
-        bx      lr
-9:      pop     {r1, r2}
+        bxne    lr
         b       RuntimeSupport.trapError
+2:      ldr     r1, [r1, #ITABLE_NODE_NEXT]
+        b       1b
 endentry RuntimeSupport.lookupInterfaceTable
 
 /*

@@ -211,6 +211,13 @@ public final class ObjectCalls {
         } catch (RuntimeException e) {
             threw(r, "synchronizedLong on null", e);
         }
+        f.count = 6;
+        r.line("countPlus, countOf: " + f.countPlus(-2) + " " + Frames.countOf(f));
+        try {
+            r.line("countOf null = " + Frames.countOf(null));
+        } catch (RuntimeException e) {
+            threw(r, "countOf null", e);
+        }
         r.line("longThenReference: " + (Frames.longThenReference(5, kept) == kept) + " "
                 + (Frames.longThenReference(0, null) == null) + " " + (Frames.longThenReference(-3, kept) == kept)
                 + " " + (Frames.longThenReference(0x100L, kept) == kept));

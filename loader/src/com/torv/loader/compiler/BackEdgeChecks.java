@@ -16,7 +16,7 @@ import com.torv.loader.arm.BackEnd;
  *
  * <pre>
  * retry: operands into registers
- *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0
+ *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0   (ldr lr, [rq] when a home holds the address)
  *        g == v   cmpeq g, v              beq  H
  *        g &lt; v    cmpeq g, v              blt  H
  *        g &lt;= v   cmpeq g, v              ble  H
@@ -72,7 +72,7 @@ final class BackEdgeChecks {
                 k = stack.value[1];
                 if (!immediateFits(condition, k)) {
                     v = stack.temporary(g);
-                    ArmAssembler.loadConstant(v, k);
+                    loadBound(v, k);
                 }
             } else {
                 v = stack.entryRegister(1);
@@ -112,11 +112,22 @@ final class BackEdgeChecks {
         return live;
     }
 
-    private static void loadRequest() {
-        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                BackEnd.LITERAL_STATIC);
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+    private void loadRequest() {
+        compiler.frame.loadSwitchRequest();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+    }
+
+    /**
+     * A bound that no immediate holds, in one instruction each time round:
+     * mvn, else a load from the literal pool rather than two or more
+     * instructions that build it.
+     */
+    private static void loadBound(int v, int k) {
+        if (ArmOperand.encodeImmediate(~k) >= 0) {
+            ArmAssembler.loadConstant(v, k);
+        } else {
+            BackEnd.loadLiteral(v, k, BackEnd.LITERAL_VALUE);
+        }
     }
 
     /** Whether the constant right operand k can be an immediate of the comparison for condition. */

@@ -187,7 +187,7 @@ final class BranchTranslator {
         }
         int live = stack.spillForThreadSwitch();
         frame.recordMap(live);
-        CompiledFrame.preemptionCheck();
+        frame.preemptionCheck();
         stack.caches.dropFieldKeys(-1);
     }
 

@@ -81,11 +81,22 @@ final class CompiledFrame {
     private boolean entrySwitch;
     /** The entry test is left to a later block boundary. */
     private boolean deferred;
+    /** So is setting the frame pointer: nothing before that boundary calls or traps. */
+    private boolean fpDeferred;
+    /** The frame pointer was set (at fpPosition). */
+    private boolean fpSet;
     /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
     private int[] inPlaceExits = new int[8];
     private int inPlaceExitCount;
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
+
+    /**
+     * The callee-saved register that holds the switch request's address
+     * for the whole method (the highest of those available), or -1: the
+     * tests then load the address from the literal pool each time.
+     */
+    int requestRegister = -1;
 
     /** With ranked: per local above the arguments, its place among them (registers first). */
     private boolean ranked;
@@ -115,15 +126,18 @@ final class CompiledFrame {
      * argument words (this included), its flags and its result type, with
      * the given number of callee-saved registers available (5 or 6).
      */
-    void layOut(int stackSize, int localCount, int arguments, int flags, int returnType, int registers) {
+    void layOut(int stackSize, int localCount, int arguments, int flags, int returnType, int registers,
+            boolean requestHome) {
         maxStack = stackSize;
         maxLocals = Math.max(localCount, arguments);
         argWords = arguments;
         sync = (flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 1 : 0;
         int instance = (flags & ObjectLayout.ACC_STATIC) == 0 ? 1 : 0;
         int otherLocals = maxLocals - arguments;
-        localRegs = Math.min(otherLocals, registers - sync - instance);
-        int left = registers - sync - localRegs;
+        int homes = requestHome ? registers - 1 : registers;
+        requestRegister = requestHome ? FIRST_HOME + homes : -1;
+        localRegs = Math.min(otherLocals, homes - sync - instance);
+        int left = homes - sync - localRegs;
         int firstArguments = Math.min(Math.min(arguments, 4), left);
         stackRegs = Math.min(stackSize, left - firstArguments);
         argRegs = Math.min(arguments, left - stackRegs);
@@ -137,6 +151,9 @@ final class CompiledFrame {
         }
         if ((flags & NEEDS_STACK_CHECK) != 0 && returnType == SignatureCodec.REFERENCE) {
             fewest = Math.max(fewest, 1);
+        }
+        if (requestHome) {
+            fewest = registers;
         }
         saved = Math.max(sync + argRegs + localRegs + stackRegs, fewest);
         shrinkable = stackArea + localArea + pushedArgs == 0 && arguments <= 4;
@@ -194,6 +211,64 @@ final class CompiledFrame {
             }
         }
         ranked = true;
+    }
+
+    /**
+     * After layOut without the request home: whether giving the highest
+     * home register to the switch request's address pays, the back edges
+     * (backEdges, weighed as LocalWeights weighs an access) against twice
+     * what loses the register: nothing when one is free, else the local it
+     * held (weights, by local), or for a stack slot's home the calls in
+     * loops (callsInLoops), where such homes keep values. Leaves the
+     * frame laid out as chosen; the caller ranks the locals after.
+     */
+    boolean takeRequestHome(int[] weights, int backEdges, int callsInLoops, int flags, int returnType,
+            int registers) {
+        int args = argRegs;
+        int locals = localRegs;
+        int slots = stackRegs;
+        int free = registers - (sync + argRegs + localRegs + stackRegs);
+        layOut(maxStack, maxLocals, argWords, flags, returnType, registers, true);
+        int cost = 0;
+        if (free <= 0) {
+            if (argRegs < args) {
+                cost = weights[argRegs];
+            } else if (localRegs < locals) {
+                cost = weightRanked(weights, locals);
+            } else if (stackRegs < slots) {
+                cost = callsInLoops;
+            }
+        }
+        // Twice the cost: the weights take every loop of a depth as busy as the others, and a
+        // local that loses its register is often in the one busy loop among a few idle ones.
+        if (backEdges > 2 * cost) {
+            return true;
+        }
+        layOut(maxStack, maxLocals, argWords, flags, returnType, registers, false);
+        return false;
+    }
+
+    /** The weight of the local ranked k-th (from 1) above the arguments, by weight, the earlier first on a tie. */
+    private int weightRanked(int[] weights, int k) {
+        int others = maxLocals - argWords;
+        int lastWeight = Integer.MAX_VALUE;
+        int lastIndex = -1;
+        for (int taken = 0; taken < k; taken++) {
+            int best = -1;
+            for (int n = 0; n < others; n++) {
+                int w = weights[argWords + n];
+                boolean after = w < lastWeight || w == lastWeight && n > lastIndex;
+                if (after && (best < 0 || w > weights[argWords + best])) {
+                    best = n;
+                }
+            }
+            if (best < 0) {
+                return 0;
+            }
+            lastWeight = weights[argWords + best];
+            lastIndex = best;
+        }
+        return lastWeight;
     }
 
     static boolean wide(int type) {
@@ -279,9 +354,15 @@ final class CompiledFrame {
      * switchAtEntry (a method whose calls make it a preemption point) a frame
      * of up to SMALL_FRAME bytes tests the switch request together with the
      * stack limit, and its exit then has no test. With mayDefer such a test
-     * of a small frame is left to entryCheck (EntryCheckPoint).
+     * of a small frame is left to entryCheck (EntryCheckPoint); with
+     * trapFree as well (nothing before the test can trap) and no frame
+     * words, so is the frame pointer, which only a walk of the stack reads:
+     * the paths that return before the test then run as a leaf's. A method
+     * that calls nothing and in which nothing traps (trapFree without
+     * mayDefer) never sets it.
      */
-    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer) {
+    void prologue(int flags, int descriptorBits, int cls, boolean switchAtEntry, boolean mayDefer,
+            boolean trapFree) {
         entrySwitch = switchAtEntry && sync == 0;
         int list = 0;
         for (int i = argRegs; i < Math.min(argWords, 4); i++) {
@@ -320,9 +401,18 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
         }
-        fpPosition = BackEnd.position();
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
         int lower = padWord ? 0 : stackArea + localArea;
+        boolean calls = (flags & NEEDS_STACK_CHECK) != 0;
+        fpDeferred = trapFree && lower == 0 && sync == 0 && (mayDefer ? entrySwitch && calls : !calls);
+        fpSet = false;
+        if (!fpDeferred) {
+            setFramePointer();
+        }
+        if (requestRegister >= 0) {
+            used(requestRegister);
+            BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                    BackEnd.LITERAL_STATIC);
+        }
         deferred = false;
         if (lower <= SMALL_FRAME) {
             if (lower != 0) {
@@ -358,12 +448,13 @@ final class CompiledFrame {
      * the switch request when the method is a preemption point.
      */
     void entryCheck(int live) {
+        if (fpDeferred) {
+            setFramePointer();
+        }
         if (entrySwitch) {
             // cmp sl, sp sets HI when the stack is short; otherwise cmpls
             // sets HI when the switch request (0 or 1) is set.
-            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                    BackEnd.LITERAL_STATIC);
-            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+            loadSwitchRequest();
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
             ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
             recordMap(live);
@@ -373,6 +464,13 @@ final class CompiledFrame {
             recordMap(live);
             callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
         }
+    }
+
+    /** add fp, sp, #push bytes, where shrink finds it. */
+    private void setFramePointer() {
+        fpSet = true;
+        fpPosition = BackEnd.position();
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.FP, ArmEncoder.SP, pushBytes);
     }
 
     /** Whether the last prologue left its entry test to entryCheck at a later boundary. */
@@ -481,8 +579,10 @@ final class CompiledFrame {
         CodeSink sink = compiler.sink;
         sink.writeWord(pushPosition,
                 ArmEncoder.loadStoreMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list)));
-        sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
-                ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+        if (fpSet) {
+            sink.writeWord(fpPosition, ArmEncoder.dataProcessing(ArmEncoder.AL, ArmEncoder.ADD,
+                    ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
+        }
         int pop = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP,
                 ArmOperand.registerList(exitList()));
         for (int i = 0; i < inPlaceExitCount; i++) {
@@ -498,12 +598,21 @@ final class CompiledFrame {
     }
 
     /** Tests the switch request (through lr) and enters the preemption entry when it is set. */
-    static void preemptionCheck() {
-        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                BackEnd.LITERAL_STATIC);
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+    void preemptionCheck() {
+        loadSwitchRequest();
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
         callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
+    }
+
+    /** Loads the switch request into lr: through the request register, else its address from the literal pool first. */
+    void loadSwitchRequest() {
+        int base = requestRegister;
+        if (base < 0) {
+            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                    BackEnd.LITERAL_STATIC);
+            base = ArmEncoder.LR;
+        }
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, 0);
     }
 
     // --- reference maps ------------------------------------------------------

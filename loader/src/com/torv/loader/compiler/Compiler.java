@@ -298,9 +298,18 @@ public final class Compiler implements BackEndClient {
         markArgumentReferences(m.signatureId, isStatic);
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
-        frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registersAvailable());
+        int registers = registersAvailable();
+        frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registers, false);
+        int[] weights = null;
+        if (preemptionChecks && loops.loopCount() > 0) {
+            weights = localWeights.compute(code, loops, locals);
+            if (weights != null) {
+                frame.takeRequestHome(weights, LocalWeights.backEdges(loops), LocalWeights.callsInLoops(loops),
+                        m.flags, returnType, registers);
+            }
+        }
         if (locals - argWords > frame.localRegs) {
-            frame.rankLocals(localWeights.compute(code, loops, locals));
+            frame.rankLocals(weights != null ? weights : localWeights.compute(code, loops, locals));
         }
         stack.reset(m.maxStack + 3);
         callCount = 0;
@@ -322,7 +331,10 @@ public final class Compiler implements BackEndClient {
                 && calls.atLeastTwo(code, loops);
         int checkAt = descriptorBits == 0 && !initializer && (m.flags & CompiledFrame.NEEDS_STACK_CHECK) != 0
                 ? EntryCheckPoint.find(code, m.stackMap, loops) : 0;
-        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0);
+        boolean leaf = (m.flags & CompiledFrame.NEEDS_STACK_CHECK) == 0 && loops.loopCount() == 0 && !initializer;
+        boolean trapFree = descriptorBits == 0 && (checkAt > 0 || leaf) && EntryCheckPoint.trapFreeBefore(code, loops,
+                checkAt > 0 ? checkAt : code.length, !isStatic && !receiverStored);
+        frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0, trapFree);
         entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;
         if (initializer) {
             storeInitialValues();

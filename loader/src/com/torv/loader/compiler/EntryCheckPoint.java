@@ -68,6 +68,46 @@ final class EntryCheckPoint {
     }
 
     /**
+     * Whether no instruction before end can call or trap, so that nothing
+     * there walks the stack: simple ones (isSimple) without element loads
+     * and stores, static fields and array lengths, branching forward only;
+     * a field load only of this (thisKept: an instance method that never
+     * stores local 0), right after aload_0 with no branch to the load.
+     */
+    static boolean trapFreeBefore(byte[] code, LoopRegions found, int end, boolean thisKept) {
+        int n = found.instructionCount();
+        if (n <= 0) {
+            return false;
+        }
+        int[] starts = found.instructionOffsets();
+        int[] targets = found.branchTargets();
+        for (int k = 0; k < n && starts[k] < end; k++) {
+            int pc = starts[k];
+            int op = code[pc] & 0xFF;
+            if (!isSimple(op) || op >= 0x2e && op <= 0x35 || op >= 0x4f && op <= 0x56 || op == 0xb2 || op == 0xbe) {
+                return false;
+            }
+            if (targets[k] >= 0 && targets[k] <= pc) {
+                return false;
+            }
+            if (op == 0xb4 && !(thisKept && k > 0 && (code[starts[k - 1]] & 0xFF) == 0x2a && !branchedTo(found, pc))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    private static boolean branchedTo(LoopRegions found, int pc) {
+        int[] targets = found.branchTargets();
+        for (int k = 0; k < found.instructionCount(); k++) {
+            if (targets[k] == pc || targets[k] == LoopRegions.SWITCH) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /**
      * Whether a stack-map entry is at pc with an empty operand stack: at a
      * boundary slots 0 and 1 are in r0 and r1, which the test's call does
      * not keep and its map does not name.

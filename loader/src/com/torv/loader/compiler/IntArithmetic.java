@@ -34,10 +34,11 @@ final class IntArithmetic {
     private final Compiler compiler;
     private final OperandStack stack;
     private final ValueTranslator values;
-    /** Where the last iand with a constant in 0 .. 31 ended (in which code), and the slot of its result. */
+    /** Where the last iand with a constant of at least 0 ended (in which code), its result's slot and the constant. */
     private byte[] smallAndCode;
     private int smallAndEnd = -1;
     private int smallAndSlot;
+    private int smallAndMask;
 
     IntArithmetic(Compiler compiler, ValueTranslator values) {
         this.compiler = compiler;
@@ -117,10 +118,11 @@ final class IntArithmetic {
             return;
         case AND:
             andConstant(l, k);
-            if (k >= 0 && k <= 31) {
+            if (k >= 0) {
                 smallAndCode = compiler.bytecode;
                 smallAndEnd = compiler.pc;
                 smallAndSlot = l;
+                smallAndMask = k;
             }
             return;
         case OR:
@@ -436,11 +438,12 @@ final class IntArithmetic {
      * known not to be negative.
      */
     private boolean amountInRange(int r) {
+        int mask = maskedMaximum(r);
+        if (mask >= 0) {
+            return mask <= 31;
+        }
         if (compiler.labels.enteredPointAt(compiler.instructionStart)) {
             return false;
-        }
-        if (smallAndCode == compiler.bytecode && smallAndEnd == compiler.instructionStart && smallAndSlot == r) {
-            return true;
         }
         int o = stack.origin[r];
         if (o <= 0) {
@@ -450,6 +453,19 @@ final class IntArithmetic {
         int slot = stack.caches.boundSlot(o & 0xFFFF);
         return slot >= 0 && d >= 0 && stack.caches.boundNonNegativeAt(slot)
                 && (long) stack.caches.boundMaxAt(slot) + d <= 31;
+    }
+
+    /**
+     * The constant of the iand with a constant of at least 0 that made the
+     * int in slot r as the instruction just before, with no block boundary
+     * here: the int lies in 0 .. that constant. Else -1.
+     */
+    int maskedMaximum(int r) {
+        if (smallAndCode != compiler.bytecode || smallAndEnd != compiler.instructionStart || smallAndSlot != r
+                || compiler.labels.enteredPointAt(compiler.instructionStart)) {
+            return -1;
+        }
+        return smallAndMask;
     }
 
     /** idiv or irem by the helper, whose ArithmeticException for a zero divisor is raised at this call. */

@@ -60,13 +60,7 @@ final class LocalWeights {
             }
             // lload, dload, lstore and dstore use two locals.
             twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
-            int depth = 0;
-            for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
-                if (heads[r] <= at && at <= lasts[r]) {
-                    depth++;
-                }
-            }
-            int weight = 1 << (3 * depth);
+            int weight = weightAt(heads, lasts, loopCount, at);
             if (index < locals) {
                 w[index] += weight;
             }
@@ -75,5 +69,44 @@ final class LocalWeights {
             }
         }
         return w;
+    }
+
+    /** 8 to the power of the number of loops around the instruction at (at most four). */
+    private static int weightAt(int[] heads, int[] lasts, int loopCount, int at) {
+        int depth = 0;
+        for (int r = 0; r < loopCount && depth < MAX_DEPTH; r++) {
+            if (heads[r] <= at && at <= lasts[r]) {
+                depth++;
+            }
+        }
+        return 1 << (3 * depth);
+    }
+
+    /** The weight of the loops' last backward branches, each weighed as an access there. */
+    static int backEdges(LoopRegions loops) {
+        int[] heads = loops.loopHeads();
+        int[] lasts = loops.loopLasts();
+        int loopCount = loops.loopCount();
+        int sum = 0;
+        for (int r = 0; r < loopCount; r++) {
+            sum += weightAt(heads, lasts, loopCount, lasts[r]);
+        }
+        return sum;
+    }
+
+    /** The weight of the calls inside loops, each weighed as an access there. */
+    static int callsInLoops(LoopRegions loops) {
+        int sum = 0;
+        int[] calls = loops.callOffsets();
+        int[] heads = loops.loopHeads();
+        int[] lasts = loops.loopLasts();
+        int loopCount = loops.loopCount();
+        for (int k = 0; k < loops.callCount(); k++) {
+            int weight = weightAt(heads, lasts, loopCount, calls[k]);
+            if (weight > 1) {
+                sum += weight;
+            }
+        }
+        return sum;
     }
 }

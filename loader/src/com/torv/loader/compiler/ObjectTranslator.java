@@ -80,10 +80,14 @@ final class ObjectTranslator {
         if (!wide) {
             compiler.peekStore();
         }
-        elementAddress(a, a + 1, typeCode);
+        int base = elementAddress(a, a + 1, typeCode);
         if (wide) {
             access.loadPair(typeCode, a);
             return;
+        }
+        if (base >= 0 && stack.storeHint < 0) {
+            // The load reads its address before it writes: the result may take the address's register.
+            stack.releaseTemporary(base);
         }
         int u = stack.resultRegister(a);
         access.load(typeCode, true, u);
@@ -124,9 +128,10 @@ final class ObjectTranslator {
     /**
      * The address of element (slot i) of the array (slot a) in base and
      * offset, after the null check and the bounds check that the caches and
-     * a known length do not make unnecessary.
+     * a known length do not make unnecessary. Returns the temporary that
+     * holds the base, or -1 when the base is the array's register.
      */
-    private void elementAddress(int a, int i, int typeCode) {
+    private int elementAddress(int a, int i, int typeCode) {
         int log = sizeLog(typeCode);
         int ar = stack.entryRegister(a);
         stack.nullCheck(a, ar);
@@ -138,6 +143,7 @@ final class ObjectTranslator {
         boolean known = constant && k >= 0 && k < stack.type[a]
                 || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
         boolean onlyNegative = false;
+        int base;
         if (!known && !constant && stack.type[a] > 0) {
             // An index whose largest value is below the array's known length: at most the sign is left to test.
             int o = stack.origin[i];
@@ -146,12 +152,19 @@ final class ObjectTranslator {
                 known = stack.caches.boundNonNegativeAt(slot);
                 onlyNegative = !known;
             }
+            // An index masked by a constant below the length (i & 3 on an array of four).
+            int mask = compiler.values.maskedMaximum(i);
+            if (mask >= 0 && mask < stack.type[a]) {
+                known = true;
+                onlyNegative = false;
+            }
         }
         if (constant && k >= 0 && k <= 0x0FFFFFFF && (known || k < 256)) {
             if (!known) {
                 boundsCheck(ar, -1, k);
             }
             access.at(ar, ARRAY_ELEMENTS + (k << log));
+            base = -1;
         } else {
             int ir = stack.entryRegister(i);
             if (onlyNegative) {
@@ -161,13 +174,14 @@ final class ObjectTranslator {
             } else if (!known) {
                 boundsCheck(ar, ir, 0);
             }
-            int t = stack.temporary(ar);
-            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, ar, ir, ArmEncoder.LSL, log);
-            access.at(t, ARRAY_ELEMENTS);
+            base = stack.temporary(ar);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, base, ar, ir, ArmEncoder.LSL, log);
+            access.at(base, ARRAY_ELEMENTS);
         }
         if (!known && arrayKey != 0 && keyed) {
             stack.caches.addPair(arrayKey, indexKey);
         }
+        return base;
     }
 
     /** ldr t, [a, #12]; cmp t, index; a map; blls the bounds trap (a negative index fails as unsigned). */

@@ -32,6 +32,11 @@ final class ValueTranslator {
         this.longs = new LongArithmetic(compiler);
     }
 
+    /** See {@link IntArithmetic#maskedMaximum}. */
+    int maskedMaximum(int slot) {
+        return arithmetic.maskedMaximum(slot);
+    }
+
     // --- constants -------------------------------------------------------------
 
     /** ldc and ldc_w: an int or float as an int constant, a String as an object constant. */

@@ -27,15 +27,30 @@ public class CompiledFramesTest {
     /**
      * The arguments in r4 and r5; the stack slots' homes r6 and r7 are never
      * used (the sum is computed in a scratch register), so they are not saved.
+     * Nothing calls or traps, so nothing sets the frame pointer.
      */
     @Test
     public void twoIntArgumentsLiveInHomeRegistersWithNoFrameWordsAndNoCheck() {
         List<String> lines = listing("twoArguments", "(II)I");
         assertEquals("push {r4, r5, fp, sp, lr}", lines.get(0));
-        assertEquals("add fp, sp, #20", lines.get(3));
+        assertFalse(Disassembly.text(lines), lines.stream().anyMatch(l -> l.startsWith("add fp")));
         assertTrue(Disassembly.text(lines), lines.contains("pop {r4, r5, fp, ip, pc}"));
         assertFalse(Disassembly.text(lines), lines.stream().anyMatch(l -> l.contains("sl")));
         assertEquals(-3, fixture.machine.call(code("twoArguments", "(II)I"), 4, -7));
+    }
+
+    /**
+     * A field of this cannot trap, so its getter sets no frame pointer; the
+     * same field of an argument may be null, and the frame pointer is set
+     * before that test.
+     */
+    @Test
+    public void onlyAMethodThatMayTrapOrCallSetsTheFramePointer() {
+        List<String> plus = listing("countPlus", "(I)I");
+        assertFalse(Disassembly.text(plus), plus.stream().anyMatch(l -> l.startsWith("add fp")));
+        List<String> of = listing("countOf", "(Lfixture.compiler.Frames;)I");
+        int fp = of.indexOf("add fp, sp, #16");
+        assertTrue(Disassembly.text(of), fp > 0 && fp < of.indexOf("bleq RuntimeSupport.trapNullPointer"));
     }
 
     @Test

@@ -174,12 +174,21 @@ final class CompilerFixture {
 
     /**
      * The instructions between the entry and the exit of a listing: after
-     * "add fp, sp" (and the lowering of sp), up to the frame's release.
+     * "add fp, sp" (and the lowering of sp), up to the frame's release; in
+     * a method that sets no frame pointer, after the push and the moves of
+     * the arguments to their homes.
      */
     static List<String> body(List<String> lines) {
         int start = 0;
-        while (!lines.get(start).startsWith("add fp, sp")) {
+        while (start < lines.size() && !lines.get(start).startsWith("add fp, sp")) {
             start++;
+        }
+        if (start == lines.size()) {
+            start = 1;
+            while (lines.get(start).matches("mov r[4-9], r[0-3]")) {
+                start++;
+            }
+            start--;
         }
         start++;
         if (lines.get(start).startsWith("sub sp, sp")) {

@@ -69,6 +69,30 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("backEdgeConditions");
         yieldsAndMatchesTheJdk("referenceBackEdges");
         yieldsAndMatchesTheJdk("sieve");
+        yieldsAndMatchesTheJdk("requestHomeLoops");
+        yieldsAndMatchesTheJdk("everyLocalBusy");
+        yieldsAndMatchesTheJdk("maskedIndexes");
+    }
+
+    /**
+     * Where a home register holds the request's address, the tests load the
+     * request through it and the address comes from the literal pool once;
+     * where every local is busier than the back edge, each test loads the
+     * address itself.
+     */
+    @Test
+    public void aRegisterHoldsTheRequestAddressOnlyWhereItPays() {
+        List<String> home = listing("requestHomeLoops");
+        String text = Disassembly.text(home);
+        assertEquals(text, 0, home.stream().filter(l -> l.equals("ldr lr, [lr]")).count());
+        assertTrue(text, home.stream().filter(l -> l.matches("ldr lr, \\[r[4-9]\\]")).count() >= 2);
+        List<String> busy = listing("everyLocalBusy");
+        text = Disassembly.text(busy);
+        assertFalse(text, busy.stream().anyMatch(l -> l.matches("ldr lr, \\[r[4-9]\\]")));
+        assertTrue(text, busy.contains("ldr lr, [lr]"));
+        List<String> locked = listing("lockedLoop");
+        text = Disassembly.text(locked);
+        assertTrue(text, locked.stream().anyMatch(l -> l.matches("ldr lr, \\[r[4-9]\\]")));
     }
 
     @Test
@@ -77,6 +101,38 @@ public class PreemptionPointsTest {
         String text = Disassembly.text(lines);
         assertFalse(text, text.contains("blne ThreadContext.preemptionEntry"));
         assertTrue(text, text.contains("cmpeq"));
+    }
+
+    /**
+     * A recursion whose way to its early return cannot trap sets the frame
+     * pointer only on its calling path, after that return; one that loads an
+     * element on that way sets it at the entry.
+     */
+    @Test
+    public void theFramePointerWaitsOnlyWhereNothingBeforeTheEntryTestTraps() {
+        List<String> lines = listing("twoCallRecursion");
+        String text = Disassembly.text(lines);
+        int fp = indexOfPrefix(lines, "add fp, sp");
+        assertTrue(text, fp > indexOfPrefix(lines, "pop "));
+        assertTrue(text, fp < indexOfPrefix(lines, "blhi " + ENTRY_TEST));
+        MethodInfo early = CompilerFixture.method(loops, "trapBeforeCalls", "([III)I");
+        lines = fixture.listing(early);
+        text = Disassembly.text(lines);
+        assertTrue(text, indexOfPrefix(lines, "add fp, sp") < indexOfPrefix(lines, "blls "));
+        int code = CompilerFixture.method(loops, "earlyTrapRecursion", "(I)I").code;
+        for (int x : INPUTS) {
+            Object want = CompilerFixture.invokeJdk(jdk, "earlyTrapRecursion", new Class<?>[] {int.class}, x);
+            assertEquals("earlyTrapRecursion(" + x + ")", want, fixture.machine.call(code, x));
+        }
+    }
+
+    private static int indexOfPrefix(List<String> lines, String prefix) {
+        for (int i = 0; i < lines.size(); i++) {
+            if (lines.get(i).startsWith(prefix)) {
+                return i;
+            }
+        }
+        return -1;
     }
 
     /**
