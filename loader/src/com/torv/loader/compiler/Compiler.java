@@ -59,6 +59,7 @@ public final class Compiler implements BackEndClient {
     final StringIntrinsics strings = new StringIntrinsics(this);
     final WrapperIntrinsics wrappers = new WrapperIntrinsics(this);
     final VectorIntrinsics vectors = new VectorIntrinsics(this);
+    private final EarlyReturn earlyReturn = new EarlyReturn();
     final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
@@ -316,7 +317,7 @@ public final class Compiler implements BackEndClient {
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
-        int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool);
+        int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool) + EarlyReturn.BYTES;
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
@@ -334,6 +335,9 @@ public final class Compiler implements BackEndClient {
         boolean leaf = (m.flags & CompiledFrame.NEEDS_STACK_CHECK) == 0 && loops.loopCount() == 0 && !initializer;
         boolean trapFree = descriptorBits == 0 && (checkAt > 0 || leaf) && EntryCheckPoint.trapFreeBefore(code, loops,
                 checkAt > 0 ? checkAt : code.length, !isStatic && !receiverStored);
+        if (descriptorBits == 0 && !initializer) {
+            earlyReturn.emit(code, argWords);
+        }
         frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0, trapFree);
         entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;
         if (initializer) {
