@@ -61,6 +61,24 @@ final class BranchTranslator {
         int fallKey = condition == 0 ? tested : 0;
         // ifeq after an instanceof of a local: falling through, the local holds an instance of the class.
         int typed = op == 0x99 ? compiler.objects.instanceOfTestedAt(compiler.instructionStart) : 0;
+        if (compiler.instructionStart == compiler.earlyReturn.bodyTest) {
+            // The entry's guard made this test and returned on one side: the body knows the answer.
+            if (compiler.earlyReturn.bodyTestTaken) {
+                int target = compiler.instructionStart + offset;
+                if (compiler.labels.nextOffset >= target) {
+                    // Nothing else reaches the returning side: it is left out, and the body goes on at the target.
+                    learnNonNull(takenKey);
+                    compiler.pc = target;
+                    return;
+                }
+                stack.flush();
+                compiler.branchToMap(ArmEncoder.AL, label);
+                compiler.nullFacts.edge(label, stack.caches, takenKey);
+            }
+            learnNonNull(fallKey);
+            learnClass(typed);
+            return;
+        }
         if (offset <= 0 && backEdges.applies()) {
             backEdges.conditional(condition, operands, label);
             learnNonNull(fallKey);

@@ -59,7 +59,7 @@ public final class Compiler implements BackEndClient {
     final StringIntrinsics strings = new StringIntrinsics(this);
     final WrapperIntrinsics wrappers = new WrapperIntrinsics(this);
     final VectorIntrinsics vectors = new VectorIntrinsics(this);
-    private final EarlyReturn earlyReturn = new EarlyReturn();
+    final EarlyReturn earlyReturn = new EarlyReturn();
     final InlineMonitors monitors = new InlineMonitors();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
@@ -171,6 +171,7 @@ public final class Compiler implements BackEndClient {
         strings.prepare(decoder);
         wrappers.prepare(decoder);
         vectors.prepare(decoder);
+        earlyReturn.prepare();
         monitors.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
         resolved.prepare(constantPool == null ? 0 : constantPool.values.length);
@@ -196,6 +197,7 @@ public final class Compiler implements BackEndClient {
             handlers.release();
             calls.release();
             resolved.release();
+            earlyReturn.prepare();
         }
     }
 
@@ -234,6 +236,7 @@ public final class Compiler implements BackEndClient {
                 BackEnd.closeFragment();
                 throw e;
             } catch (Throwable e) {
+                earlyReturn.forget(m);
                 code = errorStub(m, e);
                 absolute = code != codeStart;
             } finally {
@@ -317,7 +320,8 @@ public final class Compiler implements BackEndClient {
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
-        int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool) + EarlyReturn.BYTES;
+        int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
+                + EarlyReturn.BYTES + EarlyReturn.callBytes(code, loops);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
@@ -335,8 +339,9 @@ public final class Compiler implements BackEndClient {
         boolean leaf = (m.flags & CompiledFrame.NEEDS_STACK_CHECK) == 0 && loops.loopCount() == 0 && !initializer;
         boolean trapFree = descriptorBits == 0 && (checkAt > 0 || leaf) && EntryCheckPoint.trapFreeBefore(code, loops,
                 checkAt > 0 ? checkAt : code.length, !isStatic && !receiverStored);
+        earlyReturn.startMethod();
         if (descriptorBits == 0 && !initializer) {
-            earlyReturn.emit(code, argWords);
+            earlyReturn.emit(m, code, argWords, labels.nextOffset);
         }
         frame.prologue(m.flags, descriptorBits, methodClass, switchAtEntry, checkAt > 0, trapFree);
         entryCheckAt = frame.entryCheckDeferred() ? checkAt : -1;

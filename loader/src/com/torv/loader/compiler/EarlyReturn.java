@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
+import com.torv.vm.classes.MethodInfo;
 
 /**
  * A guard that returns at once, tested before the frame is made. A method
@@ -29,6 +30,13 @@ import com.torv.loader.arm.ArmOperand;
  * and the callee-saved registers are untouched. The other side pays two
  * instructions. Only the arguments passed in r0-r3 are read, and only ints
  * and references, so that a register holds each value whole.
+ *
+ * <p>The calls the class makes later of such a static method test the guard
+ * themselves, on the argument registers, and make the call only on the
+ * other side ({@code cmp r0, #2; blge fib}): under the emulator a call and
+ * its return cost far more than their two instructions. And since the
+ * entry made the test, the body's own test of it (the guard's branch) is a
+ * plain branch, or nothing, unless something can branch back into it.
  */
 final class EarlyReturn {
     /** What the guard may emit: a compare, a move and the return (a constant in one move). */
@@ -51,6 +59,7 @@ final class EarlyReturn {
     private static final int IRETURN = 0xac;
     private static final int ARETURN = 0xb0;
     private static final int RETURN = 0xb1;
+    private static final int INVOKESTATIC = 0xb8;
     private static final int IFNULL = 0xc6;
     private static final int IFNONNULL = 0xc7;
     /** ARM conditions of eq ne lt ge gt le, the order of ifeq .. ifle and if_icmpeq .. if_icmple. */
@@ -65,29 +74,126 @@ final class EarlyReturn {
     /** Whether the side returnsAt accepted returns a value (else it is a plain return). */
     private boolean returnedValue;
 
+    // The guard match() found: the compare's registers (right -1 for the constant k), the
+    // condition on which it returns, and what it returns (register, else constant, when returnedValue).
+    private int left;
+    private int right;
+    private int k;
+    private int exit;
+
+    private int branchAt;
+    private boolean fallThroughReturns;
+
     /**
-     * Emits the guard for verified code whose arguments fill argWords
-     * words, when the code starts with one (the verifier has matched each
-     * return with the method's result, so the return read says which).
+     * The offset of the body's own test of the guard emitted for the method
+     * being compiled, -1 for none; bodyTestTaken: whether the body takes that
+     * branch always (the entry returned on its other side), else never.
      */
-    void emit(byte[] code, int argWords) {
+    int bodyTest = -1;
+    boolean bodyTestTaken;
+
+    // The guards of the class's methods compiled so far, for the calls that come after them.
+    private MethodInfo[] guarded = new MethodInfo[4];
+    private int[] guardWords = new int[12];
+    private int guardCount;
+
+    /** What the guards at calls may emit: at most a compare and a move before each invokestatic. */
+    static int callBytes(byte[] code, LoopRegions loops) {
+        if (loops.instructionCount() <= 0) {
+            return 0;
+        }
+        int[] at = loops.callOffsets();
+        int bytes = 0;
+        for (int i = loops.callCount() - 1; i >= 0; i--) {
+            if ((code[at[i]] & 0xFF) == INVOKESTATIC) {
+                bytes += 2 * 4;
+            }
+        }
+        return bytes;
+    }
+
+    /** Forgets the guards of the last class. */
+    void prepare() {
+        for (int i = 0; i < guardCount; i++) {
+            guarded[i] = null;
+        }
+        guardCount = 0;
+    }
+
+    /**
+     * Emits the guard of method m, whose verified code has arguments that
+     * fill argWords words, when the code starts with one (the verifier has
+     * matched each return with the method's result, so the return read says
+     * which), and keeps it for the calls of m that the class makes later.
+     */
+    void emit(MethodInfo m, byte[] code, int argWords, int firstPoint) {
+        if (!match(code, argWords)) {
+            return;
+        }
+        emitTestAndResult();
+        ArmAssembler.dataRegister(exit, ArmEncoder.MOV, ArmEncoder.PC, 0, ArmEncoder.LR);
+        keep(m);
+        // Nothing branches into the guard's instructions: the body's test sees the values the entry tested.
+        int target = branchAt + (short) ((code[branchAt + 1] & 0xFF) << 8 | code[branchAt + 2] & 0xFF);
+        if (firstPoint > branchAt && (!fallThroughReturns || target > branchAt + 2)) {
+            bodyTest = branchAt;
+            bodyTestTaken = fallThroughReturns;
+        }
+    }
+
+    /** A new method: no body test known yet. */
+    void startMethod() {
+        bodyTest = -1;
+    }
+
+    /**
+     * At a direct call of m, a method of the compiled class compiled before
+     * this call (or the method being compiled), with its arguments in place:
+     * when m's code got a guard at its entry, emits the guard's test and the
+     * result of its returning side into r0, and answers the condition on
+     * which the call must still be made; else AL. The returning side touches
+     * no memory and no frame, so skipping the call on it is the same as
+     * making it.
+     */
+    int emitAtCall(MethodInfo m) {
+        if (!recall(m)) {
+            return ArmEncoder.AL;
+        }
+        emitTestAndResult();
+        return exit ^ 1;
+    }
+
+    /** Drops m's kept guard: its compilation failed, and its callers must reach the failure. */
+    void forget(MethodInfo m) {
+        for (int i = 0; i < guardCount; i++) {
+            if (guarded[i] == m) {
+                guarded[i] = null;
+            }
+        }
+    }
+
+    /**
+     * Reads the guard at the start of code into the fields above; false
+     * when the code does not start with one.
+     */
+    private boolean match(byte[] code, int argWords) {
         int words = Math.min(argWords, 4);
         int at = 0;
         if (!operand(code, at, words) || register < 0) {
-            return;
+            return false;
         }
-        int left = register;
+        left = register;
         at += length;
         int op = at < code.length ? code[at] & 0xFF : 0;
-        int right = -1;
-        int k = 0;
+        right = -1;
+        k = 0;
         int condition;
         int branch = at;
         if (op >= IFEQ && op <= IFEQ + 5 || op == IFNULL || op == IFNONNULL) {
             condition = op == IFNULL ? ArmEncoder.EQ : op == IFNONNULL ? ArmEncoder.NE : CONDITIONS[op - IFEQ];
         } else {
             if (!operand(code, at, words)) {
-                return;
+                return false;
             }
             right = register;
             k = constant;
@@ -99,25 +205,31 @@ final class EarlyReturn {
             } else if ((op == IF_ACMPEQ || op == IF_ACMPNE) && right >= 0) {
                 condition = op == IF_ACMPEQ ? ArmEncoder.EQ : ArmEncoder.NE;
             } else {
-                return;
+                return false;
             }
             if (right < 0 && ArmOperand.encodeImmediate(k) < 0) {
-                return;
+                return false;
             }
         }
         if (branch + 3 > code.length) {
-            return;
+            return false;
         }
         int target = branch + (short) ((code[branch + 1] & 0xFF) << 8 | code[branch + 2] & 0xFF);
         // The side that returns: the fall-through, else the target.
-        int exit;
-        if (returnsAt(code, branch + 3, words)) {
+        fallThroughReturns = returnsAt(code, branch + 3, words);
+        if (fallThroughReturns) {
             exit = condition ^ 1;
         } else if (target > branch + 2 && returnsAt(code, target, words)) {
             exit = condition;
         } else {
-            return;
+            return false;
         }
+        branchAt = branch;
+        return true;
+    }
+
+    /** The compare of the guard match() or recall() read, and the move of its result into r0 on its exit. */
+    private void emitTestAndResult() {
         if (right >= 0) {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, left, right);
         } else {
@@ -132,7 +244,41 @@ final class EarlyReturn {
                 ArmAssembler.dataImmediate(exit, ArmEncoder.MOV, ArmEncoder.R0, 0, constant);
             }
         }
-        ArmAssembler.dataRegister(exit, ArmEncoder.MOV, ArmEncoder.PC, 0, ArmEncoder.LR);
+    }
+
+    /** Keeps the guard just matched as m's: three words, the registers and condition, k and the constant. */
+    private void keep(MethodInfo m) {
+        if (guardCount == guarded.length) {
+            MethodInfo[] more = new MethodInfo[guardCount * 2];
+            System.arraycopy(guarded, 0, more, 0, guardCount);
+            guarded = more;
+            int[] words = new int[guardCount * 6];
+            System.arraycopy(guardWords, 0, words, 0, guardCount * 3);
+            guardWords = words;
+        }
+        int i = guardCount++;
+        guarded[i] = m;
+        guardWords[3 * i] = left | (right + 1) << 4 | exit << 8 | (returnedValue ? 1 : 0) << 12 | (register + 1) << 16;
+        guardWords[3 * i + 1] = k;
+        guardWords[3 * i + 2] = constant;
+    }
+
+    /** Reads m's kept guard into the fields match() fills; false when m has none. */
+    private boolean recall(MethodInfo m) {
+        for (int i = 0; i < guardCount; i++) {
+            if (guarded[i] == m) {
+                int w = guardWords[3 * i];
+                left = w & 0xF;
+                right = (w >> 4 & 0xF) - 1;
+                exit = w >> 8 & 0xF;
+                returnedValue = (w >> 12 & 1) != 0;
+                register = (w >> 16 & 0xF) - 1;
+                k = guardWords[3 * i + 1];
+                constant = guardWords[3 * i + 2];
+                return true;
+            }
+        }
+        return false;
     }
 
     /**

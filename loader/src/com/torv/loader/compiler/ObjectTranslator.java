@@ -459,12 +459,20 @@ final class ObjectTranslator {
                 compiler.bindLocal(done);
             }
         } else {
-            stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
+            int condition = ArmEncoder.AL;
+            if (isStatic && m.cls == compiler.methodClass) {
+                // A static method of this class that starts with a returning guard: its test here, the call only past it.
+                stack.placeArguments(words);
+                condition = compiler.earlyReturn.emitAtCall(m);
+                stack.recordCallMap();
+            } else {
+                stack.prepareCall(words, !isStatic && (m.flags & ObjectLayout.METHOD_CONSTRUCTOR) == 0);
+            }
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
                 CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
             }
             int done = op == INVOKEVIRTUAL ? compiler.vectors.emitRead(m, false) : 0;
-            m.code = BackEnd.branch(ArmEncoder.AL, true, m.code, MemberLookup.isImageClass(m.cls));
+            m.code = BackEnd.branch(condition, true, m.code, MemberLookup.isImageClass(m.cls));
             if (done != 0) {
                 compiler.bindLocal(done);
             }

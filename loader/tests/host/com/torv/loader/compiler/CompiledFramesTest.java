@@ -88,4 +88,23 @@ public class CompiledFramesTest {
         assertEquals(0x1_00000005L + 0xFFFFFFFFL, fixture.machine.result64());
         assertEquals(0, fixture.monitorCount(object));
     }
+
+    /**
+     * guardedFib's calls of itself make its guard's test first and call only
+     * past it, and its body does not test the guard again; a synchronized
+     * method and one with a handler are called as before. downToFive's loop
+     * comes back to its guard's test, which its body keeps.
+     */
+    @Test
+    public void aMethodWithAGuardIsCalledOnlyPastIt() {
+        List<String> fib = listing("guardedFib", "(I)I");
+        assertEquals(Disassembly.text(fib), 2, fib.stream().filter(l -> l.startsWith("blge ")).count());
+        assertEquals(Disassembly.text(fib), 3, fib.stream().filter(l -> l.equals("cmp r0, #2")).count());
+        List<String> calls = listing("guardsAtCalls", "(I)I");
+        assertTrue(Disassembly.text(calls), calls.contains("bl fixture.compiler.Frames.lockedCap(I)I"));
+        assertTrue(Disassembly.text(calls), calls.contains("bl fixture.compiler.Frames.guardedWithHandler(I)I"));
+        assertTrue(Disassembly.text(calls), calls.contains("movgt r0, #9"));
+        List<String> loop = listing("downToFive", "(I)I");
+        assertTrue(Disassembly.text(loop), loop.stream().filter(l -> l.startsWith("cmp r")).count() >= 2);
+    }
 }
