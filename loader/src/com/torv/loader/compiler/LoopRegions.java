@@ -60,6 +60,8 @@ final class LoopRegions {
 
     private int count;
     private int[] head = new int[8];
+    /** Where the loop's region starts: its head, or the head of a loop laid out before it whose back edge is inside it. */
+    private int[] start = new int[8];
     /** Offset of the last backward branch, then the end of the loop (after it). */
     private int[] last = new int[8];
     private int[] end = new int[8];
@@ -140,6 +142,7 @@ final class LoopRegions {
             count = 0;
             return;
         }
+        extendStarts();
         for (int r = 0; r < count; r++) {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
@@ -151,6 +154,35 @@ final class LoopRegions {
         for (int r = 0; r < count; r++) {
             if (valid[r]) {
                 matchCountedLoop(code, n, handlers, pool, strings, r);
+            }
+        }
+    }
+
+    /**
+     * A loop whose head follows the body of another loop, as javac lays out
+     *
+     * <pre>
+     *     goto C
+     * B:  iinc i, 1            (the inner loop's body, before the outer head)
+     * H:  ... if_icmplt B      (the inner test; H is the outer loop's head)
+     *     ...
+     * C:  ... if_icmple H
+     * </pre>
+     *
+     * has the other loop's body in its region: the region starts at B,
+     * whose only way in from outside is the goto before it.
+     */
+    private void extendStarts() {
+        boolean changed = true;
+        while (changed) {
+            changed = false;
+            for (int r = 0; r < count; r++) {
+                for (int q = 0; q < count; q++) {
+                    if (start[q] < start[r] && last[q] >= start[r] && end[q] <= end[r]) {
+                        start[r] = start[q];
+                        changed = true;
+                    }
+                }
             }
         }
     }
@@ -168,6 +200,7 @@ final class LoopRegions {
         if (count == head.length) {
             int m = 2 * count;
             head = grow(head, m);
+            start = grow(start, m);
             last = grow(last, m);
             end = grow(end, m);
             entry = grow(entry, m);
@@ -191,6 +224,7 @@ final class LoopRegions {
             bounds = new int[3 * m * FACTS];
         }
         head[count] = h;
+        start[count] = h;
         last[count] = b;
         end[count] = after;
         count++;
@@ -366,7 +400,7 @@ final class LoopRegions {
      * has its try range inside.
      */
     private boolean checkEntries(byte[] code, int n, int[] handlers, int r) {
-        int h = head[r];
+        int h = start[r];
         int e = end[r];
         int hk = indexOf(h, n);
         if (hk < 1) {
@@ -443,7 +477,7 @@ final class LoopRegions {
         int k = indexOf(last[r], n);
         int op = code[last[r]] & 0xFF;
         if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
-                || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r]) {
+                || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r] || start[r] != head[r]) {
             return;
         }
         int a = -1;
@@ -573,7 +607,7 @@ final class LoopRegions {
             if (isTarget(code, handlers, at)) {
                 int around = -1;
                 for (int q = 0; q < count; q++) {
-                    if (q != r && valid[q] && head[q] == at && head[q] <= starts[pk] && starts[pk] < end[q]) {
+                    if (q != r && valid[q] && start[q] == at && start[q] <= starts[pk] && starts[pk] < end[q]) {
                         around = q;
                     }
                 }
@@ -846,9 +880,9 @@ final class LoopRegions {
 
     private boolean storedIn(byte[] code, int r, int local) {
         int e = end[r];
-        int k = indexOf(head[r], startCount);
+        int k = indexOf(start[r], startCount);
         if (k < 0) {
-            for (int at = head[r]; at < e; at += Bytecodes.length(code, at)) {
+            for (int at = start[r]; at < e; at += Bytecodes.length(code, at)) {
                 if (stores(code, at, local)) {
                     return true;
                 }
@@ -913,7 +947,7 @@ final class LoopRegions {
      */
     void enterBoundary(int pc, byte[] code, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (valid[r] && head[r] == pc) {
+            if (valid[r] && start[r] == pc) {
                 if (increment[r] >= 0 && stepBy[r] >= 0) {
                     // s, t >= 0 with s + t within int, and i + k within int for every i up to the bound.
                     long sum = nonNegativeMax(caches, startA[r]) + nonNegativeMax(caches, startB[r]);
@@ -985,7 +1019,7 @@ final class LoopRegions {
     /** After the caches were cleared at the boundary at pc: the facts of every loop around it. */
     void restoreFacts(int pc, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (!valid[r] || pc < head[r] || pc >= end[r]) {
+            if (!valid[r] || pc < start[r] || pc >= end[r]) {
                 continue;
             }
             for (int j = 0; j < FACTS; j++) {

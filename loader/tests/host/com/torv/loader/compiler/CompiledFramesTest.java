@@ -101,8 +101,8 @@ public class CompiledFramesTest {
         assertEquals(Disassembly.text(fib), 2, fib.stream().filter(l -> l.startsWith("blge ")).count());
         assertEquals(Disassembly.text(fib), 3, fib.stream().filter(l -> l.equals("cmp r0, #2")).count());
         List<String> calls = listing("guardsAtCalls", "(I)I");
-        assertTrue(Disassembly.text(calls), calls.contains("bl fixture.compiler.Frames.lockedCap(I)I"));
-        assertTrue(Disassembly.text(calls), calls.contains("bl fixture.compiler.Frames.guardedWithHandler(I)I"));
+        assertTrue(Disassembly.text(calls), calls.contains("bl Frames.lockedCap"));
+        assertTrue(Disassembly.text(calls), calls.contains("bl Frames.guardedWithHandler"));
         assertTrue(Disassembly.text(calls), calls.contains("movgt r0, #9"));
         List<String> loop = listing("downToFive", "(I)I");
         assertTrue(Disassembly.text(loop), loop.stream().filter(l -> l.startsWith("cmp r")).count() >= 2);
