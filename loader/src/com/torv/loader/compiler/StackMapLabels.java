@@ -191,6 +191,11 @@ final class StackMapLabels {
     // --- branches --------------------------------------------------------------
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
+    /** Whether a stack-map frame (a branch or handler target) is at offset. */
+    boolean isMapPoint(int offset) {
+        return entryAt(stackMap, mapCount, offset) >= 0;
+    }
+
     int mapIndex(int offset) {
         int index = entryAt(stackMap, mapCount, offset);
         if (index < 0) {
