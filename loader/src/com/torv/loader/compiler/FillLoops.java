@@ -2,8 +2,6 @@ package com.torv.loader.compiler;
 
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
-import com.torv.loader.arm.ArmOperand;
-import com.torv.loader.arm.BackEnd;
 import com.torv.vm.layout.ObjectLayout;
 
 /**
@@ -13,29 +11,40 @@ import com.torv.vm.layout.ObjectLayout;
  * for (i = start; i &lt;= bound; i++) a[i] = 0;      (or i &lt; bound)
  *
  *     goto C
- * H:  aload a; iload i; iconst_0; Xastore; iinc i, 1
+ * H:  aload a; iload i; (iconst_0 | lconst_0 | fconst_0 | dconst_0); Xastore; iinc i, 1
  * C:  iload i; (constant | iload n | aload a; arraylength); if_icmple H (if_icmplt)
  * </pre>
  *
- * clears the run with one block clear when nothing in it can fail: the
- * array is not null, 0 &lt;= i and the last index lies inside the array. Then i
- * takes the value the loop leaves in it and the code goes on at the test,
- * which ends the loop at once. Any other case (null, a negative start, a
- * bound at or past the length) runs the loop as it stands, so the stores
- * before the failing index are made and the exception comes from the same
- * instruction. The block clear is bounded work on memory the array owns,
- * with no preemption point of its own, as an array copy.
+ * (an array of any primitive kind, whose zero is all zero bits; a
+ * reference array keeps its loop) is cleared with one block clear when
+ * nothing in it can fail: the array is not null, 0 &lt;= i and the last
+ * index lies inside the array. Then i takes the value the loop leaves in it
+ * and the code goes on at the test, which ends the loop at once. Any other
+ * case (null, a negative start, a bound at or past the length, an empty
+ * run) runs the loop as it stands, so the stores before the failing index
+ * are made and the exception comes from the same instruction. The block
+ * clear is bounded work on memory the array owns, a leaf that allocates
+ * nothing and is no preemption point, as an array copy.
  */
 final class FillLoops {
-    /** What the test and the clear emit at most, before the loop's own goto. */
-    static final int BYTES = 24 * 4;
+    /**
+     * What the tests and the clear emit at most, before the loop's own goto:
+     * about twenty instructions, more when locals lie beyond 4 KB of the frame.
+     */
+    static final int BYTES = 28 * 4;
 
     private static final int ILOAD = 0x15;
     private static final int ALOAD = 0x19;
     private static final int ILOAD_0 = 0x1a;
     private static final int ALOAD_0 = 0x2a;
     private static final int ICONST_0 = 0x03;
+    private static final int LCONST_0 = 0x09;
+    private static final int FCONST_0 = 0x0b;
+    private static final int DCONST_0 = 0x0e;
     private static final int IASTORE = 0x4f;
+    private static final int LASTORE = 0x50;
+    private static final int FASTORE = 0x51;
+    private static final int DASTORE = 0x52;
     private static final int BASTORE = 0x54;
     private static final int CASTORE = 0x55;
     private static final int SASTORE = 0x56;
@@ -73,6 +82,10 @@ final class FillLoops {
         int r2 = ArmEncoder.R2;
         int r3 = ArmEncoder.R3;
         int loop = compiler.newLocalLabel();
+        // r0-r3 are the clear's; a frame store far out takes its base register from elsewhere.
+        OperandStack stack = compiler.stack;
+        int held = stack.busyMask();
+        stack.restoreBusy(held | 1 << r0 | 1 << r1 | 1 << r2 | 1 << r3);
         readLocal(frame, r0, array);
         readLocal(frame, r1, index);
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r0, 0);
@@ -105,8 +118,11 @@ final class FillLoops {
         writeLocal(frame, r2, index);
         frame.recordMap(0);
         CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.CLEAR_MEMORY);
-        compiler.stack.afterCall();
         compiler.bindLocal(loop);
+        stack.restoreBusy(held);
+        // Either way on: i may have changed, and the fields' cached values are forgotten as after any call.
+        stack.dropLocal(index);
+        stack.afterCall();
     }
 
     private static void readLocal(CompiledFrame frame, int rd, int local) {
@@ -141,11 +157,10 @@ final class FillLoops {
             return false;
         }
         k += length;
-        if (k + 5 > target || (code[k] & 0xFF) != ICONST_0) {
+        if (k + 5 > target) {
             return false;
         }
-        int store = code[k + 1] & 0xFF;
-        shift = store == BASTORE ? 0 : store == CASTORE || store == SASTORE ? 1 : store == IASTORE ? 2 : -1;
+        shift = zeroStoreShift(code[k] & 0xFF, code[k + 1] & 0xFF);
         if (shift < 0 || (code[k + 2] & 0xFF) != IINC || (code[k + 3] & 0xFF) != index || code[k + 4] != 1
                 || k + 5 != target) {
             return false;
@@ -158,7 +173,7 @@ final class FillLoops {
         k += length;
         boundLocal = -1;
         boundIsLength = false;
-        if (k + 1 < code.length && loadedLocal(code, k, ALOAD, ALOAD_0) == array
+        if (loadedLocal(code, k, ALOAD, ALOAD_0) == array && k + length < code.length
                 && (code[k + length] & 0xFF) == ARRAYLENGTH) {
             boundIsLength = true;
             k += length + 1;
@@ -192,6 +207,31 @@ final class FillLoops {
             }
         }
         return true;
+    }
+
+    /**
+     * The element size's shift of a zero pushed by push and stored by store
+     * into an array of the store's kind (a zero of every kind is all zero
+     * bits), or -1 for another pair.
+     */
+    private static int zeroStoreShift(int push, int store) {
+        switch (store) {
+        case BASTORE:
+            return push == ICONST_0 ? 0 : -1;
+        case CASTORE:
+        case SASTORE:
+            return push == ICONST_0 ? 1 : -1;
+        case IASTORE:
+            return push == ICONST_0 ? 2 : -1;
+        case FASTORE:
+            return push == FCONST_0 ? 2 : -1;
+        case LASTORE:
+            return push == LCONST_0 ? 3 : -1;
+        case DASTORE:
+            return push == DCONST_0 ? 3 : -1;
+        default:
+            return -1;
+        }
     }
 
     /** The local an iload or aload (by kind, short or indexed form) at k reads, with its length; -1 for another instruction. */

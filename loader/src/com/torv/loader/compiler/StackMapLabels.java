@@ -190,12 +190,12 @@ final class StackMapLabels {
 
     // --- branches --------------------------------------------------------------
 
-    /** The index of the stack-map entry at a bytecode offset; there must be one. */
     /** Whether a stack-map frame (a branch or handler target) is at offset. */
     boolean isMapPoint(int offset) {
         return entryAt(stackMap, mapCount, offset) >= 0;
     }
 
+    /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
         int index = entryAt(stackMap, mapCount, offset);
         if (index < 0) {
