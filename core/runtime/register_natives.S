@@ -55,7 +55,13 @@ entry RuntimeSupport.copyMemoryBackward
         b       memmove
 endentry RuntimeSupport.copyMemoryBackward
 
-/* r0 = word-aligned destination, r1 = byte count (a multiple of 4). */
+/*
+ * r0 = destination, r1 = byte count, any alignment and any count (0 too):
+ * the C library's memset, which stores several words an instruction. A leaf
+ * that allocates nothing and is no safepoint: compiled code calls it as the
+ * runtime entry of a loop that clears an array (the address an element's,
+ * aligned to its size only), the heap for new blocks. Clobbers r0-r3, ip.
+ */
 entry RuntimeSupport.clearMemory
         mov     r2, r1
         mov     r1, #0

@@ -19,7 +19,7 @@ public final class RuntimeSupport {
     /** Copies bytes; overlapping moves are safe. */
     public static native void copyMemory(int source, int destination, int bytes);
 
-    /** Zeroes bytes from a word-aligned address; the count is a multiple of 4. */
+    /** Zeroes bytes from an address, at any alignment and of any count. */
     public static native void clearMemory(int address, int bytes);
 
     /** The shared machine-level state block (see NativeCallState). */

@@ -167,6 +167,8 @@ final class BranchTranslator {
         }
         if (offset <= 0) {
             threadSwitchCheck();
+        } else if (!wideOffset && stack.depth == 0) {
+            compiler.fills.emit(compiler.instructionStart, target);
         }
         stack.flush();
         compiler.branchToMap(ArmEncoder.AL, label);

@@ -67,6 +67,7 @@ public final class Compiler implements BackEndClient {
     final LoopRegions loops = new LoopRegions();
     private final LocalWeights localWeights = new LocalWeights();
     final NullBranchFacts nullFacts = new NullBranchFacts();
+    final FillLoops fills = new FillLoops(this);
     private final CallCounter calls = new CallCounter(this);
     private final HandlerTable handlers = new HandlerTable(this);
     /** The members the class's calls and field accesses resolved. */
@@ -321,7 +322,7 @@ public final class Compiler implements BackEndClient {
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
         int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
-                + EarlyReturn.BYTES + EarlyReturn.callBytes(code, loops);
+                + EarlyReturn.BYTES + EarlyReturn.callBytes(code, loops) + FillLoops.estimate(code, loops);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;

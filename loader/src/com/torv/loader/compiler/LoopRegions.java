@@ -56,7 +56,7 @@ final class LoopRegions {
     /** Facts kept per loop: non-null keys, then (array, index) pairs. */
     private static final int FACTS = 8;
     private static final int IF_ICMPLE = 0xa4;
-    private static final long NOT_CONSTANT = Long.MIN_VALUE;
+    static final long NOT_CONSTANT = Long.MIN_VALUE;
 
     private int count;
     private int[] head = new int[8];
@@ -659,7 +659,7 @@ final class LoopRegions {
     }
 
     /** The int an iconst, bipush, sipush or ldc of an Integer pushes, or NOT_CONSTANT. */
-    private static long constantAt(byte[] code, int at, ConstantPool pool) {
+    static long constantAt(byte[] code, int at, ConstantPool pool) {
         int op = code[at] & 0xFF;
         if (op >= 0x02 && op <= 0x08) {
             return op - 0x03;

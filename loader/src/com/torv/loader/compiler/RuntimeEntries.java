@@ -83,6 +83,8 @@ public final class RuntimeEntries {
     /** ldiv and lrem by a constant, with its multiplier (see DivisionMagic). */
     public static final int LDIV_CONSTANT = 62;
     public static final int LREM_CONSTANT = 63;
+    /** Zeroes r1 bytes from r0 (any alignment, any count); a leaf with no safepoint. */
+    public static final int CLEAR_MEMORY = 64;
 
     /**
      * The names, by index constant, in a class of their own: RuntimeEntries
@@ -155,6 +157,7 @@ public final class RuntimeEntries {
             "RuntimeSupport.checkStackLimitOrSwitch",
             "Arithmetic.ldivConstant",
             "Arithmetic.lremConstant",
+            "RuntimeSupport.clearMemory",
         };
     }
 

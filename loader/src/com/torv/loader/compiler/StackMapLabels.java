@@ -190,6 +190,11 @@ final class StackMapLabels {
 
     // --- branches --------------------------------------------------------------
 
+    /** Whether a stack-map frame (a branch or handler target) is at offset. */
+    boolean isMapPoint(int offset) {
+        return entryAt(stackMap, mapCount, offset) >= 0;
+    }
+
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
         int index = entryAt(stackMap, mapCount, offset);

@@ -23,8 +23,15 @@ public final class RuntimeSupport {
     }
 
     public static void clearMemory(int address, int bytes) {
-        for (int i = 0; i < bytes; i += 4) {
+        int i = 0;
+        for (; i < bytes && (address + i & 3) != 0; i++) {
+            Memory.storeByte(address + i, 0);
+        }
+        for (; i + 4 <= bytes; i += 4) {
             Memory.storeWord(address + i, 0);
+        }
+        for (; i < bytes; i++) {
+            Memory.storeByte(address + i, 0);
         }
     }
 

@@ -409,6 +409,13 @@ final class CompilerFixture {
             long r = Math.abs(x) - quotientByMultiplier(x, pair(m.r[2], m.r[3]), m.r[12]) * a;
             setLong(m, x < 0 ? -r : r);
         });
+        on(RuntimeEntries.CLEAR_MEMORY, m -> {
+            // memset's contract: r0 = address, r1 = bytes, any alignment; r0-r3 and ip are not kept.
+            for (int i = 0; i < m.r[1]; i++) {
+                memory.storeByte(m.r[0] + i, 0);
+            }
+            m.r[0] = m.r[1] = m.r[2] = m.r[3] = m.r[12] = 0xDEAD0000;
+        });
         on(RuntimeEntries.FADD, m -> m.r[0] = bits(f(m.r[0]) + f(m.r[1])));
         on(RuntimeEntries.FSUB, m -> m.r[0] = bits(f(m.r[0]) - f(m.r[1])));
         on(RuntimeEntries.FMUL, m -> m.r[0] = bits(f(m.r[0]) * f(m.r[1])));
