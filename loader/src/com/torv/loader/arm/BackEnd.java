@@ -596,7 +596,7 @@ public final class BackEnd {
         if (codeLimit - codePosition - 4 < n) {
             throw new Error("code fragment smaller than its minimum");
         }
-        compiler.fragmentSwitched(oldStart, oldEnd, codePosition);
+        compiler.fragmentSwitched(oldStart, placeholder, oldEnd, codePosition);
     }
 
     /** The sink's block end when it reports one, else start + size; a smaller end may overflow. */

@@ -10,9 +10,10 @@ public interface BackEndClient {
 
     /**
      * The method's code left the fragment [oldStart, oldEnd) (which ends with
-     * a branch to newStart and the literal pool) and continues at newStart:
-     * open exception ranges are split here, a fragmented method records the
-     * finished fragment, and the last reference map is repeated at newStart.
+     * the branch at branchAt to newStart and the literal pool) and continues
+     * at newStart: open exception ranges are split here, a fragmented method
+     * records the finished fragment, and the last reference map is repeated
+     * at newStart.
      */
-    void fragmentSwitched(int oldStart, int oldEnd, int newStart);
+    void fragmentSwitched(int oldStart, int branchAt, int oldEnd, int newStart);
 }

@@ -654,11 +654,13 @@ public final class Compiler implements BackEndClient {
 
     /**
      * The code continues in a new fragment: open exception ranges end at the
-     * old fragment's end and go on at the new start, and the last reference
-     * map is repeated there (a call may be on its way).
+     * branch to it, which cannot trap (not at the old fragment's end: that
+     * can be the first address of the next page, which an image relocates
+     * with that page), go on at the new start, and the last reference map
+     * is repeated there (a call may be on its way).
      */
-    public void fragmentSwitched(int oldStart, int oldEnd, int newStart) {
-        handlers.fragmentSwitched(oldEnd, newStart);
+    public void fragmentSwitched(int oldStart, int branchAt, int oldEnd, int newStart) {
+        handlers.fragmentSwitched(branchAt, newStart);
         frame.repeatLastMap(newStart);
     }
 

@@ -41,7 +41,7 @@ final class BackEndFixture implements BackEndClient {
     }
 
     @Override
-    public void fragmentSwitched(int oldStart, int oldEnd, int newStart) {
+    public void fragmentSwitched(int oldStart, int branchAt, int oldEnd, int newStart) {
         switches.add(new int[] {oldStart, oldEnd, newStart});
     }
 
