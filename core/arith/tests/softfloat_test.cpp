@@ -22,7 +22,9 @@
 #include "tests/support/vector_file.h"
 
 // The generic double routines (softfloat_reference.c), the reference for
-// the double-only multiply and divide.
+// the double routines.
+extern "C" std::uint64_t softfloat_reference_dadd(std::uint64_t x, std::uint64_t y);
+extern "C" std::uint64_t softfloat_reference_dsub(std::uint64_t x, std::uint64_t y);
 extern "C" std::uint64_t softfloat_reference_dmul(std::uint64_t x, std::uint64_t y);
 extern "C" std::uint64_t softfloat_reference_ddiv(std::uint64_t x, std::uint64_t y);
 
@@ -367,7 +369,7 @@ TEST(SoftFloatEdgeCases, NaNRules) {
   });
 }
 
-// ---- The double multiply and divide: the hard cases, and against the generic routines ----
+// ---- The double routines: the hard cases, and against the generic routines ----
 
 TEST(SoftFloatDoubleForms, HardCases) {
   struct Case {
@@ -453,22 +455,31 @@ std::uint64_t operand(Random& random) {
 }
 
 TEST(SoftFloatDoubleForms, RandomPairsMatchTheGenericRoutines) {
+  struct Routine {
+    const char* symbol;
+    std::uint64_t (*op)(std::uint64_t, std::uint64_t);
+    std::uint64_t (*reference)(std::uint64_t, std::uint64_t);
+  };
+  const Routine routines[] = {
+      {" + ", SoftFloat_dadd, softfloat_reference_dadd},
+      {" - ", SoftFloat_dsub, softfloat_reference_dsub},
+      {" * ", SoftFloat_dmul, softfloat_reference_dmul},
+      {" / ", SoftFloat_ddiv, softfloat_reference_ddiv},
+  };
   Random random;
   int failures = 0;
   for (int i = 0; i < 200000 && failures < 10; i++) {
     std::uint64_t x = operand(random), y = operand(random);
-    std::uint64_t product = SoftFloat_dmul(x, y), quotient = SoftFloat_ddiv(x, y);
-    std::uint64_t expectedProduct = softfloat_reference_dmul(x, y);
-    std::uint64_t expectedQuotient = softfloat_reference_ddiv(x, y);
-    if (product != expectedProduct) {
-      ADD_FAILURE() << hex(Type::kDouble, x) << " * " << hex(Type::kDouble, y) << " = "
-                    << hex(Type::kDouble, product) << ", generic " << hex(Type::kDouble, expectedProduct);
-      failures++;
-    }
-    if (quotient != expectedQuotient) {
-      ADD_FAILURE() << hex(Type::kDouble, x) << " / " << hex(Type::kDouble, y) << " = "
-                    << hex(Type::kDouble, quotient) << ", generic " << hex(Type::kDouble, expectedQuotient);
-      failures++;
+    // Every other pair has exponents at most two apart, for the
+    // cancellations of a subtraction.
+    if (i & 1) y = withExponent(y, (((x >> 52) & 0x7FF) + random.next() % 3) & 0x7FF);
+    for (const Routine& routine : routines) {
+      std::uint64_t actual = routine.op(x, y), expected = routine.reference(x, y);
+      if (actual != expected) {
+        ADD_FAILURE() << hex(Type::kDouble, x) << routine.symbol << hex(Type::kDouble, y) << " = "
+                      << hex(Type::kDouble, actual) << ", generic " << hex(Type::kDouble, expected);
+        failures++;
+      }
     }
   }
 }
