@@ -23,14 +23,15 @@ static const uint16_t sf_recip_seed[16] = {
 };
 #undef SF_RECIP_SEED
 
-/* r <= 2^63 / dh for dh in [2^31, 2^32), r < 2^32, and short of it by a few
-   units only (the tests check every dh's bound on the host).
+/* r <= 2^63 / dh for dh in [2^31, 2^32), r < 2^32, and short of it by
+   less than three units.
 
    The seed lies below 2^63 / dh by at most 1/17 of it. Each Newton step
    r' = r + r e / 2^63 with e = 2^63 - dh r >= 0 leaves
-   2^63 / dh - r' = e^2 / (dh 2^63) >= 0: it never overshoots, it squares
-   the relative error (1/17 -> 2^-8.2 -> 2^-16.4 -> 2^-32.7), and the
-   truncations only lower r' by a unit or two. As r stays below 2^63 / dh,
+   2^63 / dh - r' = e^2 / (dh 2^63) >= 0: it never overshoots, and it
+   squares the relative error (1/17 -> 2^-8.2 -> 2^-16.4 -> 2^-32.7, the
+   last below one unit), while its two truncations (of e and of the
+   product) lower r' by less than two units. As r stays below 2^63 / dh,
    dh r stays below 2^63 and e > 0; e < 2^59, so e >> 31 fits a word. */
 SF_INLINE uint32_t sf_recip32(uint32_t dh) {
   uint32_t r = (uint32_t)sf_recip_seed[(dh >> 27) & 15u] << 16;
@@ -39,6 +40,19 @@ SF_INLINE uint32_t sf_recip32(uint32_t dh) {
     r += (uint32_t)(((uint64_t)r * (uint32_t)(e >> 31)) >> 32);
   }
   return r;
+}
+
+/* Given an estimate q of floor(n / d) and rem = n - q d (exact, however
+   far off q is), steps q until rem lies in [0, d): q is then the floor. */
+SF_INLINE void sf_correct_digit(uint32_t *q, int64_t *rem, uint64_t d) {
+  while (*rem < 0) {
+    *q -= 1;
+    *rem += (int64_t)d;
+  }
+  while (*rem >= (int64_t)d) {
+    *q += 1;
+    *rem -= (int64_t)d;
+  }
 }
 
 uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
@@ -61,25 +75,19 @@ uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
      Each remainder below is computed modulo 2^64 (the products and shifts
      drop their high bits), which is exact because its true value is
      smaller than 2^63 in magnitude: the estimates are within ten units of
-     the exact digit, so the remainder is within 10 sy < 2^57 of [0, sy). */
+     the exact digit, so the remainder is within 10 sy < 2^57 of [0, sy).
+     sf_correct_digit then makes each piece exact. */
   const uint64_t d = sy;
   uint32_t r = sf_recip32((uint32_t)(sy >> 21));
 
   /* First piece, 31 bits: q1 = floor(sx 2^31 / d), in (2^30, 2^32).
      (sx / 2^21) r / 2^32 ~ sx 2^31 / d; the estimate errs by the
      truncations of sx and of d's top word (a unit or two each way) and of
-     r (a few units below). The loops make rem = sx 2^31 - q1 d lie in
-     [0, d), which is the definition of q1. */
+     r (under three units below). The correction makes rem = sx 2^31 - q1 d
+     lie in [0, d), which is the definition of q1. */
   uint32_t q1 = (uint32_t)(((uint64_t)(uint32_t)(sx >> 21) * r) >> 32);
   int64_t rem = (int64_t)((sx << 31) - d * q1);
-  while (rem < 0) {
-    q1 -= 1;
-    rem += (int64_t)d;
-  }
-  while (rem >= (int64_t)d) {
-    q1 += 1;
-    rem -= (int64_t)d;
-  }
+  sf_correct_digit(&q1, &rem, d);
 
   /* Second piece, 23 bits: q2 = floor(rem 2^23 / d), in [0, 2^23), the same
      way from rem < d < 2^53; the estimate is within a unit each way. Then
@@ -87,14 +95,7 @@ uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
      [0, d): q = q1 2^23 + q2 exactly, and rem' is the remainder. */
   uint32_t q2 = (uint32_t)(((uint64_t)(uint32_t)((uint64_t)rem >> 21) * r) >> 40);
   rem = (int64_t)(((uint64_t)rem << 23) - d * q2);
-  while (rem < 0) {
-    q2 -= 1;
-    rem += (int64_t)d;
-  }
-  while (rem >= (int64_t)d) {
-    q2 += 1;
-    rem -= (int64_t)d;
-  }
+  sf_correct_digit(&q2, &rem, d);
   uint64_t q = ((uint64_t)q1 << 23) + q2;
 
   /* As in the generic division: q moved up to bit 61 or 62 with the sticky

@@ -23,18 +23,9 @@ SF_INLINE uint64_t sf_add_special(const sf_format *f, uint64_t x, uint64_t y) {
   return x == y ? x : sf_canonical_nan(f); /* same infinity, or inf - inf */
 }
 
-SF_INLINE uint64_t sf_add(const sf_format *f, uint64_t x, uint64_t y) {
-  if (sf_is_special(f, x) || sf_is_special(f, y)) {
-    if (!sf_is_special(f, y)) return x; /* the other operand is finite */
-    if (!sf_is_special(f, x)) return y;
-    return sf_add_special(f, x, y);
-  }
-  if (sf_is_zero(f, y)) {
-    /* Both zero: -0 only for (-0) + (-0); x - x ends below as +0. */
-    return sf_is_zero(f, x) ? (x & y) : x;
-  }
-  if (sf_is_zero(f, x)) return y;
-
+/* x + y for finite non-zero operands. With both_normal (a constant) the
+   caller knows that neither is subnormal, and the tests for that fold away. */
+SF_INLINE uint64_t sf_add_nonzero(const sf_format *f, uint64_t x, uint64_t y, int both_normal) {
   /* Order by magnitude, so that the result takes the sign of x. */
   uint64_t mx = sf_magnitude(f, x), my = sf_magnitude(f, y);
   if (mx < my) {
@@ -53,8 +44,8 @@ SF_INLINE uint64_t sf_add(const sf_format *f, uint64_t x, uint64_t y) {
      carry; subnormals keep exponent 1 and no integer bit. */
   int32_t ex = sf_exp_field(f, x), ey = sf_exp_field(f, y);
   uint64_t sx = sf_frac(f, x), sy = sf_frac(f, y);
-  if (ex != 0) sx |= sf_implicit_bit(f); else ex = 1;
-  if (ey != 0) sy |= sf_implicit_bit(f); else ey = 1;
+  if (both_normal || ex != 0) sx |= sf_implicit_bit(f); else ex = 1;
+  if (both_normal || ey != 0) sy |= sf_implicit_bit(f); else ey = 1;
   sx <<= 61 - f->frac_bits;
   sy <<= 61 - f->frac_bits;
 
@@ -63,9 +54,29 @@ SF_INLINE uint64_t sf_add(const sf_format *f, uint64_t x, uint64_t y) {
      stays far below the rounding point; a far smaller y (shifted by 55 bits
      or more for double, 26 for float) just rounds away. */
   sy = sf_shift_right_jam(sy, (uint32_t)(ex - ey));
-  uint64_t sum = subtract ? sx - sy : sx + sy;
   /* Integer bit at 61 means exponent ex; the working form counts from 62. */
+  if (subtract) return sf_normalise_round_pack(f, sign, ex + 1, sx - sy);
+  /* A sum with its leading one at bit 62 or 61 is normalised already or
+     moves up one place without loss, as sf_normalise_round_pack would do
+     it; only two subnormals give less. */
+  uint64_t sum = sx + sy;
+  if (sum >> 62) return sf_round_pack(f, sign, ex + 1, sum);
+  if (sum >> 61) return sf_round_pack(f, sign, ex, sum << 1);
   return sf_normalise_round_pack(f, sign, ex + 1, sum);
+}
+
+SF_INLINE uint64_t sf_add(const sf_format *f, uint64_t x, uint64_t y) {
+  if (sf_is_special(f, x) || sf_is_special(f, y)) {
+    if (!sf_is_special(f, y)) return x; /* the other operand is finite */
+    if (!sf_is_special(f, x)) return y;
+    return sf_add_special(f, x, y);
+  }
+  if (sf_is_zero(f, y)) {
+    /* Both zero: -0 only for (-0) + (-0); x - x ends below as +0. */
+    return sf_is_zero(f, x) ? (x & y) : x;
+  }
+  if (sf_is_zero(f, x)) return y;
+  return sf_add_nonzero(f, x, y, 0);
 }
 
 SF_INLINE uint64_t sf_sub(const sf_format *f, uint64_t x, uint64_t y) {
