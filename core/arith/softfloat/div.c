@@ -35,6 +35,7 @@ static const uint16_t sf_recip_seed[16] = {
    dh r stays below 2^63 and e > 0; e < 2^59, so e >> 31 fits a word. */
 SF_INLINE uint32_t sf_recip32(uint32_t dh) {
   uint32_t r = (uint32_t)sf_recip_seed[(dh >> 27) & 15u] << 16;
+#pragma GCC unroll 3
   for (int step = 0; step < 3; step++) {
     uint64_t e = ((uint64_t)1 << 63) - (uint64_t)dh * r;
     r += (uint32_t)(((uint64_t)r * (uint32_t)(e >> 31)) >> 32);
