@@ -56,18 +56,10 @@ SF_INLINE void sf_correct_digit(uint32_t *q, int64_t *rem, uint64_t d) {
   }
 }
 
-uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
-  uint64_t special;
-  if (!(sf_double_is_normal(x) && sf_double_is_normal(y)) &&
-      sf_div_special(&SF_DOUBLE, x, y, &special)) {
-    return special;
-  }
-  uint32_t sign = (uint32_t)((x ^ y) >> 63);
-  int32_t ex, ey;
-  uint64_t sx, sy;
-  sf_unpack_double(x, &ex, &sx);
-  sf_unpack_double(y, &ey, &sy);
-
+/* sign * sx / sy * 2^(ex - ey) rounded, for 53-bit significands sx, sy
+   with their leading one at bit 52. */
+SF_INLINE uint64_t sf_div_double_significands(uint32_t sign, int32_t ex, int32_t ey, uint64_t sx,
+                                              uint64_t sy) {
   /* Wanted, as the generic division has it: q = floor(sx 2^54 / sy) and
      whether the division leaves a remainder; sx / sy lies in (1/2, 2), so q
      lies in (2^53, 2^55). sy's top word dh = floor(sy / 2^21) gives
@@ -110,6 +102,22 @@ uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
     exp -= 1;
   }
   return sf_round_pack(&SF_DOUBLE, sign, exp, sig);
+}
+
+uint64_t SoftFloat_ddiv(uint64_t x, uint64_t y) {
+  uint32_t sign = (uint32_t)((x ^ y) >> 63);
+  if (sf_double_is_normal(x) && sf_double_is_normal(y)) {
+    const uint64_t implicit = sf_implicit_bit(&SF_DOUBLE);
+    return sf_div_double_significands(sign, sf_exp_field(&SF_DOUBLE, x), sf_exp_field(&SF_DOUBLE, y),
+                                      sf_frac(&SF_DOUBLE, x) | implicit, sf_frac(&SF_DOUBLE, y) | implicit);
+  }
+  uint64_t special;
+  if (sf_div_special(&SF_DOUBLE, x, y, &special)) return special;
+  int32_t ex, ey; /* a subnormal operand, normalised */
+  uint64_t sx, sy;
+  sf_unpack_double(x, &ex, &sx);
+  sf_unpack_double(y, &ey, &sy);
+  return sf_div_double_significands(sign, ex, ey, sx, sy);
 }
 
 uint32_t SoftFloat_fdiv(uint32_t x, uint32_t y) { return (uint32_t)sf_div(&SF_FLOAT, x, y); }
