@@ -12,8 +12,9 @@
  */
 #include "generic.h"
 
-/* floor(2^20 / (17 + i)): the top half of 2^63 / dh for the smallest dh of
-   the interval [(16 + i) 2^27, (17 + i) 2^27) that bits 30-27 of dh pick. */
+/* floor(2^20 / (17 + i)): the top half of 2^63 / dh at the upper end of the
+   interval [(16 + i) 2^27, (17 + i) 2^27) that bits 30-27 of dh pick, so
+   that the seed lies below 2^63 / dh for every dh there. */
 #define SF_RECIP_SEED(i) ((uint16_t)((1u << 20) / (17u + (i))))
 static const uint16_t sf_recip_seed[16] = {
     SF_RECIP_SEED(0),  SF_RECIP_SEED(1),  SF_RECIP_SEED(2),  SF_RECIP_SEED(3),
