@@ -130,6 +130,30 @@ SF_INLINE void sf_unpack(const sf_format *f, uint64_t a, int32_t *exp, uint64_t 
   *exp = e - (int32_t)shift;
 }
 
+/* ---- Double-only helpers (the specialised multiply and divide) ----------- */
+
+/* A normal double: exponent field 1 to 2046, neither zero, subnormal,
+   infinite nor NaN. */
+SF_INLINE int sf_double_is_normal(uint64_t a) {
+  return (((uint32_t)(a >> 52) & 0x7FFu) - 1u) < 0x7FEu;
+}
+
+/* A finite non-zero double as a 53-bit significand, leading one at bit 52,
+   and the same exponent as sf_unpack gives: exactly sf_unpack's
+   significand shifted right by 10 (its low 10 bits are always zero). */
+SF_INLINE void sf_unpack_double(uint64_t a, int32_t *exp, uint64_t *sig) {
+  int32_t e = (int32_t)(a >> 52) & 0x7FF;
+  uint64_t m = a & (((uint64_t)1 << 52) - 1);
+  if (e != 0) {
+    *sig = m | ((uint64_t)1 << 52);
+    *exp = e;
+  } else {
+    uint32_t shift = sf_clz64(m) - 11u; /* subnormal: normalise, as sf_unpack */
+    *sig = m << shift;
+    *exp = 1 - (int32_t)shift;
+  }
+}
+
 /* ---- Rounding and packing (rules 1-3) ------------------------------------- */
 
 /* Rounds a normalised working value (sig bit 62 set) to the format, to

@@ -21,6 +21,13 @@
 #include "core/arith/softfloat.h"
 #include "tests/support/vector_file.h"
 
+// The generic double routines (softfloat_reference.c), the reference for
+// the double routines.
+extern "C" std::uint64_t softfloat_reference_dadd(std::uint64_t x, std::uint64_t y);
+extern "C" std::uint64_t softfloat_reference_dsub(std::uint64_t x, std::uint64_t y);
+extern "C" std::uint64_t softfloat_reference_dmul(std::uint64_t x, std::uint64_t y);
+extern "C" std::uint64_t softfloat_reference_ddiv(std::uint64_t x, std::uint64_t y);
+
 namespace {
 
 using torv::test::VectorFile;
@@ -360,6 +367,189 @@ TEST(SoftFloatEdgeCases, NaNRules) {
       {"(float) -NaN = 0xFFC00000", SoftFloat_d2f(0xFFF8000000000123), kFloatSign | kFloatNaN},
       {"float -NaN flips only the sign bit", SoftFloat_fneg(0xFFC00123), 0x7FC00123},
   });
+}
+
+// ---- The double routines: the hard cases, and against the generic routines ----
+
+TEST(SoftFloatDoubleForms, HardCases) {
+  struct Case {
+    const char* name;
+    std::uint64_t (*op)(std::uint64_t, std::uint64_t);
+    std::uint64_t (*reference)(std::uint64_t, std::uint64_t);
+    std::uint64_t x, y, expected;
+  };
+  constexpr std::uint64_t kOnePlusUlp = 0x3FF0000000000001;
+  constexpr std::uint64_t kTwoMinusUlp = 0x3FFFFFFFFFFFFFFF;  // all-ones significand
+  constexpr std::uint64_t kMinNormal = 0x0010000000000000;
+  constexpr std::uint64_t kMax = 0x7FEFFFFFFFFFFFFF;
+  const Case cases[] = {
+      {"1 / 3", SoftFloat_ddiv, softfloat_reference_ddiv, D(1.0), D(3.0), 0x3FD5555555555555},
+      {"1 / (2 - ulp)", SoftFloat_ddiv, softfloat_reference_ddiv, D(1.0), kTwoMinusUlp, 0x3FE0000000000001},
+      {"(2 - ulp) / (2 - ulp) = 1", SoftFloat_ddiv, softfloat_reference_ddiv, kTwoMinusUlp, kTwoMinusUlp, D(1.0)},
+      {"(1 + ulp) / (2 - ulp)", SoftFloat_ddiv, softfloat_reference_ddiv, kOnePlusUlp, kTwoMinusUlp,
+       0x3FE0000000000002},
+      {"(2 - ulp) / (1 + ulp)", SoftFloat_ddiv, softfloat_reference_ddiv, kTwoMinusUlp, kOnePlusUlp,
+       0x3FFFFFFFFFFFFFFD},
+      {"MIN_NORMAL / 3 is subnormal", SoftFloat_ddiv, softfloat_reference_ddiv, kMinNormal, D(3.0),
+       0x0005555555555555},
+      {"MIN_NORMAL / (2 - ulp) rounds to a subnormal power of two", SoftFloat_ddiv, softfloat_reference_ddiv,
+       kMinNormal, kTwoMinusUlp, 0x0008000000000000},
+      {"MAX_VALUE / (1 - ulp / 2) = +inf", SoftFloat_ddiv, softfloat_reference_ddiv, kMax, 0x3FEFFFFFFFFFFFFF,
+       kDoubleInfinity},
+      {"MAX_VALUE / MIN_VALUE = +inf", SoftFloat_ddiv, softfloat_reference_ddiv, kMax, 1, kDoubleInfinity},
+      {"MIN_VALUE / -MAX_VALUE = -0", SoftFloat_ddiv, softfloat_reference_ddiv, 1, kDoubleSign | kMax, kDoubleSign},
+      {"(1 + ulp) * 1.5, a tie, to even", SoftFloat_dmul, softfloat_reference_dmul, kOnePlusUlp, D(1.5),
+       0x3FF8000000000002},
+      {"(1 + 3 ulp) * 1.5, a tie, to even", SoftFloat_dmul, softfloat_reference_dmul, 0x3FF0000000000003, D(1.5),
+       0x3FF8000000000004},
+      {"(2 - ulp) * (1 + ulp) rounds up to 2", SoftFloat_dmul, softfloat_reference_dmul, kTwoMinusUlp, kOnePlusUlp,
+       D(2.0)},
+      {"(2 - ulp) * (2 - ulp)", SoftFloat_dmul, softfloat_reference_dmul, kTwoMinusUlp, kTwoMinusUlp,
+       0x400FFFFFFFFFFFFE},
+      {"MIN_NORMAL * (1 - ulp / 2) rounds up to MIN_NORMAL", SoftFloat_dmul, softfloat_reference_dmul, kMinNormal,
+       0x3FEFFFFFFFFFFFFF, kMinNormal},
+      {"MIN_VALUE * 0.5 = +0 (tie to the even zero)", SoftFloat_dmul, softfloat_reference_dmul, 1, D(0.5), 0},
+      {"MIN_VALUE * -0.75 = -MIN_VALUE", SoftFloat_dmul, softfloat_reference_dmul, 1, D(-0.75), kDoubleSign | 1},
+      {"subnormal * 2^52 is normal", SoftFloat_dmul, softfloat_reference_dmul, 0x123, D(0x1p52), 0x0092300000000000},
+      {"MAX_VALUE * (1 + ulp) = +inf", SoftFloat_dmul, softfloat_reference_dmul, kMax, kOnePlusUlp, kDoubleInfinity},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(Type::kDouble, c.op(c.x, c.y)), hex(Type::kDouble, c.expected)) << c.name;
+    EXPECT_EQ(hex(Type::kDouble, c.reference(c.x, c.y)), hex(Type::kDouble, c.expected)) << c.name << " (generic)";
+  }
+}
+
+// xorshift64: a fixed sequence, so a failure repeats.
+class Random {
+ public:
+  std::uint64_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15;
+};
+
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+
+std::uint64_t withExponent(std::uint64_t bits, std::uint64_t field) {
+  return (bits & (kDoubleSign | kFractionMask)) | (field << 52);
+}
+
+// A double from one of several classes, chosen by the low bits of r.
+std::uint64_t operand(Random& random) {
+  std::uint64_t r = random.next(), bits = random.next();
+  switch (r & 7) {
+    case 0: return bits;                                          // anything, NaNs and infinities too
+    case 1: return withExponent(bits, 1000 + (r >> 8) % 48);      // near 1
+    case 2: return bits & (kDoubleSign | kFractionMask);          // subnormal or zero
+    case 3: return bits | kFractionMask;                          // all-ones significand
+    case 4: return (bits & ~kFractionMask) | (((r >> 8) & 0xFFF) << ((r >> 20) % 41));  // few bits set
+    case 5: return withExponent(bits, (r >> 9) & 1 ? 1 + (r >> 10) % 60 : 2046 - (r >> 10) % 60);  // extremes
+    case 6: return (bits | 0x000FFFFFFFFFFF00) ^ ((r >> 8) & 0xFF);  // nearly all ones
+    default: return withExponent(bits, (r >> 8) % 2048);
+  }
+}
+
+TEST(SoftFloatDoubleForms, RandomPairsMatchTheGenericRoutines) {
+  struct Routine {
+    const char* symbol;
+    std::uint64_t (*op)(std::uint64_t, std::uint64_t);
+    std::uint64_t (*reference)(std::uint64_t, std::uint64_t);
+  };
+  const Routine routines[] = {
+      {" + ", SoftFloat_dadd, softfloat_reference_dadd},
+      {" - ", SoftFloat_dsub, softfloat_reference_dsub},
+      {" * ", SoftFloat_dmul, softfloat_reference_dmul},
+      {" / ", SoftFloat_ddiv, softfloat_reference_ddiv},
+  };
+  Random random;
+  int failures = 0;
+  for (int i = 0; i < 200000 && failures < 10; i++) {
+    std::uint64_t x = operand(random), y = operand(random);
+    // Every other pair has exponents at most two apart, for the
+    // cancellations of a subtraction.
+    if (i & 1) y = withExponent(y, (((x >> 52) & 0x7FF) + random.next() % 3) & 0x7FF);
+    for (const Routine& routine : routines) {
+      std::uint64_t actual = routine.op(x, y), expected = routine.reference(x, y);
+      if (actual != expected) {
+        ADD_FAILURE() << hex(Type::kDouble, x) << routine.symbol << hex(Type::kDouble, y) << " = "
+                      << hex(Type::kDouble, actual) << ", generic " << hex(Type::kDouble, expected);
+        failures++;
+      }
+    }
+  }
+}
+
+// The low 64 bits and the high bits of a * b, from 32-bit halves.
+std::pair<std::uint64_t, std::uint64_t> multiply128(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  std::uint64_t low = a0 * b0, cross1 = a1 * b0, cross2 = a0 * b1;
+  std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFF) + (cross2 & 0xFFFFFFFF);
+  std::uint64_t high = a1 * b1 + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+  return {(middle << 32) | (low & 0xFFFFFFFF), high};
+}
+
+// Quotients a hair above or below the midpoint of two doubles: for an odd
+// divisor significand Y, M = -c / Y or c / Y modulo 2^54 (c small and odd,
+// so M is odd) makes M Y + c or M Y - c a multiple of 2^54, and
+// X = (M Y +- c) / 2^54 gives X / Y = (M +- c / Y) / 2^54, within
+// c / Y < 2^-42 of a unit of the 54th bit off the midpoint M / 2^54 of two
+// 53-bit significands. Rounding to nearest goes to (M + 1) / 2 above and to
+// (M - 1) / 2 below; only an exact remainder gets these right. The same
+// operands with the divisor scaled down give subnormal quotients, checked
+// against the generic division.
+TEST(SoftFloatDoubleForms, QuotientsNearAMidpoint) {
+  Random random;
+  constexpr std::uint64_t k54 = (std::uint64_t{1} << 54) - 1;
+  int made = 0, failures = 0;
+  for (int i = 0; i < 200000 && failures < 10; i++) {
+    std::uint64_t divisor = (random.next() & kFractionMask) | (std::uint64_t{1} << 52) | 1;
+    std::uint64_t inverse = divisor;  // Newton's iteration for 1 / Y modulo 2^64
+    for (int step = 0; step < 6; step++) inverse *= 2 - divisor * inverse;
+    std::uint64_t r = random.next();
+    std::uint64_t c = (r % 1000) * 2 + 1;
+    bool above = (r >> 16) & 1;
+    std::uint64_t midpoint = ((above ? 0 - c : c) * inverse) & k54;
+    if (midpoint >> 53 == 0) continue;  // M needs all 54 bits
+    auto [low, high] = multiply128(midpoint, divisor);
+    std::uint64_t adjusted = above ? low + c : low - c;
+    if (above && adjusted < low) high += 1;
+    if (!above && adjusted > low) high -= 1;
+    ASSERT_EQ(adjusted & k54, 0u);
+    std::uint64_t dividend = (high << 10) | (adjusted >> 54);
+    if (dividend >> 52 != 1) continue;  // X needs exactly 53 bits
+    made++;
+
+    // x / y = (M +- c / Y) 2^-54 2^(ex - ey): the exponent field of the
+    // quotient is ex - ey + 1022, kept within [1, 2045].
+    std::int64_t delta = static_cast<std::int64_t>((r >> 20) % 2045) - 1021;
+    std::int64_t lowest = delta < 0 ? 1 - delta : 1, highest = delta > 0 ? 2046 - delta : 2046;
+    std::int64_t ey = lowest + static_cast<std::int64_t>((r >> 32) % static_cast<std::uint64_t>(highest - lowest + 1));
+    std::uint64_t x = withExponent(dividend, static_cast<std::uint64_t>(ey + delta));
+    std::uint64_t y = withExponent(divisor, static_cast<std::uint64_t>(ey));
+    std::uint64_t significand = (midpoint >> 1) + (above ? 1 : 0);  // a carry moves into the exponent
+    std::uint64_t expected = (static_cast<std::uint64_t>(delta + 1021) << 52) + significand;
+    if (SoftFloat_ddiv(x, y) != expected) {
+      ADD_FAILURE() << hex(Type::kDouble, x) << " / " << hex(Type::kDouble, y) << " = "
+                    << hex(Type::kDouble, SoftFloat_ddiv(x, y)) << ", expected " << hex(Type::kDouble, expected)
+                    << (above ? " (above the midpoint)" : " (below the midpoint)");
+      failures++;
+    }
+    // Quotient exponent field 0 down to -52: rounded at bit 0 to 52 of the subnormal.
+    std::uint64_t shift = (r >> 48) % 53, base = 1 + (r >> 56);
+    std::uint64_t xs = withExponent(dividend, base), ys = withExponent(divisor, base + 1022 + shift);
+    if (SoftFloat_ddiv(xs, ys) != softfloat_reference_ddiv(xs, ys)) {
+      ADD_FAILURE() << hex(Type::kDouble, xs) << " / " << hex(Type::kDouble, ys) << " = "
+                    << hex(Type::kDouble, SoftFloat_ddiv(xs, ys)) << ", generic "
+                    << hex(Type::kDouble, softfloat_reference_ddiv(xs, ys));
+      failures++;
+    }
+  }
+  EXPECT_GT(made, 50000);
 }
 
 }  // namespace
