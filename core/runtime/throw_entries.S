@@ -127,8 +127,10 @@ endentry RuntimeSupport.checkStackLimitOrSwitch
 /*
  * r0 = receiver (non-null), ip = interface class record: answers ip = the
  * receiver's interface-table node for it (type block word 1 starts the
- * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept.
- * No node: the Error trap at the call site.
+ * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept;
+ * returns with Z clear (the call site's blne is followed by ldreq of the
+ * first node, which only its own in-line test takes). No node: the Error
+ * trap at the call site.
  */
 entry RuntimeSupport.lookupInterfaceTable
         push    {r1, r2}

@@ -439,8 +439,7 @@ final class ObjectTranslator {
         if (dispatch) {
             stack.prepareCall(words, true);
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
-                BackEnd.loadLiteral(ArmEncoder.IP, m.cls, BackEnd.LITERAL_OBJECT);
-                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
+                InterfaceCalls.emitLookup(m.cls);
             } else {
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }

@@ -485,6 +485,7 @@ final class CompilerFixture {
                 throw m.stop("RuntimeSupport.trapError");
             }
             m.r[12] = node;
+            m.clearZero();
         });
         for (String trap : new String[] {"RuntimeSupport.trapNullPointer", "RuntimeSupport.trapArrayIndex",
             "RuntimeSupport.trapClassCast", "RuntimeSupport.trapArithmetic"}) {
