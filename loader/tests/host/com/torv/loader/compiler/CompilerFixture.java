@@ -477,6 +477,10 @@ final class CompilerFixture {
             }
         });
         on(RuntimeEntries.LOOKUP_INTERFACE_TABLE, m -> {
+            if (m.r[0] == 0) {
+                throwBuiltin(m, "RuntimeSupport.trapNullPointer");
+                return;
+            }
             int node = memory.loadWord(memory.loadWord(m.r[0]) + ObjectLayout.TB_INTERFACE_TABLE);
             while (node != 0 && memory.loadWord(node) != m.r[12]) {
                 node = memory.loadWord(node + 4);

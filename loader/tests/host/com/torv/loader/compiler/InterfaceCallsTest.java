@@ -17,7 +17,8 @@ import org.junit.Test;
  * interface at the first node, at later ones and through a superclass
  * against the JDK, and the receivers that implement another interface or
  * none, which reach the runtime's lookup and its Error trap from the call
- * site's own call, so the trap names the calling method as before.
+ * site's own call, so the trap names the calling method as before; a null
+ * receiver reaches the lookup too, and its NullPointerException trap.
  */
 public class InterfaceCallsTest {
     private static final String[] CLASSES = {
@@ -84,6 +85,11 @@ public class InterfaceCallsTest {
             // The site is the lookup's blne of the in-line test.
             assertEquals(name, 0x1B000000, fixture.word(stop.site) & 0xFF000000);
         }
+        // A null receiver traps at the same call, with the NullPointerException.
+        ArmMachine.Stop stop = assertThrows(ArmMachine.Stop.class, () -> fixture.machine.call(start, 0, 4));
+        assertEquals("RuntimeSupport.trapNullPointer", stop.entry);
+        assertEquals(0x1B000000, fixture.word(stop.site) & 0xFF000000);
+        assertTrue("the null trap's call site lies in turnOf", stop.site >= start && stop.site < end);
         // The receivers that implement their interfaces are not affected.
         Class<?> jdk = fixture.jdkClass("fixture.compiler.Interfaces");
         int code = CompilerFixture.method(interfaces, "everyNode", "(I)I").code;
