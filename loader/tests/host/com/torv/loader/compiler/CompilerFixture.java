@@ -1,5 +1,7 @@
 package com.torv.loader.compiler;
 
+import static org.junit.Assert.assertEquals;
+
 import com.torv.loader.arm.Disassembly;
 import com.torv.loader.classfile.Reading;
 import com.torv.loader.code.CodeSink;
@@ -241,6 +243,17 @@ final class CompilerFixture {
             throw new UncheckedIOException(e);
         } catch (ClassNotFoundException e) {
             throw new AssertionError(e);
+        }
+    }
+
+    /** Each named static (I)I method of a compiled class over the inputs gives what the JDK's gives. */
+    void assertMatchesJdk(int cls, Class<?> jdk, int[] inputs, String... names) {
+        for (String name : names) {
+            int code = method(cls, name, "(I)I").code;
+            for (int x : inputs) {
+                Object want = invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
+                assertEquals(name + "(" + x + ")", want, machine.call(code, x));
+            }
         }
     }
 

@@ -57,14 +57,8 @@ public class InterfaceCallsTest {
     public void callsAtEveryNodeMatchTheJdk() {
         int interfaces = load(false);
         Class<?> jdk = fixture.jdkClass("fixture.compiler.Interfaces");
-        String[] names = {"everyNode", "callsWhileCollecting", "nullReceiver", "strayTurn", "aloneTurn"};
-        for (String name : names) {
-            int code = CompilerFixture.method(interfaces, name, "(I)I").code;
-            for (int x : INPUTS) {
-                Object want = CompilerFixture.invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
-                assertEquals(name + "(" + x + ")", want, fixture.machine.call(code, x));
-            }
-        }
+        fixture.assertMatchesJdk(interfaces, jdk, INPUTS, "everyNode", "callsWhileCollecting", "nullReceiver",
+                "strayTurn", "aloneTurn");
     }
 
     @Test
@@ -91,11 +85,6 @@ public class InterfaceCallsTest {
         assertEquals(0x1B000000, fixture.word(stop.site) & 0xFF000000);
         assertTrue("the null trap's call site lies in turnOf", stop.site >= start && stop.site < end);
         // The receivers that implement their interfaces are not affected.
-        Class<?> jdk = fixture.jdkClass("fixture.compiler.Interfaces");
-        int code = CompilerFixture.method(interfaces, "everyNode", "(I)I").code;
-        for (int x : INPUTS) {
-            assertEquals(CompilerFixture.invokeJdk(jdk, "everyNode", new Class<?>[] {int.class}, x),
-                    fixture.machine.call(code, x));
-        }
+        fixture.assertMatchesJdk(interfaces, fixture.jdkClass("fixture.compiler.Interfaces"), INPUTS, "everyNode");
     }
 }
