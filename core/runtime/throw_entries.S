@@ -125,12 +125,17 @@ entry RuntimeSupport.checkStackLimitOrSwitch
 endentry RuntimeSupport.checkStackLimitOrSwitch
 
 /*
- * r0 = receiver (non-null), ip = interface class record: answers ip = the
- * receiver's interface-table node for it (type block word 1 starts the
- * chain; node word 0 is the interface, word 1 the next node). r0-r3 kept.
- * No node: the Error trap at the call site.
+ * r0 = receiver, ip = interface class record: answers ip = the receiver's
+ * interface-table node for it (type block word 1 starts the chain; node
+ * word 0 is the interface, word 1 the next node). r0-r3 kept; returns with
+ * Z clear (the call site's blne is followed by ldreq of the first node,
+ * which only its own in-line test takes). A null receiver: the
+ * NullPointerException trap at the call site; no node: the Error trap
+ * there. No frame; the traps see the call site's return address in lr.
  */
 entry RuntimeSupport.lookupInterfaceTable
+        cmp     r0, #0
+        beq     RuntimeSupport.trapNullPointer
         push    {r1, r2}
         ldr     r1, [r0, #TYPE_BLOCK]
         ldr     r1, [r1, #TB_INTERFACE_TABLE]

@@ -206,6 +206,7 @@ public final class LoadingTests {
         newInstance(c);
         assignability(c);
         stackTrace(c);
+        interfaceCallOnAStranger(c);
     }
 
     private static Object classOf(Checks c, String name) {
@@ -322,6 +323,24 @@ public final class LoadingTests {
             caller |= "loadfix.Tracer.toString".equals(CodeNames.nameForAddress(StackTrace.entry(t, n)));
         }
         c.check(caller, "the trace names the loaded caller");
+    }
+
+    /**
+     * Stranger is defined with its interface Shape renamed to Plain: the call
+     * through Shape that AsksShape compiled against it raises the interface
+     * lookup's Error, its trace starting in the calling method.
+     */
+    private static void interfaceCallOnAStranger(Checks c) {
+        c.equal("9", outputOf("loadfix.AsksShape"), "a call through Shape on a Square");
+        Throwable t = Checks.thrown(new Checks.Attempt() {
+            public void run() throws Throwable {
+                ((Runnable) Class.forName("loadfix.AsksShape").newInstance()).run();
+            }
+        });
+        c.equal("java.lang.Error", t == null ? "nothing" : t.getClass().getName(),
+                "a receiver without the interface");
+        c.equal("loadfix.AsksShape.areaOf", t == null ? "" : String.valueOf(CodeNames.nameForAddress(StackTrace.entry(t, 0))),
+                "the Error's trace starts at the call");
     }
 
     // --- the swap file -------------------------------------------------------------

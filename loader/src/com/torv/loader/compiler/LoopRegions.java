@@ -350,6 +350,7 @@ final class LoopRegions {
                 target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
             } else if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE) {
                 callOffsets[callsFound++] = at;
+                expansionFound += op == INVOKEINTERFACE ? InterfaceCalls.EXCESS_BYTES : 0;
             } else if (op == Bytecodes.GOTO_W) {
                 target = at + Bytecodes.word(bytes, at + 1);
             } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {

@@ -437,11 +437,10 @@ final class ObjectTranslator {
         }
         stack.pop(words);
         if (dispatch) {
-            stack.prepareCall(words, true);
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
-                BackEnd.loadLiteral(ArmEncoder.IP, m.cls, BackEnd.LITERAL_OBJECT);
-                CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.LOOKUP_INTERFACE_TABLE);
+                InterfaceCalls.emitLookup(m.cls, stack.prepareCallTestingReceiver(words));
             } else {
+                stack.prepareCall(words, true);
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
             int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m) : 0;

@@ -565,15 +565,27 @@ final class OperandStack {
      * check when asked for.
      */
     void prepareCall(int argWords, boolean checkReceiver) {
+        if (!checkReceiver) {
+            int base = depth;
+            placeArguments(argWords);
+            frame.recordMap(base);
+        } else if (prepareCallTestingReceiver(argWords)) {
+            trapIfZero(ArmEncoder.R0);
+        }
+    }
+
+    /**
+     * prepareCall of a call with a receiver whose own sequence tests r0 for
+     * null under the call's map: answers whether the receiver may be null,
+     * and counts it as not null from here on.
+     */
+    boolean prepareCallTestingReceiver(int argWords) {
         int base = depth;
         placeArguments(argWords);
         frame.recordMap(base);
-        if (checkReceiver) {
-            if (type[base] < 0 && !knownByKey(base)) {
-                trapIfZero(ArmEncoder.R0);
-            }
-            markNonNull(base);
-        }
+        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
+        markNonNull(base);
+        return mayBeNull;
     }
 
     /**

@@ -111,6 +111,11 @@ final class ArmMachine {
         }
     }
 
+    /** Clears the Z flag, as an entry does whose contract says it returns not-equal. */
+    void clearZero() {
+        z = false;
+    }
+
     /** Ends the run at a trap: the call site is lr - 4. */
     Stop stop(String name) {
         return new Stop(name, r[14] - 4);

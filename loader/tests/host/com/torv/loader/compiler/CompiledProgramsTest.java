@@ -22,11 +22,7 @@ public class CompiledProgramsTest {
     private final Class<?> jdk = fixture.jdkClass("fixture.compiler.Programs");
 
     private void matchesTheJdk(String name, int[] inputs) {
-        int code = CompilerFixture.method(programs, name, "(I)I").code;
-        for (int x : inputs) {
-            Object want = CompilerFixture.invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
-            assertEquals(name + "(" + x + ")", want, fixture.machine.call(code, x));
-        }
+        fixture.assertMatchesJdk(programs, jdk, inputs, name);
     }
 
     @Test

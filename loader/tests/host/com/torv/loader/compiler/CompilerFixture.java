@@ -1,5 +1,7 @@
 package com.torv.loader.compiler;
 
+import static org.junit.Assert.assertEquals;
+
 import com.torv.loader.arm.Disassembly;
 import com.torv.loader.classfile.Reading;
 import com.torv.loader.code.CodeSink;
@@ -244,6 +246,17 @@ final class CompilerFixture {
         }
     }
 
+    /** Each named static (I)I method of a compiled class over the inputs gives what the JDK's gives. */
+    void assertMatchesJdk(int cls, Class<?> jdk, int[] inputs, String... names) {
+        for (String name : names) {
+            int code = method(cls, name, "(I)I").code;
+            for (int x : inputs) {
+                Object want = invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
+                assertEquals(name + "(" + x + ")", want, machine.call(code, x));
+            }
+        }
+    }
+
     /** A static method run on the JDK; an exception it throws is returned in its place. */
     static Object invokeJdk(Class<?> cls, String name, Class<?>[] types, Object... arguments) {
         try {
@@ -484,6 +497,10 @@ final class CompilerFixture {
             }
         });
         on(RuntimeEntries.LOOKUP_INTERFACE_TABLE, m -> {
+            if (m.r[0] == 0) {
+                throwBuiltin(m, "RuntimeSupport.trapNullPointer");
+                return;
+            }
             int node = memory.loadWord(memory.loadWord(m.r[0]) + ObjectLayout.TB_INTERFACE_TABLE);
             while (node != 0 && memory.loadWord(node) != m.r[12]) {
                 node = memory.loadWord(node + 4);
@@ -492,6 +509,7 @@ final class CompilerFixture {
                 throw m.stop("RuntimeSupport.trapError");
             }
             m.r[12] = node;
+            m.clearZero();
         });
         for (String trap : new String[] {"RuntimeSupport.trapNullPointer", "RuntimeSupport.trapArrayIndex",
             "RuntimeSupport.trapClassCast", "RuntimeSupport.trapArithmetic"}) {

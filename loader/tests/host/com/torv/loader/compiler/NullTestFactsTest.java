@@ -1,6 +1,5 @@
 package com.torv.loader.compiler;
 
-import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertFalse;
 
 import com.torv.loader.arm.Disassembly;
@@ -24,13 +23,7 @@ public class NullTestFactsTest {
 
     @Test
     public void walksMatchTheJdk() {
-        for (String name : new String[] {"chainSum", "nullTestedJoins"}) {
-            int code = CompilerFixture.method(loops, name, "(I)I").code;
-            for (int x : INPUTS) {
-                Object want = CompilerFixture.invokeJdk(jdk, name, new Class<?>[] {int.class}, x);
-                assertEquals(name + "(" + x + ")", want, fixture.machine.call(code, x));
-            }
-        }
+        fixture.assertMatchesJdk(loops, jdk, INPUTS, "chainSum", "nullTestedJoins");
     }
 
     @Test

@@ -19,9 +19,11 @@ import java.util.jar.JarFile;
  * in-runtime tests to define from bytes; and what the JDK prints for the
  * fixtures whose output the tests compare, run from the same jar.
  *
- * One class is rewritten: loadfix.CycleB's superclass CycleX becomes
- * CycleA (a name of the same length), so that CycleA and CycleB extend each
- * other, which no compiler writes.
+ * Two classes are rewritten, each name into one of the same length:
+ * loadfix.CycleB's superclass CycleX becomes CycleA, so that CycleA and
+ * CycleB extend each other, which no compiler writes; loadfix.Stranger's
+ * interface Shape becomes Plain, so that a call through Shape compiled
+ * against it meets a receiver that does not implement Shape.
  *
  * It also writes what loadfix.Main prints without arguments on the JDK, for
  * the archive road's test.
@@ -47,6 +49,7 @@ public final class FixtureSource {
             }
         }
         classes.put("loadfix.CycleB", replace(classes.get("loadfix.CycleB"), "loadfix/CycleX", "loadfix/CycleA"));
+        classes.put("loadfix.Stranger", replace(classes.get("loadfix.Stranger"), "loadfix/Shape", "loadfix/Plain"));
         String program;
         ByteArrayOutputStream mainOutput = new ByteArrayOutputStream();
         try (URLClassLoader loader = new URLClassLoader(new URL[] {jar.toUri().toURL()}, null)) {
