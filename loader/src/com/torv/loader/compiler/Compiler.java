@@ -612,6 +612,11 @@ public final class Compiler implements BackEndClient {
         return m;
     }
 
+    /** Whether the instruction at offset, at or after the current one, is a point of neither the stack map nor the handler table. */
+    boolean isPlainInstruction(int offset) {
+        return offset < labels.nextOffset && offset < handlers.nextPoint;
+    }
+
     // --- labels (the translations branch through the compiler) ----------------
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
