@@ -300,6 +300,7 @@ public final class Compiler implements BackEndClient {
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         int registers = registersAvailable();
+        frame.receiverKept = !isStatic && !receiverStored;
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registers, false);
         int[] weights = null;
         if (preemptionChecks && loops.loopCount() > 0) {
