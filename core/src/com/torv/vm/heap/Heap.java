@@ -102,22 +102,28 @@ public final class Heap implements Uninterruptible {
     // --- the free-list search -------------------------------------------------
 
     /**
-     * Takes a block of at least size bytes from the free list, or answers 0.
-     * The block is zeroed except word 0, which the caller sets.
+     * Takes a block of at least size bytes (size at least 1) from the free
+     * list, or answers 0. The block is zeroed except word 0, which the
+     * caller sets.
+     *
+     * Written for the ordinary request, which every new pays for: the size
+     * is rounded in place and the locals are few enough to live in
+     * registers (the compiler inlines no calls, so the helpers of
+     * HeapBlocks are written out); a pinned request leaves for
+     * allocatePinned.
      */
     static int allocate(int size) {
         if (size > HeapBlocks.MAX_BLOCK) {
             return searchFailed(HeapBlocks.MAX_BLOCK);
         }
-        // HeapBlocks.round, written out: this runs for every allocation and
-        // the compiler does not inline calls.
-        int n = size <= HeapBlocks.GRANULE ? HeapBlocks.GRANULE : (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        // HeapBlocks.round.
+        size = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
         // Every block before the rover is smaller than the threshold. If
         // statements rather than conditional expressions, and block is also
         // the block taken: each value goes straight into its local's
         // register, with no moves where the paths meet.
         int link = 0;
-        if (n >= threshold) {
+        if (size >= threshold) {
             link = rover;
         }
         int block;
@@ -127,53 +133,47 @@ public final class Heap implements Uninterruptible {
             block = Memory.loadWord(link + HeapBlocks.FREE_NEXT);
         }
         if (pinMode != PIN_OFF) {
-            block = takePinned(link, block, n);
-            if (block == 0) {
-                return 0;
-            }
-        } else {
-            // The walk reads the words itself; the sentinel's size,
-            // 0x7FFFFFFF, is at least any n, so it ends the walk too, and is
-            // the one size for which size + 1 is not positive
-            // (HeapBlocks.isSentinel).
-            int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-            while (free < n) {
-                link = block;
-                block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-                free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
-            }
-            if (free + 1 <= 0) {
-                return searchFailed(n);
-            }
-            threshold = n;
-            // Ordinary placement: the low end; the rest stays linked where
-            // the block was (HeapBlocks.makeFree and the link update, written
-            // out like the rounding above).
-            int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-            if (free != n) {
-                int rest = block + n;
-                Memory.storeWord(rest, rest + HeapBlocks.FREE_MARK_OFFSET);
-                Memory.storeWord(rest + ObjectLayout.HEADER_WORD, 0);
-                Memory.storeWord(rest + HeapBlocks.FREE_NEXT, next);
-                // The size left, in its local first: a store of a local takes no add for its address.
-                free -= n;
-                Memory.storeWord(rest + HeapBlocks.FREE_SIZE, free);
-                next = rest;
-            }
-            if (link == 0) {
-                freeHead = next;
-            } else {
-                Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
-            }
-            rover = link;
+            return allocatePinned(link, block, size);
         }
-        used += n;
+        // The walk reads the words itself; the sentinel's size, 0x7FFFFFFF,
+        // is at least any size, so it ends the walk too, and is the one size
+        // for which size + 1 is not positive (HeapBlocks.isSentinel).
+        int free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+        while (free < size) {
+            link = block;
+            block = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+            free = Memory.loadWord(block + HeapBlocks.FREE_SIZE);
+        }
+        if (free + 1 <= 0) {
+            return searchFailed(size);
+        }
+        threshold = size;
+        // Ordinary placement: the low end; the rest stays linked where the
+        // block was (HeapBlocks.makeFree and the link update). next becomes
+        // the rest once the old link is stored in it.
+        int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
+        if (free != size) {
+            Memory.storeWord(block + size + HeapBlocks.FREE_NEXT, next);
+            next = block + size;
+            Memory.storeWord(next, next + HeapBlocks.FREE_MARK_OFFSET);
+            Memory.storeWord(next + ObjectLayout.HEADER_WORD, 0);
+            // The size left, in its local first: a store of a local takes no add for its address.
+            free -= size;
+            Memory.storeWord(next + HeapBlocks.FREE_SIZE, free);
+        }
+        if (link == 0) {
+            freeHead = next;
+        } else {
+            Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
+        }
+        rover = link;
+        used += size;
         // Zeroed except word 0. The usual sizes, one or two granules, take
         // straight stores (a loop costs several instructions a word); larger
         // blocks (arrays, buffers) go to the C library's block stores,
         // several words an instruction.
-        if (n > CLEAR_IN_LINE) {
-            RuntimeSupport.clearMemory(block + 4, n - 4);
+        if (size > CLEAR_IN_LINE) {
+            RuntimeSupport.clearMemory(block + 4, size - 4);
         } else {
             int zero = 0;
             Memory.storeWord(block + 4, zero);
@@ -183,7 +183,7 @@ public final class Heap implements Uninterruptible {
             Memory.storeWord(block + 20, zero);
             Memory.storeWord(block + 24, zero);
             Memory.storeWord(block + 28, zero);
-            if (n > HeapBlocks.GRANULE) {
+            if (size > HeapBlocks.GRANULE) {
                 Memory.storeWord(block + 32, zero);
                 Memory.storeWord(block + 36, zero);
                 Memory.storeWord(block + 40, zero);
@@ -194,6 +194,22 @@ public final class Heap implements Uninterruptible {
                 Memory.storeWord(block + 60, zero);
             }
         }
+        return block;
+    }
+
+    /**
+     * allocate for a pinned request of n bytes (rounded), the search
+     * starting after link at block as an ordinary one would: the block
+     * zeroed except word 0, and for PIN_NEXT its pin count set to one and
+     * the mode back to off; 0 when no block fits.
+     */
+    private static int allocatePinned(int link, int block, int n) {
+        block = takePinned(link, block, n);
+        if (block == 0) {
+            return 0;
+        }
+        used += n;
+        RuntimeSupport.clearMemory(block + 4, n - 4);
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
             Memory.storeWord(block + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
@@ -334,11 +350,22 @@ public final class Heap implements Uninterruptible {
     /** new: an instance of a class (r0 = its class record). */
     public static Object allocObject(int cls) {
         int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        // The usual instance, of a class that can be instantiated, neither
+        // finalizable nor a throwable, with a usable size: one flag test.
+        if ((flags & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0
+                && size >= ObjectLayout.HEADER_SIZE) {
+            int block = allocate(size);
+            if (block == 0) {
+                block = slowPathOrThrow();
+            }
+            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+            return Memory.objectAt(block);
+        }
         if ((flags & CANNOT_INSTANTIATE) != 0) {
             pinMode = PIN_OFF;
             throw new Error();
         }
-        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
         if (size < ObjectLayout.HEADER_SIZE) {
             // A loaded class that is not usable carries a negative size.
             pinMode = PIN_OFF;
@@ -347,11 +374,6 @@ public final class Heap implements Uninterruptible {
         int block = allocate(size);
         if (block == 0) {
             block = slowPathOrThrow();
-        }
-        // The usual instance, neither finalizable nor a throwable: one test.
-        if ((flags & (ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
-            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
-            return Memory.objectAt(block);
         }
         if ((flags & ObjectLayout.CLASS_FINALIZABLE) == 0) {
             Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));

@@ -100,6 +100,7 @@ final class BranchTranslator {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
         }
         compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
+        compiler.wrappers.afterConditional();
         if (offset > 0) {
             compiler.nullFacts.edge(label, stack.caches, takenKey);
         }

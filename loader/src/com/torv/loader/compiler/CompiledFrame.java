@@ -25,8 +25,11 @@ import com.torv.vm.layout.ObjectLayout;
  * </pre>
  *
  * Homes in registers, with sync 1 for a synchronized method (r4 holds its
- * monitor): argument i below argRegs in r(4 + sync + i), then the other
- * locals from r(4 + sync + argRegs), then the stack slots. When the other
+ * monitor) and lockHome 1 when r4 holds only the monitor: argument i below
+ * argRegs in r(4 + lockHome + i), then the other locals from
+ * r(4 + lockHome + argRegs), then the stack slots. A synchronized instance
+ * method that never stores local 0 keeps its receiver, which is its
+ * monitor, in r4 as argument 0 (lockHome 0): one register for both. When the other
  * locals outnumber their registers, rankLocals may give the registers to the
  * busiest of them instead of the first: the others' frame words follow in
  * local order.
@@ -45,6 +48,10 @@ final class CompiledFrame {
     private final Compiler compiler;
 
     int sync;
+    /** 1 when r4 is a home of the monitor alone, 0 when it is none or also the receiver's. */
+    int lockHome;
+    /** Set before layOut: the method is an instance method that never stores local 0. */
+    boolean receiverKept;
     int argWords;
     int maxLocals;
     int maxStack;
@@ -133,11 +140,12 @@ final class CompiledFrame {
         argWords = arguments;
         sync = (flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 1 : 0;
         int instance = (flags & ObjectLayout.ACC_STATIC) == 0 ? 1 : 0;
+        lockHome = sync != 0 && !(instance != 0 && receiverKept) ? 1 : 0;
         int otherLocals = maxLocals - arguments;
         int homes = requestHome ? registers - 1 : registers;
         requestRegister = requestHome ? FIRST_HOME + homes : -1;
-        localRegs = Math.min(otherLocals, homes - sync - instance);
-        int left = homes - sync - localRegs;
+        localRegs = Math.min(otherLocals, homes - lockHome - instance);
+        int left = homes - lockHome - localRegs;
         int firstArguments = Math.min(Math.min(arguments, 4), left);
         stackRegs = Math.min(stackSize, left - firstArguments);
         argRegs = Math.min(arguments, left - stackRegs);
@@ -145,7 +153,8 @@ final class CompiledFrame {
         stackArea = Math.max(stackSize > 4 ? (stackSize - 4) * 4 : 0, (stackSize - stackRegs) * 4);
         localArea = (otherLocals - localRegs) * 4;
         pushedArgs = Math.max(Math.min(arguments, 4) - argRegs, 0) * 4;
-        fewest = sync + argRegs;
+        // At least one argument register is left (left is above localRegs' share), so a shared r4 is the receiver's.
+        fewest = lockHome + argRegs;
         if (sync != 0 && returnType != 0) {
             fewest = Math.max(fewest, wide(returnType) ? 3 : 2);
         }
@@ -155,7 +164,7 @@ final class CompiledFrame {
         if (requestHome) {
             fewest = registers;
         }
-        saved = Math.max(sync + argRegs + localRegs + stackRegs, fewest);
+        saved = Math.max(lockHome + argRegs + localRegs + stackRegs, fewest);
         shrinkable = stackArea + localArea + pushedArgs == 0 && arguments <= 4;
         if (stackArea + localArea + pushedArgs != 0) {
             saved = registers;
@@ -227,7 +236,7 @@ final class CompiledFrame {
         int args = argRegs;
         int locals = localRegs;
         int slots = stackRegs;
-        int free = registers - (sync + argRegs + localRegs + stackRegs);
+        int free = registers - (lockHome + argRegs + localRegs + stackRegs);
         layOut(maxStack, maxLocals, argWords, flags, returnType, registers, true);
         int cost = 0;
         if (free <= 0) {
@@ -278,10 +287,10 @@ final class CompiledFrame {
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
         if (local < argWords) {
-            return local < argRegs ? used(FIRST_HOME + sync + local) : -1;
+            return local < argRegs ? used(FIRST_HOME + lockHome + local) : -1;
         }
         int n = ranked ? position[local - argWords] : local - argWords;
-        return n < localRegs ? used(FIRST_HOME + sync + argRegs + n) : -1;
+        return n < localRegs ? used(FIRST_HOME + lockHome + argRegs + n) : -1;
     }
 
     /** Notes that a home register is used (asked for), so that the entry must save it. */
@@ -307,7 +316,7 @@ final class CompiledFrame {
 
     /** The register of an operand-stack slot's home, or -1 for a frame word. */
     int slotRegister(int slot) {
-        return slot < stackRegs ? used(FIRST_HOME + sync + argRegs + localRegs + slot) : -1;
+        return slot < stackRegs ? used(FIRST_HOME + lockHome + argRegs + localRegs + slot) : -1;
     }
 
     /** The sp offset of a slot whose home is a frame word. */
@@ -389,12 +398,12 @@ final class CompiledFrame {
         ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
         for (int i = 0; i < argRegs; i++) {
             if (i < 4) {
-                ArmAssembler.move(FIRST_HOME + sync + i, i);
+                ArmAssembler.move(FIRST_HOME + lockHome + i, i);
             } else {
-                load(FIRST_HOME + sync + i, pushBytes + 4 * (i - 4));
+                load(FIRST_HOME + lockHome + i, pushBytes + 4 * (i - 4));
             }
         }
-        if (sync != 0) {
+        if (lockHome != 0) {
             if ((flags & ObjectLayout.ACC_STATIC) != 0) {
                 BackEnd.loadLiteral(ArmEncoder.R4, cls, BackEnd.LITERAL_OBJECT);
             } else {

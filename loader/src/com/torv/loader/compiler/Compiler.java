@@ -304,6 +304,7 @@ public final class Compiler implements BackEndClient {
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
         int registers = registersAvailable();
+        frame.receiverKept = !isStatic && !receiverStored;
         frame.layOut(m.maxStack, m.maxLocals, argWords, m.flags, returnType, registers, false);
         int[] weights = null;
         if (preemptionChecks && loops.loopCount() > 0) {
@@ -616,6 +617,11 @@ public final class Compiler implements BackEndClient {
             throw LinkContext.methodNotFound("java.lang.Class", "newInstanceChecked", "(Ljava.lang.Class;)Ljava.lang.Object;");
         }
         return m;
+    }
+
+    /** Whether the instruction at offset, at or after the current one, is a point of neither the stack map nor the handler table. */
+    boolean isPlainInstruction(int offset) {
+        return offset < labels.nextOffset && offset < handlers.nextPoint;
     }
 
     // --- labels (the translations branch through the compiler) ----------------

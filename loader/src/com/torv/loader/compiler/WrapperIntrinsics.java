@@ -4,6 +4,7 @@ import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
 import com.torv.loader.arm.BackEnd;
+import com.torv.loader.classfile.Bytecodes;
 import com.torv.loader.classfile.ConstantPool;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.FieldInfo;
@@ -47,10 +48,25 @@ import com.torv.vm.layout.ObjectLayout;
  * <pre>
  * r0 = receiver (null-checked), r1 = argument, ip = the receiver's type block
  * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr; bne call
- * cmp r1, #0; ldrne ip, [r1, #type block]; moveq ip, #0; cmp ip, lr
+ * cmp r1, #1; ldrhs ip, [r1, #type block]; cmphs ip, lr     (HS: not null)
  * ldreq ip, [r0, #value]; ldreq lr, [r1, #value]; cmpeq ip, lr
  * movne r0, #0; moveq r0, #1; b done; call: (the virtual call); done:
  * </pre>
+ *
+ * When the result is tested at once by an ifeq or ifne that branches
+ * forward, is no block boundary and leaves an empty stack (an
+ * if (a.equals(b)) statement), the in-line answer is no boolean but the
+ * branch itself: the flags of the last comparison go to the ifeq's target
+ * (bne) or the ifne's (beq), and the other side jumps past the branch that
+ * the ifeq or ifne makes for the call's result:
+ *
+ * <pre>
+ * ... cmpeq ip, lr; bne target; b after; call: (the virtual call)
+ * cmp r0, #0; beq target; after:
+ * </pre>
+ *
+ * Nothing is left on the stack across the branch, so the target's
+ * convention holds on both ways in; r0 is dead after the test either way.
  */
 final class WrapperIntrinsics {
     private static final int NONE = 0;
@@ -61,8 +77,10 @@ final class WrapperIntrinsics {
 
     /** What the test for an Integer adds to a call of Object.hashCode(): four instructions, a branch, a literal. */
     static final int GUARD_BYTES = 6 * 4;
-    /** What Integer.equals in line adds to a call of Object.equals(Object): fourteen instructions, a literal. */
-    static final int EQUALS_GUARD_BYTES = 15 * 4;
+    /** What Integer.equals in line adds to a call of Object.equals(Object): at most thirteen instructions, a literal. */
+    static final int EQUALS_GUARD_BYTES = 14 * 4;
+    private static final int IFEQ_OP = 0x99;
+    private static final int IFNE_OP = 0x9a;
 
     private final Compiler compiler;
     private int objectClass;
@@ -77,6 +95,13 @@ final class WrapperIntrinsics {
     private int equalsSignature;
     private int intInitSignature;
     private int intSignature;
+    /**
+     * The bytecode offset of the ifeq or ifne that an in-line equals
+     * branches for, -1 for none; after its own branch it binds afterTest.
+     */
+    private int testAt = -1;
+    private int afterTest;
+    private MethodInfo testMethod;
 
     WrapperIntrinsics(Compiler compiler) {
         this.compiler = compiler;
@@ -95,6 +120,8 @@ final class WrapperIntrinsics {
         intInitSignature = decoder.encode("(I)V");
         intSignature = decoder.encode("()I");
         valueOffset = -1;
+        testAt = -1;
+        testMethod = null;
         int valueName = SymbolTable.fieldNames().lookup("value", false);
         if (integerClass != 0 && valueName != 0) {
             // By its ids: a finished image class keeps its fields as rows, a class being built as records.
@@ -143,18 +170,57 @@ final class WrapperIntrinsics {
         }
         int call = compiler.newLocalLabel();
         compiler.branchToLocal(ArmEncoder.NE, call);
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r1, 0);
-        conditional(ArmEncoder.NE, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r1, ArmOperand.offset(ObjectLayout.TYPE_BLOCK)));
-        ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, ip, 0, 0);
-        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
+        // Unsigned, a reference is at least 1 unless it is null; null leaves NE.
+        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r1, 1);
+        conditional(ArmEncoder.HS, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r1, ArmOperand.offset(ObjectLayout.TYPE_BLOCK)));
+        ArmAssembler.dataRegister(ArmEncoder.HS, ArmEncoder.CMP, 0, ip, lr);
         conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r0, ArmOperand.offset(valueOffset)));
         conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, lr, r1, ArmOperand.offset(valueOffset)));
         ArmAssembler.dataRegister(ArmEncoder.EQ, ArmEncoder.CMP, 0, ip, lr);
-        ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r0, 0, 0);
-        ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, r0, 0, 1);
-        compiler.branchToLocal(ArmEncoder.AL, done);
+        int test = testedAtOnce();
+        if (test != 0) {
+            int at = compiler.pc;
+            int target = compiler.mapIndex(at + (short) Bytecodes.half(compiler.bytecode, at + 1));
+            // ifeq branches when the answer is false, ifne when it is true.
+            compiler.branchToMap(test == IFEQ_OP ? ArmEncoder.NE : ArmEncoder.EQ, target);
+            afterTest = compiler.newLocalLabel();
+            compiler.branchToLocal(ArmEncoder.AL, afterTest);
+            testAt = at;
+            testMethod = compiler.method;
+        } else {
+            ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r0, 0, 0);
+            ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, r0, 0, 1);
+            compiler.branchToLocal(ArmEncoder.AL, done);
+        }
         compiler.bindLocal(call);
         return done;
+    }
+
+    /**
+     * The ifeq or ifne that tests the result of the call being compiled
+     * right after it, when that test branches forward, is no point of the
+     * stack map or the handler table and leaves the stack empty; else 0.
+     */
+    private int testedAtOnce() {
+        int at = compiler.pc;
+        byte[] code = compiler.bytecode;
+        if (compiler.stack.depth != 0 || at + 2 >= code.length || !compiler.isPlainInstruction(at)) {
+            return 0;
+        }
+        int op = code[at] & 0xFF;
+        if (op != IFEQ_OP && op != IFNE_OP || (short) Bytecodes.half(code, at + 1) <= 0) {
+            return 0;
+        }
+        return op;
+    }
+
+    /** After the branch of the conditional at the current instruction: the in-line equals that branched for it rejoins here. */
+    void afterConditional() {
+        if (testAt == compiler.instructionStart && testAt >= 0 && testMethod == compiler.method) {
+            testAt = -1;
+            testMethod = null;
+            compiler.bindLocal(afterTest);
+        }
     }
 
     private static void conditional(int condition, int instruction) {

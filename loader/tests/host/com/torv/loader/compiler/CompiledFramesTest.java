@@ -107,4 +107,37 @@ public class CompiledFramesTest {
         List<String> loop = listing("downToFive", "(I)I");
         assertTrue(Disassembly.text(loop), loop.stream().filter(l -> l.startsWith("cmp r")).count() >= 2);
     }
+
+    /** The moves after the entry push, up to the first line that is not a move. */
+    private static List<String> entryMoves(List<String> lines) {
+        int at = 0;
+        while (!lines.get(at).startsWith("push")) {
+            at++;
+        }
+        int end = at + 1;
+        while (lines.get(end).startsWith("mov r")) {
+            end++;
+        }
+        return lines.subList(at + 1, end);
+    }
+
+    /** Argument c, beyond the registers the locals leave, stays in the word its r3 was pushed to. */
+    @Test
+    public void aSynchronizedInstanceMethodKeepsItsReceiverInR4WithItsMonitor() {
+        List<String> lines = listing("synchronizedArguments", "(III)I");
+        assertEquals(Disassembly.text(lines), List.of("mov r4, r0", "mov r5, r1", "mov r6, r2"),
+                entryMoves(lines));
+        int object = fixture.newObject(frames);
+        for (int k = 0; k < 2; k++) {
+            assertEquals(45, fixture.machine.call(code("synchronizedArguments", "(III)I"), object, 6, 7, 8));
+            assertEquals(0, fixture.monitorCount(object));
+        }
+    }
+
+    @Test
+    public void aStaticSynchronizedMethodKeepsItsClassInR4AndItsArgumentsAbove() {
+        List<String> lines = listing("synchronizedStatic", "(II)I");
+        assertEquals(Disassembly.text(lines), List.of("mov r5, r0", "mov r6, r1"), entryMoves(lines));
+        assertEquals(25, fixture.machine.call(code("synchronizedStatic", "(II)I"), 6, 7));
+    }
 }
