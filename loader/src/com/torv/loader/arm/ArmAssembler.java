@@ -16,23 +16,26 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
-        data(condition, op, rd, rn, ArmOperand.register(rm));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm)));
     }
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
     public static void dataShifted(int condition, int op, int rd, int rn, int rm, int shift, int amount) {
-        data(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount)));
     }
 
     /** op rd, rn, rm, shift rs; no operand may be pc. */
     public static void dataRegisterShifted(int condition, int op, int rd, int rn, int rm, int shift, int rs) {
-        data(condition, op, rd, rn, ArmOperand.registerShifted(rm, shift, rs));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.registerShifted(rm, shift, rs)));
     }
 
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
-        data(condition, op, rd, rn, ArmOperand.immediate(value));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.immediate(value)));
     }
+
+    // The forms above call the encoder and the writer themselves rather than through data: a call
+    // fewer for each of the most frequent instructions.
 
     /** op rd, rn, operand2. */
     public static void data(int condition, int op, int rd, int rn, int operand2) {
@@ -88,13 +91,16 @@ public final class ArmAssembler {
 
     // --- constants -----------------------------------------------------------
 
+    // loadConstant, addImmediate and compareImmediate test a byte value (most are) in line before
+    // calling the encoder.
+
     /** The shortest load of a 32-bit constant into rd. */
     public static void loadConstant(int rd, int value) {
         // The register checks are called only for a register they reject (here and below).
         if ((rd & ~15) != 0 || rd == ArmEncoder.PC) {
             ArmEncoder.checkNotPc(rd);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value);
             return;
         }
@@ -132,7 +138,7 @@ public final class ArmAssembler {
             ArmEncoder.checkRegister(rd);
             ArmEncoder.checkRegister(rn);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value);
             return;
         }
@@ -177,7 +183,7 @@ public final class ArmAssembler {
         if ((rn & ~15) != 0) {
             ArmEncoder.checkRegister(rn);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, value);
             return;
         }

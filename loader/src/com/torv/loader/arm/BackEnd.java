@@ -66,7 +66,7 @@ public final class BackEnd {
     private static final int VENEER_LOAD = 0xe51ff004;
     private static final int MINIMUM_FRAGMENT = 128;
     /** A pending literal this far back is dumped before the next instruction group. */
-    private static final int POOL_REACH = 4000;
+    static final int POOL_REACH = 4000;
 
     private static BackEndClient compiler;
     private static CodeSink sink;
@@ -172,8 +172,7 @@ public final class BackEnd {
     /** Writes one instruction word, first making room for it in the fragment. */
     public static void emitInstruction(int word) {
         // Most words need no pool dump and no new fragment: reserve's tests in line, the word written here.
-        int pending = LiteralPool.count;
-        if (fragmentMayOverflow || pending > 0 && codePosition - LiteralPool.positions[0] + 4 > POOL_REACH) {
+        if (fragmentMayOverflow || codePosition > LiteralPool.dumpAfter) {
             reserve(4);
         }
         int address = codePosition;

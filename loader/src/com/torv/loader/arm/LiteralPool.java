@@ -34,8 +34,17 @@ final class LiteralPool {
     private static byte[] kinds;
     /** The load's address while pending; the literal's address once written. */
     static int[] positions;
-    /** Read by BackEnd's emitInstruction in line. */
     static int count;
+    /**
+     * The code position past which the pending literals must be dumped
+     * before the next instruction (the first pending load's address plus
+     * the pool's reach, less the instruction's word); the largest int while
+     * none is pending. Read by BackEnd's emitInstruction in line: one
+     * compare instead of the count, the first load and the reach. No
+     * initial value (that would be a static initialiser): before the first
+     * clear it is 0 and every word goes through reserve, which tests itself.
+     */
+    static int dumpAfter;
 
     private static int descriptorPosition;
     private static int descriptorBits;
@@ -47,6 +56,7 @@ final class LiteralPool {
     /** No literal pending, no descriptor literal written. */
     static void clear() {
         count = 0;
+        dumpAfter = Integer.MAX_VALUE;
         descriptorPosition = 0;
         descriptorLabel = 0;
     }
@@ -86,7 +96,11 @@ final class LiteralPool {
         }
         values[count] = value;
         kinds[count] = (byte) kind;
-        positions[count] = BackEnd.position() - 4;
+        int position = BackEnd.position() - 4;
+        positions[count] = position;
+        if (count == 0) {
+            dumpAfter = position + BackEnd.POOL_REACH - 4;
+        }
         count++;
     }
 
@@ -110,11 +124,13 @@ final class LiteralPool {
             int offset = address - load - 8;
             if (offset < 0 || offset > 4095) {
                 count = 0;
+                dumpAfter = Integer.MAX_VALUE;
                 throw new Error("literal out of reach: offset " + offset);
             }
             sink.writeWord(load, sink.readWord(load) + offset);
         }
         count = 0;
+        dumpAfter = Integer.MAX_VALUE;
     }
 
     /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */

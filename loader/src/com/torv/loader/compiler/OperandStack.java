@@ -272,9 +272,12 @@ final class OperandStack {
         while (true) {
             // The registers taken, found in one walk over the live entries rather than one per register tried
             // (below the live limit, taken here without a call: this runs for most values loaded).
+            // The limit in a local first: a choice inside the expression would send the values already
+            // on the expression's stack through their frame words.
             int top = liveTop;
             int d = depth;
-            int taken = busy | heldMask(top > d ? top : d);
+            int limit = top > d ? top : d;
+            int taken = heldMask(limit) | busy;
             // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
             int k = start;
             for (int i = 0; i < SCRATCH_COUNT; i++) {
