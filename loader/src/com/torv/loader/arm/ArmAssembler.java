@@ -91,8 +91,20 @@ public final class ArmAssembler {
 
     // --- constants -----------------------------------------------------------
 
+    /** The size of literalValues, a power of two. */
+    private static final int LITERAL_VALUES = 64;
+    /**
+     * Values that loadConstant found to need a literal, each in the slot of
+     * its hash (the latest one there; never 0, a byte): the choice depends
+     * on the value alone. Made by the first use, not by a static initialiser
+     * (which would put an initialisation test before the calls from the
+     * compiler).
+     */
+    private static int[] literalValues;
+
     // loadConstant, addImmediate and compareImmediate test a byte value (most are) in line before
-    // calling the encoder.
+    // calling the encoder; the last two also skip it for -255 to -1, which no rotated byte holds
+    // (their 24 high bits are set) and whose negation is the byte they take.
 
     /** The shortest load of a 32-bit constant into rd. */
     public static void loadConstant(int rd, int value) {
@@ -104,8 +116,19 @@ public final class ArmAssembler {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(~value) >= 0) {
+        if ((~value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(~value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MVN, rd, 0, ~value);
+            return;
+        }
+        // A value seen to need a literal (an address, mostly) goes there without the searches again.
+        int[] known = literalValues;
+        if (known == null) {
+            known = new int[LITERAL_VALUES];
+            literalValues = known;
+        }
+        int slot = (value ^ value >>> 8 ^ value >>> 16) & LITERAL_VALUES - 1;
+        if (known[slot] == value) {
+            BackEnd.loadLiteral(rd, value, BackEnd.LITERAL_VALUE);
             return;
         }
         int r = findSplit(value);
@@ -129,6 +152,7 @@ public final class ArmAssembler {
             dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, rd, rd, ~value - part);
             return;
         }
+        literalValues[slot] = value;
         BackEnd.loadLiteral(rd, value, BackEnd.LITERAL_VALUE);
     }
 
@@ -138,11 +162,11 @@ public final class ArmAssembler {
             ArmEncoder.checkRegister(rd);
             ArmEncoder.checkRegister(rn);
         }
-        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || (-value & 0xffffff00) != 0 && ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(-value) >= 0) {
+        if ((-value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(-value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rn, -value);
             return;
         }
@@ -183,11 +207,11 @@ public final class ArmAssembler {
         if ((rn & ~15) != 0) {
             ArmEncoder.checkRegister(rn);
         }
-        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || (-value & 0xffffff00) != 0 && ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(-value) >= 0) {
+        if ((-value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(-value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMN, 0, rn, -value);
             return;
         }
@@ -228,10 +252,15 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
+        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder.
         for (int r = 0; r < 16; r++) {
-            if ((rotateLeft(value, 2 * r) & 0xff) != 0
-                    && ArmOperand.encodeImmediate(value - splitPart(value, r)) >= 0) {
-                return r;
+            int n = 2 * r;
+            int low = (value << n | value >>> 32 - n) & 0xff;
+            if (low != 0) {
+                int rest = value - (low >>> n | low << 32 - n);
+                if ((rest & 0xffffff00) == 0 || ArmOperand.encodeImmediate(rest) >= 0) {
+                    return r;
+                }
             }
         }
         return -1;
@@ -248,10 +277,16 @@ public final class ArmAssembler {
      * itself is always encodable.
      */
     private static int findRoundUp(int value) {
+        // In line as in findSplit.
         for (int r = 0; r < 16; r++) {
-            if ((rotateLeft(value, 2 * r) & 0xff) != 0
-                    && ArmOperand.encodeImmediate(value + roundUpPart(value, r)) >= 0) {
-                return r;
+            int n = 2 * r;
+            int low = (value << n | value >>> 32 - n) & 0xff;
+            if (low != 0) {
+                int up = 256 - low;
+                int sum = value + (up >>> n | up << 32 - n);
+                if ((sum & 0xffffff00) == 0 || ArmOperand.encodeImmediate(sum) >= 0) {
+                    return r;
+                }
             }
         }
         return -1;
