@@ -386,6 +386,9 @@ public final class Compiler implements BackEndClient {
         boolean entered = true;
         // The nearer of the two next points: only entering points moves either.
         int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
+        // Once here as well (the first instruction sets it again): the stack is then known non-null in
+        // the loop, whose end of instruction is written in line below.
+        operands.endInstruction();
         while (pc < length) {
             at = pc;
             // Most instructions are no point of either: the calls are made only from the next point on.
@@ -411,14 +414,20 @@ public final class Compiler implements BackEndClient {
             }
             int op = code[at] & 0xFF;
             pc = at + 1;
-            boolean wide = op == WIDE;
-            wideIndex = wide;
-            if (wide) {
+            // Two stores rather than a flag computed into a local.
+            if (op == WIDE) {
+                wideIndex = true;
                 op = u1();
+            } else {
+                wideIndex = false;
             }
             fallsThrough = true;
             steps.translate(op);
-            operands.endInstruction();
+            // OperandStack.endInstruction in line: one call fewer per instruction.
+            operands.liveTop = operands.depth;
+            operands.busy = 0;
+            operands.boundary = false;
+            operands.storeHint = -1;
         }
     }
 

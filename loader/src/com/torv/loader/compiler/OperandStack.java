@@ -69,10 +69,10 @@ final class OperandStack {
     int liveTop;
     /** The local the next instruction stores to, -2 before a return, -1 otherwise. */
     int storeHint;
-    /** Temporaries handed out during the current instruction. */
-    private int busy;
+    /** Temporaries handed out during the current instruction (cleared by the compiler's walk too). */
+    int busy;
     /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
-    private boolean boundary;
+    boolean boundary;
 
     /**
      * A constant add folded into the facade call at offsetUse (else -1): the
@@ -119,7 +119,11 @@ final class OperandStack {
         caches.release();
     }
 
-    /** The state between two instructions: nothing popped is live, no temporary is held. */
+    /**
+     * The state between two instructions: nothing popped is live, no
+     * temporary is held. Compiler.walk writes the same in line after each
+     * instruction.
+     */
     void endInstruction() {
         liveTop = depth;
         busy = 0;
