@@ -277,11 +277,25 @@ final class CompiledFrame {
 
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
+        // used() in line: this runs for most local accesses, and without a call it needs no frame.
+        int register;
         if (local < argWords) {
-            return local < argRegs ? used(FIRST_HOME + sync + local) : -1;
+            if (local >= argRegs) {
+                return -1;
+            }
+            register = FIRST_HOME + sync + local;
+        } else {
+            int n = ranked ? position[local - argWords] : local - argWords;
+            if (n >= localRegs) {
+                return -1;
+            }
+            register = FIRST_HOME + sync + argRegs + n;
         }
-        int n = ranked ? position[local - argWords] : local - argWords;
-        return n < localRegs ? used(FIRST_HOME + sync + argRegs + n) : -1;
+        int count = register - FIRST_HOME + 1;
+        if (count > usedHomes) {
+            usedHomes = count;
+        }
+        return register;
     }
 
     /** Notes that a home register is used (asked for), so that the entry must save it. */
@@ -307,7 +321,16 @@ final class CompiledFrame {
 
     /** The register of an operand-stack slot's home, or -1 for a frame word. */
     int slotRegister(int slot) {
-        return slot < stackRegs ? used(FIRST_HOME + sync + argRegs + localRegs + slot) : -1;
+        if (slot >= stackRegs) {
+            return -1;
+        }
+        // used() in line, as in localRegister.
+        int register = FIRST_HOME + sync + argRegs + localRegs + slot;
+        int count = register - FIRST_HOME + 1;
+        if (count > usedHomes) {
+            usedHomes = count;
+        }
+        return register;
     }
 
     /** The sp offset of a slot whose home is a frame word. */
