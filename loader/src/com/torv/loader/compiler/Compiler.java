@@ -453,8 +453,11 @@ public final class Compiler implements BackEndClient {
     }
 
     int u2() {
-        int value = Bytecodes.half(bytecode, pc);
-        pc += 2;
+        // Bytecodes.half in line: a call fewer for every two-byte operand.
+        byte[] code = bytecode;
+        int at = pc;
+        int value = (code[at] & 0xFF) << 8 | code[at + 1] & 0xFF;
+        pc = at + 2;
         return value;
     }
 
