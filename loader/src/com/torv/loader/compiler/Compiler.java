@@ -501,7 +501,8 @@ public final class Compiler implements BackEndClient {
             return;
         }
         int op = code[next] & 0xFF;
-        if (labels.isNextPointAt(next)) {
+        // labels.isNextPointAt(next) in line.
+        if (next == labels.nextOffset) {
             // A boundary wants slot 0 in r0 too: a return there is still a hint.
             if (op >= 0xac && op <= 0xb0) {
                 stack.storeHint = -2;
