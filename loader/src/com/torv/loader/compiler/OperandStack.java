@@ -360,11 +360,18 @@ final class OperandStack {
      * register it is loaded into.
      */
     int entryRegister(int s) {
-        // Most entries asked for are in a register already: that case without registerOf's call.
-        if (kind[s] == REGISTER) {
+        // Most entries asked for are in a register already: that case first, and registerOf's other
+        // cases in line too.
+        int k = kind[s];
+        if (k == REGISTER) {
             return value[s];
         }
-        int r = registerOf(s);
+        int r = -1;
+        if (k == HOME) {
+            r = frame.slotRegister(value[s]);
+        } else if (k == LOCAL) {
+            r = frame.localRegister(value[s]);
+        }
         return r >= 0 ? r : scratchFor(s);
     }
 
