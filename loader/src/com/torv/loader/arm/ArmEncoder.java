@@ -123,7 +123,7 @@ public final class ArmEncoder {
         }
         int field = operand2 & ArmOperand.FIELD;
         // Op bytes 16-23 without S (16, 18, 20, 22: the bits of NOT_DATA) are not data processing.
-        if ((op & ~31) != 0 || (NOT_DATA >>> op & 1) != 0) {
+        if (op >>> 5 != 0 || (NOT_DATA >>> op & 1) != 0) {
             throw bad("data-processing op byte", op);
         }
         if (((rd | rn) & ~15) != 0) {
@@ -138,7 +138,8 @@ public final class ArmEncoder {
         if ((op & 0x18) == 0x10 && rd != 0) {
             throw bad("compare with an Rd", rd);
         }
-        if ((field & (ArmOperand.BIT_25 | ArmOperand.REGISTER_SHIFT)) == ArmOperand.REGISTER_SHIFT) {
+        // Two single-bit tests: the mask of both bits is no immediate and takes two instructions to make.
+        if ((field & ArmOperand.REGISTER_SHIFT) != 0 && (field & ArmOperand.BIT_25) == 0) {
             checkNotPc(rd);
             checkNotPc(rn);
         }

@@ -276,33 +276,25 @@ final class CheckCaches {
         if (classKey == key) {
             classKey = 0;
         }
-        int[] keys = lengths;
-        int used = lengthsUsed;
-        for (int i = 0; i < used; i += 2) {
-            if (keys[i] == key) {
-                keys[i] = 0;
+        for (int i = 0; i < lengthsUsed; i += 2) {
+            if (lengths[i] == key) {
+                lengths[i] = 0;
             }
         }
-        keys = bounds;
-        used = boundsUsed;
-        for (int i = 0; i < used; i += 3) {
-            if (keys[i] == key) {
-                keys[i] = 0;
+        for (int i = 0; i < boundsUsed; i += 3) {
+            if (bounds[i] == key) {
+                bounds[i] = 0;
             }
         }
-        keys = nonNullKeys;
-        used = nonNullUsed;
-        for (int i = 0; i < used; i++) {
-            if ((keys[i] & 0xFFFF) == key) {
-                keys[i] = 0;
+        for (int i = 0; i < nonNullUsed; i++) {
+            if ((nonNullKeys[i] & 0xFFFF) == key) {
+                nonNullKeys[i] = 0;
             }
         }
-        keys = checkedPairs;
-        used = pairsUsed;
-        for (int i = 0; i < used; i += 2) {
-            if ((keys[i] & 0xFFFF) == key || (keys[i + 1] & 0xFFFF) == key) {
-                keys[i] = 0;
-                keys[i + 1] = 0;
+        for (int i = 0; i < pairsUsed; i += 2) {
+            if ((checkedPairs[i] & 0xFFFF) == key || (checkedPairs[i + 1] & 0xFFFF) == key) {
+                checkedPairs[i] = 0;
+                checkedPairs[i + 1] = 0;
             }
         }
     }
