@@ -44,7 +44,10 @@ public final class ArmAssembler {
 
     /** LDR, STR, LDRB or STRB rd, [rn, #offset], offset -4095..4095. */
     public static void transfer(int op, int rd, int rn, int offset) {
-        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, ArmOperand.offset(offset)));
+        // ArmOperand.offset in line for the usual offsets, 0 to 4095; the others through it.
+        int address = (offset & ~4095) == 0 ? ArmOperand.WORD_OFFSET | offset + ArmOperand.ADD_OFFSET
+                : ArmOperand.offset(offset);
+        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, address));
     }
 
     /** LDR, STR, LDRB or STRB rd, [rn, +-rm]. */

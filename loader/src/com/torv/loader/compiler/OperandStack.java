@@ -208,7 +208,13 @@ final class OperandStack {
 
     /** A value in a register, of a type (the small ints become int). */
     void pushRegister(int typeCode, int register) {
-        push(REGISTER, register, -stackType(typeCode), 0);
+        // stackType in line (a call for every value computed).
+        int t = typeCode;
+        if (t == SignatureCodec.BOOLEAN || t == SignatureCodec.CHAR || t == SignatureCodec.BYTE
+                || t == SignatureCodec.SHORT) {
+            t = INT;
+        }
+        push(REGISTER, register, -t, 0);
     }
 
     /** The result of a call: r0, or r0 and r1 for a long or double. */
