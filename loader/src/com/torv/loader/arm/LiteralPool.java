@@ -107,19 +107,25 @@ final class LiteralPool {
     /** Writes the pending literals at the code position and patches their loads. */
     static void flush() {
         CodeSink sink = BackEnd.sink();
+        // The lists in locals: the search for an earlier equal literal reads no field.
+        int[] vals = values;
+        byte[] kindsOf = kinds;
+        int[] at = positions;
         for (int i = 0; i < count; i++) {
-            int load = positions[i];
+            int load = at[i];
+            int value = vals[i];
+            byte kind = kindsOf[i];
             int first = 0;
-            while (values[first] != values[i] || kinds[first] != kinds[i]) {
+            while (vals[first] != value || kindsOf[first] != kind) {
                 first++;
             }
             int address;
             if (first == i) {
                 address = BackEnd.position();
-                write(sink, values[i], kinds[i]);
-                positions[i] = address;
+                write(sink, value, kind);
+                at[i] = address;
             } else {
-                address = positions[first];
+                address = at[first];
             }
             int offset = address - load - 8;
             if (offset < 0 || offset > 4095) {
