@@ -236,11 +236,16 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        ArmEncoder.checkCondition(condition);
+        // The condition check called only to reject, and reserve's tests in line as in emitInstruction.
+        if (condition < 0 || condition > ArmEncoder.AL) {
+            ArmEncoder.checkCondition(condition);
+        }
         if ((target & 3) != 0 && (target & 1) == 0) {
             throw ArmEncoder.bad("branch target", target);
         }
-        reserve(4);
+        if (fragmentMayOverflow || codePosition > LiteralPool.dumpAfter) {
+            reserve(4);
+        }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
         int site = claimWord();
         if (target == 0) {
@@ -331,7 +336,8 @@ public final class BackEnd {
     /** Writes the branch at site (top: condition and link bits) to target, or joins its veneer. */
     private static void resolve(int site, int top, int target, boolean absolute, boolean farAllowed) {
         int offset = target - site - 8;
-        if (inReach(offset)) {
+        // inReach in line: most branches are near.
+        if (offset >= -0x2000000 && offset < 0x2000000) {
             sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
             return;
         }
