@@ -107,6 +107,15 @@ public final class BackEnd {
 
     private static int relinkedLabel;
 
+    /**
+     * A code position below this one takes an instruction word as it is:
+     * no pool dump is due before it (it is at most the pool's dumpAfter),
+     * the word fits the fragment, and the fragment cannot overflow (else
+     * the least int). Set by updateWordLimit after every change of those
+     * three; 0 before the first, which sends every word the long way.
+     */
+    private static int wordLimit;
+
     private BackEnd() {
     }
 
@@ -144,6 +153,17 @@ public final class BackEnd {
         sink = codeSink;
     }
 
+    /** Recomputes wordLimit from the fragment and the pool; called wherever either changes. */
+    static void updateWordLimit() {
+        if (fragmentMayOverflow) {
+            wordLimit = Integer.MIN_VALUE;
+        } else {
+            int pool = LiteralPool.dumpAfter;
+            int fit = codeLimit - 4;
+            wordLimit = (pool < fit ? pool : fit) + 1;
+        }
+    }
+
     /** The address of the next word. */
     public static int position() {
         return codePosition;
@@ -171,11 +191,17 @@ public final class BackEnd {
 
     /** Writes one instruction word, first making room for it in the fragment. */
     public static void emitInstruction(int word) {
-        // Most words need no pool dump and no new fragment: reserve's tests in line, the word written here.
-        if (fragmentMayOverflow || codePosition > LiteralPool.dumpAfter) {
-            reserve(4);
-        }
+        // Most words need no pool dump and no new fragment and fit: one test, the word written here.
         int address = codePosition;
+        if (address < wordLimit) {
+            codePosition = address + 4;
+            sink.writeWord(address, word);
+            return;
+        }
+        if (fragmentMayOverflow || address > LiteralPool.dumpAfter) {
+            reserve(4);
+            address = codePosition;
+        }
         if (codeLimit - address < 4) {
             throw new Error("code written beyond the fragment end");
         }
@@ -562,6 +588,7 @@ public final class BackEnd {
             sink.endBlock(owner, codePosition);
             estimateLeft -= codePosition - fragmentStart;
             codeLimit = codePosition;
+            updateWordLimit();
         }
     }
 
@@ -618,6 +645,7 @@ public final class BackEnd {
             codeLimit = start + size;
             fragmentMayOverflow = false;
         }
+        updateWordLimit();
     }
 
     static int[] grow(int[] array, int size) {

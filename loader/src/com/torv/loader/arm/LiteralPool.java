@@ -57,6 +57,7 @@ final class LiteralPool {
     static void clear() {
         count = 0;
         dumpAfter = Integer.MAX_VALUE;
+        BackEnd.updateWordLimit();
         descriptorPosition = 0;
         descriptorLabel = 0;
     }
@@ -100,6 +101,7 @@ final class LiteralPool {
         positions[count] = position;
         if (count == 0) {
             dumpAfter = position + BackEnd.POOL_REACH - 4;
+            BackEnd.updateWordLimit();
         }
         count++;
     }
@@ -131,12 +133,14 @@ final class LiteralPool {
             if (offset < 0 || offset > 4095) {
                 count = 0;
                 dumpAfter = Integer.MAX_VALUE;
+                BackEnd.updateWordLimit();
                 throw new Error("literal out of reach: offset " + offset);
             }
             sink.writeWord(load, sink.readWord(load) + offset);
         }
         count = 0;
         dumpAfter = Integer.MAX_VALUE;
+        BackEnd.updateWordLimit();
     }
 
     /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
