@@ -262,18 +262,24 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        // The condition check called only to reject, and reserve's tests in line as in emitInstruction.
+        // The condition check called only to reject.
         if (condition < 0 || condition > ArmEncoder.AL) {
             ArmEncoder.checkCondition(condition);
         }
         if ((target & 3) != 0 && (target & 1) == 0) {
             throw ArmEncoder.bad("branch target", target);
         }
-        if (fragmentMayOverflow || codePosition > LiteralPool.dumpAfter) {
-            reserve(4);
+        int site = codePosition;
+        if (site < wordLimit) {
+            // reserve and claimWord in line for the plain word, as emitInstruction does.
+            codePosition = site + 4;
+        } else {
+            if (fragmentMayOverflow || site > LiteralPool.dumpAfter) {
+                reserve(4);
+            }
+            site = claimWord();
         }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
-        int site = claimWord();
         if (target == 0) {
             sink.writeWord(site, top);
             return site + 1;

@@ -196,12 +196,15 @@ final class OperandStack {
             return;
         }
         int t = -typeCode;
-        if (typeCode == REFERENCE && (compiler.isReceiver(local) || caches.hasNonNull(local + 1))) {
-            t = 0;
-        }
-        int length = typeCode == REFERENCE ? caches.lengthOf(local + 1) : -1;
-        if (length > 0) {
-            t = length;
+        // One test for the ints and the others, which the caches know nothing of.
+        if (typeCode == REFERENCE) {
+            if (compiler.isReceiver(local) || caches.hasNonNull(local + 1)) {
+                t = 0;
+            }
+            int length = caches.lengthOf(local + 1);
+            if (length > 0) {
+                t = length;
+            }
         }
         push(LOCAL, local, t, local + 1);
     }
