@@ -16,23 +16,26 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
-        data(condition, op, rd, rn, ArmOperand.register(rm));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm)));
     }
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
     public static void dataShifted(int condition, int op, int rd, int rn, int rm, int shift, int amount) {
-        data(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount)));
     }
 
     /** op rd, rn, rm, shift rs; no operand may be pc. */
     public static void dataRegisterShifted(int condition, int op, int rd, int rn, int rm, int shift, int rs) {
-        data(condition, op, rd, rn, ArmOperand.registerShifted(rm, shift, rs));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.registerShifted(rm, shift, rs)));
     }
 
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
-        data(condition, op, rd, rn, ArmOperand.immediate(value));
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.immediate(value)));
     }
+
+    // The forms above call the encoder and the writer themselves rather than through data: a call
+    // fewer for each of the most frequent instructions.
 
     /** op rd, rn, operand2. */
     public static void data(int condition, int op, int rd, int rn, int operand2) {
@@ -41,7 +44,10 @@ public final class ArmAssembler {
 
     /** LDR, STR, LDRB or STRB rd, [rn, #offset], offset -4095..4095. */
     public static void transfer(int op, int rd, int rn, int offset) {
-        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, ArmOperand.offset(offset)));
+        // ArmOperand.offset in line for the usual offsets, 0 to 4095; the others through it.
+        int address = (offset & ~4095) == 0 ? ArmOperand.WORD_OFFSET | offset + ArmOperand.ADD_OFFSET
+                : ArmOperand.offset(offset);
+        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, address));
     }
 
     /** LDR, STR, LDRB or STRB rd, [rn, +-rm]. */
@@ -88,18 +94,44 @@ public final class ArmAssembler {
 
     // --- constants -----------------------------------------------------------
 
+    /** The size of literalValues, a power of two. */
+    private static final int LITERAL_VALUES = 64;
+    /**
+     * Values that loadConstant found to need a literal, each in the slot of
+     * its hash (the latest one there; never 0, a byte): the choice depends
+     * on the value alone. Made by the first use, not by a static initialiser
+     * (which would put an initialisation test before the calls from the
+     * compiler).
+     */
+    private static int[] literalValues;
+
+    // loadConstant, addImmediate and compareImmediate test a byte value (most are) in line before
+    // calling the encoder; the last two also skip it for -255 to -1, which no rotated byte holds
+    // (their 24 high bits are set) and whose negation is the byte they take.
+
     /** The shortest load of a 32-bit constant into rd. */
     public static void loadConstant(int rd, int value) {
         // The register checks are called only for a register they reject (here and below).
         if ((rd & ~15) != 0 || rd == ArmEncoder.PC) {
             ArmEncoder.checkNotPc(rd);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(~value) >= 0) {
+        if ((~value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(~value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.MVN, rd, 0, ~value);
+            return;
+        }
+        // A value seen to need a literal (an address, mostly) goes there without the searches again.
+        int[] known = literalValues;
+        if (known == null) {
+            known = new int[LITERAL_VALUES];
+            literalValues = known;
+        }
+        int slot = (value ^ value >>> 8 ^ value >>> 16) & LITERAL_VALUES - 1;
+        if (known[slot] == value) {
+            BackEnd.loadLiteral(rd, value, BackEnd.LITERAL_VALUE);
             return;
         }
         int r = findSplit(value);
@@ -123,6 +155,7 @@ public final class ArmAssembler {
             dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, rd, rd, ~value - part);
             return;
         }
+        literalValues[slot] = value;
         BackEnd.loadLiteral(rd, value, BackEnd.LITERAL_VALUE);
     }
 
@@ -132,11 +165,11 @@ public final class ArmAssembler {
             ArmEncoder.checkRegister(rd);
             ArmEncoder.checkRegister(rn);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || (-value & 0xffffff00) != 0 && ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, rd, rn, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(-value) >= 0) {
+        if ((-value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(-value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.SUB, rd, rn, -value);
             return;
         }
@@ -177,11 +210,11 @@ public final class ArmAssembler {
         if ((rn & ~15) != 0) {
             ArmEncoder.checkRegister(rn);
         }
-        if (ArmOperand.encodeImmediate(value) >= 0) {
+        if ((value & 0xffffff00) == 0 || (-value & 0xffffff00) != 0 && ArmOperand.encodeImmediate(value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, rn, value);
             return;
         }
-        if (ArmOperand.encodeImmediate(-value) >= 0) {
+        if ((-value & 0xffffff00) == 0 || ArmOperand.encodeImmediate(-value) >= 0) {
             dataImmediate(ArmEncoder.AL, ArmEncoder.CMN, 0, rn, -value);
             return;
         }
@@ -222,10 +255,15 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
+        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder.
         for (int r = 0; r < 16; r++) {
-            if ((rotateLeft(value, 2 * r) & 0xff) != 0
-                    && ArmOperand.encodeImmediate(value - splitPart(value, r)) >= 0) {
-                return r;
+            int n = 2 * r;
+            int low = (value << n | value >>> 32 - n) & 0xff;
+            if (low != 0) {
+                int rest = value - (low >>> n | low << 32 - n);
+                if ((rest & 0xffffff00) == 0 || ArmOperand.encodeImmediate(rest) >= 0) {
+                    return r;
+                }
             }
         }
         return -1;
@@ -242,10 +280,16 @@ public final class ArmAssembler {
      * itself is always encodable.
      */
     private static int findRoundUp(int value) {
+        // In line as in findSplit.
         for (int r = 0; r < 16; r++) {
-            if ((rotateLeft(value, 2 * r) & 0xff) != 0
-                    && ArmOperand.encodeImmediate(value + roundUpPart(value, r)) >= 0) {
-                return r;
+            int n = 2 * r;
+            int low = (value << n | value >>> 32 - n) & 0xff;
+            if (low != 0) {
+                int up = 256 - low;
+                int sum = value + (up >>> n | up << 32 - n);
+                if ((sum & 0xffffff00) == 0 || ArmOperand.encodeImmediate(sum) >= 0) {
+                    return r;
+                }
             }
         }
         return -1;

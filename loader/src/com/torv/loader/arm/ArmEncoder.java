@@ -105,6 +105,9 @@ public final class ArmEncoder {
     public static final int LDMIA = 0x89;
     public static final int STMIA = 0x88;
 
+    /** The op bytes 0-31 that are no data-processing instruction, as bits: 16, 18, 20, 22. */
+    private static final int NOT_DATA = 0x00550000;
+
     // Long multiplies.
     public static final int UMULL = 0x08;
     public static final int SMULL = 0x0c;
@@ -119,27 +122,30 @@ public final class ArmEncoder {
             ArmOperand.field(operand2, ArmOperand.DATA);
         }
         int field = operand2 & ArmOperand.FIELD;
-        // Op bytes 16-23 without S are not data processing.
-        if (op < 0 || op > 31 || (op >= 16 && op <= 23 && (op & 1) == 0)) {
+        // Op bytes 16-23 without S (16, 18, 20, 22: the bits of NOT_DATA) are not data processing.
+        if (op >>> 5 != 0 || (NOT_DATA >>> op & 1) != 0) {
             throw bad("data-processing op byte", op);
         }
         if (((rd | rn) & ~15) != 0) {
             checkRegister(rd);
             checkRegister(rn);
         }
-        int opcode = op >> 1;
-        if ((opcode == 13 || opcode == 15) && rn != 0) {
+        // Bit tests of the op byte (0-31 here) rather than of op >> 1: opcodes 13 and 15 (MOV, MVN)
+        // are the op bytes with bits 4, 3 and 1 set; opcodes 8 to 11 (the compares) are 16 to 23.
+        if ((op & 0x1a) == 0x1a && rn != 0) {
             throw bad("move with an Rn", rn);
         }
-        if (opcode >= 8 && opcode <= 11 && rd != 0) {
+        if ((op & 0x18) == 0x10 && rd != 0) {
             throw bad("compare with an Rd", rd);
         }
-        if ((field & (ArmOperand.BIT_25 | ArmOperand.REGISTER_SHIFT)) == ArmOperand.REGISTER_SHIFT) {
+        // Two single-bit tests: the mask of both bits is no immediate and takes two instructions to make.
+        if ((field & ArmOperand.REGISTER_SHIFT) != 0 && (field & ArmOperand.BIT_25) == 0) {
             checkNotPc(rd);
             checkNotPc(rn);
         }
-        // word() in line: Rd and Rn are checked above.
-        if (condition < 0 | condition > AL) {
+        // word() in line: Rd and Rn are checked above. Two branches, not a | of two tests, which is
+        // computed into a register.
+        if (condition < 0 || condition > AL) {
             checkCondition(condition);
         }
         return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
@@ -250,7 +256,7 @@ public final class ArmEncoder {
     /** Condition, op byte, Rn, Rd and the operand bits added in. */
     private static int word(int condition, int op, int rn, int rd, int operand) {
         // One test on the way every instruction takes; the checks name what is wrong.
-        if (condition < 0 | condition > AL || ((rn | rd) & ~15) != 0) {
+        if (condition < 0 || condition > AL || ((rn | rd) & ~15) != 0) {
             checkCondition(condition);
             checkRegister(rn);
             checkRegister(rd);

@@ -46,6 +46,10 @@ public final class ArmOperand {
 
     /** #value; the value must be an 8-bit byte rotated right by an even amount. */
     public static int immediate(int value) {
+        // A byte, the most frequent immediate, without the call.
+        if ((value & 0xffffff00) == 0) {
+            return DATA | BIT_25 | value;
+        }
         int field = encodeImmediate(value);
         if (field < 0) {
             throw ArmEncoder.bad("immediate", value);
@@ -105,7 +109,11 @@ public final class ArmOperand {
 
     /** rm, unshifted. */
     public static int register(int rm) {
-        return shifted(rm, ArmEncoder.LSL, 0);
+        // shifted(rm, LSL, 0) in line, the check called only to reject.
+        if ((rm & ~15) != 0) {
+            ArmEncoder.checkRegister(rm);
+        }
+        return DATA | rm;
     }
 
     /**
@@ -113,7 +121,9 @@ public final class ArmOperand {
      * plain register whatever the type.
      */
     public static int shifted(int rm, int shift, int amount) {
-        ArmEncoder.checkRegister(rm);
+        if ((rm & ~15) != 0) {
+            ArmEncoder.checkRegister(rm);
+        }
         int field;
         if (shift == ArmEncoder.LSL) {
             if (amount < 0 || amount > 31) {

@@ -66,7 +66,7 @@ public final class BackEnd {
     private static final int VENEER_LOAD = 0xe51ff004;
     private static final int MINIMUM_FRAGMENT = 128;
     /** A pending literal this far back is dumped before the next instruction group. */
-    private static final int POOL_REACH = 4000;
+    static final int POOL_REACH = 4000;
 
     private static BackEndClient compiler;
     private static CodeSink sink;
@@ -107,6 +107,15 @@ public final class BackEnd {
 
     private static int relinkedLabel;
 
+    /**
+     * A code position below this one takes an instruction word as it is:
+     * no pool dump is due before it (it is at most the pool's dumpAfter),
+     * the word fits the fragment, and the fragment cannot overflow (else
+     * the least int). Set by updateWordLimit after every change of those
+     * three; 0 before the first, which sends every word the long way.
+     */
+    private static int wordLimit;
+
     private BackEnd() {
     }
 
@@ -144,6 +153,17 @@ public final class BackEnd {
         sink = codeSink;
     }
 
+    /** Recomputes wordLimit from the fragment and the pool; called wherever either changes. */
+    static void updateWordLimit() {
+        if (fragmentMayOverflow) {
+            wordLimit = Integer.MIN_VALUE;
+        } else {
+            int pool = LiteralPool.dumpAfter;
+            int fit = codeLimit - 4;
+            wordLimit = (pool < fit ? pool : fit) + 1;
+        }
+    }
+
     /** The address of the next word. */
     public static int position() {
         return codePosition;
@@ -171,12 +191,17 @@ public final class BackEnd {
 
     /** Writes one instruction word, first making room for it in the fragment. */
     public static void emitInstruction(int word) {
-        // Most words need no pool dump and no new fragment: reserve's tests in line, the word written here.
-        int pending = LiteralPool.count;
-        if (fragmentMayOverflow || pending > 0 && codePosition - LiteralPool.positions[0] + 4 > POOL_REACH) {
-            reserve(4);
-        }
+        // Most words need no pool dump and no new fragment and fit: one test, the word written here.
         int address = codePosition;
+        if (address < wordLimit) {
+            codePosition = address + 4;
+            sink.writeWord(address, word);
+            return;
+        }
+        if (fragmentMayOverflow || address > LiteralPool.dumpAfter) {
+            reserve(4);
+            address = codePosition;
+        }
         if (codeLimit - address < 4) {
             throw new Error("code written beyond the fragment end");
         }
@@ -237,13 +262,24 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        ArmEncoder.checkCondition(condition);
+        // The condition check called only to reject.
+        if (condition < 0 || condition > ArmEncoder.AL) {
+            ArmEncoder.checkCondition(condition);
+        }
         if ((target & 3) != 0 && (target & 1) == 0) {
             throw ArmEncoder.bad("branch target", target);
         }
-        reserve(4);
+        int site = codePosition;
+        if (site < wordLimit) {
+            // reserve and claimWord in line for the plain word, as emitInstruction does.
+            codePosition = site + 4;
+        } else {
+            if (fragmentMayOverflow || site > LiteralPool.dumpAfter) {
+                reserve(4);
+            }
+            site = claimWord();
+        }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
-        int site = claimWord();
         if (target == 0) {
             sink.writeWord(site, top);
             return site + 1;
@@ -332,7 +368,8 @@ public final class BackEnd {
     /** Writes the branch at site (top: condition and link bits) to target, or joins its veneer. */
     private static void resolve(int site, int top, int target, boolean absolute, boolean farAllowed) {
         int offset = target - site - 8;
-        if (inReach(offset)) {
+        // inReach in line: most branches are near.
+        if (offset >= -0x2000000 && offset < 0x2000000) {
             sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
             return;
         }
@@ -557,6 +594,7 @@ public final class BackEnd {
             sink.endBlock(owner, codePosition);
             estimateLeft -= codePosition - fragmentStart;
             codeLimit = codePosition;
+            updateWordLimit();
         }
     }
 
@@ -613,6 +651,7 @@ public final class BackEnd {
             codeLimit = start + size;
             fragmentMayOverflow = false;
         }
+        updateWordLimit();
     }
 
     static int[] grow(int[] array, int size) {

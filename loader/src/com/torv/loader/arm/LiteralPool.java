@@ -34,8 +34,17 @@ final class LiteralPool {
     private static byte[] kinds;
     /** The load's address while pending; the literal's address once written. */
     static int[] positions;
-    /** Read by BackEnd's emitInstruction in line. */
     static int count;
+    /**
+     * The code position past which the pending literals must be dumped
+     * before the next instruction (the first pending load's address plus
+     * the pool's reach, less the instruction's word); the largest int while
+     * none is pending. Read by BackEnd's emitInstruction in line: one
+     * compare instead of the count, the first load and the reach. No
+     * initial value (that would be a static initialiser): before the first
+     * clear it is 0 and every word goes through reserve, which tests itself.
+     */
+    static int dumpAfter;
 
     private static int descriptorPosition;
     private static int descriptorBits;
@@ -47,6 +56,8 @@ final class LiteralPool {
     /** No literal pending, no descriptor literal written. */
     static void clear() {
         count = 0;
+        dumpAfter = Integer.MAX_VALUE;
+        BackEnd.updateWordLimit();
         descriptorPosition = 0;
         descriptorLabel = 0;
     }
@@ -86,35 +97,50 @@ final class LiteralPool {
         }
         values[count] = value;
         kinds[count] = (byte) kind;
-        positions[count] = BackEnd.position() - 4;
+        int position = BackEnd.position() - 4;
+        positions[count] = position;
+        if (count == 0) {
+            dumpAfter = position + BackEnd.POOL_REACH - 4;
+            BackEnd.updateWordLimit();
+        }
         count++;
     }
 
     /** Writes the pending literals at the code position and patches their loads. */
     static void flush() {
         CodeSink sink = BackEnd.sink();
+        // The lists in locals: the search for an earlier equal literal reads no field.
+        int[] vals = values;
+        byte[] kindsOf = kinds;
+        int[] at = positions;
         for (int i = 0; i < count; i++) {
-            int load = positions[i];
+            int load = at[i];
+            int value = vals[i];
+            byte kind = kindsOf[i];
             int first = 0;
-            while (values[first] != values[i] || kinds[first] != kinds[i]) {
+            while (vals[first] != value || kindsOf[first] != kind) {
                 first++;
             }
             int address;
             if (first == i) {
                 address = BackEnd.position();
-                write(sink, values[i], kinds[i]);
-                positions[i] = address;
+                write(sink, value, kind);
+                at[i] = address;
             } else {
-                address = positions[first];
+                address = at[first];
             }
             int offset = address - load - 8;
             if (offset < 0 || offset > 4095) {
                 count = 0;
+                dumpAfter = Integer.MAX_VALUE;
+                BackEnd.updateWordLimit();
                 throw new Error("literal out of reach: offset " + offset);
             }
             sink.writeWord(load, sink.readWord(load) + offset);
         }
         count = 0;
+        dumpAfter = Integer.MAX_VALUE;
+        BackEnd.updateWordLimit();
     }
 
     /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */

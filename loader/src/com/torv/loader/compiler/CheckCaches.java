@@ -51,17 +51,22 @@ final class CheckCaches {
 
     /** Nothing past the used part of a cache is ever read, so only that part is zeroed. */
     void clear() {
-        for (int i = 0; i < nonNullUsed; i++) {
-            nonNullKeys[i] = 0;
+        // Each array and its count in locals: the loops read no field (the same below).
+        int[] keys = nonNullKeys;
+        for (int i = nonNullUsed - 1; i >= 0; i--) {
+            keys[i] = 0;
         }
-        for (int i = 0; i < pairsUsed; i++) {
-            checkedPairs[i] = 0;
+        keys = checkedPairs;
+        for (int i = pairsUsed - 1; i >= 0; i--) {
+            keys[i] = 0;
         }
-        for (int i = 0; i < lengthsUsed; i++) {
-            lengths[i] = 0;
+        keys = lengths;
+        for (int i = lengthsUsed - 1; i >= 0; i--) {
+            keys[i] = 0;
         }
-        for (int i = 0; i < boundsUsed; i++) {
-            bounds[i] = 0;
+        keys = bounds;
+        for (int i = boundsUsed - 1; i >= 0; i--) {
+            keys[i] = 0;
         }
         nonNullUsed = 0;
         pairsUsed = 0;
@@ -104,8 +109,10 @@ final class CheckCaches {
     }
 
     boolean hasNonNull(int key) {
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (nonNullKeys[i] == key) {
+        int[] keys = nonNullKeys;
+        int used = nonNullUsed;
+        for (int i = 0; i < used; i++) {
+            if (keys[i] == key) {
                 return true;
             }
         }
@@ -113,27 +120,33 @@ final class CheckCaches {
     }
 
     void addNonNull(int key) {
+        int[] keys = nonNullKeys;
+        int used = nonNullUsed;
         int free = -1;
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (nonNullKeys[i] == key) {
+        for (int i = 0; i < used; i++) {
+            int k = keys[i];
+            if (k == key) {
                 return;
             }
-            if (nonNullKeys[i] == 0) {
+            if (k == 0) {
                 free = i;
             }
         }
         if (free < 0) {
-            if (nonNullUsed == CACHE_SIZE) {
+            if (used == CACHE_SIZE) {
                 return;
             }
-            free = nonNullUsed++;
+            free = used;
+            nonNullUsed = used + 1;
         }
-        nonNullKeys[free] = key;
+        keys[free] = key;
     }
 
     boolean hasPair(int arrayKey, int indexKey) {
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
+        int[] pairs = checkedPairs;
+        int used = pairsUsed;
+        for (int i = 0; i < used; i += 2) {
+            if (pairs[i] == arrayKey && pairs[i + 1] == indexKey) {
                 return true;
             }
         }
@@ -141,31 +154,36 @@ final class CheckCaches {
     }
 
     void addPair(int arrayKey, int indexKey) {
+        int[] pairs = checkedPairs;
+        int used = pairsUsed;
         int free = -1;
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] == arrayKey && checkedPairs[i + 1] == indexKey) {
+        for (int i = 0; i < used; i += 2) {
+            int array = pairs[i];
+            if (array == arrayKey && pairs[i + 1] == indexKey) {
                 return;
             }
-            if (checkedPairs[i] == 0) {
+            if (array == 0) {
                 free = i;
             }
         }
         if (free < 0) {
-            if (pairsUsed == CACHE_SIZE) {
+            if (used == CACHE_SIZE) {
                 return;
             }
-            free = pairsUsed;
-            pairsUsed += 2;
+            free = used;
+            pairsUsed = used + 2;
         }
-        checkedPairs[free] = arrayKey;
-        checkedPairs[free + 1] = indexKey;
+        pairs[free] = arrayKey;
+        pairs[free + 1] = indexKey;
     }
 
     /** The length of the array in the local with this key, or -1. */
     int lengthOf(int key) {
-        for (int i = 0; i < lengthsUsed; i += 2) {
-            if (lengths[i] == key) {
-                return lengths[i + 1];
+        int[] known = lengths;
+        int used = lengthsUsed;
+        for (int i = 0; i < used; i += 2) {
+            if (known[i] == key) {
+                return known[i + 1];
             }
         }
         return -1;

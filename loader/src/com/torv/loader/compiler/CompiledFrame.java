@@ -286,11 +286,25 @@ final class CompiledFrame {
 
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
+        // used() in line: this runs for most local accesses, and without a call it needs no frame.
+        int register;
         if (local < argWords) {
-            return local < argRegs ? used(FIRST_HOME + lockHome + local) : -1;
+            if (local >= argRegs) {
+                return -1;
+            }
+            register = FIRST_HOME + lockHome + local;
+        } else {
+            int n = ranked ? position[local - argWords] : local - argWords;
+            if (n >= localRegs) {
+                return -1;
+            }
+            register = FIRST_HOME + lockHome + argRegs + n;
         }
-        int n = ranked ? position[local - argWords] : local - argWords;
-        return n < localRegs ? used(FIRST_HOME + lockHome + argRegs + n) : -1;
+        int count = register - FIRST_HOME + 1;
+        if (count > usedHomes) {
+            usedHomes = count;
+        }
+        return register;
     }
 
     /** Notes that a home register is used (asked for), so that the entry must save it. */
@@ -316,7 +330,16 @@ final class CompiledFrame {
 
     /** The register of an operand-stack slot's home, or -1 for a frame word. */
     int slotRegister(int slot) {
-        return slot < stackRegs ? used(FIRST_HOME + lockHome + argRegs + localRegs + slot) : -1;
+        if (slot >= stackRegs) {
+            return -1;
+        }
+        // used() in line, as in localRegister.
+        int register = FIRST_HOME + lockHome + argRegs + localRegs + slot;
+        int count = register - FIRST_HOME + 1;
+        if (count > usedHomes) {
+            usedHomes = count;
+        }
+        return register;
     }
 
     /** The sp offset of a slot whose home is a frame word. */
@@ -643,8 +666,9 @@ final class CompiledFrame {
             }
         } else {
             clearMap();
+            byte[] references = compiler.localIsReference;
             for (int i = 0; i < maxLocals; i++) {
-                if (compiler.localIsReference[i] != 0) {
+                if (references[i] != 0) {
                     int r = localRegister(i);
                     setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
                 }
@@ -660,11 +684,15 @@ final class CompiledFrame {
                 localBitsKnown = true;
             }
         }
+        // The stack's arrays in locals; isReference in line (a type of -REFERENCE or 0 and more).
+        int[] types = stack.type;
+        int[] kinds = stack.kind;
         for (int s = 0; s < live; s++) {
-            if (!OperandStack.isReference(stack.type[s])) {
+            int type = types[s];
+            if (type < 0 && type != -OperandStack.REFERENCE) {
                 continue;
             }
-            int kind = stack.kind[s];
+            int kind = kinds[s];
             if (kind == OperandStack.HOME) {
                 int r = slotRegister(s);
                 setBit(r >= 0 ? r - FIRST_HOME : 6 + (slotOffset(s) - displacement) / 4);
@@ -722,21 +750,22 @@ final class CompiledFrame {
     }
 
     private void addMap(int key) {
+        int[] from = mapWords;
         int count = 1;
-        for (int i = mapWords.length - 1; i > 0; i--) {
-            if (mapWords[i] != 0) {
+        for (int i = from.length - 1; i > 0; i--) {
+            if (from[i] != 0) {
                 count = i + 1;
                 break;
             }
         }
         CodeSink sink = compiler.sink;
-        if (count == 1 && mapWords[0] < 1024) {
-            sink.addShortSafepoint(key, mapWords[0]);
+        int first = from[0];
+        if (count == 1 && first < 1024) {
+            sink.addShortSafepoint(key, first);
         } else {
-            sink.addSafepoint(key, mapWords, count);
+            sink.addSafepoint(key, from, count);
         }
         // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test).
-        int[] from = mapWords;
         int[] to = lastWords;
         for (int i = 0; i < count; i++) {
             to[i] = from[i];

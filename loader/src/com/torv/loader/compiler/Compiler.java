@@ -393,6 +393,9 @@ public final class Compiler implements BackEndClient {
         boolean entered = true;
         // The nearer of the two next points: only entering points moves either.
         int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
+        // Once here as well (the first instruction sets it again): the stack is then known non-null in
+        // the loop, whose end of instruction is written in line below.
+        operands.endInstruction();
         while (pc < length) {
             at = pc;
             // Most instructions are no point of either: the calls are made only from the next point on.
@@ -418,14 +421,20 @@ public final class Compiler implements BackEndClient {
             }
             int op = code[at] & 0xFF;
             pc = at + 1;
-            boolean wide = op == WIDE;
-            wideIndex = wide;
-            if (wide) {
+            // Two stores rather than a flag computed into a local.
+            if (op == WIDE) {
+                wideIndex = true;
                 op = u1();
+            } else {
+                wideIndex = false;
             }
             fallsThrough = true;
             steps.translate(op);
-            operands.endInstruction();
+            // OperandStack.endInstruction in line: one call fewer per instruction.
+            operands.liveTop = operands.depth;
+            operands.busy = 0;
+            operands.boundary = false;
+            operands.storeHint = -1;
         }
     }
 
@@ -451,8 +460,11 @@ public final class Compiler implements BackEndClient {
     }
 
     int u2() {
-        int value = Bytecodes.half(bytecode, pc);
-        pc += 2;
+        // Bytecodes.half in line: a call fewer for every two-byte operand.
+        byte[] code = bytecode;
+        int at = pc;
+        int value = (code[at] & 0xFF) << 8 | code[at + 1] & 0xFF;
+        pc = at + 2;
         return value;
     }
 
@@ -496,7 +508,8 @@ public final class Compiler implements BackEndClient {
             return;
         }
         int op = code[next] & 0xFF;
-        if (labels.isNextPointAt(next)) {
+        // labels.isNextPointAt(next) in line.
+        if (next == labels.nextOffset) {
             // A boundary wants slot 0 in r0 too: a return there is still a hint.
             if (op >= 0xac && op <= 0xb0) {
                 stack.storeHint = -2;

@@ -28,6 +28,10 @@ package com.torv.loader.compiler;
  * factor of two m has is taken back out of m and s.
  */
 final class DivisionMagic {
+    /** The divisor intMagic last computed for, and its result; no initial values (no static initialiser). */
+    private static int lastDivisor;
+    private static long lastMagic;
+
     private DivisionMagic() {
     }
 
@@ -66,6 +70,11 @@ final class DivisionMagic {
      * Longs hold every quantity without the wrap-around of a 32-bit word.
      */
     private static long intMagic(int k) {
+        // The multiplier and the shift of one division are asked for one after the other: the last
+        // divisor's pair is kept (0, the default, is no divisor this is asked for).
+        if (k == lastDivisor && k != 0) {
+            return lastMagic;
+        }
         long a = k < 0 ? -(long) k : k;
         long two31 = 0x80000000L;
         long t = two31 + (k < 0 ? 1 : 0);
@@ -96,7 +105,10 @@ final class DivisionMagic {
         if (k < 0) {
             m = -m;
         }
-        return (long) (p - 32) << 32 | (m & 0xFFFFFFFFL);
+        long magic = (long) (p - 32) << 32 | (m & 0xFFFFFFFFL);
+        lastDivisor = k;
+        lastMagic = magic;
+        return magic;
     }
 
     /** m of a long divisor magnitude a (3 <= a < 2^63, not a power of two), as an unsigned long. */

@@ -35,6 +35,10 @@ final class LocalWeights {
         int[] starts = loops.instructionOffsets();
         int[] heads = loops.loopHeads();
         int[] lasts = loops.loopLasts();
+        // The walk goes up the code: the weight found at one instruction holds up to the next loop
+        // head or loop end, so the loops are looked at again only from there.
+        int weight = 0;
+        int changeAt = -1;
         for (int k = 0; k < n; k++) {
             int at = starts[k];
             int op = code[at] & 0xFF;
@@ -60,7 +64,25 @@ final class LocalWeights {
             }
             // lload, dload, lstore and dstore use two locals.
             twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
-            int weight = weightAt(heads, lasts, loopCount, at);
+            if (at >= changeAt) {
+                int depth = 0;
+                int next = Integer.MAX_VALUE;
+                for (int r = 0; r < loopCount; r++) {
+                    int head = heads[r];
+                    int last = lasts[r];
+                    if (head <= at && at <= last) {
+                        depth++;
+                        if (last < next - 1) {
+                            next = last + 1;
+                        }
+                    } else if (head > at && head < next) {
+                        next = head;
+                    }
+                }
+                // As weightAt: at most MAX_DEPTH loops count.
+                weight = 1 << 3 * (depth < MAX_DEPTH ? depth : MAX_DEPTH);
+                changeAt = next;
+            }
             if (index < locals) {
                 w[index] += weight;
             }

@@ -908,9 +908,16 @@ final class LoopRegions {
     /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
     private int storedLocals(byte[] code, int k, int e) {
         int mask = 0;
-        for (; k < startCount && starts[k] < e; k++) {
-            int at = starts[k];
+        // The list and its count in locals, not read from the fields at every instruction.
+        int[] list = starts;
+        int count = startCount;
+        for (; k < count && list[k] < e; k++) {
+            int at = list[k];
             int op = code[at] & 0xFF;
+            // Most instructions store nothing: one or two compares for them before the tests below.
+            if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
+                continue;
+            }
             int index;
             boolean twoWords;
             if (op == Bytecodes.WIDE) {

@@ -69,10 +69,10 @@ final class OperandStack {
     int liveTop;
     /** The local the next instruction stores to, -2 before a return, -1 otherwise. */
     int storeHint;
-    /** Temporaries handed out during the current instruction. */
-    private int busy;
+    /** Temporaries handed out during the current instruction (cleared by the compiler's walk too). */
+    int busy;
     /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
-    private boolean boundary;
+    boolean boundary;
 
     /**
      * A constant add folded into the facade call at offsetUse (else -1): the
@@ -119,7 +119,11 @@ final class OperandStack {
         caches.release();
     }
 
-    /** The state between two instructions: nothing popped is live, no temporary is held. */
+    /**
+     * The state between two instructions: nothing popped is live, no
+     * temporary is held. Compiler.walk writes the same in line after each
+     * instruction.
+     */
     void endInstruction() {
         liveTop = depth;
         busy = 0;
@@ -192,19 +196,28 @@ final class OperandStack {
             return;
         }
         int t = -typeCode;
-        if (typeCode == REFERENCE && (compiler.isReceiver(local) || caches.hasNonNull(local + 1))) {
-            t = 0;
-        }
-        int length = typeCode == REFERENCE ? caches.lengthOf(local + 1) : -1;
-        if (length > 0) {
-            t = length;
+        // One test for the ints and the others, which the caches know nothing of.
+        if (typeCode == REFERENCE) {
+            if (compiler.isReceiver(local) || caches.hasNonNull(local + 1)) {
+                t = 0;
+            }
+            int length = caches.lengthOf(local + 1);
+            if (length > 0) {
+                t = length;
+            }
         }
         push(LOCAL, local, t, local + 1);
     }
 
     /** A value in a register, of a type (the small ints become int). */
     void pushRegister(int typeCode, int register) {
-        push(REGISTER, register, -stackType(typeCode), 0);
+        // stackType in line (a call for every value computed).
+        int t = typeCode;
+        if (t == SignatureCodec.BOOLEAN || t == SignatureCodec.CHAR || t == SignatureCodec.BYTE
+                || t == SignatureCodec.SHORT) {
+            t = INT;
+        }
+        push(REGISTER, register, -t, 0);
     }
 
     /** The result of a call: r0, or r0 and r1 for a long or double. */
@@ -272,9 +285,12 @@ final class OperandStack {
         while (true) {
             // The registers taken, found in one walk over the live entries rather than one per register tried
             // (below the live limit, taken here without a call: this runs for most values loaded).
+            // The limit in a local first: a choice inside the expression would send the values already
+            // on the expression's stack through their frame words.
             int top = liveTop;
             int d = depth;
-            int taken = busy | heldMask(top > d ? top : d);
+            int limit = top > d ? top : d;
+            int taken = heldMask(limit) | busy;
             // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
             int k = start;
             for (int i = 0; i < SCRATCH_COUNT; i++) {
@@ -353,11 +369,18 @@ final class OperandStack {
      * register it is loaded into.
      */
     int entryRegister(int s) {
-        // Most entries asked for are in a register already: that case without registerOf's call.
-        if (kind[s] == REGISTER) {
+        // Most entries asked for are in a register already: that case first, and registerOf's other
+        // cases in line too.
+        int k = kind[s];
+        if (k == REGISTER) {
             return value[s];
         }
-        int r = registerOf(s);
+        int r = -1;
+        if (k == HOME) {
+            r = frame.slotRegister(value[s]);
+        } else if (k == LOCAL) {
+            r = frame.localRegister(value[s]);
+        }
         return r >= 0 ? r : scratchFor(s);
     }
 

@@ -24,7 +24,12 @@ final class StackMapLabels {
     private int mapCount;
     /** The first entry the walk has not entered yet. */
     private int nextMap;
-    /** The offset of that entry, Integer.MAX_VALUE when none is left: the walk calls enterPointsAt from there on. */
+    /**
+     * The offset of that entry, Integer.MAX_VALUE when none is left: the
+     * walk calls enterPointsAt from there on. Between instructions (outside
+     * enterPointsAt) isNextPointAt(offset) is offset == nextOffset, which
+     * the compiler tests in line.
+     */
     int nextOffset;
     private int[] mapLabels = new int[0];
     private int[] mapLabelIds = new int[0];
@@ -76,6 +81,7 @@ final class StackMapLabels {
     void close() {
         mapCount = 0;
         nextMap = 0;
+        nextOffset = Integer.MAX_VALUE;
         localLabelCount = 0;
     }
 

@@ -339,6 +339,37 @@ public class BackEndEncodingTest {
         }
     }
 
+    /**
+     * Every op byte from -2 to 40 with every Rd and Rn of 0 and 1 and the
+     * conditions -1 to 15, against the data-processing rules stated on
+     * the opcode (op byte / 2): opcodes 0-15, 8-11 (the compares) only with
+     * S and Rd 0, 13 and 15 (the moves) only with Rn 0, conditions 0-14.
+     */
+    @Test
+    public void dataProcessingTakesExactlyTheValidOpBytes() {
+        int operand = ArmOperand.register(R2);
+        for (int op = -2; op <= 40; op++) {
+            for (int registers = 0; registers < 4; registers++) {
+                int rd = registers & 1;
+                int rn = registers >> 1;
+                for (int condition = -1; condition <= 15; condition++) {
+                    int opcode = op >> 1;
+                    boolean valid = op >= 0 && op <= 31 && condition >= 0 && condition <= AL
+                            && !(opcode >= 8 && opcode <= 11 && ((op & 1) == 0 || rd != 0))
+                            && !((opcode == 13 || opcode == 15) && rn != 0);
+                    String text = "op " + op + " rd " + rd + " rn " + rn + " condition " + condition;
+                    try {
+                        int word = dataProcessing(condition, op, rd, rn, operand);
+                        assertEquals(text + ": accepted", true, valid);
+                        assertEquals(text, (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + R2, word);
+                    } catch (IllegalArgumentException refused) {
+                        assertEquals(text + ": refused", false, valid);
+                    }
+                }
+            }
+        }
+    }
+
     private static int[] words(int from, int to) {
         int[] words = new int[(to - from) / 4];
         for (int i = 0; i < words.length; i++) {
