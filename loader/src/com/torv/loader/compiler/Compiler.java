@@ -323,7 +323,7 @@ public final class Compiler implements BackEndClient {
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
         int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
-                + EarlyReturn.BYTES + EarlyReturn.callBytes(code, loops) + FillLoops.estimate(code, loops);
+                + EarlyReturn.BYTES + earlyReturn.callBytes(code, argWords, loops) + FillLoops.estimate(code, loops);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;

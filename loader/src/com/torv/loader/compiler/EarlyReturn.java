@@ -97,9 +97,14 @@ final class EarlyReturn {
     private int[] guardWords = new int[12];
     private int guardCount;
 
-    /** What the guards at calls may emit: at most a compare and a move before each invokestatic. */
-    static int callBytes(byte[] code, LoopRegions loops) {
-        if (loops.instructionCount() <= 0) {
+    /**
+     * What the guards at calls may emit in a method with arguments of
+     * argWords words: at most a compare and a move before each invokestatic,
+     * when the class has a guard to test (none so far, and none at the
+     * method's own entry, as in most classes: nothing).
+     */
+    int callBytes(byte[] code, int argWords, LoopRegions loops) {
+        if (loops.instructionCount() <= 0 || guardCount == 0 && !match(code, argWords)) {
             return 0;
         }
         int[] at = loops.callOffsets();

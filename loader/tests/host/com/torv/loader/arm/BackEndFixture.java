@@ -25,6 +25,8 @@ final class BackEndFixture implements BackEndClient {
     final Sink sink = new Sink();
     /** (old start, old end, new start) of every fragment switch. */
     final List<int[]> switches = new ArrayList<>();
+    /** Where each switch's branch to the new fragment is. */
+    final List<Integer> switchBranches = new ArrayList<>();
     /** What temporaryRegister answers (r2 when this one is to be avoided). */
     int temporary = ArmEncoder.R3;
 
@@ -43,6 +45,7 @@ final class BackEndFixture implements BackEndClient {
     @Override
     public void fragmentSwitched(int oldStart, int branchAt, int oldEnd, int newStart) {
         switches.add(new int[] {oldStart, oldEnd, newStart});
+        switchBranches.add(branchAt);
     }
 
     int word(int address) {

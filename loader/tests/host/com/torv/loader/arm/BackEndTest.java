@@ -288,6 +288,11 @@ public class BackEndTest {
             if (i > 0) {
                 assertArrayEquals(new int[] {blocks.get(i - 1)[0], blocks.get(i - 1)[3], block[0]},
                         fixture.switches.get(i - 1));
+                // The branch to the new fragment lies inside the old one, below its end: exception
+                // ranges end there, where a paged image still relocates the address with the old page.
+                int branch = fixture.switchBranches.get(i - 1);
+                assertTrue(branch >= blocks.get(i - 1)[0] && branch < blocks.get(i - 1)[3]);
+                assertEquals(block[0], fixture.branchTarget(branch));
             }
         }
         // The pending literal went into the first fragment, behind its branch.
