@@ -602,6 +602,10 @@ final class CompilerFixture {
         boolean refuseData;
         /** At most this many bytes per code block (the back end then switches fragments). */
         int grant = Integer.MAX_VALUE;
+        /** Every code block granted: its start and end. */
+        final List<int[]> codeBlocks = new ArrayList<>();
+        /** The last data area allocated for each owner (a method's handler table). */
+        final Map<Object, Integer> dataOf = new HashMap<>();
         int blockEnd;
         int table;
         private boolean building;
@@ -635,6 +639,7 @@ final class CompilerFixture {
             int granted = Math.max(minimumSize, Math.min(size, grant));
             int start = memory.allocate(codeRegion, granted, 8);
             blockEnd = start + granted;
+            codeBlocks.add(new int[] {start, blockEnd});
             return start;
         }
 
@@ -657,6 +662,7 @@ final class CompilerFixture {
             if (building) {
                 table = address;
             }
+            dataOf.put(owner, address);
             return address;
         }
 
