@@ -64,6 +64,14 @@ def main():
     if compile_ms > 0:
         rate = p.get("bytecode_bytes", 0) / (compile_ms / 1000.0)
         print("compiled %d bytes of bytecode at %.0f KB/s (goal 1024 KB/s)" % (p.get("bytecode_bytes", 0), rate / 1024))
+    # The same load a second time in one process: the emulator has translated the compiler's own code by then,
+    # which on a suite this small is most of the first load's compile phase.
+    warm = [run(QEMU + [args.road] + JAVA_OPTIONS + ["loadbench.LoadBench", "-warm", args.archive, "bench.Main", "hello"])
+            for _ in range(args.runs)]
+    warm_ms = statistics.median([w.value("compile_ms") or 0 for w in warm])
+    if warm_ms > 0:
+        print("a second load in the same process: compile %.0f ms, %.0f KB/s"
+              % (warm_ms, warm[0].value("bytecode_bytes") / (warm_ms / 1000.0) / 1024))
     sys.exit(1 if bad else 0)
 
 
