@@ -592,7 +592,7 @@ final class ImagePass {
         }
     }
 
-    private int typeBlockOf(String className) {
+    int typeBlockOf(String className) {
         int block = memory.loadWord(classRecords.record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
         if (block == 0) {
             throw new IllegalStateException(className + " has no type block");
