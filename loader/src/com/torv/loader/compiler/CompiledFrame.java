@@ -468,9 +468,8 @@ final class CompiledFrame {
             ArmAssembler.move(ArmEncoder.SP, ArmEncoder.R0);
         }
         if (sync != 0) {
-            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             recordMap(0);
-            compiler.monitors.emit(true);
+            compiler.monitors.emit(true, ArmEncoder.R4);
         }
     }
 
@@ -528,9 +527,8 @@ final class CompiledFrame {
         shrink();
         boolean reference = returnType == SignatureCodec.REFERENCE;
         if (sync != 0) {
-            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             recordExitMap(reference ? ArmEncoder.R5 : 0);
-            compiler.monitors.emit(false);
+            compiler.monitors.emit(false, ArmEncoder.R4);
             if (returnType != 0) {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
                 if (wide(returnType)) {

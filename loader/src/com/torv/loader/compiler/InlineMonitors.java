@@ -10,20 +10,25 @@ import com.torv.vm.classes.SymbolTable;
 import com.torv.vm.layout.ObjectLayout;
 
 /**
- * The uncontended monitor enter and exit in line, with the object in r0
- * (already null-checked) and ip and lr free. The lock word protocol is the
- * runtime's: an unlocked object (word 0) takes the running thread
- * (Scheduler.current) as a thin lock, and a thin lock of the running thread
- * is freed by storing 0; every other word (another thread, a monitor
+ * The uncontended monitor enter and exit in line, with the object in a
+ * register o (already null-checked) and ip and lr free. The lock word
+ * protocol is the runtime's: an unlocked object (word 0) takes the running
+ * thread (Scheduler.current) as a thin lock, and a thin lock of the running
+ * thread is freed by storing 0; every other word (another thread, a monitor
  * record, an image object's odd word) goes to the runtime's entry as
  * before, under the reference map the caller recorded.
  *
  * <pre>
- * enter   ldr lr, =current; ldr lr, [lr]; ldr ip, [r0, #8]; cmp ip, #0;
- *         streq lr, [r0, #8]; blne RuntimeSupport.monitorEnter
- * exit    ldr lr, =current; ldr lr, [lr]; ldr ip, [r0, #8]; subs ip, ip, lr;
- *         streq ip, [r0, #8]; blne RuntimeSupport.monitorExit
+ * enter   ldr lr, =current; ldr lr, [lr]; ldr ip, [o, #8]; cmp ip, #0;
+ *         streq lr, [o, #8]; blne RuntimeSupport.monitorEnter
+ * exit    ldr lr, =current; ldr lr, [lr]; ldr ip, [o, #8]; subs ip, ip, lr;
+ *         streq ip, [o, #8]; blne RuntimeSupport.monitorExit
  * </pre>
+ *
+ * The object is in r0 for monitorenter and monitorexit, where the entries
+ * take it. A synchronized method's own monitor is tested where the method
+ * keeps it, in r4, and its slow way calls the entries' r4 forms, which move
+ * it to r0 themselves: the test needs no move before it.
  *
  * Green threads switch only at preemption points, so nothing runs between
  * the load and the store. Without the scheduler's static (an image without
@@ -59,9 +64,16 @@ final class InlineMonitors {
         }
     }
 
-    /** Enters (or leaves) the monitor of the object in r0. */
+    /** Enters (or leaves) the monitor of the object in r0 (monitorenter, monitorexit). */
     void emit(boolean enter) {
-        int entry = enter ? RuntimeEntries.MONITOR_ENTER : RuntimeEntries.MONITOR_EXIT;
+        emit(enter, ArmEncoder.R0);
+    }
+
+    /** Enters (or leaves) the monitor of the object in o, r0 or r4. */
+    void emit(boolean enter, int o) {
+        boolean r4 = o == ArmEncoder.R4;
+        int entry = enter ? (r4 ? RuntimeEntries.MONITOR_ENTER_R4 : RuntimeEntries.MONITOR_ENTER)
+                : (r4 ? RuntimeEntries.MONITOR_EXIT_R4 : RuntimeEntries.MONITOR_EXIT);
         if (current == 0) {
             CompiledFrame.callEntry(ArmEncoder.AL, entry);
             return;
@@ -70,7 +82,7 @@ final class InlineMonitors {
         int lr = ArmEncoder.LR;
         BackEnd.loadLiteral(lr, current, BackEnd.LITERAL_STATIC);
         ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, 0);
-        ArmAssembler.transfer(ArmEncoder.LDR, ip, ArmEncoder.R0, ObjectLayout.LOCK_WORD);
+        ArmAssembler.transfer(ArmEncoder.LDR, ip, o, ObjectLayout.LOCK_WORD);
         int stored;
         if (enter) {
             ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, 0);
@@ -79,7 +91,7 @@ final class InlineMonitors {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUBS, ip, ip, lr);
             stored = ip;
         }
-        int store = ArmEncoder.loadStore(ArmEncoder.STR, stored, ArmEncoder.R0,
+        int store = ArmEncoder.loadStore(ArmEncoder.STR, stored, o,
                 com.torv.loader.arm.ArmOperand.offset(ObjectLayout.LOCK_WORD));
         BackEnd.emitInstruction((store & 0x0FFFFFFF) | ArmEncoder.EQ << 28);
         CompiledFrame.callEntry(ArmEncoder.NE, entry);

@@ -4,6 +4,9 @@ import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
 import com.torv.loader.arm.BackEnd;
+import com.torv.loader.code.CodeSink;
+import com.torv.vm.Memory;
+import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.layout.ObjectLayout;
 
 /**
@@ -19,9 +22,34 @@ import com.torv.vm.layout.ObjectLayout;
  * blne VM.checkCast           r0 = the object either way
  * blne VM.instanceOf; cmp r0, #0; movne r0, #1
  * </pre>
+ *
+ * The in-line calls of the class library (WrapperIntrinsics,
+ * VectorIntrinsics) test a receiver for exactly one image class; they take
+ * that class's type block from loadTypeBlock.
  */
 final class InlineTypeChecks {
     private InlineTypeChecks() {
+    }
+
+    /**
+     * Loads the type block of cls, a class whose record the compiler holds,
+     * into rd. An image class's type block lies in the image, at the same
+     * address for the image's own code and for every suite compiled against
+     * that image (a suite image is bound to the image it was made for, and
+     * image records and blocks never move), so one literal holds it: for the
+     * image being built, the builder gives each record its block's address
+     * before it compiles. Any other class, or a record without its block's
+     * address yet, is reached through the record's word at run time.
+     */
+    static void loadTypeBlock(int rd, int cls) {
+        int block = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        boolean image = CodeSink.current().isImage() || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) != 0;
+        if (block != 0 && image) {
+            BackEnd.loadLiteral(rd, block, BackEnd.LITERAL_VALUE);
+            return;
+        }
+        BackEnd.loadLiteral(rd, cls, BackEnd.LITERAL_OBJECT);
+        ArmAssembler.transfer(ArmEncoder.LDR, rd, rd, ObjectLayout.CLASS_TYPE_BLOCK);
     }
 
     /** ldrne rd, [rn, #offset]. */

@@ -85,6 +85,9 @@ public final class RuntimeEntries {
     public static final int LREM_CONSTANT = 63;
     /** Zeroes r1 bytes from r0 (any alignment, any count); a leaf with no safepoint. */
     public static final int CLEAR_MEMORY = 64;
+    /** MONITOR_ENTER and MONITOR_EXIT with the object in r4 (a synchronized method's own monitor). */
+    public static final int MONITOR_ENTER_R4 = 65;
+    public static final int MONITOR_EXIT_R4 = 66;
 
     /**
      * The names, by index constant, in a class of their own: RuntimeEntries
@@ -158,6 +161,8 @@ public final class RuntimeEntries {
             "Arithmetic.ldivConstant",
             "Arithmetic.lremConstant",
             "RuntimeSupport.clearMemory",
+            "RuntimeSupport.monitorEnterR4",
+            "RuntimeSupport.monitorExitR4",
         };
     }
 

@@ -21,7 +21,7 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * <pre>
  * r0 = receiver (null-checked), r1 = index, ip = the receiver's type block
- * ldr lr, =Vector; ldr lr, [lr, #type block]; cmp ip, lr; bne call
+ * ldr lr, =Vector's type block; cmp ip, lr; bne call
  * ldr r2, [r0, #lock]; cmp r2, #0; bne call
  * ldr r2, [r0, #elementCount]; cmp r1, r2; bhs call
  * ldr r2, [r0, #elementData]; ldr r3, [r2, #length]; cmp r1, r3; bhs call
@@ -114,8 +114,7 @@ final class VectorIntrinsics {
         int u = ArmEncoder.R3;
         int call = compiler.newLocalLabel();
         if (dispatched) {
-            BackEnd.loadLiteral(lr, vectorClass, BackEnd.LITERAL_OBJECT);
-            ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, ObjectLayout.CLASS_TYPE_BLOCK);
+            InlineTypeChecks.loadTypeBlock(lr, vectorClass);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.IP, lr);
             compiler.branchToLocal(ArmEncoder.NE, call);
         }

@@ -36,9 +36,12 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * <pre>
  * r0 = receiver (null-checked), ip = its type block
- * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr
+ * ldr lr, =Integer's type block; cmp ip, lr
  * ldreq r0, [r0, #value]; beq done; (the virtual call); done:
  * </pre>
+ *
+ * (The type block is one literal for the image's classes; see
+ * InlineTypeChecks.loadTypeBlock, which else loads it from the record.)
  *
  * A virtual call of Object.equals(Object) (a hash table's comparison of
  * keys) takes Integer.equals in line the same way: true when the argument
@@ -47,7 +50,7 @@ import com.torv.vm.layout.ObjectLayout;
  *
  * <pre>
  * r0 = receiver (null-checked), r1 = argument, ip = the receiver's type block
- * ldr lr, =Integer; ldr lr, [lr, #type block]; cmp ip, lr; bne call
+ * ldr lr, =Integer's type block; cmp ip, lr; bne call
  * cmp r1, #1; ldrhs ip, [r1, #type block]; cmphs ip, lr     (HS: not null)
  * ldreq ip, [r0, #value]; ldreq lr, [r1, #value]; cmpeq ip, lr
  * movne r0, #0; moveq r0, #1; b done; call: (the virtual call); done:
@@ -159,8 +162,7 @@ final class WrapperIntrinsics {
         int lr = ArmEncoder.LR;
         int r0 = ArmEncoder.R0;
         int r1 = ArmEncoder.R1;
-        BackEnd.loadLiteral(lr, integerClass, BackEnd.LITERAL_OBJECT);
-        ArmAssembler.transfer(ArmEncoder.LDR, lr, lr, ObjectLayout.CLASS_TYPE_BLOCK);
+        InlineTypeChecks.loadTypeBlock(lr, integerClass);
         ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
         int done = compiler.newLocalLabel();
         if (hash) {

@@ -80,7 +80,9 @@ public class CompiledFramesTest {
     public void aSynchronizedMethodReturningLongKeepsItInR5R6AcrossTheExit() {
         List<String> lines = listing("synchronizedLong", "(J)J");
         assertEquals("mov ip, #2", lines.get(0));
-        int exit = lines.indexOf("bl RuntimeSupport.monitorExit");
+        // The monitor stays in r4: the exit's entry takes it from there.
+        int exit = lines.indexOf("bl RuntimeSupport.monitorExitR4");
+        assertFalse(Disassembly.text(lines), lines.contains("mov r0, r4"));
         assertEquals(List.of("mov r0, r5", "mov r1, r6"), lines.subList(exit + 1, exit + 3));
         int object = fixture.newObject(frames);
         fixture.machine.call(code("synchronizedLong", "(J)J"), object, 5, 1);

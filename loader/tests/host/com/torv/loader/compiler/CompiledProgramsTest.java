@@ -80,6 +80,8 @@ public class CompiledProgramsTest {
         matchesTheJdk("monitors", INPUTS);
         assertEquals(fixture.entryCalls.get("RuntimeSupport.monitorEnter"),
                 fixture.entryCalls.get("RuntimeSupport.monitorExit"));
+        assertEquals(fixture.entryCalls.get("RuntimeSupport.monitorEnterR4"),
+                fixture.entryCalls.get("RuntimeSupport.monitorExitR4"));
     }
 
     @Test

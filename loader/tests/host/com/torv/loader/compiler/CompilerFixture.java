@@ -482,6 +482,9 @@ final class CompilerFixture {
         });
         on(RuntimeEntries.MONITOR_ENTER, m -> monitors.merge(m.r[0], 1, Integer::sum));
         on(RuntimeEntries.MONITOR_EXIT, m -> monitors.merge(m.r[0], -1, Integer::sum));
+        // A synchronized method's own monitor, in r4 (the runtime's entries move it to r0).
+        on(RuntimeEntries.MONITOR_ENTER_R4, m -> monitors.merge(m.r[4], 1, Integer::sum));
+        on(RuntimeEntries.MONITOR_EXIT_R4, m -> monitors.merge(m.r[4], -1, Integer::sum));
         on(RuntimeEntries.THROW_EXCEPTION, m -> unwind(m, m.r[0], m.r[14] - 4));
         on(RuntimeEntries.SAVE_NATIVE_REGISTERS, m -> { });
         // The preemption entry clears the request, as the runtime's does (no other thread runs here).

@@ -10,16 +10,20 @@ final class BuildPlan {
     final Map<String, Integer> areaSizes;
     /** Reference statics that precede the primitive statics. */
     final int referenceStatics;
+    /** Each class's type-block offset in its area as the trial laid it out, or null for the trial pass. */
+    final Map<String, Integer> typeBlockOffsets;
 
-    BuildPlan(int imageBase, int staticsBase, Map<String, Integer> areaSizes, int referenceStatics) {
+    BuildPlan(int imageBase, int staticsBase, Map<String, Integer> areaSizes, int referenceStatics,
+            Map<String, Integer> typeBlockOffsets) {
         this.imageBase = imageBase;
         this.staticsBase = staticsBase;
         this.areaSizes = areaSizes;
         this.referenceStatics = referenceStatics;
+        this.typeBlockOffsets = typeBlockOffsets;
     }
 
     /** The trial pass: room for every area and for up to 1023 reference statics. */
     static BuildPlan trial(int imageBase, int staticsBase) {
-        return new BuildPlan(imageBase, staticsBase, null, 1023);
+        return new BuildPlan(imageBase, staticsBase, null, 1023, null);
     }
 }

@@ -53,9 +53,16 @@ final class ImagePass {
 
     /** The trial pass only measures; the final pass must also fit every limit. */
     private final boolean isFinal;
+    /** The trial's type-block offsets for the final pass, null in the trial. */
+    private final Map<String, Integer> plannedTypeBlocks;
+    /** Each class's type-block offset in its area as this pass lays them out. */
+    private final Map<String, Integer> typeBlockOffsets = new LinkedHashMap<>();
+    /** The address each record was given before compiling, by class name. */
+    private final Map<String, Integer> presetBlocks = new LinkedHashMap<>();
 
     ImagePass(ImageClasses classes, NativeBindings bindings, BuildPlan plan, int stamp) {
         this.isFinal = plan.areaSizes != null;
+        this.plannedTypeBlocks = plan.typeBlockOffsets;
         this.stamp = stamp;
         this.classes = classes;
         this.bindings = bindings;
@@ -82,6 +89,7 @@ final class ImagePass {
         classRecords.verify(classes);
         resolveNativeFields();
         initializerClasses = eagerOnly(InitializerOrder.order(classes, records, memory));
+        presetTypeBlocks();
         compileCode();
         runtimeEntryTable = writeRuntimeEntries();
         writeTypeBlocks();
@@ -321,21 +329,76 @@ final class ImagePass {
         return symbol;
     }
 
-    private void writeTypeBlocks() {
-        sink.placeDataIn(areas.get("typeBlocks"));
+    /**
+     * Gives every record that gets a type block the block's address before
+     * the methods are compiled, so that the compiler's tests for exactly an
+     * image class hold the block as one literal (see the compiler's
+     * InlineTypeChecks.loadTypeBlock). A block's size follows from its class
+     * alone, so the final pass takes the offsets the trial laid out, and
+     * writeTypeBlocks checks that each block lands there; the trial takes a
+     * distinct stand-in per class, so that both passes compile code of the
+     * same size. Nothing reads a block before writeTypeBlocks writes it.
+     */
+    private void presetTypeBlocks() {
+        SimulatedMemory.Region area = areas.get("typeBlocks");
+        int stand = 0;
         for (String name : classes.classList) {
             int cls = records.get(name);
-            int flags = ClassRegistry.flagsOf(cls);
-            boolean needsBlock = ImageClasses.isArray(name) || name.equals("java.lang.Class")
-                    || name.equals("java.lang.String")
-                    || (flags & (ObjectLayout.CLASS_INSTANTIABLE | ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT))
-                            == ObjectLayout.CLASS_INSTANTIABLE;
-            if (needsBlock) {
+            if (!needsTypeBlock(name, cls)) {
+                continue;
+            }
+            int block;
+            if (plannedTypeBlocks == null) {
+                block = area.start + 4 * ++stand;
+            } else {
+                Integer offset = plannedTypeBlocks.get(name);
+                if (offset == null) {
+                    throw new IllegalStateException(name + " had no type block in the trial pass");
+                }
+                block = area.start + offset;
+            }
+            memory.storeWord(cls + ObjectLayout.CLASS_TYPE_BLOCK, block);
+            presetBlocks.put(name, block);
+        }
+    }
+
+    private boolean needsTypeBlock(String name, int cls) {
+        int flags = ClassRegistry.flagsOf(cls);
+        return ImageClasses.isArray(name) || name.equals("java.lang.Class") || name.equals("java.lang.String")
+                || (flags & (ObjectLayout.CLASS_INSTANTIABLE | ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT))
+                        == ObjectLayout.CLASS_INSTANTIABLE;
+    }
+
+    private void writeTypeBlocks() {
+        SimulatedMemory.Region area = areas.get("typeBlocks");
+        // A block is written from scratch; a record whose class gets none keeps no stand-in.
+        for (String name : presetBlocks.keySet()) {
+            memory.storeWord(records.get(name) + ObjectLayout.CLASS_TYPE_BLOCK, 0);
+        }
+        sink.placeDataIn(area);
+        for (String name : classes.classList) {
+            int cls = records.get(name);
+            if (needsTypeBlock(name, cls)) {
+                int flags = ClassRegistry.flagsOf(cls);
                 memory.storeWord(cls + ObjectLayout.CLASS_FLAGS, flags | ObjectLayout.CLASS_INSTANTIABLE);
                 Linker.writeTypeBlock(cls);
+                int block = memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+                if (block != 0) {
+                    typeBlockOffsets.put(name, block - area.start);
+                }
             }
         }
         sink.placeDataIn(null);
+        if (plannedTypeBlocks == null) {
+            return;
+        }
+        for (Map.Entry<String, Integer> preset : presetBlocks.entrySet()) {
+            int block = memory.loadWord(records.get(preset.getKey()) + ObjectLayout.CLASS_TYPE_BLOCK);
+            if (block != preset.getValue()) {
+                throw new IllegalStateException("the type block of " + preset.getKey() + " is at 0x"
+                        + Integer.toHexString(block) + ", compiled code holds 0x" + Integer.toHexString(preset.getValue()));
+            }
+        }
     }
 
     // --- rows ----------------------------------------------------------------
@@ -529,7 +592,7 @@ final class ImagePass {
         }
     }
 
-    private int typeBlockOf(String className) {
+    int typeBlockOf(String className) {
         int block = memory.loadWord(classRecords.record(className, "the image") + ObjectLayout.CLASS_TYPE_BLOCK);
         if (block == 0) {
             throw new IllegalStateException(className + " has no type block");
@@ -582,6 +645,6 @@ final class ImagePass {
     }
 
     BuildPlan measured(BuildPlan plan) {
-        return new BuildPlan(plan.imageBase, plan.staticsBase, areas.measure(), statics.references());
+        return new BuildPlan(plan.imageBase, plan.staticsBase, areas.measure(), statics.references(), typeBlockOffsets);
     }
 }

@@ -163,6 +163,20 @@ public class ImageBuilderTest {
         }
     }
 
+    /**
+     * The tests for exactly an Integer in Hashtable.get (its key's hashCode
+     * and equals in line) hold Integer's type block as one literal, at the
+     * address the block was written at after the code was compiled.
+     */
+    @Test
+    public void exactClassTestsHoldAnImageTypeBlockAsOneLiteral() throws IOException {
+        ImagePass image = new ImageBuilder(runtimeClasses(), realBindings(), IMAGE_BASE, STATICS_BASE).build();
+        String block = String.format("  %08x  ", image.typeBlockOf("java.lang.Integer"));
+        String listing = image.listing("java.util.Hashtable.get");
+        assertTrue(listing, listing.contains(block));
+        assertFalse(listing, listing.contains("#36]"));
+    }
+
     @Test
     public void uninterruptibleAndOrdinaryLoopsInOneClassStopTheBuild() throws IOException {
         String message = failure(withFixtures("fixture.image.MixedLoops"), realBindings());
