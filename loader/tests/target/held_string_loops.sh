@@ -5,7 +5,8 @@
 # load inside; every preemption entry of a loop holding a string is followed
 # by the load of its value (a collection may have moved the array); a string
 # stored in its loop, one that may be null at the entry and a loop that
-# allocates hold nothing.
+# allocates hold nothing; String.hashCode, which reads its own characters
+# through read, holds them too.
 #
 #   held_string_loops.sh <java> <imagebuilder.jar> <work-dir> --natives <table>... <class jars...>
 set -euo pipefail
@@ -17,12 +18,13 @@ loops=fixture.compiler.Loops
 "$java" -jar "$builder" --image-base 0x02000000 --statics-base 0x01FFF000 \
     --out-asm "$work/image.S" --out-bin "$work/image.bin" --out-layout "$work/image_layout.h" \
     --list $loops.heldStringScans --list $loops.unheldStrings --list $loops.heldStringsAllocating \
+    --list java.lang.String.hashCode \
     "$@" > "$listing"
 failed=0
 
 # The instructions of one method, one a line (the word at offset 4k on line k + 1), without the maps.
 code() {
-  sed -n "/^$loops.$1(/,/pop {/p" "$listing" | awk '$1 ~ /^0x/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+  sed -n "/^$1(/,/pop {/p" "$listing" | awk '$1 ~ /^0x/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 
 fail() {
@@ -35,7 +37,7 @@ entries() {
   code "$1" | awk 'prev ~ /^ldr r2, \[r[0-9], #12\]$/ && $0 ~ /^ldr r3, \[r[0-9], #16\]$/ { n++ } { prev = $0 } END { print n + 0 }'
 }
 
-scans=$(code heldStringScans)
+scans=$(code $loops.heldStringScans)
 if [ -z "$scans" ]; then
   echo "no listing of $loops.heldStringScans" >&2
   exit 1
@@ -76,11 +78,15 @@ unreloaded=$(printf '%s\n' "$scans" | awk '
 if [ "$unreloaded" != 0 ]; then
   fail "heldStringScans: preemption entries not followed by the value's load: $unreloaded"
 fi
-if [ "$(entries unheldStrings)" != 1 ]; then
+if [ "$(entries $loops.unheldStrings)" != 1 ]; then
   fail "unheldStrings: only the loop after the null test may hold its string"
 fi
-if [ "$(entries heldStringsAllocating)" != 1 ]; then
+if [ "$(entries $loops.heldStringsAllocating)" != 1 ]; then
   fail "heldStringsAllocating: only the scan that calls nothing may hold its string"
+fi
+if [ "$(entries java.lang.String.hashCode)" != 1 ] \
+    || ! code java.lang.String.hashCode | grep -qE '^ldrh (r[0-9]+), \[\1, r3\]$'; then
+  fail "String.hashCode: its loop does not hold the string's fields"
 fi
 if [ "$failed" != 0 ]; then
   sed -n "/^$loops.heldStringScans(/,/pop {/p" "$listing" >&2

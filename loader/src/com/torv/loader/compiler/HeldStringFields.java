@@ -17,19 +17,22 @@ import com.torv.loader.classfile.ConstantPool;
  *
  * Both fields are set when the string is made and never change, and the
  * local s is not stored in the loop, so the two registers hold the same
- * words at every instruction of the loop. The entry loads them only where
- * s is already known non-null there, so a null string still throws at its
- * first charAt.
+ * words at every instruction of the loop (for a string of the image, value
+ * 0 and the absolute offset, which the same two instructions read). The
+ * entry loads them only where s is already known non-null there, so a
+ * null string still throws at its first charAt.
  *
  * The loop qualifies only when nothing in it calls out and comes back: its
  * instructions are int and reference moves, int arithmetic, array loads,
- * branches, returns and the in-line String.length and charAt (their calls
- * that throw, like the traps, never return). So the only calls that
- * return are the preemption entries of its back edges. Those keep r0-r3,
- * but a collection while the thread waits may move the array, and no map
- * holds a scratch register: the value is loaded again from s (in its home,
- * which the map describes) after each; the offset, an int, stays. While a
- * loop holds them, the operand stack hands out neither register.
+ * branches, returns and the in-line String.length, charAt and read. The
+ * calls of charAt that throw never return, like the traps; the call of
+ * read with an index out of range returns, and the two loads follow it
+ * again. The other calls that return are the preemption entries of the
+ * back edges. Those keep r0-r3, but a collection while the thread waits
+ * may move the array, and no map holds a scratch register: the value is
+ * loaded again from s (in its home, which the map describes) after each;
+ * the offset, an int, stays. While a loop holds them, the operand stack
+ * hands out neither register.
  */
 final class HeldStringFields {
     static final int VALUE_REGISTER = ArmEncoder.R2;
@@ -39,6 +42,8 @@ final class HeldStringFields {
     private static final int LOAD_BYTES = 12;
     private static final int GOTO = 0xa7;
     private static final int INVOKEVIRTUAL = 0xb6;
+    /** How the class's own code calls read, a private method. */
+    private static final int INVOKESPECIAL = 0xb7;
 
     private final Compiler compiler;
     /** The string's local while the registers hold its fields, else -1. */
@@ -92,6 +97,13 @@ final class HeldStringFields {
         }
     }
 
+    /** After a call that returned inside the loop (read out of range): both fields again. */
+    void reloadAfterCall() {
+        if (local >= 0) {
+            load(local);
+        }
+    }
+
     /**
      * After the preemption entry returned inside the loop (it keeps r0-r3):
      * the value again, from the string as a collection may have moved it.
@@ -122,8 +134,9 @@ final class HeldStringFields {
 
     /**
      * The string local of loop r, entered from p, whose fields may be held:
-     * the receiver of a charAt (aload s; one int pushed; invokevirtual) that
-     * the loop never stores and that is known non-null at p, in a loop of
+     * the receiver of a charAt or read (aload s; one int pushed;
+     * invokevirtual, or invokespecial for read) that the loop never stores and that is known non-null
+     * at p (or the method's receiver, which never changes), in a loop of
      * plain instructions with no handler inside and no deferred entry test;
      * else -1.
      */
@@ -157,16 +170,17 @@ final class HeldStringFields {
         for (int k = first; k < n && offsets[k] < e; k++) {
             int at = offsets[k];
             int op = code[at] & 0xFF;
-            if (op == INVOKEVIRTUAL) {
+            if (op == INVOKEVIRTUAL || op == INVOKESPECIAL) {
                 int index = Bytecodes.half(code, at + 1);
                 if (strings.isCharAtReference(pool, index)) {
                     if (string < 0 && k - 2 >= first && pushesInt(code, offsets[k - 1], pool)) {
                         int s = loadedReference(code, offsets[k - 2]);
-                        if (s >= 0 && caches.hasNonNull(s + 1) && !loops.storesInLoop(code, r, s)) {
+                        if (s >= 0 && (caches.hasNonNull(s + 1) || compiler.isReceiver(s))
+                                && !loops.storesInLoop(code, r, s)) {
                             string = s;
                         }
                     }
-                } else if (!strings.isLengthReference(pool, index)) {
+                } else if (op == INVOKESPECIAL || !strings.isLengthReference(pool, index)) {
                     return -1;
                 }
             } else if (!isPlain(code, at, op, pool)) {
@@ -251,7 +265,8 @@ final class HeldStringFields {
             boolean reads = false;
             for (int c = 0; c < loops.callCount() && !reads; c++) {
                 int at = calls[c];
-                reads = at >= from && at < e && (code[at] & 0xFF) == INVOKEVIRTUAL
+                int op = code[at] & 0xFF;
+                reads = at >= from && at < e && (op == INVOKEVIRTUAL || op == INVOKESPECIAL)
                         && strings.isCharAtReference(pool, Bytecodes.half(code, at + 1));
             }
             if (!reads) {

@@ -27,7 +27,9 @@ import com.torv.vm.classes.SymbolTable;
  * No check is left where the index is known to be in range (the pair of
  * string and index in the check caches: checked before in the block, or a
  * loop counted up to the string's length, held in a local or called in the
- * loop's test, LoopRegions).
+ * loop's test, LoopRegions). In a loop that holds the string's value and
+ * offset in r2 and r3 (HeldStringFields), the character's four
+ * instructions are two: add u, r2, i, lsl #1; ldrh u, [u, r3].
  *
  * An index out of range calls the method itself with the arguments of the
  * call (moved only on that path), which throws: the exception and its
@@ -75,9 +77,13 @@ final class StringIntrinsics {
         return namesStringMethod(pool, index, lengthName, lengthSignature);
     }
 
-    /** Whether the method reference at index of pool names String.charAt(int), as isLengthReference. */
+    /**
+     * Whether the method reference at index of pool names String.charAt(int)
+     * or the class's own read(int), as isLengthReference.
+     */
     boolean isCharAtReference(ConstantPool pool, int index) {
-        return namesStringMethod(pool, index, charAtName, charAtSignature);
+        return namesStringMethod(pool, index, charAtName, charAtSignature)
+                || namesStringMethod(pool, index, readName, charAtSignature);
     }
 
     private boolean namesStringMethod(ConstantPool pool, int index, int name, int signature) {
@@ -160,6 +166,8 @@ final class StringIntrinsics {
             // After read, whose call returns, the index is not known to be in range.
             if (stringKey != 0 && indexKey != 0 && MemberLookup.sameId(m.nameId, charAtName)) {
                 stack.caches.addPair(stringKey, indexKey);
+            } else if (held) {
+                compiler.heldStrings.reloadAfterCall();
             }
         }
         if (held) {
