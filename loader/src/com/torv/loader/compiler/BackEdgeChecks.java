@@ -200,6 +200,7 @@ final class BackEdgeChecks {
         }
         compiler.frame.recordMap(live);
         CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.PREEMPTION_ENTRY);
+        compiler.heldStrings.reloadAfterPreemption();
         if (retry >= 0) {
             compiler.branchToLocal(ArmEncoder.AL, retry);
             compiler.bindLocal(out);

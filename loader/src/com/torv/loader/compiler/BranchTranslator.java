@@ -169,6 +169,7 @@ final class BranchTranslator {
         if (offset <= 0) {
             threadSwitchCheck();
         } else if (!wideOffset && stack.depth == 0) {
+            compiler.heldStrings.enterFrom(compiler.instructionStart);
             compiler.fills.emit(compiler.instructionStart, target);
         }
         stack.flush();
@@ -209,6 +210,7 @@ final class BranchTranslator {
         int live = stack.spillForThreadSwitch();
         frame.recordMap(live);
         frame.preemptionCheck();
+        compiler.heldStrings.reloadAfterPreemption();
         stack.caches.dropFieldKeys(-1);
     }
 

@@ -76,9 +76,11 @@ final class BytecodeDispatch {
         case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
         case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xc6: case 0xc7:
             branches.conditional(op);
+            compiler.heldStrings.afterBranch();
             return;
         case 0xa7: case 0xc8:
             branches.jump(op == 0xc8);
+            compiler.heldStrings.afterBranch();
             return;
         case 0xa8: case 0xa9: case 0xc9:
             // Subroutines: the class files of this system are built without them.

@@ -57,6 +57,7 @@ public final class Compiler implements BackEndClient {
     final ObjectTranslator objects = new ObjectTranslator(this);
     final BranchTranslator branches = new BranchTranslator(this);
     final StringIntrinsics strings = new StringIntrinsics(this);
+    final HeldStringFields heldStrings = new HeldStringFields(this);
     final WrapperIntrinsics wrappers = new WrapperIntrinsics(this);
     final VectorIntrinsics vectors = new VectorIntrinsics(this);
     final EarlyReturn earlyReturn = new EarlyReturn();
@@ -318,12 +319,14 @@ public final class Compiler implements BackEndClient {
             frame.rankLocals(weights != null ? weights : localWeights.compute(code, loops, locals));
         }
         stack.reset(m.maxStack + 3);
+        heldStrings.startMethod();
         callCount = 0;
         fallsThrough = true;
 
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
         int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
-                + EarlyReturn.BYTES + earlyReturn.callBytes(code, argWords, loops) + FillLoops.estimate(code, loops);
+                + EarlyReturn.BYTES + earlyReturn.callBytes(code, argWords, loops) + FillLoops.estimate(code, loops)
+                + HeldStringFields.estimateBytes(code, loops, constantPool, strings);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
@@ -663,6 +666,11 @@ public final class Compiler implements BackEndClient {
     /** b to the common exit. */
     void branchToEpilogue() {
         labels.branchToLocal(ArmEncoder.AL, 0);
+    }
+
+    /** The offset where the entry test waits for a block boundary, -1 when the prologue made it. */
+    int deferredEntryCheck() {
+        return entryCheckAt;
     }
 
     // --- the back end's questions ------------------------------------------------

@@ -808,6 +808,40 @@ final class LoopRegions {
         return index == local || twoWords && index + 1 == local;
     }
 
+    /**
+     * The loop that is entered only from the instruction at p (its entry,
+     * see checkEntries), the outermost when several are; -1 for none.
+     */
+    int loopEnteredFrom(int p) {
+        int found = -1;
+        for (int r = 0; r < count; r++) {
+            if (valid[r] && entry[r] == p && (found < 0 || end[r] > end[found])) {
+                found = r;
+            }
+        }
+        return found;
+    }
+
+    /** The offset where loop r's region starts (its head, or earlier, see extendStarts). */
+    int regionStart(int r) {
+        return start[r];
+    }
+
+    /** The offset just after loop r's last backward branch. */
+    int regionEnd(int r) {
+        return end[r];
+    }
+
+    /** Whether an instruction of loop r's region stores into local. */
+    boolean storesInLoop(byte[] code, int r, int local) {
+        return storedIn(code, r, local);
+    }
+
+    /** The index of the instruction at offset at (into instructionOffsets), -1 when none starts there. */
+    int instructionIndex(int at) {
+        return indexOf(at, startCount);
+    }
+
     /** The loops of the method last analysed (none when its code is malformed or has a subroutine). */
     int loopCount() {
         return count;

@@ -71,6 +71,8 @@ final class OperandStack {
     int storeHint;
     /** Temporaries handed out during the current instruction (cleared by the compiler's walk too). */
     int busy;
+    /** Scratch registers no entry or temporary may take, as bits (those of HeldStringFields in its loop). */
+    int reserved;
     /** Set while slots 0 and 1 sit in r0 and r1 for a branch: they are never spilled. */
     boolean boundary;
 
@@ -290,7 +292,7 @@ final class OperandStack {
             int top = liveTop;
             int d = depth;
             int limit = top > d ? top : d;
-            int taken = heldMask(limit) | busy;
+            int taken = heldMask(limit) | busy | reserved;
             // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
             int k = start;
             for (int i = 0; i < SCRATCH_COUNT; i++) {
@@ -360,7 +362,7 @@ final class OperandStack {
 
     /** Whether a register is held by an entry below the live limit or a temporary. */
     boolean inUse(int register) {
-        return (busy & 1 << register) != 0 || held(register, liveLimit());
+        return ((busy | reserved) & 1 << register) != 0 || held(register, liveLimit());
     }
 
     /**

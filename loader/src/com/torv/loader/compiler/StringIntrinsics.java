@@ -27,7 +27,9 @@ import com.torv.vm.classes.SymbolTable;
  * No check is left where the index is known to be in range (the pair of
  * string and index in the check caches: checked before in the block, or a
  * loop counted up to the string's length, held in a local or called in the
- * loop's test, LoopRegions).
+ * loop's test, LoopRegions). In a loop that holds the string's value and
+ * offset in r2 and r3 (HeldStringFields), the character's four
+ * instructions are two: add u, r2, i, lsl #1; ldrh u, [u, r3].
  *
  * An index out of range calls the method itself with the arguments of the
  * call (moved only on that path), which throws: the exception and its
@@ -40,8 +42,8 @@ import com.torv.vm.classes.SymbolTable;
  * as for a call, so the code estimate needs nothing more.
  */
 final class StringIntrinsics {
-    private static final int VALUE = 12;
-    private static final int OFFSET = 16;
+    static final int VALUE = 12;
+    static final int OFFSET = 16;
     private static final int COUNT = 20;
 
     private final Compiler compiler;
@@ -72,7 +74,20 @@ final class StringIntrinsics {
      * the only one of that name, so the call is that method.
      */
     boolean isLengthReference(ConstantPool pool, int index) {
-        if (stringClass == 0 || lengthName == 0 || pool == null || pool.tag(index) != ConstantPool.METHODREF) {
+        return namesStringMethod(pool, index, lengthName, lengthSignature);
+    }
+
+    /**
+     * Whether the method reference at index of pool names String.charAt(int)
+     * or the class's own read(int), as isLengthReference.
+     */
+    boolean isCharAtReference(ConstantPool pool, int index) {
+        return namesStringMethod(pool, index, charAtName, charAtSignature)
+                || namesStringMethod(pool, index, readName, charAtSignature);
+    }
+
+    private boolean namesStringMethod(ConstantPool pool, int index, int name, int signature) {
+        if (stringClass == 0 || name == 0 || pool == null || pool.tag(index) != ConstantPool.METHODREF) {
             return false;
         }
         int reference = pool.values[index];
@@ -82,7 +97,7 @@ final class StringIntrinsics {
             return false;
         }
         int ids = pool.values[nameAndType];
-        return MemberLookup.sameId(ids >>> 16, lengthName) && MemberLookup.sameId(ids, lengthSignature)
+        return MemberLookup.sameId(ids >>> 16, name) && MemberLookup.sameId(ids, signature)
                 && "java.lang.String".equals(pool.className(cls));
     }
 
@@ -137,10 +152,12 @@ final class StringIntrinsics {
         int r = stack.entryRegister(s);
         int i = stack.entryRegister(s + 1);
         stack.nullCheck(s, r);
-        int t = stack.temporary(-1);
         int stringKey = stack.origin[s];
         int indexKey = stack.kind[s + 1] == OperandStack.CONSTANT ? 0 : stack.origin[s + 1];
-        if (stringKey == 0 || indexKey == 0 || !stack.caches.hasPair(stringKey, indexKey)) {
+        boolean held = compiler.heldStrings.holds(stringKey);
+        boolean checked = stringKey != 0 && indexKey != 0 && stack.caches.hasPair(stringKey, indexKey);
+        int t = held && checked ? -1 : stack.temporary(-1);
+        if (!checked) {
             ArmAssembler.transfer(ArmEncoder.LDR, t, r, COUNT);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, i);
             placeArguments(r, i, t);
@@ -149,7 +166,21 @@ final class StringIntrinsics {
             // After read, whose call returns, the index is not known to be in range.
             if (stringKey != 0 && indexKey != 0 && MemberLookup.sameId(m.nameId, charAtName)) {
                 stack.caches.addPair(stringKey, indexKey);
+            } else if (held) {
+                compiler.heldStrings.reloadAfterCall();
             }
+        }
+        if (held) {
+            // The string's fields are in the registers of HeldStringFields for the whole loop.
+            int u = stack.resultRegister(s);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, HeldStringFields.VALUE_REGISTER, i,
+                    ArmEncoder.LSL, 1);
+            ArmAssembler.transferHalfRegister(ArmEncoder.LDRH, u, u, HeldStringFields.OFFSET_REGISTER, true);
+            if (t >= 0) {
+                stack.releaseTemporary(t);
+            }
+            stack.pushRegister(OperandStack.INT, u);
+            return;
         }
         ArmAssembler.transfer(ArmEncoder.LDR, t, r, VALUE);
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, t, t, i, ArmEncoder.LSL, 1);
