@@ -308,7 +308,9 @@ final class OperandStack {
     private int heldMask(int limit) {
         int[] kinds = kind;
         int[] values = value;
-        int mask = 0;
+        // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
+        // are then known non-null in the loop, which checks only the bounds.
+        int mask = kinds.length - values.length;
         for (int s = 0; s < limit; s++) {
             if (kinds[s] == REGISTER) {
                 mask |= 1 << values[s];
