@@ -291,9 +291,13 @@ final class OperandStack {
             int d = depth;
             int limit = top > d ? top : d;
             int taken = heldMask(limit) | busy;
-            // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
-            int k = start;
-            for (int i = 0; i < SCRATCH_COUNT; i++) {
+            // The first choice, scratch(start), is r(start) (start is below 4): most allocations take it.
+            if (start != avoid && (taken & 1 << start) == 0) {
+                return start;
+            }
+            // From scratch(start + 1) round to scratch(start - 1), stepped without a remainder (a helper call).
+            int k = start + 1;
+            for (int i = 1; i < SCRATCH_COUNT; i++) {
                 int r = k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
                 if (r != avoid && (taken & 1 << r) == 0) {
                     return r;
