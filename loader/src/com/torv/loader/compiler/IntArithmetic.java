@@ -280,10 +280,63 @@ final class IntArithmetic {
             keepLeft(l);
             return;
         }
+        if (l > 0 && foldsIntoNext(l, shiftType(operation), n)) {
+            return;
+        }
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), n);
         push(u);
+    }
+
+    /**
+     * x op (y shifted by n), where the shift (y in slot l, n 1 .. 31) is the
+     * right operand of the next instruction, an iadd, isub, iand, ior or
+     * ixor that only this one reaches: both become that operation with y as
+     * its shifted operand, and the walk goes on after it. Not for a
+     * constant x or y, which the constant forms handle.
+     */
+    private boolean foldsIntoNext(int l, int shift, int n) {
+        byte[] code = compiler.bytecode;
+        int next = compiler.pc;
+        if (next >= code.length) {
+            return false;
+        }
+        int op;
+        switch (code[next] & 0xFF) {
+        case 0x60:
+            op = ArmEncoder.ADD;
+            break;
+        case 0x64:
+            op = ArmEncoder.SUB;
+            break;
+        case 0x7e:
+            op = ArmEncoder.AND;
+            break;
+        case 0x80:
+            op = ArmEncoder.ORR;
+            break;
+        case 0x82:
+            op = ArmEncoder.EOR;
+            break;
+        default:
+            return false;
+        }
+        int x = l - 1;
+        if (stack.kind[x] == OperandStack.CONSTANT || stack.kind[l] == OperandStack.CONSTANT
+                || !compiler.isPlainSuccessor()) {
+            return false;
+        }
+        compiler.pc = next + 1;
+        // The result goes where the instruction after the operation wants it.
+        compiler.peekStore();
+        stack.depth = x;
+        int h = stack.entryRegister(x);
+        int v = stack.entryRegister(l);
+        int u = stack.singleResultRegister(x);
+        ArmAssembler.dataShifted(ArmEncoder.AL, op, u, h, v, shift, n);
+        push(u);
+        return true;
     }
 
     private static int shiftType(int operation) {

@@ -48,7 +48,10 @@ public class CompiledArithmeticTest {
 
     @Test
     public void binaryIntMethodsMatchTheJdk() {
-        String[] methods = {"shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts"};
+        String[] methods = {
+            "shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts", "shiftedRightOperands",
+            "shiftsNotTaken",
+        };
         int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
         for (String name : methods) {
             for (int a : INTS) {
@@ -104,6 +107,38 @@ public class CompiledArithmeticTest {
                     fixture.listing(CompilerFixture.method(arith, (String) m[0], (String) m[1])));
             long masks = body.stream().filter(line -> line.matches("and \\w+, \\w+, #31")).count();
             assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), masks);
+        }
+    }
+
+    /**
+     * A shift by a constant just before the operation that takes it as its
+     * right operand is that operation's shifted operand; the shifts of the
+     * other forms keep their own move.
+     */
+    @Test
+    public void shiftsFoldIntoTheOperationTakingThem() {
+        Object[][] methods = {
+            // method, the shifted operands of +, -, &, | and ^ (of another register: s * 3 is one of its own),
+            // the moves of a shift by a constant or a register
+            {"shiftedRightOperands", 5, 0},
+            {"shiftsNotTaken", 0, 8},
+        };
+        for (Object[] m : methods) {
+            List<String> body = CompilerFixture.body(
+                    fixture.listing(CompilerFixture.method(arith, (String) m[0], "(II)I")));
+            long folded = body.stream()
+                    .filter(line -> line.matches("(add|sub|and|orr|eor) \\w+, (\\w+), (?!\\2,)\\w+, (lsl|lsr|asr) #\\d+")).count();
+            long moves = body.stream().filter(line -> line.matches("(lsl|lsr|asr) \\w+, \\w+, (#\\d+|\\w+)")).count();
+            assertEquals(m[0] + ": " + body, ((Integer) m[1]).longValue(), folded);
+            assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), moves);
+        }
+        for (int x : INTS) {
+            for (int b : new int[] {0, 1, -1, 31, 33, 0x80000000, 0x12345678}) {
+                long a = (long) x << 17 ^ x;
+                Object want = expected("shiftsBesideLongs", new Class<?>[] {long.class, int.class}, a, b);
+                run("shiftsBesideLongs", "(JI)J", (int) a, (int) (a >>> 32), b);
+                assertEquals("shiftsBesideLongs(" + x + ", " + b + ")", want, fixture.machine.result64());
+            }
         }
     }
 
