@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.arm.BackEnd;
 
 /**
  * Translation of the int operations iadd .. ixor, inline: a constant
@@ -39,6 +40,11 @@ final class IntArithmetic {
     private int smallAndEnd = -1;
     private int smallAndSlot;
     private int smallAndMask;
+    /** Where the last int that set the flags was made (in which code, up to which offset, its slot, its code's end). */
+    private byte[] flagsCode;
+    private int flagsEnd = -1;
+    private int flagsSlot;
+    private int flagsPosition;
 
     IntArithmetic(Compiler compiler, ValueTranslator values) {
         this.compiler = compiler;
@@ -351,32 +357,69 @@ final class IntArithmetic {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         int low = k + 1;
+        // The S bit of the last instruction, when a test of the result against zero follows.
+        int s = flagsWanted();
         if (ArmOperand.encodeImmediate(k) >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, u, h, k);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND | s, u, h, k);
         } else if (k > 0 && (low & (low - 1)) == 0) {
             // Only the low n bits stay.
             int n = log2(low);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
-            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSR, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSR, 32 - n);
         } else if (k != Integer.MIN_VALUE && ((-k) & (-k - 1)) == 0) {
             // The low n bits are cleared.
             int n = log2(-k);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSR, n);
-            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSL, n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSL, n);
         } else if (ArmOperand.encodeImmediate(~k) >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, ~k);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, h, ~k);
         } else {
             int part = splitPart(~k);
             if (part != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, part);
-                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, u, ~k & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, u, ~k & ~part);
             } else {
                 int t = stack.temporary(h);
                 ArmAssembler.loadConstant(t, k);
-                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, t);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, t);
             }
         }
         push(u);
+        if (s != 0) {
+            flagsSet(l);
+        }
+    }
+
+    /**
+     * 1 (the S bit of a data-processing op) when the next instruction is an
+     * ifeq or ifne that only this one reaches: it tests the result of this
+     * one, whose last instruction then sets the flags; else 0.
+     */
+    private int flagsWanted() {
+        byte[] code = compiler.bytecode;
+        int next = compiler.pc;
+        if (next < code.length && ((code[next] & 0xFF) - 0x99) >>> 1 == 0 && compiler.isPlainSuccessor()) {
+            return 1;
+        }
+        return 0;
+    }
+
+    /** Notes that the instruction just emitted set the flags by the int it wrote for slot s. */
+    private void flagsSet(int s) {
+        flagsCode = compiler.bytecode;
+        flagsEnd = compiler.pc;
+        flagsSlot = s;
+        flagsPosition = BackEnd.position();
+    }
+
+    /**
+     * Whether the flags hold the int of slot s against zero (Z set when it is
+     * 0): it was made by the instruction just before, whose code set them and
+     * ended where the code is now, and still sits in the register it set.
+     */
+    boolean flagsHold(int s) {
+        return flagsEnd == compiler.instructionStart && flagsCode == compiler.bytecode && flagsSlot == s
+                && flagsPosition == BackEnd.position() && stack.kind[s] == OperandStack.REGISTER;
     }
 
     private void orConstant(int l, int operation, int k) {
@@ -467,9 +510,15 @@ final class IntArithmetic {
             ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
             break;
         }
-        case AND:
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, v);
-            break;
+        case AND: {
+            int s = flagsWanted();
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, v);
+            push(u);
+            if (s != 0) {
+                flagsSet(l);
+            }
+            return;
+        }
         case OR:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ORR, u, h, v);
             break;

@@ -32,6 +32,11 @@ final class ValueTranslator {
         this.longs = new LongArithmetic(compiler);
     }
 
+    /** See {@link IntArithmetic#flagsHold}. */
+    boolean flagsHold(int slot) {
+        return arithmetic.flagsHold(slot);
+    }
+
     /** See {@link IntArithmetic#maskedMaximum}. */
     int maskedMaximum(int slot) {
         return arithmetic.maskedMaximum(slot);

@@ -50,7 +50,7 @@ public class CompiledArithmeticTest {
     public void binaryIntMethodsMatchTheJdk() {
         String[] methods = {
             "shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts", "shiftedRightOperands",
-            "shiftsNotTaken",
+            "shiftsNotTaken", "bitTests",
         };
         int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
         for (String name : methods) {
@@ -140,6 +140,18 @@ public class CompiledArithmeticTest {
                 assertEquals("shiftsBesideLongs(" + x + ", " + b + ")", want, fixture.machine.result64());
             }
         }
+    }
+
+    /** (x & c) == 0 and != 0 take the flags of the and; the other tests keep their compare with 0. */
+    @Test
+    public void bitTestsUseTheFlagsOfTheAnd() {
+        List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(II)I")));
+        // The ten ands with a constant or a register set the flags (the loop's too, whose backward test
+        // reads the register with the preemption test); (a & b) < 0 and b & -1, which is no and, compare.
+        long compares = body.stream().filter(line -> line.matches("cmp r\\d+, #0")).count();
+        long flagging = body.stream().filter(line -> line.matches("(ands|lsrs|lsls|bics) .*")).count();
+        assertEquals(body.toString(), 2, compares);
+        assertEquals(body.toString(), 10, flagging);
     }
 
     @Test
