@@ -54,21 +54,26 @@ final class IntArithmetic {
 
     /** iadd .. ixor (operation = position in that group). */
     void intBinary(int operation) {
-        stack.pop(2);
-        int l = stack.depth;
+        // The stack in a local, its pop in line and the two kinds read once: this runs for every int operation.
+        OperandStack operands = stack;
+        int l = operands.depth - 2;
+        operands.depth = l;
         int r = l + 1;
-        if (stack.storeHint < 0) {
+        if (operands.storeHint < 0) {
             compiler.peekStore();
         }
-        if (stack.kind[l] == OperandStack.CONSTANT && stack.kind[r] != OperandStack.CONSTANT
+        int[] kinds = operands.kind;
+        int right = kinds[r];
+        if (kinds[l] == OperandStack.CONSTANT && right != OperandStack.CONSTANT
                 && (operation == ADD || operation == SUB || operation == MUL || operation >= AND)) {
-            stack.exchange(l, r);
+            operands.exchange(l, r);
+            right = OperandStack.CONSTANT;
             if (operation == SUB) {
                 operation = REVERSE_SUB;
             }
         }
-        if (stack.kind[r] == OperandStack.CONSTANT) {
-            constantOperation(operation, l, stack.value[r]);
+        if (right == OperandStack.CONSTANT) {
+            constantOperation(operation, l, operands.value[r]);
         } else {
             registerOperation(operation, l, r);
         }
