@@ -35,8 +35,8 @@ public class CompiledArithmeticTest {
         String[] methods = {
             "divideByFour", "remainderByFour", "divideByTwo", "remainderBy1024", "divideByMinimum",
             "remainderByMinimum", "divideByOne", "timesNine", "timesTen", "timesEight", "lowHalf", "clearLowThree",
-            "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew", "manyLocals",
-            "countedShifts",
+            "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew",
+            "manyLocals", "countedShifts", "shiftedRightOperands", "shiftsNotTaken", "bitTests",
         };
         for (String name : methods) {
             for (int x : INTS) {
@@ -49,8 +49,7 @@ public class CompiledArithmeticTest {
     @Test
     public void binaryIntMethodsMatchTheJdk() {
         String[] methods = {
-            "shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts", "shiftedRightOperands",
-            "shiftsNotTaken", "bitTests",
+            "shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts",
         };
         int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
         for (String name : methods) {
@@ -125,7 +124,7 @@ public class CompiledArithmeticTest {
         };
         for (Object[] m : methods) {
             List<String> body = CompilerFixture.body(
-                    fixture.listing(CompilerFixture.method(arith, (String) m[0], "(II)I")));
+                    fixture.listing(CompilerFixture.method(arith, (String) m[0], "(I)I")));
             long folded = body.stream()
                     .filter(line -> line.matches("(add|sub|and|orr|eor) \\w+, (\\w+), (?!\\2,)\\w+, (lsl|lsr|asr) #\\d+")).count();
             long moves = body.stream().filter(line -> line.matches("(lsl|lsr|asr) \\w+, \\w+, (#\\d+|\\w+)")).count();
@@ -133,11 +132,10 @@ public class CompiledArithmeticTest {
             assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), moves);
         }
         for (int x : INTS) {
-            for (int b : new int[] {0, 1, -1, 31, 33, 0x80000000, 0x12345678}) {
-                long a = (long) x << 17 ^ x;
-                Object want = expected("shiftsBesideLongs", new Class<?>[] {long.class, int.class}, a, b);
-                run("shiftsBesideLongs", "(JI)J", (int) a, (int) (a >>> 32), b);
-                assertEquals("shiftsBesideLongs(" + x + ", " + b + ")", want, fixture.machine.result64());
+            for (long a : new long[] {x, (long) x << 17 ^ x, (long) x << 32 | 0x9E3779B9L}) {
+                Object want = expected("shiftsBesideLongs", new Class<?>[] {long.class}, a);
+                run("shiftsBesideLongs", "(J)J", (int) a, (int) (a >>> 32));
+                assertEquals("shiftsBesideLongs(" + a + ")", want, fixture.machine.result64());
             }
         }
     }
@@ -145,7 +143,7 @@ public class CompiledArithmeticTest {
     /** (x & c) == 0 and != 0 take the flags of the and; the other tests keep their compare with 0. */
     @Test
     public void bitTestsUseTheFlagsOfTheAnd() {
-        List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(II)I")));
+        List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(I)I")));
         // The ten ands with a constant or a register set the flags (the loop's too, whose backward test
         // reads the register with the preemption test); (a & b) < 0 and b & -1, which is no and, compare.
         long compares = body.stream().filter(line -> line.matches("cmp r\\d+, #0")).count();
