@@ -371,13 +371,14 @@ final class IntArithmetic {
             int n = log2(low);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSR, 32 - n);
+        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
+            // One instruction, also for the low 1 to 8 bits cleared (x & -4), before the pair of shifts below.
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, h, ~k);
         } else if (k != Integer.MIN_VALUE && ((-k) & (-k - 1)) == 0) {
             // The low n bits are cleared.
             int n = log2(-k);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSR, n);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSL, n);
-        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, h, ~k);
         } else {
             int part = splitPart(~k);
             if (part != 0) {

@@ -35,7 +35,7 @@ public class CompiledArithmeticTest {
         String[] methods = {
             "divideByFour", "remainderByFour", "divideByTwo", "remainderBy1024", "divideByMinimum",
             "remainderByMinimum", "divideByOne", "timesNine", "timesTen", "timesEight", "lowHalf", "clearLowThree",
-            "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew",
+            "clearLowTen", "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew",
             "manyLocals", "countedShifts", "shiftedRightOperands", "shiftsNotTaken", "bitTests",
         };
         for (String name : methods) {
@@ -73,7 +73,8 @@ public class CompiledArithmeticTest {
         {"timesTen", "mov r1, #10", "mul r0, r4, r1"},
         {"timesEight", "lsl r0, r4, #3"},
         {"lowHalf", "lsl r0, r4, #16", "lsr r0, r0, #16"},
-        {"clearLowThree", "lsr r0, r4, #3", "lsl r0, r0, #3"},
+        {"clearLowThree", "bic r0, r4, #7"},
+        {"clearLowTen", "lsr r0, r4, #10", "lsl r0, r0, #10"},
         {"invert", "mvn r0, r4"},
         {"fiveMinus", "rsb r0, r4, #5"},
         {"increment", "mov r5, r4", "add r5, r5, #1000", "mov r0, r5"},
@@ -144,12 +145,12 @@ public class CompiledArithmeticTest {
     @Test
     public void bitTestsUseTheFlagsOfTheAnd() {
         List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(I)I")));
-        // The ten ands with a constant or a register set the flags (the loop's too, whose backward test
+        // The eleven ands with a constant or a register set the flags (the loop's too, whose backward test
         // reads the register with the preemption test); (a & b) < 0 and b & -1, which is no and, compare.
         long compares = body.stream().filter(line -> line.matches("cmp r\\d+, #0")).count();
         long flagging = body.stream().filter(line -> line.matches("(ands|lsrs|lsls|bics) .*")).count();
         assertEquals(body.toString(), 2, compares);
-        assertEquals(body.toString(), 10, flagging);
+        assertEquals(body.toString(), 11, flagging);
     }
 
     @Test
