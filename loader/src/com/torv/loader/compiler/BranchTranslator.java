@@ -92,7 +92,10 @@ final class BranchTranslator {
         int left = stack.depth;
         int g = stack.entryRegister(left);
         if (operands == 1) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, g, 0);
+            // An int that an and just before made and tested for (non-)zero: the and set the flags.
+            if (condition > 1 || !compiler.values.flagsHold(left)) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, g, 0);
+            }
         } else if (stack.kind[left + 1] == OperandStack.CONSTANT) {
             ArmAssembler.compareImmediate(g, stack.value[left + 1], condition <= 1);
         } else {

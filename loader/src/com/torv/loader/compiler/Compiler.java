@@ -392,12 +392,10 @@ public final class Compiler implements BackEndClient {
         OperandStack operands = stack;
         int length = code.length;
         BytecodeDispatch steps = dispatch;
-        // The stack's state between instructions is set after each one; again only where a point changed it.
-        boolean entered = true;
         // The nearer of the two next points: only entering points moves either.
         int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-        // Once here as well (the first instruction sets it again): the stack is then known non-null in
-        // the loop, whose end of instruction is written in line below.
+        // Once here (the end of each instruction is written in line below, and again where a point
+        // changed it): the stack is then known non-null in the loop.
         operands.endInstruction();
         while (pc < length) {
             at = pc;
@@ -405,22 +403,20 @@ public final class Compiler implements BackEndClient {
             if (at >= nextPoint) {
                 if (at >= points.nextOffset) {
                     points.enterPointsAt(at);
-                    entered = true;
                 }
                 if (at >= ranges.nextPoint) {
                     ranges.enterPointsAt(at);
-                    entered = true;
                 }
                 nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-            }
-            instructionStart = at;
-            if (entered) {
+                instructionStart = at;
                 operands.endInstruction();
-                entered = false;
+                // The deferred entry check is at a stack-map point, never at offset 0.
                 if (at == entryCheckAt) {
                     frame.entryCheck(0);
                     operands.caches.dropFieldKeys(-1);
                 }
+            } else {
+                instructionStart = at;
             }
             int op = code[at] & 0xFF;
             pc = at + 1;
@@ -502,34 +498,34 @@ public final class Compiler implements BackEndClient {
     }
 
     void peekStore() {
-        stack.storeHint = -1;
         int next = pc;
         byte[] code = bytecode;
+        // The hint found is stored once at the end.
+        int hint = -1;
         // Most instructions are before the next exception point: isPointAt's first test, without the call.
         HandlerTable ranges = handlers;
-        if (next >= code.length || next >= ranges.nextPoint && ranges.isPointAt(next)) {
-            return;
-        }
-        int op = code[next] & 0xFF;
-        // labels.isNextPointAt(next) in line.
-        if (next == labels.nextOffset) {
-            // A boundary wants slot 0 in r0 too: a return there is still a hint.
-            if (op >= 0xac && op <= 0xb0) {
-                stack.storeHint = -2;
+        if (next < code.length && (next < ranges.nextPoint || !ranges.isPointAt(next))) {
+            int op = code[next] & 0xFF;
+            // labels.isNextPointAt(next) in line.
+            if (next == labels.nextOffset) {
+                // A boundary wants slot 0 in r0 too: a return there is still a hint.
+                if (op >= 0xac && op <= 0xb0) {
+                    hint = -2;
+                }
+            } else if (op == WIDE) {
+                op = code[next + 1] & 0xFF;
+                if (op >= 0x36 && op <= 0x3a) {
+                    hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
+                }
+            } else if (op >= 0x36 && op <= 0x3a) {
+                hint = code[next + 1] & 0xFF;
+            } else if (op >= 0x3b && op <= 0x4e) {
+                hint = (op - 0x3b) & 3;
+            } else if (op >= 0xac && op <= 0xb0) {
+                hint = -2;
             }
-            return;
         }
-        boolean wide = op == WIDE;
-        if (wide) {
-            op = code[next + 1] & 0xFF;
-        }
-        if (op >= 0x36 && op <= 0x3a) {
-            stack.storeHint = wide ? Bytecodes.half(code, next + 2) : code[next + 1] & 0xFF;
-        } else if (op >= 0x3b && op <= 0x4e) {
-            stack.storeHint = (op - 0x3b) & 3;
-        } else if (op >= 0xac && op <= 0xb0) {
-            stack.storeHint = -2;
-        }
+        stack.storeHint = hint;
     }
 
     /** Whether another path joins the code at offset at, ahead of the current instruction (a stack-map or handler point). */

@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.arm.BackEnd;
 
 /**
  * Translation of the int operations iadd .. ixor, inline: a constant
@@ -39,6 +40,11 @@ final class IntArithmetic {
     private int smallAndEnd = -1;
     private int smallAndSlot;
     private int smallAndMask;
+    /** Where the last int that set the flags was made (in which code, up to which offset, its slot, its code's end). */
+    private byte[] flagsCode;
+    private int flagsEnd = -1;
+    private int flagsSlot;
+    private int flagsPosition;
 
     IntArithmetic(Compiler compiler, ValueTranslator values) {
         this.compiler = compiler;
@@ -48,21 +54,26 @@ final class IntArithmetic {
 
     /** iadd .. ixor (operation = position in that group). */
     void intBinary(int operation) {
-        stack.pop(2);
-        int l = stack.depth;
+        // The stack in a local, its pop in line and the two kinds read once: this runs for every int operation.
+        OperandStack operands = stack;
+        int l = operands.depth - 2;
+        operands.depth = l;
         int r = l + 1;
-        if (stack.storeHint < 0) {
+        if (operands.storeHint < 0) {
             compiler.peekStore();
         }
-        if (stack.kind[l] == OperandStack.CONSTANT && stack.kind[r] != OperandStack.CONSTANT
+        int[] kinds = operands.kind;
+        int right = kinds[r];
+        if (kinds[l] == OperandStack.CONSTANT && right != OperandStack.CONSTANT
                 && (operation == ADD || operation == SUB || operation == MUL || operation >= AND)) {
-            stack.exchange(l, r);
+            operands.exchange(l, r);
+            right = OperandStack.CONSTANT;
             if (operation == SUB) {
                 operation = REVERSE_SUB;
             }
         }
-        if (stack.kind[r] == OperandStack.CONSTANT) {
-            constantOperation(operation, l, stack.value[r]);
+        if (right == OperandStack.CONSTANT) {
+            constantOperation(operation, l, operands.value[r]);
         } else {
             registerOperation(operation, l, r);
         }
@@ -280,10 +291,63 @@ final class IntArithmetic {
             keepLeft(l);
             return;
         }
+        if (l > 0 && foldsIntoNext(l, shiftType(operation), n)) {
+            return;
+        }
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), n);
         push(u);
+    }
+
+    /**
+     * x op (y shifted by n), where the shift (y in slot l, n 1 .. 31) is the
+     * right operand of the next instruction, an iadd, isub, iand, ior or
+     * ixor that only this one reaches: both become that operation with y as
+     * its shifted operand, and the walk goes on after it. Not for a
+     * constant x or y, which the constant forms handle.
+     */
+    private boolean foldsIntoNext(int l, int shift, int n) {
+        byte[] code = compiler.bytecode;
+        int next = compiler.pc;
+        if (next >= code.length) {
+            return false;
+        }
+        int op;
+        switch (code[next] & 0xFF) {
+        case 0x60:
+            op = ArmEncoder.ADD;
+            break;
+        case 0x64:
+            op = ArmEncoder.SUB;
+            break;
+        case 0x7e:
+            op = ArmEncoder.AND;
+            break;
+        case 0x80:
+            op = ArmEncoder.ORR;
+            break;
+        case 0x82:
+            op = ArmEncoder.EOR;
+            break;
+        default:
+            return false;
+        }
+        int x = l - 1;
+        if (stack.kind[x] == OperandStack.CONSTANT || stack.kind[l] == OperandStack.CONSTANT
+                || !compiler.isPlainSuccessor()) {
+            return false;
+        }
+        compiler.pc = next + 1;
+        // The result goes where the instruction after the operation wants it.
+        compiler.peekStore();
+        stack.depth = x;
+        int h = stack.entryRegister(x);
+        int v = stack.entryRegister(l);
+        int u = stack.singleResultRegister(x);
+        ArmAssembler.dataShifted(ArmEncoder.AL, op, u, h, v, shift, n);
+        push(u);
+        return true;
     }
 
     private static int shiftType(int operation) {
@@ -298,32 +362,70 @@ final class IntArithmetic {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         int low = k + 1;
+        // The S bit of the last instruction, when a test of the result against zero follows.
+        int s = flagsWanted();
         if (ArmOperand.encodeImmediate(k) >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND, u, h, k);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.AND | s, u, h, k);
         } else if (k > 0 && (low & (low - 1)) == 0) {
             // Only the low n bits stay.
             int n = log2(low);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSL, 32 - n);
-            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSR, 32 - n);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSR, 32 - n);
+        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
+            // One instruction, also for the low 1 to 8 bits cleared (x & -4), before the pair of shifts below.
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, h, ~k);
         } else if (k != Integer.MIN_VALUE && ((-k) & (-k - 1)) == 0) {
             // The low n bits are cleared.
             int n = log2(-k);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, ArmEncoder.LSR, n);
-            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.LSL, n);
-        } else if (ArmOperand.encodeImmediate(~k) >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, ~k);
+            ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV | s, u, 0, u, ArmEncoder.LSL, n);
         } else {
             int part = splitPart(~k);
             if (part != 0) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, h, part);
-                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC, u, u, ~k & ~part);
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.BIC | s, u, u, ~k & ~part);
             } else {
                 int t = stack.temporary(h);
                 ArmAssembler.loadConstant(t, k);
-                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, t);
+                ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, t);
             }
         }
         push(u);
+        if (s != 0) {
+            flagsSet(l);
+        }
+    }
+
+    /**
+     * 1 (the S bit of a data-processing op) when the next instruction is an
+     * ifeq or ifne that only this one reaches: it tests the result of this
+     * one, whose last instruction then sets the flags; else 0.
+     */
+    private int flagsWanted() {
+        byte[] code = compiler.bytecode;
+        int next = compiler.pc;
+        if (next < code.length && ((code[next] & 0xFF) - 0x99) >>> 1 == 0 && compiler.isPlainSuccessor()) {
+            return 1;
+        }
+        return 0;
+    }
+
+    /** Notes that the instruction just emitted set the flags by the int it wrote for slot s. */
+    private void flagsSet(int s) {
+        flagsCode = compiler.bytecode;
+        flagsEnd = compiler.pc;
+        flagsSlot = s;
+        flagsPosition = BackEnd.position();
+    }
+
+    /**
+     * Whether the flags hold the int of slot s against zero (Z set when it is
+     * 0): it was made by the instruction just before, whose code set them and
+     * ended where the code is now, and still sits in the register it set.
+     */
+    boolean flagsHold(int s) {
+        return flagsEnd == compiler.instructionStart && flagsCode == compiler.bytecode && flagsSlot == s
+                && flagsPosition == BackEnd.position() && stack.kind[s] == OperandStack.REGISTER;
     }
 
     private void orConstant(int l, int operation, int k) {
@@ -414,9 +516,15 @@ final class IntArithmetic {
             ArmAssembler.dataRegisterShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), t);
             break;
         }
-        case AND:
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND, u, h, v);
-            break;
+        case AND: {
+            int s = flagsWanted();
+            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, v);
+            push(u);
+            if (s != 0) {
+                flagsSet(l);
+            }
+            return;
+        }
         case OR:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ORR, u, h, v);
             break;

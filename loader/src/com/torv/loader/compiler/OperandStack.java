@@ -293,9 +293,13 @@ final class OperandStack {
             int d = depth;
             int limit = top > d ? top : d;
             int taken = heldMask(limit) | busy | reserved;
-            // From scratch(start) round to scratch(start - 1), stepped without a remainder (a helper call).
-            int k = start;
-            for (int i = 0; i < SCRATCH_COUNT; i++) {
+            // The first choice, scratch(start), is r(start) (start is below 4): most allocations take it.
+            if (start != avoid && (taken & 1 << start) == 0) {
+                return start;
+            }
+            // From scratch(start + 1) round to scratch(start - 1), stepped without a remainder (a helper call).
+            int k = start + 1;
+            for (int i = 1; i < SCRATCH_COUNT; i++) {
                 int r = k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
                 if (r != avoid && (taken & 1 << r) == 0) {
                     return r;
@@ -310,7 +314,9 @@ final class OperandStack {
     private int heldMask(int limit) {
         int[] kinds = kind;
         int[] values = value;
-        int mask = 0;
+        // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
+        // are then known non-null in the loop, which checks only the bounds.
+        int mask = kinds.length - values.length;
         for (int s = 0; s < limit; s++) {
             if (kinds[s] == REGISTER) {
                 mask |= 1 << values[s];

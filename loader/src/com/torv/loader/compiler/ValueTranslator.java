@@ -32,6 +32,11 @@ final class ValueTranslator {
         this.longs = new LongArithmetic(compiler);
     }
 
+    /** See {@link IntArithmetic#flagsHold}. */
+    boolean flagsHold(int slot) {
+        return arithmetic.flagsHold(slot);
+    }
+
     /** See {@link IntArithmetic#maskedMaximum}. */
     int maskedMaximum(int slot) {
         return arithmetic.maskedMaximum(slot);
@@ -84,35 +89,41 @@ final class ValueTranslator {
             storeSlot(stack.depth + 1, local + 1, false);
             storeSlot(stack.depth, local, false);
         } else {
-            stack.pop(1);
-            storeSlot(stack.depth, local, typeCode == OperandStack.REFERENCE);
+            // pop(1) in line.
+            OperandStack operands = stack;
+            int s = operands.depth - 1;
+            operands.depth = s;
+            storeSlot(s, local, typeCode == OperandStack.REFERENCE);
         }
     }
 
     /** Moves the popped slot s into local's home; entries that still stand for the local are loaded first. */
     void storeSlot(int s, int local, boolean reference) {
-        stack.saveLocal(local);
-        byte kind = (byte) (reference ? 1 : 0);
-        if (compiler.localIsReference[local] != kind) {
-            compiler.localIsReference[local] = kind;
+        // The stack and the reference flags in locals: a store reads them several times.
+        OperandStack operands = stack;
+        operands.saveLocal(local);
+        byte[] references = compiler.localIsReference;
+        int kind = reference ? 1 : 0;
+        if (references[local] != kind) {
+            references[local] = (byte) kind;
             frame.localBitsKnown = false;
         }
-        boolean nonNull = reference && stack.type[s] >= 0;
-        int length = reference ? stack.type[s] : 0;
+        // A reference's type: 0 or more when it is known non-null, above 0 its array's length.
+        int type = reference ? operands.type[s] : -1;
         int home = frame.localRegister(local);
         if (home >= 0) {
-            if (stack.kind[s] != OperandStack.REGISTER || stack.value[s] != home) {
-                stack.materialize(s, home);
+            if (operands.kind[s] != OperandStack.REGISTER || operands.value[s] != home) {
+                operands.materialize(s, home);
             }
         } else {
-            frame.store(stack.entryRegister(s), frame.localOffset(local));
+            frame.store(operands.entryRegister(s), frame.localOffset(local));
         }
-        stack.dropLocal(local);
-        if (nonNull) {
-            stack.caches.addNonNull(local + 1);
-        }
-        if (length > 0) {
-            stack.caches.addLength(local + 1, length);
+        operands.dropLocal(local);
+        if (type >= 0) {
+            operands.caches.addNonNull(local + 1);
+            if (type > 0) {
+                operands.caches.addLength(local + 1, type);
+            }
         }
     }
 

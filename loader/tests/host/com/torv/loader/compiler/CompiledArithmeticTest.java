@@ -35,8 +35,8 @@ public class CompiledArithmeticTest {
         String[] methods = {
             "divideByFour", "remainderByFour", "divideByTwo", "remainderBy1024", "divideByMinimum",
             "remainderByMinimum", "divideByOne", "timesNine", "timesTen", "timesEight", "lowHalf", "clearLowThree",
-            "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew", "manyLocals",
-            "countedShifts",
+            "clearLowTen", "invert", "fiveMinus", "plusLarge", "orLarge", "square", "narrow", "increment", "oldAndNew",
+            "manyLocals", "countedShifts", "shiftedRightOperands", "shiftsNotTaken", "bitTests",
         };
         for (String name : methods) {
             for (int x : INTS) {
@@ -48,7 +48,9 @@ public class CompiledArithmeticTest {
 
     @Test
     public void binaryIntMethodsMatchTheJdk() {
-        String[] methods = {"shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts"};
+        String[] methods = {
+            "shift", "shiftRight", "divide", "remainder", "deep", "maskedShifts",
+        };
         int[] others = {1, -1, 2, 33, 31, 0x80000000, 7, -5};
         for (String name : methods) {
             for (int a : INTS) {
@@ -71,7 +73,8 @@ public class CompiledArithmeticTest {
         {"timesTen", "mov r1, #10", "mul r0, r4, r1"},
         {"timesEight", "lsl r0, r4, #3"},
         {"lowHalf", "lsl r0, r4, #16", "lsr r0, r0, #16"},
-        {"clearLowThree", "lsr r0, r4, #3", "lsl r0, r0, #3"},
+        {"clearLowThree", "bic r0, r4, #7"},
+        {"clearLowTen", "lsr r0, r4, #10", "lsl r0, r0, #10"},
         {"invert", "mvn r0, r4"},
         {"fiveMinus", "rsb r0, r4, #5"},
         {"increment", "mov r5, r4", "add r5, r5, #1000", "mov r0, r5"},
@@ -105,6 +108,49 @@ public class CompiledArithmeticTest {
             long masks = body.stream().filter(line -> line.matches("and \\w+, \\w+, #31")).count();
             assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), masks);
         }
+    }
+
+    /**
+     * A shift by a constant just before the operation that takes it as its
+     * right operand is that operation's shifted operand; the shifts of the
+     * other forms keep their own move.
+     */
+    @Test
+    public void shiftsFoldIntoTheOperationTakingThem() {
+        Object[][] methods = {
+            // method, the shifted operands of +, -, &, | and ^ (of another register: s * 3 is one of its own),
+            // the moves of a shift by a constant or a register
+            {"shiftedRightOperands", 5, 0},
+            {"shiftsNotTaken", 0, 8},
+        };
+        for (Object[] m : methods) {
+            List<String> body = CompilerFixture.body(
+                    fixture.listing(CompilerFixture.method(arith, (String) m[0], "(I)I")));
+            long folded = body.stream()
+                    .filter(line -> line.matches("(add|sub|and|orr|eor) \\w+, (\\w+), (?!\\2,)\\w+, (lsl|lsr|asr) #\\d+")).count();
+            long moves = body.stream().filter(line -> line.matches("(lsl|lsr|asr) \\w+, \\w+, (#\\d+|\\w+)")).count();
+            assertEquals(m[0] + ": " + body, ((Integer) m[1]).longValue(), folded);
+            assertEquals(m[0] + ": " + body, ((Integer) m[2]).longValue(), moves);
+        }
+        for (int x : INTS) {
+            for (long a : new long[] {x, (long) x << 17 ^ x, (long) x << 32 | 0x9E3779B9L}) {
+                Object want = expected("shiftsBesideLongs", new Class<?>[] {long.class}, a);
+                run("shiftsBesideLongs", "(J)J", (int) a, (int) (a >>> 32));
+                assertEquals("shiftsBesideLongs(" + a + ")", want, fixture.machine.result64());
+            }
+        }
+    }
+
+    /** (x & c) == 0 and != 0 take the flags of the and; the other tests keep their compare with 0. */
+    @Test
+    public void bitTestsUseTheFlagsOfTheAnd() {
+        List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(I)I")));
+        // The eleven ands with a constant or a register set the flags (the loop's too, whose backward test
+        // reads the register with the preemption test); (a & b) < 0 and b & -1, which is no and, compare.
+        long compares = body.stream().filter(line -> line.matches("cmp r\\d+, #0")).count();
+        long flagging = body.stream().filter(line -> line.matches("(ands|lsrs|lsls|bics) .*")).count();
+        assertEquals(body.toString(), 2, compares);
+        assertEquals(body.toString(), 11, flagging);
     }
 
     @Test
