@@ -159,6 +159,7 @@ public final class MarkSweepCollector implements HeapService, Uninterruptible {
 
     /** One full collection: roots, stacks, references, finalizers, sweep. */
     public static void collect() {
+        Heap.closeRun();
         Heap.borrowStackReserve();
         long start = SchedulerPort.currentTimeMicros();
         collections++;
