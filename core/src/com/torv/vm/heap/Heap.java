@@ -204,16 +204,17 @@ public final class Heap implements Uninterruptible {
                 free = RUN_CLEAR_AHEAD;
             }
             runEnd = top + free;
-            // Zeroed except word 0: the request and the run's first stretch.
-            RuntimeSupport.clearMemory(block + 4, size + free - 4);
+            // The request and the run's first stretch, word 0 too: whole
+            // granules clear fastest.
+            RuntimeSupport.clearMemory(block, size + free);
             return block;
         }
         // Zeroed except word 0. The usual sizes, one or two granules, take
         // straight stores (a loop costs several instructions a word); larger
-        // blocks (arrays, buffers) go to the C library's block stores,
-        // several words an instruction.
+        // blocks (arrays, buffers) go to the block clear, a granule an
+        // instruction.
         if (size > CLEAR_IN_LINE) {
-            RuntimeSupport.clearMemory(block + 4, size - 4);
+            RuntimeSupport.clearMemory(block, size);
         } else {
             int zero = 0;
             Memory.storeWord(block + 4, zero);
@@ -287,7 +288,7 @@ public final class Heap implements Uninterruptible {
             return 0;
         }
         used += n;
-        RuntimeSupport.clearMemory(block + 4, n - 4);
+        RuntimeSupport.clearMemory(block, n);
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
             Memory.storeWord(block + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
@@ -436,21 +437,26 @@ public final class Heap implements Uninterruptible {
         int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
         int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
         // The usual instance, of a class that can be instantiated, neither
-        // finalizable nor a throwable, with a usable size: one flag test.
-        if ((flags & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0
-                && size >= ObjectLayout.HEADER_SIZE) {
-            size = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        // finalizable nor a throwable: one flag test. Its size needs no test
+        // of its own on the run's side: a class's size is the header's or
+        // more, or negative for a class that is not usable, which rounds
+        // below any threshold (a granule at least).
+        if ((flags & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
+            int rounded = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
             int block = runTop;
-            if (size >= threshold && size <= runEnd - block) {
-                runTop = block + size;
-            } else {
+            if (rounded >= threshold && rounded <= runEnd - block) {
+                runTop = block + rounded;
+                Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+                return Memory.objectAt(block);
+            }
+            if (size >= ObjectLayout.HEADER_SIZE) {
                 block = allocate(size);
                 if (block == 0) {
                     block = slowPathOrThrow();
                 }
+                Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+                return Memory.objectAt(block);
             }
-            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
-            return Memory.objectAt(block);
         }
         if ((flags & CANNOT_INSTANTIATE) != 0) {
             pinMode = PIN_OFF;

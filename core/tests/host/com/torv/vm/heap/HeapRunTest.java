@@ -3,6 +3,7 @@ package com.torv.vm.heap;
 import com.torv.vm.layout.ObjectLayout;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertTrue;
+import static org.junit.Assert.fail;
 
 import java.util.List;
 import org.junit.Test;
@@ -117,6 +118,24 @@ public class HeapRunTest {
         assertEquals(start + 64, heap.address(Heap.allocObject(heap.objectClass)));
         assertEquals(List.of(start + 96), heap.freeList());
         assertEquals(pinned - 32 - (start + 96), HeapBlocks.freeSize(start + 96));
+    }
+
+    @Test
+    public void aClassThatIsNotUsableIsRefusedWithARunOpen() {
+        int start = HeapChunk.start(heap.initialChunk);
+        Heap.allocObject(heap.objectClass);
+        int[] sizes = {-1, -2, Integer.MIN_VALUE};
+        for (int size : sizes) {
+            int cls = heap.cls(ObjectLayout.ACC_PUBLIC, size, heap.objectClass);
+            int free = Heap.freeMemory();
+            try {
+                Heap.allocObject(cls);
+                fail("allocated an instance of size " + size);
+            } catch (NoClassDefFoundError e) {
+                assertEquals(free, Heap.freeMemory());
+            }
+        }
+        assertEquals("the run goes on", start + 32, heap.address(Heap.allocObject(heap.objectClass)));
     }
 
     private static int freeBytes(List<Integer> blocks) {
