@@ -432,40 +432,52 @@ public final class Heap implements Uninterruptible {
      * new: an instance of a class (r0 = its class record). The usual
      * instance is carved from the current run in line (allocate's first
      * case, written out): the run is zeroed, so only word 0 is stored.
+     * Everything else is allocObjectOutOfRun's, which keeps this frame
+     * small; the refusals are thrown and a Throwable's trace is filled
+     * here, so that both start at this frame's caller.
      */
     public static Object allocObject(int cls) {
-        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
-        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
         // The usual instance, of a class that can be instantiated, neither
         // finalizable nor a throwable: one flag test. Its size needs no test
-        // of its own on the run's side: a class's size is the header's or
-        // more, or negative for a class that is not usable, which rounds
-        // below any threshold (a granule at least).
-        if ((flags & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
-            int rounded = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        // of its own: a class's size is the header's or more, or negative
+        // for a class that is not usable, which rounds below any threshold
+        // (a granule at least).
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS)
+                & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
+            int size = (Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE) + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
             int block = runTop;
-            if (rounded >= threshold && rounded <= runEnd - block) {
-                runTop = block + rounded;
-                Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
-                return Memory.objectAt(block);
-            }
-            if (size >= ObjectLayout.HEADER_SIZE) {
-                block = allocate(size);
-                if (block == 0) {
-                    block = slowPathOrThrow();
-                }
+            if (size >= threshold && size <= runEnd - block) {
+                runTop = block + size;
                 Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
                 return Memory.objectAt(block);
             }
         }
-        if ((flags & CANNOT_INSTANTIATE) != 0) {
+        Object object = allocObjectOutOfRun(cls);
+        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        if (object == null) {
             pinMode = PIN_OFF;
-            throw new Error();
-        }
-        if (size < ObjectLayout.HEADER_SIZE) {
+            if ((flags & CANNOT_INSTANTIATE) != 0) {
+                throw new Error();
+            }
             // A loaded class that is not usable carries a negative size.
-            pinMode = PIN_OFF;
             throw new NoClassDefFoundError();
+        }
+        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
+            fillStackTrace(object);
+        }
+        return object;
+    }
+
+    /**
+     * allocObject when the current run cannot take the instance: the
+     * search, the slow path, the finalizable classes; null for a class that
+     * cannot be instantiated or is not usable.
+     */
+    private static Object allocObjectOutOfRun(int cls) {
+        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
+        if ((flags & CANNOT_INSTANTIATE) != 0 || size < ObjectLayout.HEADER_SIZE) {
+            return null;
         }
         int block = allocate(size);
         if (block == 0) {
@@ -476,11 +488,7 @@ public final class Heap implements Uninterruptible {
         } else {
             initObject(block, cls, flags);
         }
-        Object object = Memory.objectAt(block);
-        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
-            fillStackTrace(object);
-        }
-        return object;
+        return Memory.objectAt(block);
     }
 
     /** newarray and anewarray: r0 = length, r1 = the array class. */
