@@ -63,6 +63,8 @@ public final class Heap implements Uninterruptible {
      * change to the free list and every walk of a chunk closes the run
      * first (closeRun), which puts the rest back there as a free block, so
      * the list is as the search left it. No run: all three are equal.
+     * threshold, runTop and runEnd stay declared together in that order:
+     * compiled code's new loads the three words with one instruction.
      */
     static int runTop;
     static int runEnd;

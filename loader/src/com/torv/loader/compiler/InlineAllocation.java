@@ -15,64 +15,53 @@ import com.torv.vm.layout.ObjectLayout;
 /**
  * new in line for a plain class (neither abstract, finalizable nor a
  * throwable): the instance is carved from the heap's current run
- * (Heap.runTop, runEnd and threshold, the test of Heap.allocObject),
- * with the class record in r0 and r1-r3, ip and lr free; when the run
- * cannot take it, or the class's size is no longer the one compiled in (a
- * class whose compilation failed later carries a negative one), the
- * allocator is called as before, under the reference map the caller
- * recorded.
+ * (Heap.threshold, runTop and runEnd, adjacent in that order, and the test
+ * of Heap.allocObject), with the class record in r0 and r1-r3, ip and lr
+ * free; when the run cannot take it the allocator is called as before,
+ * under the reference map the caller recorded. A class outside the image
+ * is also tested for the size compiled in: one whose compilation fails
+ * later carries a negative size, which the allocator refuses.
  *
  * <pre>
- * ldr ip, =runTop; ldr r1, [ip]; ldr r2, [ip, #end]; ldr r3, [ip, #threshold]
- * sub r2, r2, r1; cmp r3, #size; movgt r2, #0                 room, none under the threshold
- * ldr r3, [r0, #instance size]; cmp r3, #bytes; movne r2, #0  the size compiled in
- * cmp r2, #size; ldrge r3, [r0, #type block]; strge r3, [r1]
- * addge r3, r1, #size; strge r3, [ip]; movge r0, r1; bllt Heap.allocObject
+ * ldr ip, =threshold; ldmia ip, {r1, r2, r3}; sub r3, r3, r2   r1 threshold, r2 top, r3 room
+ * cmp r1, #size; movgt r3, #0                                 no room under the threshold
+ * (ldr r1, [r0, #instance size]; cmp r1, #bytes; movne r3, #0)  outside the image
+ * cmp r3, #size; ldrge r1, [r0, #type block]; strge r1, [r2]
+ * addge r1, r2, #size; strge r1, [ip, #4]; movge r0, r2; bllt Heap.allocObject
  * </pre>
  *
  * The run is zeroed, so word 0 is the only store into the object. Green
  * threads switch only at preemption points, so nothing runs between the
- * loads and the stores. Without the heap's statics (an image without
- * them, or at offsets out of reach of one base) every new calls the
+ * loads and the stores. Without the heap's statics in that order (an
+ * image without them, or statics reached through r9) every new calls the
  * allocator.
  */
 final class InlineAllocation {
     /**
      * What one new may emit beyond the code estimate's allowance for its
-     * three bytes: the class record's load with its literal (3 words) and
-     * the sequence above with its literal (18 words).
+     * three bytes: the class record's load with its literal (2 words) and
+     * the sequence above with its literal (16 words).
      */
-    static final int EXCESS_BYTES = 21 * 4 - 3 * BackEnd.BYTES_PER_BYTECODE_BYTE;
+    static final int EXCESS_BYTES = 18 * 4 - 3 * BackEnd.BYTES_PER_BYTECODE_BYTE;
 
     private static final String HEAP = "com.torv.vm.heap.Heap";
     /** Instances up to this size are carved in line: every granule multiple up to it is an immediate. */
     private static final int LARGEST = 1020;
 
-    /** The static address of Heap.runTop, or 0 for none; the other two statics by their distance from it. */
-    private int runTop;
-    private int endOffset;
-    private int thresholdOffset;
+    /** The static address of Heap.threshold, runTop and runEnd following it; 0 for none. */
+    private int threshold;
 
     /** Looks the heap's run statics up for the classes about to be compiled. */
     void prepare() {
-        runTop = 0;
+        threshold = 0;
         int heap = ClassRegistry.findClass(HEAP, true);
         if (heap == 0) {
             return;
         }
-        int top = intStatic(heap, "runTop");
-        int end = intStatic(heap, "runEnd");
-        int threshold = intStatic(heap, "threshold");
-        if (top == 0 || end == 0 || threshold == 0 || !reachable(end - top) || !reachable(threshold - top)) {
-            return;
+        int first = intStatic(heap, "threshold");
+        if (first != 0 && intStatic(heap, "runTop") == first + 4 && intStatic(heap, "runEnd") == first + 8) {
+            threshold = first;
         }
-        runTop = top;
-        endOffset = end - top;
-        thresholdOffset = threshold - top;
-    }
-
-    private static boolean reachable(int offset) {
-        return offset > -4096 && offset < 4096;
     }
 
     /** The address of an int static the class declares, 0 when there is none or it is not a plain static. */
@@ -91,7 +80,7 @@ final class InlineAllocation {
 
     /** Whether new of the class is emitted in line. */
     boolean applies(int cls) {
-        if (runTop == 0) {
+        if (threshold == 0) {
             return false;
         }
         int flags = ClassRegistry.flagsOf(cls);
@@ -114,22 +103,22 @@ final class InlineAllocation {
         int ip = ArmEncoder.IP;
         int al = ArmEncoder.AL;
         int ge = ArmEncoder.GE;
-        BackEnd.loadLiteral(ip, runTop, BackEnd.LITERAL_STATIC);
-        ArmAssembler.transfer(ArmEncoder.LDR, r1, ip, 0);
-        ArmAssembler.transfer(ArmEncoder.LDR, r2, ip, endOffset);
-        ArmAssembler.transfer(ArmEncoder.LDR, r3, ip, thresholdOffset);
-        ArmAssembler.dataRegister(al, ArmEncoder.SUB, r2, r2, r1);
+        BackEnd.loadLiteral(ip, threshold, BackEnd.LITERAL_STATIC);
+        ArmAssembler.transferMultiple(ArmEncoder.LDMIA, ip, 1 << r1 | 1 << r2 | 1 << r3);
+        ArmAssembler.dataRegister(al, ArmEncoder.SUB, r3, r3, r2);
+        ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r1, size);
+        ArmAssembler.dataImmediate(ArmEncoder.GT, ArmEncoder.MOV, r3, 0, 0);
+        if (!MemberLookup.isImageClass(cls)) {
+            ArmAssembler.transfer(ArmEncoder.LDR, r1, r0, ObjectLayout.CLASS_INSTANCE_SIZE);
+            ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r1, bytes);
+            ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r3, 0, 0);
+        }
         ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r3, size);
-        ArmAssembler.dataImmediate(ArmEncoder.GT, ArmEncoder.MOV, r2, 0, 0);
-        ArmAssembler.transfer(ArmEncoder.LDR, r3, r0, ObjectLayout.CLASS_INSTANCE_SIZE);
-        ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r3, bytes);
-        ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r2, 0, 0);
-        ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r2, size);
-        conditional(ArmEncoder.LDR, r3, r0, ObjectLayout.CLASS_TYPE_BLOCK);
-        conditional(ArmEncoder.STR, r3, r1, 0);
-        ArmAssembler.dataImmediate(ge, ArmEncoder.ADD, r3, r1, size);
-        conditional(ArmEncoder.STR, r3, ip, 0);
-        ArmAssembler.dataRegister(ge, ArmEncoder.MOV, r0, 0, r1);
+        conditional(ArmEncoder.LDR, r1, r0, ObjectLayout.CLASS_TYPE_BLOCK);
+        conditional(ArmEncoder.STR, r1, r2, 0);
+        ArmAssembler.dataImmediate(ge, ArmEncoder.ADD, r1, r2, size);
+        conditional(ArmEncoder.STR, r1, ip, 4);
+        ArmAssembler.dataRegister(ge, ArmEncoder.MOV, r0, 0, r2);
         CompiledFrame.callEntry(ArmEncoder.LT, RuntimeEntries.ALLOC_OBJECT);
     }
 
