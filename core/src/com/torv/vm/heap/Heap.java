@@ -40,7 +40,7 @@ public final class Heap implements Uninterruptible {
     private static final int PIN_COUNT_MASK = 0xF0;
     private static final int MARK_BITS = 3;
     private static final int MARK_IMMOVABLE_BIT = 2;
-    /** Blocks up to this size are zeroed word by word; the call to the C library costs more for them. */
+    /** Blocks up to this size are zeroed word by word; the call to the block clear costs more for them. */
     private static final int CLEAR_IN_LINE = 64;
     /** A run is zeroed this many bytes ahead of its requests (a memory clear is cheaper by the kilobyte). */
     private static final int RUN_CLEAR_AHEAD = 1024;
@@ -62,7 +62,8 @@ public final class Heap implements Uninterruptible {
      * runLink is the link cell the block was on (0 = the list head); every
      * change to the free list and every walk of a chunk closes the run
      * first (closeRun), which puts the rest back there as a free block, so
-     * the list is as the search left it. No run: all three are equal.
+     * the list is as the search left it. No run: runTop, runEnd and
+     * runLimit are equal.
      * threshold, runTop and runEnd stay declared together in that order:
      * compiled code's new loads the three words with one instruction.
      */
