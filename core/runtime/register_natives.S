@@ -56,14 +56,38 @@ entry RuntimeSupport.copyMemoryBackward
 endentry RuntimeSupport.copyMemoryBackward
 
 /*
- * r0 = destination, r1 = byte count, any alignment and any count (0 too):
- * the C library's memset, which stores several words an instruction. A leaf
- * that allocates nothing and is no safepoint: compiled code calls it as the
- * runtime entry of a loop that clears an array (the address an element's,
- * aligned to its size only), the heap for new blocks. Clobbers r0-r3, ip.
+ * r0 = destination, r1 = byte count, any alignment and any count (0 too).
+ * A leaf that allocates nothing and is no safepoint: compiled code calls it
+ * as the runtime entry of a loop that clears an array (the address an
+ * element's, aligned to its size only), the heap for new blocks and runs.
+ * Clobbers r0-r3, ip; r4-r8 are saved on the stack for the stores.
+ *
+ * The heap's requests, a word-aligned address and whole 32-byte granules,
+ * take one eight-register store a granule (the C library's memset stores
+ * a word or two an instruction on this core); everything else goes to
+ * memset.
  */
 entry RuntimeSupport.clearMemory
-        mov     r2, r1
+        tst     r1, #31
+        tsteq   r0, #3
+        bne     2f
+        push    {r4-r8}
+        mov     r2, #0
+        mov     r3, #0
+        mov     r4, #0
+        mov     r5, #0
+        mov     r6, #0
+        mov     r7, #0
+        mov     r8, #0
+        mov     ip, #0
+        subs    r1, r1, #32
+        blt     1f
+0:      stmia   r0!, {r2-r8, ip}
+        subs    r1, r1, #32
+        bge     0b
+1:      pop     {r4-r8}
+        bx      lr
+2:      mov     r2, r1
         mov     r1, #0
         b       memset
 endentry RuntimeSupport.clearMemory

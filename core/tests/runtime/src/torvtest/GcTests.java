@@ -39,6 +39,7 @@ public final class GcTests {
         longList(c);
         arrays(c);
         freshBlocksZeroed(c);
+        heldInLocals(c);
         strings(c);
         deepRecursion(c);
         threads(c);
@@ -124,9 +125,10 @@ public final class GcTests {
             }
         }
         c.check(zero, "blocks reused after a collection start zeroed");
-        int[] words = new int[6];
+        // Word counts and whole granules at a word address (the heap's).
+        int[] words = new int[20];
         int first = com.torv.vm.Memory.addressOf(words) + com.torv.vm.layout.ObjectLayout.ARRAY_ELEMENTS + 4;
-        int[] counts = {0, 4, 8};
+        int[] counts = {0, 4, 8, 32, 64};
         for (int k = 0; k < counts.length; k++) {
             for (int i = 0; i < words.length; i++) {
                 words[i] = i + 1;
@@ -139,6 +141,30 @@ public final class GcTests {
             }
             c.check(exact, "a block clear of " + counts[k] + " bytes writes exactly those");
         }
+    }
+
+    /**
+     * Objects held only in locals (registers) while the next allocation
+     * ends the allocator's run or collects; the arrays between them vary in
+     * size, so runs end at every offset, and their elements start at zero.
+     */
+    private static void heldInLocals(Checks c) {
+        int start = com.torv.vm.heap.MarkSweepCollector.collections();
+        boolean right = true;
+        for (int i = 0; i < 30000 && right; i++) {
+            Node a = new Node(null, null, i);
+            Node b = new Node(a, null, i + 1);
+            int[] between = new int[i % 45];
+            Node d = new Node(a, b, i + 2);
+            right = d.left == a && d.right == b && b.left == a && a.left == null && b.right == null
+                    && a.value == i && b.value == i + 1 && d.value == i + 2 && between.length == i % 45
+                    && (between.length == 0 || between[between.length - 1] == 0);
+            if (between.length > 0) {
+                between[between.length - 1] = -1;
+            }
+        }
+        c.check(right, "objects held in locals across allocations keep their fields");
+        c.check(com.torv.vm.heap.MarkSweepCollector.collections() > start, "and collections ran among them");
     }
 
     private static void arrays(Checks c) {

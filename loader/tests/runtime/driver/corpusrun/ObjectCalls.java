@@ -1,6 +1,7 @@
 package corpusrun;
 
 import fixture.compiler.Abstract;
+import fixture.compiler.Allocations;
 import fixture.compiler.Animal;
 import fixture.compiler.Bird;
 import fixture.compiler.Frames;
@@ -23,6 +24,7 @@ public final class ObjectCalls {
 
     public static void run(Results r) {
         allocationAndFields(r);
+        allocations(r);
         arrays(r);
         calls(r);
         typeChecks(r);
@@ -56,6 +58,19 @@ public final class ObjectCalls {
             r.line("Objects.fields(null) = " + Objects.fields(null));
         } catch (RuntimeException e) {
             threw(r, "Objects.fields(null)", e);
+        }
+    }
+
+    /**
+     * At the largest counts, chain keeps a fair part of the small heap live
+     * and mixed collects (and compacts) there many times.
+     */
+    private static void allocations(Results r) {
+        int[] chains = {0, 1, 2, 3, 100, 600};
+        int[] mixes = {0, 1, 2, 3, 100, 4000};
+        for (int i = 0; i < chains.length; i++) {
+            r.line("Allocations.chain(" + chains[i] + ") = " + Allocations.chain(chains[i]));
+            r.line("Allocations.mixed(" + mixes[i] + ") = " + Allocations.mixed(mixes[i]));
         }
     }
 

@@ -113,6 +113,7 @@ public final class Compactor implements HeapService, Uninterruptible {
 
     /** One compaction; the heap must have been collected just before. */
     public static void compact() {
+        Heap.closeRun();
         movedObjects = 0;
         heldObjects = 0;
         Heap.borrowStackReserve();

@@ -13,6 +13,7 @@ final class FreeListBuilder implements Uninterruptible {
 
     /** Starts a new free list. */
     static void begin() {
+        Heap.closeRun();
         Heap.freeHead = Heap.sentinel;
         rebuildLast = 0;
         rebuildFree = 0;

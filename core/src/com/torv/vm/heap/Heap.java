@@ -9,7 +9,8 @@ import com.torv.vm.natives.RuntimeSupport;
 
 /**
  * The Java heap: chunks of memory from the port layer, one address-ordered
- * free list of 32-byte granular blocks (see {@link HeapBlocks}), object and
+ * free list of 32-byte granular blocks (see {@link HeapBlocks}) with the
+ * current run of the allocator off it (see {@link #runTop}), object and
  * array creation for compiled code, escalation to the collector and the
  * compactor when memory runs short, pinned allocation and the finalization
  * list. The chunks are listed in {@link HeapChunkList}; {@link HeapChunks}
@@ -39,8 +40,10 @@ public final class Heap implements Uninterruptible {
     private static final int PIN_COUNT_MASK = 0xF0;
     private static final int MARK_BITS = 3;
     private static final int MARK_IMMOVABLE_BIT = 2;
-    /** Blocks up to this size are zeroed word by word; the call to the C library costs more for them. */
+    /** Blocks up to this size are zeroed word by word; the call to the block clear costs more for them. */
     private static final int CLEAR_IN_LINE = 64;
+    /** A run is zeroed this many bytes ahead of its requests (a memory clear is cheaper by the kilobyte). */
+    private static final int RUN_CLEAR_AHEAD = 1024;
     private static final int CANNOT_INSTANTIATE = ObjectLayout.ACC_INTERFACE | ObjectLayout.ACC_ABSTRACT;
 
     // Heap globals. Blocks are addresses; the collector and the compactor
@@ -50,7 +53,26 @@ public final class Heap implements Uninterruptible {
     /** The free block whose link the last ordinary search stopped at; 0 = the list head. */
     static int rover;
     static int threshold;
+    /**
+     * The current run: the rest of the block the last ordinary search took
+     * its request from, taken off the free list whole, so that the next
+     * requests of at least the threshold are carved from its low end by a
+     * bump of runTop, exactly where the search would have put them. Bytes
+     * below runEnd are zero; runEnd is at most runLimit, the block's end.
+     * runLink is the link cell the block was on (0 = the list head); every
+     * change to the free list and every walk of a chunk closes the run
+     * first (closeRun), which puts the rest back there as a free block, so
+     * the list is as the search left it. No run: runTop, runEnd and
+     * runLimit are equal.
+     * threshold, runTop and runEnd stay declared together in that order:
+     * compiled code's new loads the three words with one instruction.
+     */
+    static int runTop;
+    static int runEnd;
+    static int runLimit;
+    static int runLink;
     static int pinMode;
+    /** Bytes in use, the whole open run included. */
     static int used;
     static int total;
     static int lastFailedSize;
@@ -75,6 +97,10 @@ public final class Heap implements Uninterruptible {
         freeHead = sentinel;
         rover = 0;
         threshold = UNKNOWN;
+        runTop = 0;
+        runEnd = 0;
+        runLimit = 0;
+        runLink = 0;
         pinMode = PIN_OFF;
         used = 0;
         total = 0;
@@ -102,22 +128,36 @@ public final class Heap implements Uninterruptible {
     // --- the free-list search -------------------------------------------------
 
     /**
-     * Takes a block of at least size bytes (size at least 1) from the free
-     * list, or answers 0. The block is zeroed except word 0, which the
-     * caller sets.
+     * Takes a block of at least size bytes (size at least 1), or answers 0.
+     * The block is zeroed except word 0, which the caller sets.
      *
-     * Written for the ordinary request, which every new pays for: the size
-     * is rounded in place and the locals are few enough to live in
-     * registers (the compiler inlines no calls, so the helpers of
-     * HeapBlocks are written out); a pinned request leaves for
-     * allocatePinned.
+     * First fit in address order, at the low end of the block: a request
+     * of at least the threshold continues in the current run when it fits
+     * there (every block before the run is smaller than the threshold), any
+     * other closes the run and searches the list. Written for the ordinary
+     * request: the size is rounded in place and the locals are few enough
+     * to live in registers (the compiler inlines no calls, so the helpers
+     * of HeapBlocks are written out); a pinned request leaves for
+     * allocatePinned. allocObject and allocArray carry the run's bump in
+     * line and come here when it does not apply.
      */
     static int allocate(int size) {
         if (size > HeapBlocks.MAX_BLOCK) {
+            closeRun();
             return searchFailed(HeapBlocks.MAX_BLOCK);
         }
         // HeapBlocks.round.
         size = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        int block = runTop;
+        if (size >= threshold && size <= runLimit - block) {
+            int top = block + size;
+            if (top - runEnd > 0) {
+                clearRunTo(top);
+            }
+            runTop = top;
+            return block;
+        }
+        closeRun();
         // Every block before the rover is smaller than the threshold. If
         // statements rather than conditional expressions, and block is also
         // the block taken: each value goes straight into its local's
@@ -126,7 +166,6 @@ public final class Heap implements Uninterruptible {
         if (size >= threshold) {
             link = rover;
         }
-        int block;
         if (link == 0) {
             block = freeHead;
         } else {
@@ -148,32 +187,37 @@ public final class Heap implements Uninterruptible {
             return searchFailed(size);
         }
         threshold = size;
-        // Ordinary placement: the low end; the rest stays linked where the
-        // block was (HeapBlocks.makeFree and the link update). next becomes
-        // the rest once the old link is stored in it.
+        rover = link;
+        // The block leaves the list whole (the link update); the request
+        // takes its low end and the rest becomes the run.
         int next = Memory.loadWord(block + HeapBlocks.FREE_NEXT);
-        if (free != size) {
-            Memory.storeWord(block + size + HeapBlocks.FREE_NEXT, next);
-            next = block + size;
-            Memory.storeWord(next, next + HeapBlocks.FREE_MARK_OFFSET);
-            Memory.storeWord(next + ObjectLayout.HEADER_WORD, 0);
-            // The size left, in its local first: a store of a local takes no add for its address.
-            free -= size;
-            Memory.storeWord(next + HeapBlocks.FREE_SIZE, free);
-        }
         if (link == 0) {
             freeHead = next;
         } else {
             Memory.storeWord(link + HeapBlocks.FREE_NEXT, next);
         }
-        rover = link;
-        used += size;
+        used += free;
+        if (free != size) {
+            runLink = link;
+            int top = block + size;
+            runTop = top;
+            runLimit = block + free;
+            free -= size;
+            if (free > RUN_CLEAR_AHEAD) {
+                free = RUN_CLEAR_AHEAD;
+            }
+            runEnd = top + free;
+            // The request and the run's first stretch, word 0 too: whole
+            // granules clear fastest.
+            RuntimeSupport.clearMemory(block, size + free);
+            return block;
+        }
         // Zeroed except word 0. The usual sizes, one or two granules, take
         // straight stores (a loop costs several instructions a word); larger
-        // blocks (arrays, buffers) go to the C library's block stores,
-        // several words an instruction.
+        // blocks (arrays, buffers) go to the block clear, a granule an
+        // instruction.
         if (size > CLEAR_IN_LINE) {
-            RuntimeSupport.clearMemory(block + 4, size - 4);
+            RuntimeSupport.clearMemory(block, size);
         } else {
             int zero = 0;
             Memory.storeWord(block + 4, zero);
@@ -197,6 +241,44 @@ public final class Heap implements Uninterruptible {
         return block;
     }
 
+    /** Zeroes the run from runEnd to top (within the run) and a stretch beyond it. */
+    private static void clearRunTo(int top) {
+        int end = runLimit;
+        if (end - top > RUN_CLEAR_AHEAD) {
+            end = top + RUN_CLEAR_AHEAD;
+        }
+        RuntimeSupport.clearMemory(runEnd, end - runEnd);
+        runEnd = end;
+    }
+
+    /**
+     * Puts the rest of the current run back on the free list as a free
+     * block, where its block was taken from, and ends the run. The free
+     * list and the chunks' walks are then as if every request had been
+     * split off a listed block. Called before anything reads or changes
+     * the free list or walks a chunk, and when pinned allocation starts.
+     */
+    static void closeRun() {
+        int top = runTop;
+        int rest = runLimit - top;
+        if (rest != 0) {
+            int link = runLink;
+            int next;
+            if (link == 0) {
+                next = freeHead;
+                freeHead = top;
+            } else {
+                next = HeapBlocks.next(link);
+                HeapBlocks.setNext(link, top);
+            }
+            HeapBlocks.makeFree(top, rest, next);
+            used -= rest;
+        }
+        runTop = 0;
+        runEnd = 0;
+        runLimit = 0;
+    }
+
     /**
      * allocate for a pinned request of n bytes (rounded), the search
      * starting after link at block as an ordinary one would: the block
@@ -209,7 +291,7 @@ public final class Heap implements Uninterruptible {
             return 0;
         }
         used += n;
-        RuntimeSupport.clearMemory(block + 4, n - 4);
+        RuntimeSupport.clearMemory(block, n);
         if (pinMode == PIN_NEXT) {
             pinMode = PIN_OFF;
             Memory.storeWord(block + ObjectLayout.HEADER_WORD, PIN_COUNT_ONE);
@@ -284,6 +366,7 @@ public final class Heap implements Uninterruptible {
      * off (the caller throws the preallocated error).
      */
     static int allocSlowPath() {
+        closeRun();
         borrowStackReserve();
         int mode = pinMode;
         int failed = lastFailedSize;
@@ -323,6 +406,7 @@ public final class Heap implements Uninterruptible {
     }
 
     private static int retry(int mode, int failed) {
+        closeRun();
         pinMode = mode;
         if (failed >= total - used) {
             return 0;
@@ -347,29 +431,56 @@ public final class Heap implements Uninterruptible {
 
     // --- objects and arrays ---------------------------------------------------
 
-    /** new: an instance of a class (r0 = its class record). */
+    /**
+     * new: an instance of a class (r0 = its class record). The usual
+     * instance is carved from the current run in line (allocate's first
+     * case, written out): the run is zeroed, so only word 0 is stored.
+     * Everything else is allocObjectOutOfRun's, which keeps this frame
+     * small; the refusals are thrown and a Throwable's trace is filled
+     * here, so that both start at this frame's caller.
+     */
     public static Object allocObject(int cls) {
+        // The usual instance, of a class that can be instantiated, neither
+        // finalizable nor a throwable: one flag test. Its size needs no test
+        // of its own: a class's size is the header's or more, or negative
+        // for a class that is not usable, which rounds below any threshold
+        // (a granule at least).
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS)
+                & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0) {
+            int size = (Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE) + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+            int block = runTop;
+            if (size >= threshold && size <= runEnd - block) {
+                runTop = block + size;
+                Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
+                return Memory.objectAt(block);
+            }
+        }
+        Object object = allocObjectOutOfRun(cls);
+        int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
+        if (object == null) {
+            pinMode = PIN_OFF;
+            if ((flags & CANNOT_INSTANTIATE) != 0) {
+                throw new Error();
+            }
+            // A loaded class that is not usable carries a negative size.
+            throw new NoClassDefFoundError();
+        }
+        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
+            fillStackTrace(object);
+        }
+        return object;
+    }
+
+    /**
+     * allocObject when the current run cannot take the instance: the
+     * search, the slow path, the finalizable classes; null for a class that
+     * cannot be instantiated or is not usable.
+     */
+    private static Object allocObjectOutOfRun(int cls) {
         int flags = Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS);
         int size = Memory.loadWord(cls + ObjectLayout.CLASS_INSTANCE_SIZE);
-        // The usual instance, of a class that can be instantiated, neither
-        // finalizable nor a throwable, with a usable size: one flag test.
-        if ((flags & (CANNOT_INSTANTIATE | ObjectLayout.CLASS_FINALIZABLE | ObjectLayout.CLASS_THROWABLE)) == 0
-                && size >= ObjectLayout.HEADER_SIZE) {
-            int block = allocate(size);
-            if (block == 0) {
-                block = slowPathOrThrow();
-            }
-            Memory.storeWord(block, Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK));
-            return Memory.objectAt(block);
-        }
-        if ((flags & CANNOT_INSTANTIATE) != 0) {
-            pinMode = PIN_OFF;
-            throw new Error();
-        }
-        if (size < ObjectLayout.HEADER_SIZE) {
-            // A loaded class that is not usable carries a negative size.
-            pinMode = PIN_OFF;
-            throw new NoClassDefFoundError();
+        if ((flags & CANNOT_INSTANTIATE) != 0 || size < ObjectLayout.HEADER_SIZE) {
+            return null;
         }
         int block = allocate(size);
         if (block == 0) {
@@ -380,11 +491,7 @@ public final class Heap implements Uninterruptible {
         } else {
             initObject(block, cls, flags);
         }
-        Object object = Memory.objectAt(block);
-        if ((flags & ObjectLayout.CLASS_THROWABLE) != 0 && !preallocating) {
-            fillStackTrace(object);
-        }
-        return object;
+        return Memory.objectAt(block);
     }
 
     /** newarray and anewarray: r0 = length, r1 = the array class. */
@@ -400,9 +507,16 @@ public final class Heap implements Uninterruptible {
             pinMode = PIN_OFF;
             throw new OutOfMemoryError();
         }
-        int block = allocate(ObjectLayout.ARRAY_ELEMENTS + (length << shift));
-        if (block == 0) {
-            block = slowPathOrThrow();
+        // The current run in line, as in allocObject.
+        int size = (ObjectLayout.ARRAY_ELEMENTS + (length << shift) + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
+        int block = runTop;
+        if (size >= threshold && size <= runEnd - block) {
+            runTop = block + size;
+        } else {
+            block = allocate(size);
+            if (block == 0) {
+                block = slowPathOrThrow();
+            }
         }
         Memory.storeWord(block, typeBlock);
         Memory.storeWord(block + ObjectLayout.ARRAY_LENGTH, length);
@@ -531,6 +645,7 @@ public final class Heap implements Uninterruptible {
 
     /** Persistent pinned placement on or off; answers whether it was on. */
     public static boolean setPinnedAllocation(boolean on) {
+        closeRun();
         boolean was = pinMode == PIN_PERSISTENT;
         pinMode = on ? PIN_PERSISTENT : PIN_OFF;
         return was;
@@ -538,6 +653,7 @@ public final class Heap implements Uninterruptible {
 
     /** The next allocation is placed in a pinned chunk and carries pin count 1. */
     public static void pinNextAllocation() {
+        closeRun();
         pinMode = PIN_NEXT;
     }
 
@@ -549,6 +665,7 @@ public final class Heap implements Uninterruptible {
     }
 
     public static void restorePinning(int mode) {
+        closeRun();
         pinMode = mode;
     }
 
@@ -603,6 +720,7 @@ public final class Heap implements Uninterruptible {
 
     /** For the paths that compact next anyway. */
     static void collectOnly() {
+        closeRun();
         if (collector != null) {
             collector.perform();
         }
@@ -610,6 +728,7 @@ public final class Heap implements Uninterruptible {
 
     /** Runs the registered compactor, if any. */
     static void compact() {
+        closeRun();
         if (compactor != null) {
             compactor.perform();
         }
@@ -617,7 +736,7 @@ public final class Heap implements Uninterruptible {
 
     /** Collects and compacts unless more than percent of the heap is free (100 or more: always). */
     public static void collectIfFreeBelow(int percent) {
-        if (percent < 100 && total > 0 && (long) (total - used) * 100 / total > percent) {
+        if (percent < 100 && total > 0 && (long) freeMemory() * 100 / total > percent) {
             return;
         }
         collectOnly();
@@ -660,8 +779,9 @@ public final class Heap implements Uninterruptible {
         return Memory.loadWord(Memory.loadWord(object + ObjectLayout.TYPE_BLOCK) + ObjectLayout.TB_CLASS);
     }
 
+    /** The open run's rest is free. */
     public static int freeMemory() {
-        return total - used;
+        return total - used + (runLimit - runTop);
     }
 
     public static int totalMemory() {

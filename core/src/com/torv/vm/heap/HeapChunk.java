@@ -91,12 +91,14 @@ final class HeapChunk implements Uninterruptible {
 
     /** The first block lies free and reaches the chunk's end: nothing lives in the chunk. */
     static boolean isEmpty(int chunk) {
+        Heap.closeRun();
         int first = start(chunk);
         return HeapBlocks.isFree(first) && HeapBlocks.freeSize(first) == size(chunk);
     }
 
     /** Bytes of the chunk taken by objects, by a walk over its blocks. */
     static int usedBytes(int chunk) {
+        Heap.closeRun();
         int used = 0;
         int end = end(chunk);
         for (int block = start(chunk); block < end; ) {

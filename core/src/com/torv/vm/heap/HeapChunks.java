@@ -9,8 +9,9 @@ import com.torv.vm.Uninterruptible;
  * to the port layer: empty ones after a full collection, a named one after
  * collection and compaction have emptied it, every one at VM stop.
  *
- * Works on the heap's free list and counters in {@link Heap} and on the list
- * of chunk records in {@link HeapChunkList}; like the allocator, it runs
+ * Works on the heap's free list and counters in {@link Heap} (closing the
+ * allocator's current run first) and on the list of chunk records in
+ * {@link HeapChunkList}; like the allocator, it runs
  * without preemption points.
  */
 public final class HeapChunks implements Uninterruptible {
@@ -56,6 +57,7 @@ public final class HeapChunks implements Uninterruptible {
         if (memory <= 0 || size <= 0) {
             return false;
         }
+        Heap.closeRun();
         int first = (memory + HeapChunk.RECORD_SIZE + HeapBlocks.GRANULE - 1) & -HeapBlocks.GRANULE;
         int usable = (memory + size - first) & -HeapBlocks.GRANULE;
         if (usable < HeapBlocks.GRANULE) {
@@ -74,6 +76,7 @@ public final class HeapChunks implements Uninterruptible {
 
     /** Designates the chunk of the first free block of at least size bytes, pin-capable and not yet pinned, for pinned allocation. */
     static boolean makePinnable(int size) {
+        Heap.closeRun();
         for (int block = Heap.freeHead; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
             if (HeapBlocks.freeSize(block) >= size) {
                 int chunk = HeapChunkList.containing(block);
@@ -89,6 +92,7 @@ public final class HeapChunks implements Uninterruptible {
 
     /** Moves a chunk to the end of the chunk list and its free blocks to the end of the free list. */
     static void moveChunkLast(int chunk) {
+        Heap.closeRun();
         HeapChunkList.moveLast(chunk);
         int link = 0;
         int runFirst = 0;
@@ -149,6 +153,7 @@ public final class HeapChunks implements Uninterruptible {
 
     /** Takes an empty chunk out of the heap: its free block, its bytes, its record. */
     private static void dropChunk(int chunk) {
+        Heap.closeRun();
         int link = 0;
         int block = Heap.freeHead;
         while (!HeapBlocks.isSentinel(block) && block != HeapChunk.start(chunk)) {
@@ -206,6 +211,7 @@ public final class HeapChunks implements Uninterruptible {
 
     /** Gives every chunk's memory back to the port layer at VM stop. */
     public static void shutdown() {
+        Heap.closeRun();
         for (int chunk = HeapChunkList.chunks; chunk != 0; ) {
             int next = HeapChunk.next(chunk);
             ChunkPort.giveBack(HeapChunk.memory(chunk));

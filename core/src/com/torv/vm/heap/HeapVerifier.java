@@ -20,6 +20,7 @@ public final class HeapVerifier implements Uninterruptible {
 
     /** Checks the whole heap and the reference statics; the collection has just swept. */
     static void verify() {
+        Heap.closeRun();
         int header = Heap.imageHeader();
         int end = Memory.loadWord(header + 4 * ImageHeaderWords.REFERENCE_STATICS_END);
         for (int slot = Memory.loadWord(header + 4 * ImageHeaderWords.REFERENCE_STATICS_START); slot < end; slot += 4) {

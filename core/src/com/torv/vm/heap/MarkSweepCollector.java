@@ -159,6 +159,7 @@ public final class MarkSweepCollector implements HeapService, Uninterruptible {
 
     /** One full collection: roots, stacks, references, finalizers, sweep. */
     public static void collect() {
+        Heap.closeRun();
         Heap.borrowStackReserve();
         long start = SchedulerPort.currentTimeMicros();
         collections++;
@@ -362,25 +363,39 @@ public final class MarkSweepCollector implements HeapService, Uninterruptible {
      * Rebuilds the free list chunk by chunk: marked blocks lose their mark
      * and keep the chunk pinned when they carry a pin count; every run of
      * unmarked blocks (dead objects and old free blocks) becomes one free
-     * block.
+     * block, appended once when the run ends. The walk visits every block
+     * of the heap, so HeapBlocks.blockSize is written out (the compiler
+     * inlines no calls).
      */
     static void sweep() {
         FreeListBuilder.begin();
         for (int chunk = HeapChunkList.chunks; chunk != 0; chunk = HeapChunk.next(chunk)) {
             HeapChunk.clearPinned(chunk);
             int end = HeapChunk.end(chunk);
+            int dead = 0;
             for (int block = HeapChunk.start(chunk); block < end; ) {
-                int size = HeapBlocks.blockSize(block);
+                int size = Memory.loadWord(Memory.loadWord(block) + ObjectLayout.TB_INSTANCE_SIZE);
+                if (size < 0) {
+                    size = ObjectLayout.ARRAY_ELEMENTS + (Memory.loadWord(block + ObjectLayout.ARRAY_LENGTH) << (size & 0xFF));
+                }
+                size = (size + (HeapBlocks.GRANULE - 1)) & -HeapBlocks.GRANULE;
                 int header = Memory.loadWord(block + ObjectLayout.HEADER_WORD);
                 if ((header & MARK) != 0) {
+                    if (dead != 0) {
+                        FreeListBuilder.append(dead, block - dead);
+                        dead = 0;
+                    }
                     Memory.storeWord(block + ObjectLayout.HEADER_WORD, header & ~MARK);
                     if ((header & PIN_COUNT_MASK) != 0) {
                         HeapChunk.setPinned(chunk);
                     }
-                } else {
-                    FreeListBuilder.append(block, size);
+                } else if (dead == 0) {
+                    dead = block;
                 }
                 block += size;
+            }
+            if (dead != 0) {
+                FreeListBuilder.append(dead, end - dead);
             }
         }
         FreeListBuilder.end();

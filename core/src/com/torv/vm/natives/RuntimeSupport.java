@@ -19,7 +19,7 @@ public final class RuntimeSupport {
     /** Copies bytes; overlapping moves are safe. */
     public static native void copyMemory(int source, int destination, int bytes);
 
-    /** Zeroes bytes from an address, at any alignment and of any count. */
+    /** Zeroes bytes from an address, at any alignment and of any count (fastest for whole 32-byte granules at a word address). */
     public static native void clearMemory(int address, int bytes);
 
     /** The shared machine-level state block (see NativeCallState). */

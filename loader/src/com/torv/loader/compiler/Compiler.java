@@ -62,6 +62,7 @@ public final class Compiler implements BackEndClient {
     final VectorIntrinsics vectors = new VectorIntrinsics(this);
     final EarlyReturn earlyReturn = new EarlyReturn();
     final InlineMonitors monitors = new InlineMonitors();
+    final InlineAllocation allocation = new InlineAllocation();
     private final BytecodeDispatch dispatch = new BytecodeDispatch(this);
     private final SignatureCodec decoder = new SignatureCodec();
     final StackMapLabels labels = new StackMapLabels(this);
@@ -175,6 +176,7 @@ public final class Compiler implements BackEndClient {
         vectors.prepare(decoder);
         earlyReturn.prepare();
         monitors.prepare();
+        allocation.prepare();
         calls.prepare(constantPool == null ? 0 : constantPool.values.length);
         resolved.prepare(constantPool == null ? 0 : constantPool.values.length);
         try {

@@ -240,7 +240,7 @@ final class LoopRegions {
      * Per opcode, as a character from '0': its length as in Bytecodes.LENGTH
      * (0 for the variable-length ones), plus 8 when the walk below has to
      * look at it (a store, aastore, an operation on longs, idiv and irem, a branch, a
-     * switch, an invoke, a monitor, jsr, ret, wide). Most instructions are
+     * switch, an invoke, new, a monitor, jsr, ret, wide). Most instructions are
      * none of these and take one table read. A constant text, so that the
      * class has no static initialiser.
      */
@@ -256,7 +256,7 @@ final class LoopRegions {
             + "1919391199919119" // 80
             + "111191111;;;;;;;" // 90
             + ";;;;;;;;;:881111" // a0
-            + "113333;;;=532311" // b0
+            + "113333;;;=5;2311" // b0
             + "339984;;==111111" // c0
             + "1111111111111111" // d0
             + "1111111111111111" // e0
@@ -357,6 +357,8 @@ final class LoopRegions {
                 target = SWITCH;
             } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
                 expansionFound += InlineMonitors.EXCESS_BYTES;
+            } else if (op == Bytecodes.NEW) {
+                expansionFound += InlineAllocation.EXCESS_BYTES;
             } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                 flagsFound |= SUBROUTINE;
             } else if (op == Bytecodes.WIDE) {

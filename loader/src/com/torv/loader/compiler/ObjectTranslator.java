@@ -501,7 +501,14 @@ final class ObjectTranslator {
             setClassFlag(cls, ObjectLayout.CLASS_INSTANTIABLE);
         }
         stack.pushConstant(OperandStack.REFERENCE, cls);
-        compiler.values.helper(RuntimeEntries.ALLOC_OBJECT, 1, OperandStack.REFERENCE);
+        if (compiler.allocation.applies(cls)) {
+            stack.pop(1);
+            stack.prepareCall(1, false);
+            compiler.allocation.emit(cls);
+            stack.pushResult(OperandStack.REFERENCE);
+        } else {
+            compiler.values.helper(RuntimeEntries.ALLOC_OBJECT, 1, OperandStack.REFERENCE);
+        }
         stack.type[stack.depth - 1] = 0;
     }
 

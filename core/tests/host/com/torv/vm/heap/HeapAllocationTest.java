@@ -22,7 +22,9 @@ public class HeapAllocationTest {
             int block = Heap.allocate(c[0]);
             assertTrue(block != 0);
             assertEquals("request of " + c[0], c[1], before - Heap.freeMemory());
-            assertEquals("the free block continues right after it", block + c[1], Heap.freeHead);
+            assertEquals("the run continues right after it", block + c[1], Heap.runTop);
+            Heap.closeRun();
+            assertEquals("and goes back on the list there", block + c[1], Heap.freeHead);
         }
     }
 
@@ -116,6 +118,7 @@ public class HeapAllocationTest {
 
         assertEquals(start, Heap.allocate(32));
         int rest = start + 32;
+        Heap.closeRun();
         assertEquals(rest, Heap.freeHead);
         assertEquals(rest + 16, heap.word(rest));
         assertEquals(0, heap.word(rest + 4));

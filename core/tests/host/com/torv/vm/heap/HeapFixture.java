@@ -95,6 +95,7 @@ final class HeapFixture {
 
     /** The blocks of a chunk as a linear walk finds them: address, size, free or not. */
     List<int[]> walk(int chunk) {
+        Heap.closeRun();
         List<int[]> blocks = new ArrayList<>();
         int end = HeapChunk.end(chunk);
         int block = HeapChunk.start(chunk);
@@ -110,6 +111,7 @@ final class HeapFixture {
 
     /** The free list from the head to the sentinel, as block addresses. */
     List<Integer> freeList() {
+        Heap.closeRun();
         List<Integer> blocks = new ArrayList<>();
         for (int block = Heap.freeHead; !HeapBlocks.isSentinel(block); block = HeapBlocks.next(block)) {
             blocks.add(block);
