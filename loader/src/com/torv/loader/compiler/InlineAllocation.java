@@ -19,8 +19,10 @@ import com.torv.vm.layout.ObjectLayout;
  * of Heap.allocObject), with the class record in r0 and r1-r3, ip and lr
  * free; when the run cannot take it the allocator is called as before,
  * under the reference map the caller recorded. A class outside the image
- * is also tested for the size compiled in: one whose compilation fails
- * later carries a negative size, which the allocator refuses.
+ * (compiled into a suite) is also tested for the size compiled in: one
+ * whose compilation fails later carries a negative size, which the
+ * allocator refuses. The image's classes, the image's own sites included,
+ * skip that test: none of them fails later.
  *
  * <pre>
  * ldr ip, =threshold; ldmia ip, {r1, r2, r3}; sub r3, r3, r2   r1 threshold, r2 top, r3 room
@@ -108,7 +110,7 @@ final class InlineAllocation {
         ArmAssembler.dataRegister(al, ArmEncoder.SUB, r3, r3, r2);
         ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r1, size);
         ArmAssembler.dataImmediate(ArmEncoder.GT, ArmEncoder.MOV, r3, 0, 0);
-        if (!MemberLookup.isImageClass(cls)) {
+        if (!InlineTypeChecks.builtIn(cls)) {
             ArmAssembler.transfer(ArmEncoder.LDR, r1, r0, ObjectLayout.CLASS_INSTANCE_SIZE);
             ArmAssembler.dataImmediate(al, ArmEncoder.CMP, 0, r1, bytes);
             ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r3, 0, 0);

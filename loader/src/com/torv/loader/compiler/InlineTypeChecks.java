@@ -43,13 +43,21 @@ final class InlineTypeChecks {
      */
     static void loadTypeBlock(int rd, int cls) {
         int block = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        boolean image = CodeSink.current().isImage() || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) != 0;
-        if (block != 0 && image) {
+        if (block != 0 && builtIn(cls)) {
             BackEnd.loadLiteral(rd, block, BackEnd.LITERAL_VALUE);
             return;
         }
         BackEnd.loadLiteral(rd, cls, BackEnd.LITERAL_OBJECT);
         ArmAssembler.transfer(ArmEncoder.LDR, rd, rd, ObjectLayout.CLASS_TYPE_BLOCK);
+    }
+
+    /**
+     * Whether cls is one of the image's classes: every class while the image
+     * is built, else a class the image holds. Their records, type blocks and
+     * sizes are fixed, and none of them can fail to compile later.
+     */
+    static boolean builtIn(int cls) {
+        return CodeSink.current().isImage() || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) != 0;
     }
 
     /** ldrne rd, [rn, #offset]. */
