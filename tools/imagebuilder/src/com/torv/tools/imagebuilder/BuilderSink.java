@@ -30,10 +30,11 @@ final class BuilderSink extends CodeSink {
      */
     static final int BLOCK_REACH = 0x00400000;
 
-    BuilderSink(SimulatedMemory memory, NativeSymbols natives, StaticsLayout statics) {
+    BuilderSink(SimulatedMemory memory, NativeSymbols natives, StaticsLayout statics, CodePlacement placement) {
         this.memory = memory;
         this.natives = natives;
         this.statics = statics;
+        this.placement = placement;
     }
 
     /** Selects where allocData places from now on. */
@@ -44,6 +45,7 @@ final class BuilderSink extends CodeSink {
     /** Compiled code goes into this code region from now on; its call sites' maps are collected. */
     void beginCodeRegion(SimulatedMemory.Region region) {
         codeArea = region;
+        placement.beginRegion();
         maps = new SafepointMapWriter();
         regionMaps.add(maps);
     }
@@ -61,6 +63,7 @@ final class BuilderSink extends CodeSink {
             placeDataIn(null);
             maps.verify(table);
         }
+        finalCodeSizes.put(region.name, placement.finalRegionSize());
         codeArea = null;
         maps = null;
         return table;
@@ -70,15 +73,10 @@ final class BuilderSink extends CodeSink {
         return maps;
     }
 
-    /**
-     * Code expected to fit in a page starts at the next page rather than
-     * cross into it: qemu chains translated blocks directly only within a
-     * guest page, so a loop across a page boundary would look its next block
-     * up on every iteration. The gap stays zero and is never run.
-     */
-    private static final int PAGE = 4096;
-    /** Only code of at most this estimate moves: the estimates are generous, and the gaps cost image size. */
-    private static final int SMALL = 1024;
+    /** Where each code block starts: moved forward so that its loops do not cross a page boundary. */
+    final CodePlacement placement;
+    /** The trial's measure of each code region as the final pass lays it out, by region name. */
+    final java.util.Map<String, Integer> finalCodeSizes = new java.util.HashMap<>();
 
     @Override
     public int allocCode(Object owner, int size, int minimumSize) {
@@ -86,10 +84,10 @@ final class BuilderSink extends CodeSink {
             throw new IllegalStateException("no code region selected");
         }
         int start = codeArea.end();
-        int next = (start + PAGE - 1) & -PAGE;
-        if (size <= SMALL && (start & (PAGE - 1)) + size > PAGE && codeArea.contains(next)) {
-            codeArea.useUpTo(next);
-            start = next;
+        int pad = placement.padBefore(start - codeArea.start);
+        if (pad > 0) {
+            codeArea.useUpTo(start + pad);
+            start += pad;
         }
         blockStart = start;
         return blockStart;
@@ -103,6 +101,7 @@ final class BuilderSink extends CodeSink {
     @Override
     public void endBlock(Object owner, int end) {
         codeArea.useUpTo(end);
+        placement.blockEnded(memory, blockStart, end);
     }
 
     @Override
@@ -152,8 +151,11 @@ final class BuilderSink extends CodeSink {
             throw new IllegalStateException("no image area selected for data");
         }
         int address = memory.allocate(area, (size + 3) & ~3, 4);
-        if (area == codeArea && owner instanceof MethodInfo m) {
-            handlerTables.put(m, address);
+        if (area == codeArea) {
+            placement.dataPlaced((size + 3) & ~3);
+            if (owner instanceof MethodInfo m) {
+                handlerTables.put(m, address);
+            }
         }
         return address;
     }

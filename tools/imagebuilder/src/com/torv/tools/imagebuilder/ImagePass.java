@@ -70,7 +70,7 @@ final class ImagePass {
         memory.map("statics", plan.staticsBase, StaticsLayout.REACH + 1);
         this.statics = new StaticsLayout(plan.staticsBase, plan.referenceStatics);
         this.strings = new ImageStrings(memory, areas.get("characters"));
-        this.sink = new BuilderSink(memory, natives, statics);
+        this.sink = new BuilderSink(memory, natives, statics, new CodePlacement(plan.codeBlocks));
         this.symbols = new ImageSymbols(memory, areas.get("symbols"));
     }
 
@@ -644,7 +644,11 @@ final class ImagePass {
         return header;
     }
 
+    /** The plan of the final pass: this trial's sizes (the code regions' as the final pass places their blocks). */
     BuildPlan measured(BuildPlan plan) {
-        return new BuildPlan(plan.imageBase, plan.staticsBase, areas.measure(), statics.references(), typeBlockOffsets);
+        Map<String, Integer> sizes = areas.measure();
+        sizes.putAll(sink.finalCodeSizes);
+        return new BuildPlan(plan.imageBase, plan.staticsBase, sizes, statics.references(), typeBlockOffsets,
+                sink.placement.blocks);
     }
 }
