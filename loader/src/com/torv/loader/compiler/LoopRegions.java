@@ -275,42 +275,45 @@ final class LoopRegions {
         int len;
         int n = 0;
         int length = bytes.length;
-        int[] offsets = starts;
-        int[] branches = targets;
-        // The four lists grow together: one capacity for the test per instruction.
-        int room = offsets.length;
         branchCount = 0;
         callCount = 0;
         flagsFound = 0;
         expansionFound = 0;
         branchesFound = 0;
         callsFound = 0;
-        while (at < length) {
-            len = WALK.charAt(bytes[at] & 0xFF) - '0';
-            if (n == room) {
-                room = 2 * n;
-                offsets = grow(offsets, room);
-                branches = grow(branches, room);
-                branchIndices = grow(branchIndices, room);
-                callOffsets = grow(callOffsets, room);
-                starts = offsets;
-                targets = branches;
-            }
-            offsets[n] = at;
-            // No 0 (a variable length) below 8: those are all looked at.
-            if (len < 8 && at + len <= length) {
-                branches[n] = -1;
-            } else {
-                // The variable-length ones, the end of the code and the instructions to look at.
-                len = lookAt(bytes, at, n, len & 7);
-                if (len <= 0) {
-                    storesLocalZero = true;
-                    return -1;
+        while (true) {
+            int[] offsets = starts;
+            int[] branches = targets;
+            // The four lists have one length, the walk's capacity; reading two of them shows both
+            // non-null before the walk, which stores neither, so it tests neither again.
+            int room = (offsets.length + branches.length) >> 1;
+            while (at < length && n < room) {
+                len = WALK.charAt(bytes[at] & 0xFF) - '0';
+                offsets[n] = at;
+                // No 0 (a variable length) below 8: those are all looked at.
+                if (len < 8 && at + len <= length) {
+                    branches[n] = -1;
+                } else {
+                    // The variable-length ones, the end of the code and the instructions to look at.
+                    len = lookAt(bytes, at, n, len & 7);
+                    if (len <= 0) {
+                        storesLocalZero = true;
+                        return -1;
+                    }
+                    branches[n] = lookedTarget;
                 }
-                branches[n] = lookedTarget;
+                n++;
+                at += len;
             }
-            n++;
-            at += len;
+            if (at >= length) {
+                break;
+            }
+            // The lists grow together, here, outside the walk.
+            room = 2 * n;
+            starts = grow(offsets, room);
+            targets = grow(branches, room);
+            branchIndices = grow(branchIndices, room);
+            callOffsets = grow(callOffsets, room);
         }
         hasSubroutine = (flagsFound & SUBROUTINE) != 0;
         storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
