@@ -947,41 +947,55 @@ final class LoopRegions {
     /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
     private int storedLocals(byte[] code, int k, int e) {
         int mask = 0;
-        // The list and its count in locals, not read from the fields at every instruction.
+        // The list and its count in locals, not read from the fields at every instruction; the
+        // arguments too, which would otherwise stay in their frame words.
         int[] list = starts;
         int count = startCount;
-        for (; k < count && list[k] < e; k++) {
-            int at = list[k];
-            int op = code[at] & 0xFF;
-            // Most instructions store nothing: one or two compares for them before the tests below.
+        int end = e;
+        byte[] bytes = code;
+        for (int i = k; i < count; i++) {
+            int at = list[i];
+            if (at >= end) {
+                break;
+            }
+            int op = bytes[at] & 0xFF;
+            // Most instructions store nothing: one or two compares for them; the others are decoded
+            // by a method of their own, whose locals would take this loop's registers.
             if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
                 continue;
             }
-            int index;
-            boolean twoWords;
-            if (op == Bytecodes.WIDE) {
-                op = code[at + 1] & 0xFF;
-                index = Bytecodes.half(code, at + 2);
-                twoWords = op == 0x37 || op == 0x39;
-                if (op != IINC && (op < 0x36 || op > 0x3a)) {
-                    continue;
-                }
-            } else if (op >= 0x3b && op <= 0x4e) {
-                int kind = (op - 0x3b) / 4;
-                index = (op - 0x3b) & 3;
-                twoWords = kind == 1 || kind == 3;
-            } else if (op == IINC || op >= 0x36 && op <= 0x3a) {
-                index = code[at + 1] & 0xFF;
-                twoWords = op == 0x37 || op == 0x39;
-            } else {
-                continue;
+            mask |= storedBits(bytes, at, op);
+        }
+        return mask;
+    }
+
+    /** The locals below 32 that the instruction at at (op, a store, iinc or wide) stores, as bits. */
+    private static int storedBits(byte[] code, int at, int op) {
+        int index;
+        boolean twoWords;
+        if (op == Bytecodes.WIDE) {
+            op = code[at + 1] & 0xFF;
+            index = Bytecodes.half(code, at + 2);
+            twoWords = op == 0x37 || op == 0x39;
+            if (op != IINC && (op < 0x36 || op > 0x3a)) {
+                return 0;
             }
-            if (index < 32) {
-                mask |= 1 << index;
-            }
-            if (twoWords && index + 1 < 32) {
-                mask |= 1 << (index + 1);
-            }
+        } else if (op >= 0x3b && op <= 0x4e) {
+            int kind = (op - 0x3b) / 4;
+            index = (op - 0x3b) & 3;
+            twoWords = kind == 1 || kind == 3;
+        } else if (op == IINC || op >= 0x36 && op <= 0x3a) {
+            index = code[at + 1] & 0xFF;
+            twoWords = op == 0x37 || op == 0x39;
+        } else {
+            return 0;
+        }
+        int mask = 0;
+        if (index < 32) {
+            mask |= 1 << index;
+        }
+        if (twoWords && index + 1 < 32) {
+            mask |= 1 << (index + 1);
         }
         return mask;
     }
