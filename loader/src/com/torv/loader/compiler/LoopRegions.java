@@ -1083,22 +1083,28 @@ final class LoopRegions {
             if (!valid[r] || pc < start[r] || pc >= end[r]) {
                 continue;
             }
+            // Each of the four lists holds its facts from the front, 0 after them: the walk ends at the
+            // first place where all four are 0 (most loops keep one or two facts of eight).
             for (int j = 0; j < FACTS; j++) {
-                int key = nonNull[r * FACTS + j];
+                int f = r * FACTS + j;
+                int key = nonNull[f];
+                int array = pairs[2 * f];
+                int local = lengths[2 * f];
+                int index = bounds[3 * f];
+                if ((key | array | local | index) == 0) {
+                    break;
+                }
                 if (key != 0) {
                     caches.addNonNull(key);
                 }
-                int array = pairs[2 * (r * FACTS + j)];
                 if (array != 0) {
-                    caches.addPair(array, pairs[2 * (r * FACTS + j) + 1]);
+                    caches.addPair(array, pairs[2 * f + 1]);
                 }
-                int local = lengths[2 * (r * FACTS + j)];
                 if (local != 0) {
-                    caches.addLength(local, lengths[2 * (r * FACTS + j) + 1]);
+                    caches.addLength(local, lengths[2 * f + 1]);
                 }
-                int index = bounds[3 * (r * FACTS + j)];
                 if (index != 0) {
-                    caches.addBound(index, bounds[3 * (r * FACTS + j) + 1], bounds[3 * (r * FACTS + j) + 2] != 0);
+                    caches.addBound(index, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
                 }
             }
             if (increment[r] >= 0 && pc < increment[r]) {
