@@ -239,7 +239,8 @@ final class LoopRegions {
     /**
      * Per opcode, as a character from '0': its length as in Bytecodes.LENGTH
      * (0 for the variable-length ones), plus 8 when the walk below has to
-     * look at it (a store, aastore, an operation on longs, idiv and irem, a branch, a
+     * look at it (a store that may write local 0: one with an index byte or
+     * a short form of local 0; aastore, an operation on longs, idiv and irem, a branch, a
      * switch, an invoke, new, a monitor, jsr, ret, wide). Most instructions are
      * none of these and take one table read. A constant text, so that the
      * class has no static initialiser.
@@ -248,8 +249,8 @@ final class LoopRegions {
               "1111111111111111" // 00
             + "2323322222111111" // 10
             + "1111111111111111" // 20
-            + "111111:::::99999" // 30
-            + "9999999999999991" // 40
+            + "111111:::::91119" // 30
+            + "1119111911191111" // 40
             + "1119111111111111" // 50
             + "1911191119119911" // 60
             + "9911191119191919" // 70
