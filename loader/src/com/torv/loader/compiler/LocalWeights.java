@@ -9,10 +9,38 @@ package com.torv.loader.compiler;
  */
 final class LocalWeights {
     private static final int MAX_DEPTH = 4;
-    private static final int WIDE = 0xc4;
-    private static final int IINC = 0x84;
+
+    /**
+     * What each instruction does to a local, '0' plus: 0 nothing; ACCESS_ONE a load, store or iinc of
+     * the one-word local at the byte after it; ACCESS_PAIR the same of a two-word local (lload, dload,
+     * lstore, dstore); ACCESS_SHORT + n the short forms of local n (0 to 3), + 4 + n those of a
+     * two-word one; ACCESS_WIDE wide. A constant text: no static initialiser.
+     */
+    static final String ACCESS =
+              "0000000000000000" // 00
+            + "0000012121345678" // 10
+            + "9:3456789:345600" // 20
+            + "0000001212134567" // 30
+            + "89:3456789:34560" // 40
+            + "0000000000000000" // 50
+            + "0000000000000000" // 60
+            + "0000000000000000" // 70
+            + "0000100000000000" // 80
+            + "0000000000000000" // 90
+            + "0000000000000000" // a0
+            + "0000000000000000" // b0
+            + "0000=00000000000" // c0
+            + "0000000000000000" // d0
+            + "0000000000000000" // e0
+            + "0000000000000000"; // f0
+    static final int ACCESS_ONE = 1;
+    static final int ACCESS_PAIR = 2;
+    static final int ACCESS_SHORT = 3;
+    static final int ACCESS_WIDE = 13;
 
     private int[] weights = new int[16];
+    /** Up to where the last depthWeight holds: the next loop head or loop end after its offset. */
+    private int nextChange;
 
     /**
      * The weights of locals 0 to locals - 1 of the method LoopRegions last
@@ -36,61 +64,62 @@ final class LocalWeights {
         int[] heads = loops.loopHeads();
         int[] lasts = loops.loopLasts();
         // The walk goes up the code: the weight found at one instruction holds up to the next loop
-        // head or loop end, so the loops are looked at again only from there.
+        // head or loop end, so the loops are looked at again only from there (depthWeight, a call of
+        // its own so that this loop's locals, not that one's, get the registers).
+        byte[] bytes = code;
         int weight = 0;
         int changeAt = -1;
         for (int k = 0; k < n; k++) {
             int at = starts[k];
-            int op = code[at] & 0xFF;
-            // Most instructions touch no local: loads are 0x15-0x2d, stores 0x36-0x4e.
-            if (op < 0x15 || op > 0x4e && op != IINC && op != WIDE) {
+            int access = ACCESS.charAt(bytes[at] & 0xFF) - '0';
+            // Most instructions touch no local.
+            if (access == 0) {
                 continue;
             }
             int index;
-            boolean twoWords;
-            if (op == WIDE) {
-                op = code[at + 1] & 0xFF;
-                index = (code[at + 2] & 0xFF) << 8 | code[at + 3] & 0xFF;
-            } else if (op >= 0x15 && op <= 0x19 || op >= 0x36 && op <= 0x3a || op == IINC) {
-                index = code[at + 1] & 0xFF;
-            } else if (op >= 0x1a && op <= 0x2d) {
-                index = (op - 0x1a) & 3;
-                op = 0x15 + (op - 0x1a) / 4;
-            } else if (op >= 0x3b && op <= 0x4e) {
-                index = (op - 0x3b) & 3;
-                op = 0x36 + (op - 0x3b) / 4;
+            if (access == ACCESS_WIDE) {
+                // Whatever follows wide counts, with its two-byte index.
+                access = ACCESS.charAt(bytes[at + 1] & 0xFF) - '0' == ACCESS_PAIR ? ACCESS_PAIR : ACCESS_ONE;
+                index = (bytes[at + 2] & 0xFF) << 8 | bytes[at + 3] & 0xFF;
+            } else if (access <= ACCESS_PAIR) {
+                index = bytes[at + 1] & 0xFF;
             } else {
-                continue;
+                // The short forms: the index in the code, then one word or two.
+                index = (access - ACCESS_SHORT) & 3;
+                access = access < ACCESS_SHORT + 4 ? ACCESS_ONE : ACCESS_PAIR;
             }
-            // lload, dload, lstore and dstore use two locals.
-            twoWords = op == 0x16 || op == 0x18 || op == 0x37 || op == 0x39;
             if (at >= changeAt) {
-                int depth = 0;
-                int next = Integer.MAX_VALUE;
-                for (int r = 0; r < loopCount; r++) {
-                    int head = heads[r];
-                    int last = lasts[r];
-                    if (head <= at && at <= last) {
-                        depth++;
-                        if (last < next - 1) {
-                            next = last + 1;
-                        }
-                    } else if (head > at && head < next) {
-                        next = head;
-                    }
-                }
-                // As weightAt: at most MAX_DEPTH loops count.
-                weight = 1 << 3 * (depth < MAX_DEPTH ? depth : MAX_DEPTH);
-                changeAt = next;
+                weight = depthWeight(heads, lasts, loopCount, at);
+                changeAt = nextChange;
             }
             if (index < locals) {
                 w[index] += weight;
             }
-            if (twoWords && index + 1 < locals) {
+            if (access == ACCESS_PAIR && index + 1 < locals) {
                 w[index + 1] += weight;
             }
         }
         return w;
+    }
+
+    /** 8 to the power of the loops around at (at most MAX_DEPTH), as weightAt; sets nextChange. */
+    private int depthWeight(int[] heads, int[] lasts, int loopCount, int at) {
+        int depth = 0;
+        int next = Integer.MAX_VALUE;
+        for (int r = 0; r < loopCount; r++) {
+            int head = heads[r];
+            int last = lasts[r];
+            if (head <= at && at <= last) {
+                depth++;
+                if (last < next - 1) {
+                    next = last + 1;
+                }
+            } else if (head > at && head < next) {
+                next = head;
+            }
+        }
+        nextChange = next;
+        return 1 << 3 * (depth < MAX_DEPTH ? depth : MAX_DEPTH);
     }
 
     /** 8 to the power of the number of loops around the instruction at (at most four). */

@@ -239,7 +239,8 @@ final class LoopRegions {
     /**
      * Per opcode, as a character from '0': its length as in Bytecodes.LENGTH
      * (0 for the variable-length ones), plus 8 when the walk below has to
-     * look at it (a store, aastore, an operation on longs, idiv and irem, a branch, a
+     * look at it (a store that may write local 0: one with an index byte or
+     * a short form of local 0; aastore, an operation on longs, idiv and irem, a branch, a
      * switch, an invoke, new, a monitor, jsr, ret, wide). Most instructions are
      * none of these and take one table read. A constant text, so that the
      * class has no static initialiser.
@@ -248,8 +249,8 @@ final class LoopRegions {
               "1111111111111111" // 00
             + "2323322222111111" // 10
             + "1111111111111111" // 20
-            + "111111:::::99999" // 30
-            + "9999999999999991" // 40
+            + "111111:::::91119" // 30
+            + "1119111911191111" // 40
             + "1119111111111111" // 50
             + "1911191119119911" // 60
             + "9911191119191919" // 70
@@ -275,42 +276,45 @@ final class LoopRegions {
         int len;
         int n = 0;
         int length = bytes.length;
-        int[] offsets = starts;
-        int[] branches = targets;
-        // The four lists grow together: one capacity for the test per instruction.
-        int room = offsets.length;
         branchCount = 0;
         callCount = 0;
         flagsFound = 0;
         expansionFound = 0;
         branchesFound = 0;
         callsFound = 0;
-        while (at < length) {
-            len = WALK.charAt(bytes[at] & 0xFF) - '0';
-            if (n == room) {
-                room = 2 * n;
-                offsets = grow(offsets, room);
-                branches = grow(branches, room);
-                branchIndices = grow(branchIndices, room);
-                callOffsets = grow(callOffsets, room);
-                starts = offsets;
-                targets = branches;
-            }
-            offsets[n] = at;
-            // No 0 (a variable length) below 8: those are all looked at.
-            if (len < 8 && at + len <= length) {
-                branches[n] = -1;
-            } else {
-                // The variable-length ones, the end of the code and the instructions to look at.
-                len = lookAt(bytes, at, n, len & 7);
-                if (len <= 0) {
-                    storesLocalZero = true;
-                    return -1;
+        while (true) {
+            int[] offsets = starts;
+            int[] branches = targets;
+            // The four lists have one length, the walk's capacity; reading two of them shows both
+            // non-null before the walk, which stores neither, so it tests neither again.
+            int room = (offsets.length + branches.length) >> 1;
+            while (at < length && n < room) {
+                len = WALK.charAt(bytes[at] & 0xFF) - '0';
+                offsets[n] = at;
+                // No 0 (a variable length) below 8: those are all looked at.
+                if (len < 8 && at + len <= length) {
+                    branches[n] = -1;
+                } else {
+                    // The variable-length ones, the end of the code and the instructions to look at.
+                    len = lookAt(bytes, at, n, len & 7);
+                    if (len <= 0) {
+                        storesLocalZero = true;
+                        return -1;
+                    }
+                    branches[n] = lookedTarget;
                 }
-                branches[n] = lookedTarget;
+                n++;
+                at += len;
             }
-            n++;
-            at += len;
+            if (at >= length) {
+                break;
+            }
+            // The lists grow together, here, outside the walk.
+            room = 2 * n;
+            starts = grow(offsets, room);
+            targets = grow(branches, room);
+            branchIndices = grow(branchIndices, room);
+            callOffsets = grow(callOffsets, room);
         }
         hasSubroutine = (flagsFound & SUBROUTINE) != 0;
         storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
@@ -944,41 +948,55 @@ final class LoopRegions {
     /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
     private int storedLocals(byte[] code, int k, int e) {
         int mask = 0;
-        // The list and its count in locals, not read from the fields at every instruction.
+        // The list and its count in locals, not read from the fields at every instruction; the
+        // arguments too, which would otherwise stay in their frame words.
         int[] list = starts;
         int count = startCount;
-        for (; k < count && list[k] < e; k++) {
-            int at = list[k];
-            int op = code[at] & 0xFF;
-            // Most instructions store nothing: one or two compares for them before the tests below.
+        int end = e;
+        byte[] bytes = code;
+        for (int i = k; i < count; i++) {
+            int at = list[i];
+            if (at >= end) {
+                break;
+            }
+            int op = bytes[at] & 0xFF;
+            // Most instructions store nothing: one or two compares for them; the others are decoded
+            // by a method of their own, whose locals would take this loop's registers.
             if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
                 continue;
             }
-            int index;
-            boolean twoWords;
-            if (op == Bytecodes.WIDE) {
-                op = code[at + 1] & 0xFF;
-                index = Bytecodes.half(code, at + 2);
-                twoWords = op == 0x37 || op == 0x39;
-                if (op != IINC && (op < 0x36 || op > 0x3a)) {
-                    continue;
-                }
-            } else if (op >= 0x3b && op <= 0x4e) {
-                int kind = (op - 0x3b) / 4;
-                index = (op - 0x3b) & 3;
-                twoWords = kind == 1 || kind == 3;
-            } else if (op == IINC || op >= 0x36 && op <= 0x3a) {
-                index = code[at + 1] & 0xFF;
-                twoWords = op == 0x37 || op == 0x39;
-            } else {
-                continue;
+            mask |= storedBits(bytes, at, op);
+        }
+        return mask;
+    }
+
+    /** The locals below 32 that the instruction at at (op, a store, iinc or wide) stores, as bits. */
+    private static int storedBits(byte[] code, int at, int op) {
+        int index;
+        boolean twoWords;
+        if (op == Bytecodes.WIDE) {
+            op = code[at + 1] & 0xFF;
+            index = Bytecodes.half(code, at + 2);
+            twoWords = op == 0x37 || op == 0x39;
+            if (op != IINC && (op < 0x36 || op > 0x3a)) {
+                return 0;
             }
-            if (index < 32) {
-                mask |= 1 << index;
-            }
-            if (twoWords && index + 1 < 32) {
-                mask |= 1 << (index + 1);
-            }
+        } else if (op >= 0x3b && op <= 0x4e) {
+            int kind = (op - 0x3b) / 4;
+            index = (op - 0x3b) & 3;
+            twoWords = kind == 1 || kind == 3;
+        } else if (op == IINC || op >= 0x36 && op <= 0x3a) {
+            index = code[at + 1] & 0xFF;
+            twoWords = op == 0x37 || op == 0x39;
+        } else {
+            return 0;
+        }
+        int mask = 0;
+        if (index < 32) {
+            mask |= 1 << index;
+        }
+        if (twoWords && index + 1 < 32) {
+            mask |= 1 << (index + 1);
         }
         return mask;
     }
@@ -1066,22 +1084,28 @@ final class LoopRegions {
             if (!valid[r] || pc < start[r] || pc >= end[r]) {
                 continue;
             }
+            // Each of the four lists holds its facts from the front, 0 after them: the walk ends at the
+            // first place where all four are 0 (most loops keep one or two facts of eight).
             for (int j = 0; j < FACTS; j++) {
-                int key = nonNull[r * FACTS + j];
+                int f = r * FACTS + j;
+                int key = nonNull[f];
+                int array = pairs[2 * f];
+                int local = lengths[2 * f];
+                int index = bounds[3 * f];
+                if ((key | array | local | index) == 0) {
+                    break;
+                }
                 if (key != 0) {
                     caches.addNonNull(key);
                 }
-                int array = pairs[2 * (r * FACTS + j)];
                 if (array != 0) {
-                    caches.addPair(array, pairs[2 * (r * FACTS + j) + 1]);
+                    caches.addPair(array, pairs[2 * f + 1]);
                 }
-                int local = lengths[2 * (r * FACTS + j)];
                 if (local != 0) {
-                    caches.addLength(local, lengths[2 * (r * FACTS + j) + 1]);
+                    caches.addLength(local, lengths[2 * f + 1]);
                 }
-                int index = bounds[3 * (r * FACTS + j)];
                 if (index != 0) {
-                    caches.addBound(index, bounds[3 * (r * FACTS + j) + 1], bounds[3 * (r * FACTS + j) + 2] != 0);
+                    caches.addBound(index, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
                 }
             }
             if (increment[r] >= 0 && pc < increment[r]) {

@@ -127,60 +127,15 @@ final class StackMapLabels {
      */
     private void enterPoint(int i) {
         OperandStack stack = compiler.stack;
-        byte[] localIsReference = compiler.localIsReference;
         if (compiler.fallsThrough) {
             stack.flush();
         }
         int localsList = stackMap[mapCount + 1 + 2 * i];
         int stackList = stackMap[mapCount + 2 + 2 * i];
-        int local = 0;
-        if (localsList != 0) {
-            char[] map = stackMap;
-            int last = localsList + map[localsList];
-            for (int k = localsList + 1; k <= last; k++) {
-                int item = map[k];
-                if (item >= 6) {
-                    localIsReference[local++] = 1;
-                } else {
-                    localIsReference[local++] = 0;
-                    // A long or a double: its second word too.
-                    if (item == 3 || item == 4) {
-                        localIsReference[local++] = 0;
-                    }
-                }
-            }
-        }
-        while (local < compiler.frame.maxLocals) {
-            localIsReference[local++] = 0;
-        }
+        // Each list read in a method of its own, whose few locals all get registers.
+        readLocals(localsList);
         compiler.frame.localBitsKnown = false;
-        int slots = 0;
-        if (stackList != 0) {
-            int count = stackMap[stackList];
-            for (int k = 1; k <= count; k++) {
-                int item = stackMap[stackList + k];
-                switch (item) {
-                case 1:
-                case 0:
-                    stack.type[slots++] = -OperandStack.INT;
-                    break;
-                case 2:
-                    stack.type[slots++] = -SignatureCodec.FLOAT;
-                    break;
-                case 3:
-                    stack.type[slots++] = -SignatureCodec.DOUBLE;
-                    stack.type[slots++] = -OperandStack.DOUBLE_HIGH;
-                    break;
-                case 4:
-                    stack.type[slots++] = -OperandStack.LONG;
-                    stack.type[slots++] = -OperandStack.LONG_HIGH;
-                    break;
-                default:
-                    stack.type[slots++] = -OperandStack.REFERENCE;
-                    break;
-                }
-            }
-        }
+        int slots = stackList != 0 ? readStack(stackList, stack.type) : 0;
         stack.declare(slots);
         int pc = stackMap[i + 1];
         compiler.loops.enterBoundary(pc, compiler.bytecode, stack.caches);
@@ -189,9 +144,67 @@ final class StackMapLabels {
         }
         stack.clearCaches();
         compiler.loops.restoreFacts(pc, stack.caches);
-        compiler.nullFacts.enter(i, stack.caches, localIsReference);
+        compiler.nullFacts.enter(i, stack.caches, compiler.localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
+    }
+
+    /** The locals' reference flags from a point's list of local items (0: none); the locals past it 0. */
+    private void readLocals(int localsList) {
+        byte[] flags = compiler.localIsReference;
+        int locals = compiler.frame.maxLocals;
+        // The length read first: flags is then known non-null in the loops.
+        int local = flags.length - flags.length;
+        if (localsList != 0) {
+            char[] map = stackMap;
+            int last = localsList + map[localsList];
+            for (int k = localsList + 1; k <= last; k++) {
+                int item = map[k];
+                if (item >= 6) {
+                    flags[local++] = 1;
+                } else {
+                    flags[local++] = 0;
+                    // A long or a double: its second word too.
+                    if (item == 3 || item == 4) {
+                        flags[local++] = 0;
+                    }
+                }
+            }
+        }
+        while (local < locals) {
+            flags[local++] = 0;
+        }
+    }
+
+    /** The stack's entry types from a point's list of stack items; the number of slots. */
+    private int readStack(int stackList, int[] types) {
+        char[] map = stackMap;
+        int count = map[stackList];
+        int slots = 0;
+        for (int k = 1; k <= count; k++) {
+            int item = map[stackList + k];
+            switch (item) {
+            case 1:
+            case 0:
+                types[slots++] = -OperandStack.INT;
+                break;
+            case 2:
+                types[slots++] = -SignatureCodec.FLOAT;
+                break;
+            case 3:
+                types[slots++] = -SignatureCodec.DOUBLE;
+                types[slots++] = -OperandStack.DOUBLE_HIGH;
+                break;
+            case 4:
+                types[slots++] = -OperandStack.LONG;
+                types[slots++] = -OperandStack.LONG_HIGH;
+                break;
+            default:
+                types[slots++] = -OperandStack.REFERENCE;
+                break;
+            }
+        }
+        return slots;
     }
 
     // --- branches --------------------------------------------------------------

@@ -12,9 +12,12 @@ import org.junit.Test;
  * look (a table entry below 8) has a fixed length and nothing to note.
  */
 public class LoopWalkTableTest {
-    /** Opcodes the walk must look at: stores, aastore, branches, switches, invokes, new, monitors, jsr, ret, wide. */
+    /**
+     * Opcodes the walk must look at: stores that may write local 0 (those with an index byte, the short
+     * forms of local 0), aastore, branches, switches, invokes, new, monitors, jsr, ret, wide.
+     */
     private static boolean mustLookAt(int op) {
-        return op >= 0x36 && op <= 0x4e || op == Bytecodes.AASTORE || op >= 0x99 && op <= 0xa9
+        return op >= 0x36 && op <= 0x3a || op >= 0x3b && op <= 0x4e && (op - 0x3b) % 4 == 0 || op == Bytecodes.AASTORE || op >= 0x99 && op <= 0xa9
                 || op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH || op >= 0xb6 && op <= 0xb9 || op == Bytecodes.NEW
                 || op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT || op == Bytecodes.WIDE
                 || op == 0xc6 || op == 0xc7 || op == Bytecodes.GOTO_W || op == Bytecodes.JSR_W;
