@@ -309,7 +309,7 @@ final class ObjectTranslator {
             access.loadPair(typeCode, o);
             return;
         }
-        int u = stack.resultRegister(o);
+        int u = stack.singleResultRegister(o);
         access.load(typeCode, false, u);
         stack.pushRegister(typeCode, u);
         stack.origin[o] = key;
