@@ -437,16 +437,22 @@ final class ObjectTranslator {
         }
         stack.pop(words);
         if (dispatch) {
+            int receiver = ArmEncoder.R0;
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
                 InterfaceCalls.emitLookup(m.cls, stack.prepareCallTestingReceiver(words));
+            } else if (op == INVOKEVIRTUAL && compiler.wrappers.guardsCall(m)) {
+                receiver = stack.prepareCallReceiverInPlace(words);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, receiver, ObjectLayout.TYPE_BLOCK);
             } else {
                 stack.prepareCall(words, true);
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
-            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m) : 0;
+            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m, receiver) : 0;
             if (op == INVOKEVIRTUAL && done == 0) {
                 done = compiler.vectors.emitRead(m, true);
             }
+            // The in-line answer read the receiver in its home; the call takes it in r0.
+            ArmAssembler.move(ArmEncoder.R0, receiver);
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);

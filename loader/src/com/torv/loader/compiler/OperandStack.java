@@ -630,6 +630,34 @@ final class OperandStack {
     }
 
     /**
+     * prepareCall of a virtual call whose in-line answer reads the receiver
+     * where it already is: a receiver that stands for a local in its home
+     * register stays there, tested for null there, the other arguments go
+     * to r1-r3, and only the call's own path moves it to r0. Any other
+     * receiver goes to r0 as prepareCall places it. Returns the receiver's
+     * register.
+     */
+    int prepareCallReceiverInPlace(int argWords) {
+        int base = depth;
+        int home = kind[base] == LOCAL && argWords <= 4 ? frame.localRegister(value[base]) : -1;
+        if (home < 0) {
+            prepareCall(argWords, true);
+            return ArmEncoder.R0;
+        }
+        liveTop = Math.max(liveTop, base + argWords);
+        boundary = false;
+        spillScratch();
+        moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
+        frame.recordMap(base);
+        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
+        markNonNull(base);
+        if (mayBeNull) {
+            trapIfZero(home);
+        }
+        return home;
+    }
+
+    /**
      * The part of prepareCall before the reference map: live scratch values
      * to their homes, the arguments into place. Code between this and
      * recordCallMap may use ip and lr only.
