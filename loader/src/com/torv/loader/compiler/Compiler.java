@@ -524,7 +524,7 @@ public final class Compiler implements BackEndClient {
             } else if (op >= 0x3b && op <= 0x4e) {
                 hint = (op - 0x3b) & 3;
             } else if (op >= 0xac && op <= 0xb0) {
-                hint = -2;
+                hint = -3;
             }
         }
         stack.storeHint = hint;

@@ -309,7 +309,7 @@ final class ObjectTranslator {
             access.loadPair(typeCode, o);
             return;
         }
-        int u = stack.resultRegister(o);
+        int u = stack.singleResultRegister(o);
         access.load(typeCode, false, u);
         stack.pushRegister(typeCode, u);
         stack.origin[o] = key;
@@ -437,16 +437,24 @@ final class ObjectTranslator {
         }
         stack.pop(words);
         if (dispatch) {
+            int receiver = ArmEncoder.R0;
+            int into = ArmEncoder.R0;
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
                 InterfaceCalls.emitLookup(m.cls, stack.prepareCallTestingReceiver(words));
+            } else if (op == INVOKEVIRTUAL && compiler.wrappers.guardsCall(m)) {
+                into = compiler.wrappers.resultRegister(m);
+                receiver = stack.prepareCallReceiverInPlace(words);
+                ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, receiver, ObjectLayout.TYPE_BLOCK);
             } else {
                 stack.prepareCall(words, true);
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
-            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m) : 0;
+            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m, receiver, into) : 0;
             if (op == INVOKEVIRTUAL && done == 0) {
                 done = compiler.vectors.emitRead(m, true);
             }
+            // The in-line answer read the receiver in its home; the call takes it in r0.
+            ArmAssembler.move(ArmEncoder.R0, receiver);
             int entry = ObjectLayout.TB_FIRST_SLOT + 4 * slot;
             if (entry >= 4096) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.ADD, ArmEncoder.IP, ArmEncoder.IP, entry & ~4095);
@@ -454,8 +462,14 @@ final class ObjectTranslator {
             BackEnd.reserve(8);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.MOV, ArmEncoder.LR, 0, ArmEncoder.PC);
             ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.PC, ArmEncoder.IP, entry & 4095);
+            ArmAssembler.move(into, ArmEncoder.R0);
             if (done != 0) {
                 compiler.bindLocal(done);
+            }
+            if (into != ArmEncoder.R0) {
+                stack.afterCall();
+                stack.pushRegister(result, into);
+                return;
             }
         } else {
             int condition = ArmEncoder.AL;

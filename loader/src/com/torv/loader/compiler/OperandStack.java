@@ -67,7 +67,10 @@ final class OperandStack {
     int depth;
     /** One past the highest slot still needed by the current instruction. */
     int liveTop;
-    /** The local the next instruction stores to, -2 before a return, -1 otherwise. */
+    /**
+     * The local the next instruction stores to; before a return -3, or -2
+     * when the return is also a block boundary; -1 otherwise.
+     */
     int storeHint;
     /** Temporaries handed out during the current instruction (cleared by the compiler's walk too). */
     int busy;
@@ -473,15 +476,22 @@ final class OperandStack {
 
     /**
      * The register for the result of slot s made by one instruction that
-     * reads its operands before it writes: r0 for slot 0 when the next
-     * instruction returns it from a method without a monitor (nothing lies
-     * below, and a boundary wants slot 0 in r0 too), so the return moves
-     * nothing; else resultRegister.
+     * reads its operands before it writes, so that the return of slot 0 by
+     * the next instruction moves nothing: r0 in a method without a monitor
+     * (nothing lies below, and a boundary wants slot 0 in r0 too); r5, where
+     * a synchronized method keeps its result across the monitor's exit, when
+     * the return is no boundary (the local r5 may hold is dead there, and
+     * the instruction has read it before it writes); else resultRegister.
      */
     int singleResultRegister(int s) {
-        if (storeHint == -2 && s == 0 && frame.sync == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
-            busy |= 1 << ArmEncoder.R0;
-            return ArmEncoder.R0;
+        if (storeHint <= -2 && s == 0) {
+            if (frame.sync == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
+                busy |= 1 << ArmEncoder.R0;
+                return ArmEncoder.R0;
+            }
+            if (frame.sync != 0 && storeHint == -3) {
+                return ArmEncoder.R5;
+            }
         }
         return resultRegister(s);
     }
@@ -617,6 +627,34 @@ final class OperandStack {
         boolean mayBeNull = type[base] < 0 && !knownByKey(base);
         markNonNull(base);
         return mayBeNull;
+    }
+
+    /**
+     * prepareCall of a virtual call whose in-line answer reads the receiver
+     * where it already is: a receiver that stands for a local in its home
+     * register stays there, tested for null there, the other arguments go
+     * to r1-r3, and only the call's own path moves it to r0. Any other
+     * receiver goes to r0 as prepareCall places it. Returns the receiver's
+     * register.
+     */
+    int prepareCallReceiverInPlace(int argWords) {
+        int base = depth;
+        int home = kind[base] == LOCAL && argWords <= 4 ? frame.localRegister(value[base]) : -1;
+        if (home < 0) {
+            prepareCall(argWords, true);
+            return ArmEncoder.R0;
+        }
+        liveTop = Math.max(liveTop, base + argWords);
+        boundary = false;
+        spillScratch();
+        moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
+        frame.recordMap(base);
+        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
+        markNonNull(base);
+        if (mayBeNull) {
+            trapIfZero(home);
+        }
+        return home;
     }
 
     /**

@@ -35,10 +35,16 @@ import com.torv.vm.layout.ObjectLayout;
  * class's own; the call is made for any other object:
  *
  * <pre>
- * r0 = receiver (null-checked), ip = its type block
+ * rx = receiver (null-checked), ip = its type block
  * ldr lr, =Integer's type block; cmp ip, lr
- * ldreq r0, [r0, #value]; beq done; (the virtual call); done:
+ * ldreq rd, [rx, #value]; beq done; mov r0, rx; (the virtual call); mov rd, r0; done:
  * </pre>
+ *
+ * rx is the home register of a local when the receiver is one (the
+ * in-line answer needs it nowhere else, so only the call moves it to r0),
+ * else r0 itself and no move. rd is the home register of the local that
+ * the next instruction stores the hash to, when the stack is empty below
+ * the receiver (int h = key.hashCode()), else r0 and no move.
  *
  * (The type block is one literal for the image's classes; see
  * InlineTypeChecks.loadTypeBlock, which else loads it from the record.)
@@ -49,11 +55,11 @@ import com.torv.vm.layout.ObjectLayout;
  * false for null and for any other object, as Integer.equals answers:
  *
  * <pre>
- * r0 = receiver (null-checked), r1 = argument, ip = the receiver's type block
+ * rx = receiver (null-checked), r1 = argument, ip = the receiver's type block
  * ldr lr, =Integer's type block; cmp ip, lr; bne call
  * cmp r1, #1; ldrhs ip, [r1, #type block]; cmphs ip, lr     (HS: not null)
- * ldreq ip, [r0, #value]; ldreq lr, [r1, #value]; cmpeq ip, lr
- * movne r0, #0; moveq r0, #1; b done; call: (the virtual call); done:
+ * ldreq ip, [rx, #value]; ldreq lr, [r1, #value]; cmpeq ip, lr
+ * movne r0, #0; moveq r0, #1; b done; call: mov r0, rx; (the virtual call); done:
  * </pre>
  *
  * When the result is tested at once by an ifeq or ifne that branches
@@ -147,13 +153,38 @@ final class WrapperIntrinsics {
                 && MemberLookup.sameId(m.signatureId, signature);
     }
 
+    /** Whether the virtual call of m gets Integer's hashCode or equals in line before it. */
+    boolean guardsCall(MethodInfo m) {
+        return guards(m, hashCodeName, intSignature) || guards(m, equalsName, equalsSignature);
+    }
+
     /**
-     * Before the virtual call of m, with the receiver in r0 (its argument in
-     * r1) and its type block in ip: Integer's own hashCode or equals in
-     * line, the result in r0 and a branch to the label returned, to be
-     * bound after the call; 0 (nothing emitted) for any other method.
+     * Where the virtual call of m, prepared with an empty stack below its
+     * receiver, leaves its result: for hashCode stored at once by the next
+     * instruction into a local with a home register, that register (the
+     * in-line answer loads the value there, the call's result is moved
+     * there after the call); else r0.
      */
-    int emitGuard(MethodInfo m) {
+    int resultRegister(MethodInfo m) {
+        if (compiler.stack.depth != 0 || !guards(m, hashCodeName, intSignature)) {
+            return ArmEncoder.R0;
+        }
+        compiler.peekStore();
+        int local = compiler.stack.storeHint;
+        int home = local >= 0 ? compiler.frame.localRegister(local) : -1;
+        return home >= 0 ? home : ArmEncoder.R0;
+    }
+
+    /**
+     * Before the virtual call of m, with the receiver in register receiver
+     * (r0 or its local's home; the call moves it to r0 after this), its
+     * argument in r1 and its type block in ip: Integer's own hashCode or
+     * equals in line, the result in result (r0, or the home that
+     * resultRegister chose) and a branch to the label returned, to be bound
+     * after the call and the move of its result there; 0 (nothing emitted)
+     * for any other method.
+     */
+    int emitGuard(MethodInfo m, int receiver, int result) {
         boolean hash = guards(m, hashCodeName, intSignature);
         if (!hash && !guards(m, equalsName, equalsSignature)) {
             return 0;
@@ -166,7 +197,7 @@ final class WrapperIntrinsics {
         ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ip, lr);
         int done = compiler.newLocalLabel();
         if (hash) {
-            conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, r0, r0, ArmOperand.offset(valueOffset)));
+            conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, result, receiver, ArmOperand.offset(valueOffset)));
             compiler.branchToLocal(ArmEncoder.EQ, done);
             return done;
         }
@@ -176,7 +207,7 @@ final class WrapperIntrinsics {
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r1, 1);
         conditional(ArmEncoder.HS, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r1, ArmOperand.offset(ObjectLayout.TYPE_BLOCK)));
         ArmAssembler.dataRegister(ArmEncoder.HS, ArmEncoder.CMP, 0, ip, lr);
-        conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r0, ArmOperand.offset(valueOffset)));
+        conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, ip, receiver, ArmOperand.offset(valueOffset)));
         conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, lr, r1, ArmOperand.offset(valueOffset)));
         ArmAssembler.dataRegister(ArmEncoder.EQ, ArmEncoder.CMP, 0, ip, lr);
         int test = testedAtOnce();
