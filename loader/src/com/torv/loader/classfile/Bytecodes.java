@@ -8,6 +8,10 @@ public final class Bytecodes {
     public static final int AASTORE = 0x53;
     public static final int GETSTATIC = 0xb2;
     public static final int PUTSTATIC = 0xb3;
+    public static final int GOTO = 0xa7;
+    public static final int INVOKEVIRTUAL = 0xb6;
+    public static final int INVOKESPECIAL = 0xb7;
+    public static final int INVOKEINTERFACE = 0xb9;
     public static final int INVOKESTATIC = 0xb8;
     public static final int NEW = 0xbb;
     public static final int JSR = 0xa8;

@@ -15,9 +15,6 @@ import com.torv.vm.layout.ObjectLayout;
  * facade and the String methods compiled inline are no calls.
  */
 final class CallCounter {
-    private static final int INVOKEVIRTUAL = 0xb6;
-    private static final int INVOKESPECIAL = 0xb7;
-    private static final int INVOKEINTERFACE = 0xb9;
     private static final byte COUNTS = 1;
     private static final byte NO_CALL = 2;
 
@@ -66,7 +63,7 @@ final class CallCounter {
         for (int k = 0; k < callCount; k++) {
             int pc = calls[k];
             int op = code[pc] & 0xFF;
-            if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE && countsAt(code, pc, op)) {
+            if (op >= Bytecodes.INVOKEVIRTUAL && op <= Bytecodes.INVOKEINTERFACE && countsAt(code, pc, op)) {
                 counted++;
                 if (counted >= 2) {
                     return true;
@@ -90,8 +87,8 @@ final class CallCounter {
 
     private boolean resolvedCounts(int index, int op) {
         int kind = op == Bytecodes.INVOKESTATIC ? Linker.INVOKE_STATIC
-                : op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL
-                : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
+                : op == Bytecodes.INVOKESPECIAL ? Linker.INVOKE_SPECIAL
+                : op == Bytecodes.INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         MethodInfo m;
         try {
             m = compiler.resolved.method(compiler.constantPool, index, kind);
@@ -101,7 +98,8 @@ final class CallCounter {
             return true;
         }
         if (compiler.expandsFacade(m.cls)
-                || (op == INVOKEVIRTUAL || op == INVOKESPECIAL) && (compiler.strings.isInline(m) || compiler.wrappers.isInline(m))) {
+                || (op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL)
+                        && (compiler.strings.isInline(m) || compiler.wrappers.isInline(m))) {
             return false;
         }
         return counts(m);

@@ -42,7 +42,6 @@ public final class Compiler implements BackEndClient {
     public static final int MODE_FRAGMENTS = 4;
     /** Image-header option bits that reserve r9 for the statics base. */
     private static final int R9_RESERVED = 0x01100000;
-    private static final int WIDE = 0xc4;
 
     /** Code bytes of every method compiled since start. */
     public static int compiledBytes;
@@ -423,7 +422,7 @@ public final class Compiler implements BackEndClient {
             int op = code[at] & 0xFF;
             pc = at + 1;
             // Two stores rather than a flag computed into a local.
-            if (op == WIDE) {
+            if (op == Bytecodes.WIDE) {
                 wideIndex = true;
                 op = u1();
             } else {
@@ -514,7 +513,7 @@ public final class Compiler implements BackEndClient {
                 if (op >= 0xac && op <= 0xb0) {
                     hint = -2;
                 }
-            } else if (op == WIDE) {
+            } else if (op == Bytecodes.WIDE) {
                 op = code[next + 1] & 0xFF;
                 if (op >= 0x36 && op <= 0x3a) {
                     hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;

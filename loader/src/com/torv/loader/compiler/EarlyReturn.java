@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
+import com.torv.loader.classfile.Bytecodes;
 import com.torv.vm.classes.MethodInfo;
 
 /**
@@ -55,11 +56,9 @@ final class EarlyReturn {
     private static final int IF_ICMPLE = 0xa4;
     private static final int IF_ACMPEQ = 0xa5;
     private static final int IF_ACMPNE = 0xa6;
-    private static final int GOTO = 0xa7;
     private static final int IRETURN = 0xac;
     private static final int ARETURN = 0xb0;
     private static final int RETURN = 0xb1;
-    private static final int INVOKESTATIC = 0xb8;
     private static final int IFNULL = 0xc6;
     private static final int IFNONNULL = 0xc7;
     /** ARM conditions of eq ne lt ge gt le, the order of ifeq .. ifle and if_icmpeq .. if_icmple. */
@@ -110,7 +109,7 @@ final class EarlyReturn {
         int[] at = loops.callOffsets();
         int bytes = 0;
         for (int i = loops.callCount() - 1; i >= 0; i--) {
-            if ((code[at[i]] & 0xFF) == INVOKESTATIC) {
+            if ((code[at[i]] & 0xFF) == Bytecodes.INVOKESTATIC) {
                 bytes += 2 * 4;
             }
         }
@@ -307,7 +306,7 @@ final class EarlyReturn {
             return false;
         }
         int op = code[next] & 0xFF;
-        if (op == GOTO && next + 2 < code.length) {
+        if (op == Bytecodes.GOTO && next + 2 < code.length) {
             int to = next + (short) ((code[next + 1] & 0xFF) << 8 | code[next + 2] & 0xFF);
             op = to > next && to < code.length ? code[to] & 0xFF : 0;
         }

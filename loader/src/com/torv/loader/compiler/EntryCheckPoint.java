@@ -1,5 +1,7 @@
 package com.torv.loader.compiler;
 
+import com.torv.loader.classfile.Bytecodes;
+
 /**
  * Where a method that calls may make its entry test (the stack limit, and
  * the switch request in a method that is a preemption point) later than at
@@ -14,8 +16,6 @@ package com.torv.loader.compiler;
  * once per call.
  */
 final class EntryCheckPoint {
-    private static final int GOTO = 0xa7;
-
     private EntryCheckPoint() {
     }
 
@@ -146,7 +146,7 @@ final class EntryCheckPoint {
             case 0xb2: case 0xb4: case 0xbe: case 0xc6: case 0xc7:
                 return true;
             default:
-                return (op >= 0x99 && op <= GOTO) || isReturn(op);
+                return (op >= 0x99 && op <= Bytecodes.GOTO) || isReturn(op);
         }
     }
 }

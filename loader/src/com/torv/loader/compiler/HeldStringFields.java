@@ -40,10 +40,6 @@ final class HeldStringFields {
     private static final int HELD_MASK = 1 << VALUE_REGISTER | 1 << OFFSET_REGISTER;
     /** Most bytes the entry or one reload emits (the string loaded from its frame word first). */
     private static final int LOAD_BYTES = 12;
-    private static final int GOTO = 0xa7;
-    private static final int INVOKEVIRTUAL = 0xb6;
-    /** How the class's own code calls read, a private method. */
-    private static final int INVOKESPECIAL = 0xb7;
 
     private final Compiler compiler;
     /** The string's local while the registers hold its fields, else -1. */
@@ -170,7 +166,7 @@ final class HeldStringFields {
         for (int k = first; k < n && offsets[k] < e; k++) {
             int at = offsets[k];
             int op = code[at] & 0xFF;
-            if (op == INVOKEVIRTUAL || op == INVOKESPECIAL) {
+            if (op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL) {
                 int index = Bytecodes.half(code, at + 1);
                 if (strings.isCharAtReference(pool, index)) {
                     if (string < 0 && k - 2 >= first && pushesInt(code, offsets[k - 1], pool)) {
@@ -180,7 +176,7 @@ final class HeldStringFields {
                             string = s;
                         }
                     }
-                } else if (op == INVOKESPECIAL || !strings.isLengthReference(pool, index)) {
+                } else if (op == Bytecodes.INVOKESPECIAL || !strings.isLengthReference(pool, index)) {
                     return -1;
                 }
             } else if (!isPlain(code, at, op, pool)) {
@@ -221,7 +217,7 @@ final class HeldStringFields {
         }
         if (op == 0x15 || op == 0x19 || op >= 0x1a && op <= 0x1d || op >= 0x2a && op <= 0x2e
                 || op >= 0x32 && op <= 0x36 || op >= 0x3a && op <= 0x3e || op >= 0x4b && op <= 0x4e
-                || op >= 0x57 && op <= 0x5f || op >= 0x99 && op <= GOTO) {
+                || op >= 0x57 && op <= 0x5f || op >= 0x99 && op <= Bytecodes.GOTO) {
             return true;
         }
         switch (op) {
@@ -256,7 +252,7 @@ final class HeldStringFields {
         int bytes = 0;
         for (int j = 0; j < branches; j++) {
             int p = offsets[list[j]];
-            int r = (code[p] & 0xFF) == GOTO && targets[list[j]] > p ? loops.loopEnteredFrom(p) : -1;
+            int r = (code[p] & 0xFF) == Bytecodes.GOTO && targets[list[j]] > p ? loops.loopEnteredFrom(p) : -1;
             if (r < 0) {
                 continue;
             }
@@ -266,7 +262,7 @@ final class HeldStringFields {
             for (int c = 0; c < loops.callCount() && !reads; c++) {
                 int at = calls[c];
                 int op = code[at] & 0xFF;
-                reads = at >= from && at < e && (op == INVOKEVIRTUAL || op == INVOKESPECIAL)
+                reads = at >= from && at < e && (op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL)
                         && strings.isCharAtReference(pool, Bytecodes.half(code, at + 1));
             }
             if (!reads) {

@@ -47,12 +47,9 @@ import com.torv.loader.classfile.ConstantPool;
  * its length.
  */
 final class LoopRegions {
-    private static final int GOTO = 0xa7;
     private static final int IINC = 0x84;
     private static final int IF_ICMPLT = 0xa1;
     private static final int ARRAYLENGTH = 0xbe;
-    private static final int INVOKEVIRTUAL = 0xb6;
-    private static final int INVOKEINTERFACE = 0xb9;
     /** Facts kept per loop: non-null keys, then (array, index) pairs. */
     private static final int FACTS = 8;
     private static final int IF_ICMPLE = 0xa4;
@@ -350,11 +347,11 @@ final class LoopRegions {
         } else if (op <= 0x94 && op >= 0x61) {
             expansionFound += LongArithmetic.excessBytes(op);
         } else if (op >= 0x99) {
-            if (op <= GOTO || op == 0xc6 || op == 0xc7) {
+            if (op <= Bytecodes.GOTO || op == 0xc6 || op == 0xc7) {
                 target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
-            } else if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE) {
+            } else if (op >= Bytecodes.INVOKEVIRTUAL && op <= Bytecodes.INVOKEINTERFACE) {
                 callOffsets[callsFound++] = at;
-                expansionFound += op == INVOKEINTERFACE ? InterfaceCalls.EXCESS_BYTES : 0;
+                expansionFound += op == Bytecodes.INVOKEINTERFACE ? InterfaceCalls.EXCESS_BYTES : 0;
             } else if (op == Bytecodes.GOTO_W) {
                 target = at + Bytecodes.word(bytes, at + 1);
             } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
@@ -391,7 +388,7 @@ final class LoopRegions {
 
     /** The target of a two- or four-byte branch, or -1 (switches have several). */
     private static int singleTarget(byte[] code, int at, int op) {
-        if (op >= 0x99 && op <= GOTO || op == 0xc6 || op == 0xc7) {
+        if (op >= 0x99 && op <= Bytecodes.GOTO || op == 0xc6 || op == 0xc7) {
             return at + (short) Bytecodes.half(code, at + 1);
         }
         if (op == Bytecodes.GOTO_W) {
@@ -417,8 +414,8 @@ final class LoopRegions {
         entry[r] = p;
         int pop = code[p] & 0xFF;
         int pTarget = singleTarget(code, p, pop);
-        boolean fallsIn = !(pop == GOTO || pop == Bytecodes.GOTO_W || pop >= 0xac && pop <= 0xb1 || pop == 0xbf
-                || pop == Bytecodes.TABLESWITCH || pop == Bytecodes.LOOKUPSWITCH);
+        boolean fallsIn = !(pop == Bytecodes.GOTO || pop == Bytecodes.GOTO_W || pop >= 0xac && pop <= 0xb1
+                || pop == 0xbf || pop == Bytecodes.TABLESWITCH || pop == Bytecodes.LOOKUPSWITCH);
         if (!fallsIn && !(pTarget >= h && pTarget < e)) {
             return false;
         }
@@ -502,7 +499,7 @@ final class LoopRegions {
             if (a < 0 || op != IF_ICMPLT) {
                 return;
             }
-        } else if ((code[starts[k - 1]] & 0xFF) == INVOKEVIRTUAL
+        } else if ((code[starts[k - 1]] & 0xFF) == Bytecodes.INVOKEVIRTUAL
                 && strings.isLengthReference(pool, Bytecodes.half(code, starts[k - 1] + 1))) {
             tested = loadedLocal(code, starts[k - 2], 0x19, 0x2a);
             cond = k - 3;
@@ -537,7 +534,7 @@ final class LoopRegions {
         }
         int p = entry[r];
         int pk = indexOf(p, n);
-        if ((code[p] & 0xFF) != GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
+        if ((code[p] & 0xFF) != Bytecodes.GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
                 || isTarget(code, handlers, p)) {
             return;
         }

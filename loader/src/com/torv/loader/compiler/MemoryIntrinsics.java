@@ -48,7 +48,6 @@ final class MemoryIntrinsics {
     private static final int ILOAD_3 = 0x1d;
     private static final int IADD = 0x60;
     private static final int ISUB = 0x64;
-    private static final int INVOKESTATIC = 0xb8;
 
     /** An entry retyped as an int or as a reference. */
     private static final int TO_INT = -1;
@@ -130,14 +129,14 @@ final class MemoryIntrinsics {
         }
         int op = code[at] & 0xFF;
         boolean store = false;
-        if (op != INVOKESTATIC) {
+        if (op != Bytecodes.INVOKESTATIC) {
             int push = intPushLength(op);
             if (push == 0 || at + push >= code.length || compiler.joinsAhead(at + push)) {
                 return false;
             }
             at += push;
             store = true;
-            if ((code[at] & 0xFF) != INVOKESTATIC) {
+            if ((code[at] & 0xFF) != Bytecodes.INVOKESTATIC) {
                 return false;
             }
         }

@@ -3,6 +3,7 @@ package com.torv.loader.compiler;
 import com.torv.loader.arm.ArmAssembler;
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.BackEnd;
+import com.torv.loader.classfile.Bytecodes;
 import com.torv.loader.link.Linker;
 import com.torv.vm.Memory;
 import com.torv.vm.classes.ClassRegistry;
@@ -28,10 +29,6 @@ final class ObjectTranslator {
     private static final int ARRAY_ELEMENTS = ObjectLayout.ARRAY_ELEMENTS;
     /** Field flag of a static addressed through r9 (images whose statics have a base register). */
     static final int FIELD_BASED_STATIC = 0x10000;
-    private static final int INVOKEVIRTUAL = 0xb6;
-    private static final int INVOKESPECIAL = 0xb7;
-    private static final int INVOKESTATIC = 0xb8;
-    private static final int INVOKEINTERFACE = 0xb9;
 
     /**
      * Element type codes of iaload .. saload (and iastore .. sastore), in
@@ -388,32 +385,33 @@ final class ObjectTranslator {
 
     /** invokevirtual, invokespecial, invokestatic, invokeinterface. */
     void invoke(int op, int index) {
-        int kind = op == INVOKESTATIC ? Linker.INVOKE_STATIC
-                : op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL
-                : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
+        int kind = op == Bytecodes.INVOKESTATIC ? Linker.INVOKE_STATIC
+                : op == Bytecodes.INVOKESPECIAL ? Linker.INVOKE_SPECIAL
+                : op == Bytecodes.INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         MethodInfo m;
         try {
             m = compiler.resolved.method(compiler.constantPool, index, kind);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {
-            if (op == INVOKEINTERFACE) {
+            if (op == Bytecodes.INVOKEINTERFACE) {
                 compiler.u2();
             }
-            traps.call(e, index, op == INVOKESTATIC);
+            traps.call(e, index, op == Bytecodes.INVOKESTATIC);
             return;
         }
-        if (op == INVOKEINTERFACE) {
+        if (op == Bytecodes.INVOKEINTERFACE) {
             compiler.u2();
         }
         if (compiler.expandsFacade(m.cls)) {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
-        if ((op == INVOKEVIRTUAL || op == INVOKESPECIAL) && (compiler.strings.expand(m) || compiler.wrappers.expand(m))) {
+        if ((op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL)
+                && (compiler.strings.expand(m) || compiler.wrappers.expand(m))) {
             return;
         }
-        boolean isStatic = op == INVOKESTATIC;
+        boolean isStatic = op == Bytecodes.INVOKESTATIC;
         compiler.parseSignature(m.signatureId, isStatic);
         int words = compiler.signatureWords;
         int result = compiler.signatureResult;
@@ -428,7 +426,7 @@ final class ObjectTranslator {
             compiler.callCount++;
         }
         int slot = m.virtualSlot;
-        boolean dispatch = (op == INVOKEVIRTUAL || op == INVOKEINTERFACE)
+        boolean dispatch = (op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKEINTERFACE)
                 && slot >= 0 && slot != ObjectLayout.NOT_VIRTUAL
                 && ((m.flags | classFlags) & ObjectLayout.ACC_FINAL) == 0
                 && ((classFlags & ObjectLayout.CLASS_APPLICATION) == 0 || (m.flags & ObjectLayout.METHOD_DISPATCHED) != 0);
@@ -441,7 +439,7 @@ final class ObjectTranslator {
             int into = ArmEncoder.R0;
             if ((classFlags & ObjectLayout.ACC_INTERFACE) != 0) {
                 InterfaceCalls.emitLookup(m.cls, stack.prepareCallTestingReceiver(words));
-            } else if (op == INVOKEVIRTUAL && compiler.wrappers.guardsCall(m)) {
+            } else if (op == Bytecodes.INVOKEVIRTUAL && compiler.wrappers.guardsCall(m)) {
                 into = compiler.wrappers.resultRegister(m);
                 receiver = stack.prepareCallReceiverInPlace(words);
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, receiver, ObjectLayout.TYPE_BLOCK);
@@ -449,8 +447,8 @@ final class ObjectTranslator {
                 stack.prepareCall(words, true);
                 ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.IP, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             }
-            int done = op == INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m, receiver, into) : 0;
-            if (op == INVOKEVIRTUAL && done == 0) {
+            int done = op == Bytecodes.INVOKEVIRTUAL ? compiler.wrappers.emitGuard(m, receiver, into) : 0;
+            if (op == Bytecodes.INVOKEVIRTUAL && done == 0) {
                 done = compiler.vectors.emitRead(m, true);
             }
             // The in-line answer read the receiver in its home; the call takes it in r0.
@@ -484,7 +482,7 @@ final class ObjectTranslator {
             if ((m.flags & ObjectLayout.METHOD_DIRECT_NATIVE) != 0) {
                 CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.SAVE_NATIVE_REGISTERS);
             }
-            int done = op == INVOKEVIRTUAL ? compiler.vectors.emitRead(m, false) : 0;
+            int done = op == Bytecodes.INVOKEVIRTUAL ? compiler.vectors.emitRead(m, false) : 0;
             m.code = BackEnd.branch(condition, true, m.code, MemberLookup.isImageClass(m.cls));
             if (done != 0) {
                 compiler.bindLocal(done);

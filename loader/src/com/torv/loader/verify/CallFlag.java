@@ -17,9 +17,6 @@ import com.torv.vm.layout.ObjectLayout;
 public final class CallFlag {
     /** The raw-memory facade, which the compiler expands inline in image classes. */
     public static final String FACADE = "com.torv.vm.Memory";
-    private static final int INVOKEVIRTUAL = 0xb6;
-    private static final int INVOKESPECIAL = 0xb7;
-    private static final int INVOKEINTERFACE = 0xb9;
 
     /** Sets the mark on a method. */
     public static void mark(MethodInfo m) {
@@ -38,12 +35,12 @@ public final class CallFlag {
         }
         int op = code[pc] & 0xFF;
         int kind = op == Bytecodes.INVOKESTATIC ? Linker.INVOKE_STATIC
-                : op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL
-                : op == INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
+                : op == Bytecodes.INVOKESPECIAL ? Linker.INVOKE_SPECIAL
+                : op == Bytecodes.INVOKEINTERFACE ? Linker.INVOKE_INTERFACE : 0;
         try {
             MethodInfo target = pool.resolveMethod(Bytecodes.half(code, pc + 1), kind);
             String owner = ClassRegistry.nameOf(target.cls);
-            return !FACADE.equals(owner) && !(op == INVOKESPECIAL && "java.lang.Object".equals(owner)
+            return !FACADE.equals(owner) && !(op == Bytecodes.INVOKESPECIAL && "java.lang.Object".equals(owner)
                     && "<init>".equals(target.getName()));
         } catch (RuntimeException e) {
             return true;
@@ -61,7 +58,8 @@ public final class CallFlag {
             if (n <= 0) {
                 return true;
             }
-            if (op >= INVOKEVIRTUAL && op <= INVOKEINTERFACE && isCall(pool, code, pc, facadeInline)) {
+            if (op >= Bytecodes.INVOKEVIRTUAL && op <= Bytecodes.INVOKEINTERFACE
+                    && isCall(pool, code, pc, facadeInline)) {
                 return true;
             }
             pc += n;

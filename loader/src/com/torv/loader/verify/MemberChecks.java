@@ -17,11 +17,6 @@ import com.torv.vm.layout.ObjectLayout;
  * cannot be resolved is left to the trap of compiled code.
  */
 final class MemberChecks {
-    private static final int NEW = 0xbb;
-    private static final int INVOKESPECIAL = 0xb7;
-    private static final int INVOKESTATIC = 0xb8;
-    private static final int INVOKEINTERFACE = 0xb9;
-
     private final Verifier v;
     /** Argument types of the method being invoked, first argument first. */
     private int[] arguments = new int[16];
@@ -105,14 +100,14 @@ final class MemberChecks {
             slots += arguments[i] == VerifierState.LONG || arguments[i] == VerifierState.DOUBLE ? 2 : 1;
         }
         boolean init = v.isInit(nameId);
-        if (init && op != INVOKESPECIAL) {
+        if (init && op != Bytecodes.INVOKESPECIAL) {
             throw v.fail(23);
         }
-        if (op == INVOKESPECIAL && init) {
+        if (op == Bytecodes.INVOKESPECIAL && init) {
             constructorCall(pc, v.classConstant(reference >>> 16));
-        } else if (op != INVOKESTATIC) {
+        } else if (op != Bytecodes.INVOKESTATIC) {
             int methodClass = v.classConstant(reference >>> 16);
-            if (op == INVOKEINTERFACE) {
+            if (op == Bytecodes.INVOKEINTERFACE) {
                 v.pop(methodClass);
                 if ((v.code[pc + 3] & 0xFF) != slots + 1) {
                     throw v.fail(36);
@@ -121,7 +116,7 @@ final class MemberChecks {
                     throw v.fail(35);
                 }
             } else {
-                if (op == INVOKESPECIAL && !isCurrentOrSuperclass(methodClass)) {
+                if (op == Bytecodes.INVOKESPECIAL && !isCurrentOrSuperclass(methodClass)) {
                     throw v.fail(37);
                 }
                 v.pop(receiverType(index, op, methodClass));
@@ -156,7 +151,7 @@ final class MemberChecks {
         int receiver = v.popCategory1();
         if (VerifierState.isUninitialized(receiver)) {
             int site = (receiver - 17) >> 4;
-            if (site > v.code.length - 3 || (v.code[site] & 0xFF) != NEW) {
+            if (site > v.code.length - 3 || (v.code[site] & 0xFF) != Bytecodes.NEW) {
                 throw v.fail(24);
             }
             int created = v.classConstant(Bytecodes.half(v.code, site + 1));
@@ -190,7 +185,7 @@ final class MemberChecks {
     private int receiverType(int index, int op, int methodClass) {
         MethodInfo m = null;
         try {
-            m = v.constantPool.resolveMethod(index, op == INVOKESPECIAL ? Linker.INVOKE_SPECIAL : 0);
+            m = v.constantPool.resolveMethod(index, op == Bytecodes.INVOKESPECIAL ? Linker.INVOKE_SPECIAL : 0);
         } catch (OutOfMemoryError e) {
             throw e;
         } catch (Error e) {

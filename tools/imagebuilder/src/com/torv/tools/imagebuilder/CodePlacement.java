@@ -67,23 +67,25 @@ final class CodePlacement {
     }
 
     /**
-     * The block just placed at start ended at end, in memory: records its
-     * size and loops (backward branches within it), and checks that the
-     * final pass compiled it to the trial's size.
+     * The block just placed at start ended at end, in memory: the trial
+     * records its size and loops (backward branches within it); the final
+     * pass checks that it compiled the block to the trial's size.
      */
     void blockEnded(SimulatedMemory memory, int start, int end) {
         int size = end - start;
-        int[] loops = loopsIn(memory, start, end);
         if (planned != null) {
+            // The final pass only follows the plan: the loops it placed by are the trial's.
             Block expected = planned.get(blocks.size());
             if (expected.size != size) {
                 throw new IllegalStateException("code block " + blocks.size() + " is " + size
                         + " bytes in the final pass, " + expected.size + " in the trial");
             }
-        } else {
-            finalUsed += pad(finalUsed, loops);
-            finalUsed = (finalUsed + size + 3) & ~3;
+            blocks.add(expected);
+            return;
         }
+        int[] loops = loopsIn(memory, start, end);
+        finalUsed += pad(finalUsed, loops);
+        finalUsed = (finalUsed + size + 3) & ~3;
         blocks.add(new Block(size, loops));
     }
 
