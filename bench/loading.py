@@ -12,6 +12,8 @@ from measure import JAVA_OPTIONS, QEMU, run
 
 KERNELS = ["sieve", "fib", "nbody", "strings", "bintrees", "quicksort", "hashtable", "calls", "vector", "dtoa",
            "strtod"]
+# The generated suites hold a few hundred classes whose records and bytecode wait in the heap until linked.
+SUITE_HEAP = "32M"
 PHASES = ["read_ms", "define_ms", "prepare_ms", "verify_ms", "compile_ms"]
 
 
@@ -21,6 +23,8 @@ def main():
     parser.add_argument("--image", required=True)
     parser.add_argument("--road", required=True)
     parser.add_argument("--archive", required=True)
+    parser.add_argument("--suite", action="append", default=[],
+                        help="a generated suite (bench/suitegen) whose compile rate is measured too")
     args = parser.parse_args()
     image_command = QEMU + [args.image] + JAVA_OPTIONS + ["bench.Main"]
     road_command = QEMU + [args.road] + JAVA_OPTIONS + ["loadbench.LoadBench", args.archive, "bench.Main"]
@@ -72,7 +76,30 @@ def main():
     if warm_ms > 0:
         print("a second load in the same process: compile %.0f ms, %.0f KB/s"
               % (warm_ms, warm[0].value("bytecode_bytes") / (warm_ms / 1000.0) / 1024))
+    for suite in args.suite:
+        bad = suite_rates(args, suite) or bad
     sys.exit(1 if bad else 0)
+
+
+def suite_rates(args, suite):
+    """The compile phase of a generated suite, loaded once in a fresh process and once more after a first load
+    in the same one (the emulator has then translated the compiler's own code): medians, and bytes per second."""
+    command = QEMU + [args.road, "-heapsize", SUITE_HEAP, "loadbench.LoadBench"]
+    checksums = set()
+    rates = []
+    for warm in ([], ["-warm"]):
+        results = [run(command + warm + [suite, "gen.Main"]) for _ in range(args.runs)]
+        checksums.update(r.value("checksum") for r in results)
+        compile_ms = statistics.median([r.value("compile_ms") or 0 for r in results])
+        size = results[0].value("bytecode_bytes") or 0
+        rates.append((compile_ms, size / max(compile_ms, 1) * 1000.0 / 1024))
+    if len(checksums) != 1 or None in checksums:
+        print("%s: checksums differ between runs (%s)" % (suite, sorted(str(c) for c in checksums)))
+        return True
+    (cold_ms, cold_rate), (warm_ms, warm_rate) = rates
+    print("%s: %d bytes of bytecode compiled in %.0f ms (%.0f KB/s), after a first load in the same process"
+          " in %.0f ms (%.0f KB/s); goal 1024 KB/s" % (suite, size, cold_ms, cold_rate, warm_ms, warm_rate))
+    return False
 
 
 if __name__ == "__main__":

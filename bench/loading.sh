@@ -4,7 +4,8 @@
 # image, alternately under the same qemu, several times; prints the median
 # ratio per kernel, the time to the first line split into reading the
 # archive, defining, preparing, verifying and compiling, and the bytecode
-# bytes compiled per second (see bench/README.md).
+# bytes compiled per second, on the kernels and on generated suites of
+# 100 KB and 1 MB (see bench/README.md).
 #
 #   bench/loading.sh [runs]          (default 5)
 #
@@ -45,5 +46,13 @@ find "$top/bench/java" -name '*.java' > "$work/sources.txt"
 (cd "$work/classes" && jar --extract --file "$work/preverified.jar" && rm -rf META-INF com)
 jar --create --file "$work/kernels.jar" -C "$work/classes" .
 
+# The generated suites of 100 KB and 1 MB of bytecode (seed 1), whose compile rate is the compiler's own:
+# on the kernels' 3 KB the first load's compile phase is mostly the emulator translating the compiler.
+suites=()
+for kb in 100 1000; do
+  python3 "$top/bench/suitegen/suitegen.py" --build "$road_build" --kb "$kb" --out "$work/s$kb.jar" --seed 1 >> "$log" 2>&1
+  suites+=(--suite "loading-bench/s$kb.jar")
+done
+
 exec python3 "$top/bench/loading.py" --runs "$runs" --image "$image_build/tools/program/torv_program" \
-  --road "$road_build/tools/program/torv_program" --archive loading-bench/kernels.jar
+  --road "$road_build/tools/program/torv_program" --archive loading-bench/kernels.jar "${suites[@]}"
