@@ -1,4 +1,9 @@
-// A report for a crash inside Java code: the faulting place and the return
+// The VM thread's fault handler. First the entry loads of compiled code: a
+// conditional call of a rarely taken runtime entry is compiled as
+// ldr<cond> rN, [rN, -rN], which faults at address 0 when its condition
+// holds; the handler enters the entry that N names as bl<cond> would have
+// (lr = the load + 4) and returns. Anything else gets a report for a crash
+// inside Java code: the faulting place and the return
 // addresses of the compiled frames above it, found through the saved frame
 // pointers (the compiled frame's return address and caller's fp). The addresses can be
 // named with the image's method map (tools/where). Runs on its own stack.
@@ -13,11 +18,78 @@
 #include "core/runtime/crash_report.h"
 #include "image_layout.h"
 
+extern "C" {
+extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_end[];
+extern char RuntimeSupport_trapNullPointer[] __asm__("RuntimeSupport.trapNullPointer");
+extern char RuntimeSupport_trapArrayIndex[] __asm__("RuntimeSupport.trapArrayIndex");
+extern char RuntimeSupport_trapClassCast[] __asm__("RuntimeSupport.trapClassCast");
+extern char RuntimeSupport_trapArithmetic[] __asm__("RuntimeSupport.trapArithmetic");
+extern char RuntimeSupport_checkStackLimit[] __asm__("RuntimeSupport.checkStackLimit");
+extern char RuntimeSupport_checkFrameStackLimit[] __asm__("RuntimeSupport.checkFrameStackLimit");
+extern char RuntimeSupport_checkStackLimitOrSwitch[] __asm__("RuntimeSupport.checkStackLimitOrSwitch");
+extern char ThreadContext_preemptionEntry[] __asm__("ThreadContext.preemptionEntry");
+}
+
 namespace torv::runtime {
 
 namespace {
 
+namespace L = torv::layout;
+
 std::array<char, 16384> alternateStack;
+
+std::uint32_t addressOf(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// The entries by the register of their load form.
+struct EntryLoad {
+  std::int32_t reg;
+  const char* entry;
+};
+const std::array<EntryLoad, L::kEntryLoadCount> kEntryLoads{{
+    {L::kEntryLoadNullPointer, RuntimeSupport_trapNullPointer},
+    {L::kEntryLoadArrayIndex, RuntimeSupport_trapArrayIndex},
+    {L::kEntryLoadClassCast, RuntimeSupport_trapClassCast},
+    {L::kEntryLoadArithmetic, RuntimeSupport_trapArithmetic},
+    {L::kEntryLoadStackLimit, RuntimeSupport_checkStackLimit},
+    {L::kEntryLoadFrameStackLimit, RuntimeSupport_checkFrameStackLimit},
+    {L::kEntryLoadStackOrSwitch, RuntimeSupport_checkStackLimitOrSwitch},
+    {L::kEntryLoadPreemption, ThreadContext_preemptionEntry},
+}};
+
+// The heap, whose pinned blocks hold the code of loaded classes (0 size: no VM runs).
+std::uint32_t heapCodeBase = 0;
+std::uint32_t heapCodeSize = 0;
+
+bool inCompiledCode(std::uint32_t pc) {
+  if (pc >= addressOf(torv_image) && pc < addressOf(torv_image_end)) return true;
+  return pc - heapCodeBase < heapCodeSize;
+}
+
+// The entry an instruction word enters as a load form, else null.
+const char* entryOfLoad(std::uint32_t word) {
+  if ((word >> 28) >= 0xE) return nullptr;
+  const std::uint32_t n = (word >> 12) & 15;
+  const std::uint32_t expected = static_cast<std::uint32_t>(L::kEntryLoadWord) +
+                                 n * static_cast<std::uint32_t>(L::kEntryLoadRegisterStep);
+  if ((word & 0x0FFFFFFFu) != expected) return nullptr;
+  for (const EntryLoad& load : kEntryLoads) {
+    if (static_cast<std::uint32_t>(load.reg) == n) return load.entry;
+  }
+  return nullptr;
+}
+
+// An entry load that faulted: enter its entry as the call would have. Register edits only.
+bool enterLoadedEntry(int signal, const siginfo_t* info, mcontext_t* registers) {
+  if (signal != SIGSEGV || info->si_addr != nullptr) return false;
+  const auto pc = static_cast<std::uint32_t>(registers->arm_pc);
+  if (pc % 4 != 0 || !inCompiledCode(pc) || (registers->arm_cpsr & 0x20u) != 0) return false;
+  const char* entry = entryOfLoad(*reinterpret_cast<const std::uint32_t*>(pc));
+  if (entry == nullptr) return false;
+  registers->arm_lr = pc + 4;
+  registers->arm_pc = addressOf(entry);
+  return true;
+}
 
 void writeText(const char* text, std::size_t length) {
   while (length > 0) {
@@ -29,7 +101,8 @@ void writeText(const char* text, std::size_t length) {
 }
 
 void report(int signal, siginfo_t* info, void* context) {
-  const auto* registers = &static_cast<ucontext_t*>(context)->uc_mcontext;
+  auto* registers = &static_cast<ucontext_t*>(context)->uc_mcontext;
+  if (enterLoadedEntry(signal, info, registers)) return;
   char line[160];
   int n = std::snprintf(line, sizeof line, "torv: signal %d at pc %08lx (lr %08lx, sp %08lx, address %08lx)\n", signal,
                         registers->arm_pc, registers->arm_lr, registers->arm_sp,
@@ -59,6 +132,11 @@ void report(int signal, siginfo_t* info, void* context) {
 }
 
 }  // namespace
+
+void setHeapCode(std::uint32_t base, std::uint32_t size) {
+  heapCodeBase = base;
+  heapCodeSize = size;
+}
 
 void installCrashReport() {
   stack_t stack{};

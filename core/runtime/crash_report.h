@@ -1,9 +1,16 @@
-// Reports a crash of the VM thread with the frames of the Java code it was in.
+// The VM thread's fault handler: the entry loads of compiled code, and the report of a crash
+// of the VM thread with the frames of the Java code it was in.
 #pragma once
+
+#include <cstdint>
 
 namespace torv::runtime {
 
-// Installs the report for the calling thread's faults (an alternate signal stack of its own).
+// Installs the fault handler for the calling thread's faults (an alternate signal stack of its own):
+// the entry loads of compiled code, else the report.
 void installCrashReport();
+
+// The heap whose blocks may hold compiled code, where an entry load may fault (size 0: none).
+void setHeapCode(std::uint32_t base, std::uint32_t size);
 
 }  // namespace torv::runtime

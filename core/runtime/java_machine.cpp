@@ -236,6 +236,7 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
   KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
   vmRun().heapBase = block.heapBase;
   TORV_ASSERT(block.heapSize <= 0x80000000u - block.heapBase);
+  setHeapCode(block.heapBase, block.heapSize);
   block.argumentCount = static_cast<std::uint32_t>(argumentCount);
   block.argumentVector = addressOf(argumentVector);
   block.imageHeader = addressOf(torv_image);
@@ -263,6 +264,7 @@ void Torv_StopVM() {
     vmRun().javaStarted = false;
   }
   // The heap goes back to the port layer, ready for a restart.
+  setHeapCode(0, 0);
   if (vmRun().heapBase != 0) KRX_os_releaseHeapChunk(vmRun().heapBase);
   vmRun().heapBase = 0;
   resetRuntimeState();
