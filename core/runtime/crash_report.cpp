@@ -79,15 +79,24 @@ const char* entryOfLoad(std::uint32_t word) {
   return nullptr;
 }
 
-// An entry load that faulted: enter its entry as the call would have. Register edits only.
-bool enterLoadedEntry(int signal, const siginfo_t* info, mcontext_t* registers) {
-  if (signal != SIGSEGV || info->si_addr != nullptr) return false;
-  const auto pc = static_cast<std::uint32_t>(registers->arm_pc);
-  if (pc % 4 != 0 || !inCompiledCode(pc) || (registers->arm_cpsr & 0x20u) != 0) return false;
+}  // namespace
+
+std::uint32_t loadedEntryAt(std::uint32_t pc) {
+  if (pc % 4 != 0 || !inCompiledCode(pc)) return 0;
   const char* entry = entryOfLoad(*reinterpret_cast<const std::uint32_t*>(pc));
-  if (entry == nullptr) return false;
+  return entry == nullptr ? 0 : addressOf(entry);
+}
+
+namespace {
+
+// An entry load that faulted (ARM state, address 0): enter its entry as the call would have. Register edits only.
+bool enterLoadedEntry(int signal, const siginfo_t* info, mcontext_t* registers) {
+  if (signal != SIGSEGV || info->si_addr != nullptr || (registers->arm_cpsr & 0x20u) != 0) return false;
+  const auto pc = static_cast<std::uint32_t>(registers->arm_pc);
+  const std::uint32_t entry = loadedEntryAt(pc);
+  if (entry == 0) return false;
   registers->arm_lr = pc + 4;
-  registers->arm_pc = addressOf(entry);
+  registers->arm_pc = entry;
   return true;
 }
 

@@ -13,4 +13,8 @@ void installCrashReport();
 // The heap whose blocks may hold compiled code, where an entry load may fault (size 0: none).
 void setHeapCode(std::uint32_t base, std::uint32_t size);
 
+// The address of the entry that the word at pc enters when it is an entry load of compiled code
+// (in the image or the heap code), else 0.
+std::uint32_t loadedEntryAt(std::uint32_t pc);
+
 }  // namespace torv::runtime
