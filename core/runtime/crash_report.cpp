@@ -8,8 +8,11 @@
 // pointers (the compiled frame's return address and caller's fp). The addresses can be
 // named with the image's method map (tools/where). Runs on its own stack.
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdint>
@@ -141,6 +144,12 @@ void report(int signal, siginfo_t* info, void* context) {
 }
 
 }  // namespace
+
+bool addressZeroFaults() {
+  unsigned char resident = 0;
+  const long page = sysconf(_SC_PAGESIZE);
+  return mincore(nullptr, static_cast<std::size_t>(page > 0 ? page : 4096), &resident) != 0 && errno == ENOMEM;
+}
 
 void setHeapCode(std::uint32_t base, std::uint32_t size) {
   heapCodeBase = base;

@@ -10,6 +10,9 @@ namespace torv::runtime {
 // the entry loads of compiled code, else the report.
 void installCrashReport();
 
+// Whether the page at address 0 is unmapped, so that a taken entry load faults instead of loading.
+bool addressZeroFaults();
+
 // The heap whose blocks may hold compiled code, where an entry load may fault (size 0: none).
 void setHeapCode(std::uint32_t base, std::uint32_t size);
 

@@ -227,6 +227,8 @@ extern "C" {
 std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumentVector) {
   using namespace torv::runtime;
   installCrashReport();
+  // A taken entry load of compiled code must fault, not read a word.
+  TORV_ASSERT(addressZeroFaults());
   // Handler tables are matched with signed compares: all code and data stay below 2 GB.
   TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
   if (argumentCount < 0 || (argumentCount > 0 && argumentVector == nullptr)) return -1;

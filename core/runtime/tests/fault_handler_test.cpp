@@ -86,12 +86,16 @@ TEST(EntryLoads, OtherWordsAndPlacesEnterNothing) {
   EXPECT_EQ(0u, loadedEntryAt(addressOf(&code[1]))) << "outside the image and the heap's code";
 }
 
+TEST(EntryLoads, AddressZeroIsUnmapped) { EXPECT_TRUE(torv::runtime::addressZeroFaults()); }
+
 // The same load outside compiled code, or any other fault, is a crash.
 TEST(EntryLoadsDeathTest, AFaultOutsideCompiledCodeIsReported) {
   EXPECT_EXIT(
       {
         torv::runtime::installCrashReport();
-        asm volatile("mov r0, #0\n\tldreq r0, [r0, -r0]\n\tldr r0, [r0, -r0]" ::: "r0", "cc", "memory");
+        // fp = 0 ends the report's walk of the frames at once: this is no Java frame.
+        asm volatile("mov r11, #0\n\tmov r0, #0\n\tldreq r0, [r0, -r0]\n\tldr r0, [r0, -r0]" ::: "r0", "r11", "cc",
+                     "memory");
       },
       ::testing::ExitedWithCode(L::kExitFatal), "torv: signal 11 at pc [0-9a-f]+ .*address 00000000");
 }
