@@ -4,6 +4,18 @@
 
 #include <cstdint>
 
+// The runtime entries that entry loads enter (throw_entries.S, thread_context.S).
+extern "C" {
+extern char RuntimeSupport_trapNullPointer[] __asm__("RuntimeSupport.trapNullPointer");
+extern char RuntimeSupport_trapArrayIndex[] __asm__("RuntimeSupport.trapArrayIndex");
+extern char RuntimeSupport_trapClassCast[] __asm__("RuntimeSupport.trapClassCast");
+extern char RuntimeSupport_trapArithmetic[] __asm__("RuntimeSupport.trapArithmetic");
+extern char RuntimeSupport_checkStackLimit[] __asm__("RuntimeSupport.checkStackLimit");
+extern char RuntimeSupport_checkFrameStackLimit[] __asm__("RuntimeSupport.checkFrameStackLimit");
+extern char RuntimeSupport_checkStackLimitOrSwitch[] __asm__("RuntimeSupport.checkStackLimitOrSwitch");
+extern char ThreadContext_preemptionEntry[] __asm__("ThreadContext.preemptionEntry");
+}
+
 namespace torv::runtime {
 
 // Installs the fault handler for the calling thread's faults (an alternate signal stack of its own):

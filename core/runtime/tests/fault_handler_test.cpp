@@ -11,17 +11,6 @@
 #include "core/runtime/crash_report.h"
 #include "image_layout.h"
 
-extern "C" {
-extern char RuntimeSupport_trapNullPointer[] __asm__("RuntimeSupport.trapNullPointer");
-extern char RuntimeSupport_trapArrayIndex[] __asm__("RuntimeSupport.trapArrayIndex");
-extern char RuntimeSupport_trapClassCast[] __asm__("RuntimeSupport.trapClassCast");
-extern char RuntimeSupport_trapArithmetic[] __asm__("RuntimeSupport.trapArithmetic");
-extern char RuntimeSupport_checkStackLimit[] __asm__("RuntimeSupport.checkStackLimit");
-extern char RuntimeSupport_checkFrameStackLimit[] __asm__("RuntimeSupport.checkFrameStackLimit");
-extern char RuntimeSupport_checkStackLimitOrSwitch[] __asm__("RuntimeSupport.checkStackLimitOrSwitch");
-extern char ThreadContext_preemptionEntry[] __asm__("ThreadContext.preemptionEntry");
-}
-
 namespace {
 
 namespace L = torv::layout;
