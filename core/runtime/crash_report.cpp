@@ -1,10 +1,18 @@
-// A report for a crash inside Java code: the faulting place and the return
+// The VM thread's fault handler. First the entry loads of compiled code: a
+// conditional call of a rarely taken runtime entry is compiled as
+// ldr<cond> rN, [rN, -rN], which faults at address 0 when its condition
+// holds; the handler enters the entry that N names as bl<cond> would have
+// (lr = the load + 4) and returns. Anything else gets a report for a crash
+// inside Java code: the faulting place and the return
 // addresses of the compiled frames above it, found through the saved frame
 // pointers (the compiled frame's return address and caller's fp). The addresses can be
 // named with the image's method map (tools/where). Runs on its own stack.
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdint>
@@ -13,11 +21,79 @@
 #include "core/runtime/crash_report.h"
 #include "image_layout.h"
 
+extern "C" {
+extern const std::uint32_t torv_image[];
+extern const std::uint32_t torv_image_end[];
+}
+
 namespace torv::runtime {
 
 namespace {
 
+namespace L = torv::layout;
+
 std::array<char, 16384> alternateStack;
+
+std::uint32_t addressOf(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// The entries by the register of their load form.
+struct EntryLoad {
+  std::int32_t reg;
+  const char* entry;
+};
+const std::array<EntryLoad, L::kEntryLoadCount> kEntryLoads{{
+    {L::kEntryLoadNullPointer, RuntimeSupport_trapNullPointer},
+    {L::kEntryLoadArrayIndex, RuntimeSupport_trapArrayIndex},
+    {L::kEntryLoadClassCast, RuntimeSupport_trapClassCast},
+    {L::kEntryLoadArithmetic, RuntimeSupport_trapArithmetic},
+    {L::kEntryLoadStackLimit, RuntimeSupport_checkStackLimit},
+    {L::kEntryLoadFrameStackLimit, RuntimeSupport_checkFrameStackLimit},
+    {L::kEntryLoadStackOrSwitch, RuntimeSupport_checkStackLimitOrSwitch},
+    {L::kEntryLoadPreemption, ThreadContext_preemptionEntry},
+}};
+
+// The heap, whose pinned blocks hold the code of loaded classes (0 size: no VM runs).
+std::uint32_t heapCodeBase = 0;
+std::uint32_t heapCodeSize = 0;
+
+bool inCompiledCode(std::uint32_t pc) {
+  if (pc >= addressOf(torv_image) && pc < addressOf(torv_image_end)) return true;
+  return pc - heapCodeBase < heapCodeSize;
+}
+
+// The entry an instruction word enters as a load form, else null.
+const char* entryOfLoad(std::uint32_t word) {
+  if ((word >> 28) >= 0xE) return nullptr;
+  const std::uint32_t n = (word >> 12) & 15;
+  const std::uint32_t expected = static_cast<std::uint32_t>(L::kEntryLoadWord) +
+                                 n * static_cast<std::uint32_t>(L::kEntryLoadRegisterStep);
+  if ((word & 0x0FFFFFFFu) != expected) return nullptr;
+  for (const EntryLoad& load : kEntryLoads) {
+    if (static_cast<std::uint32_t>(load.reg) == n) return load.entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::uint32_t loadedEntryAt(std::uint32_t pc) {
+  if (pc % 4 != 0 || !inCompiledCode(pc)) return 0;
+  const char* entry = entryOfLoad(*reinterpret_cast<const std::uint32_t*>(pc));
+  return entry == nullptr ? 0 : addressOf(entry);
+}
+
+namespace {
+
+// An entry load that faulted (ARM state, address 0): enter its entry as the call would have. Register edits only.
+bool enterLoadedEntry(int signal, const siginfo_t* info, mcontext_t* registers) {
+  if (signal != SIGSEGV || info->si_addr != nullptr || (registers->arm_cpsr & 0x20u) != 0) return false;
+  const auto pc = static_cast<std::uint32_t>(registers->arm_pc);
+  const std::uint32_t entry = loadedEntryAt(pc);
+  if (entry == 0) return false;
+  registers->arm_lr = pc + 4;
+  registers->arm_pc = entry;
+  return true;
+}
 
 void writeText(const char* text, std::size_t length) {
   while (length > 0) {
@@ -29,7 +105,8 @@ void writeText(const char* text, std::size_t length) {
 }
 
 void report(int signal, siginfo_t* info, void* context) {
-  const auto* registers = &static_cast<ucontext_t*>(context)->uc_mcontext;
+  auto* registers = &static_cast<ucontext_t*>(context)->uc_mcontext;
+  if (enterLoadedEntry(signal, info, registers)) return;
   char line[160];
   int n = std::snprintf(line, sizeof line, "torv: signal %d at pc %08lx (lr %08lx, sp %08lx, address %08lx)\n", signal,
                         registers->arm_pc, registers->arm_lr, registers->arm_sp,
@@ -59,6 +136,17 @@ void report(int signal, siginfo_t* info, void* context) {
 }
 
 }  // namespace
+
+bool addressZeroFaults() {
+  unsigned char resident = 0;
+  const long page = sysconf(_SC_PAGESIZE);
+  return mincore(nullptr, static_cast<std::size_t>(page > 0 ? page : 4096), &resident) != 0 && errno == ENOMEM;
+}
+
+void setHeapCode(std::uint32_t base, std::uint32_t size) {
+  heapCodeBase = base;
+  heapCodeSize = size;
+}
 
 void installCrashReport() {
   stack_t stack{};

@@ -227,6 +227,8 @@ extern "C" {
 std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumentVector) {
   using namespace torv::runtime;
   installCrashReport();
+  // A taken entry load of compiled code must fault, not read a word.
+  TORV_ASSERT(addressZeroFaults());
   // Handler tables are matched with signed compares: all code and data stay below 2 GB.
   TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
   if (argumentCount < 0 || (argumentCount > 0 && argumentVector == nullptr)) return -1;
@@ -236,6 +238,7 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
   KRX_os_getHeapChunk(&block.heapBase, &block.heapSize);
   vmRun().heapBase = block.heapBase;
   TORV_ASSERT(block.heapSize <= 0x80000000u - block.heapBase);
+  setHeapCode(block.heapBase, block.heapSize);
   block.argumentCount = static_cast<std::uint32_t>(argumentCount);
   block.argumentVector = addressOf(argumentVector);
   block.imageHeader = addressOf(torv_image);
@@ -263,6 +266,7 @@ void Torv_StopVM() {
     vmRun().javaStarted = false;
   }
   // The heap goes back to the port layer, ready for a restart.
+  setHeapCode(0, 0);
   if (vmRun().heapBase != 0) KRX_os_releaseHeapChunk(vmRun().heapBase);
   vmRun().heapBase = 0;
   resetRuntimeState();

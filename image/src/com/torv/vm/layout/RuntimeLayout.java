@@ -151,6 +151,28 @@ public final class RuntimeLayout {
     public static final int TRAP_CLASS_CAST = 6;
     public static final int TRAP_NO_CLASS_DEF = 7;
 
+    /*
+     * Entry loads: compiled code enters a runtime entry it rarely takes by
+     * ldr<cond> rN, [rN, -rN] instead of bl<cond>. The load reads address 0
+     * and faults; the runtime's fault handler then enters the entry with lr
+     * = the load's address + 4, as the call would have. A branch, taken or
+     * not, ends qemu's translation block; the load does not. The register N
+     * names the entry.
+     */
+    public static final int ENTRY_LOAD_NULL_POINTER = 0;
+    public static final int ENTRY_LOAD_ARRAY_INDEX = 1;
+    public static final int ENTRY_LOAD_CLASS_CAST = 2;
+    public static final int ENTRY_LOAD_ARITHMETIC = 3;
+    public static final int ENTRY_LOAD_STACK_LIMIT = 4;
+    public static final int ENTRY_LOAD_FRAME_STACK_LIMIT = 5;
+    public static final int ENTRY_LOAD_STACK_OR_SWITCH = 6;
+    public static final int ENTRY_LOAD_PREEMPTION = 7;
+    public static final int ENTRY_LOAD_COUNT = 8;
+    /** The load's word without its condition, for N = 0: ldr r0, [r0, -r0]. */
+    public static final int ENTRY_LOAD_WORD = 0x07100000;
+    /** What N adds to the word: it is Rn, Rd and Rm. */
+    public static final int ENTRY_LOAD_REGISTER_STEP = 0x00011001;
+
     // Native error codes of Torv_ThrowByCode (NativeServices.throwByCode).
     public static final int NATIVE_NULL_POINTER = 0;
     public static final int NATIVE_ARRAY_INDEX_OUT_OF_BOUNDS = 1;

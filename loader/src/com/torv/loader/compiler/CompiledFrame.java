@@ -509,8 +509,16 @@ final class CompiledFrame {
         return deferred;
     }
 
-    /** bl<condition> to a runtime entry. */
+    /**
+     * bl<condition> to a runtime entry; a conditional call of an entry that
+     * is rarely taken is its load form instead (see EntryLoads), which does
+     * the same through the runtime's fault handler.
+     */
     static void callEntry(int condition, int entry) {
+        if (condition != ArmEncoder.AL && EntryLoads.register(entry) >= 0) {
+            BackEnd.emitInstruction(EntryLoads.word(condition, entry));
+            return;
+        }
         BackEnd.branch(condition, true, RuntimeEntries.address(entry), true);
     }
 

@@ -1,5 +1,7 @@
 package com.torv.loader.arm;
 
+import com.torv.loader.compiler.EntryLoads;
+import com.torv.loader.compiler.RuntimeEntries;
 import com.torv.vm.Memory;
 import static com.torv.loader.arm.ArmAssembler.*;
 import static com.torv.loader.arm.ArmEncoder.*;
@@ -148,6 +150,16 @@ public class BackEndEncodingTest {
         row("bleq .+12", () -> branch(EQ, true, position() + 12, false)),
         row("blls .-1024", () -> branch(LS, true, position() - 1024, false)),
         row("blne .+4", () -> branch(NE, true, position() + 4, false)),
+        // Entry loads: the register names the runtime entry the faulting load enters.
+        row("ldreq r0, [r0, -r0]", () -> emitInstruction(EntryLoads.word(EQ, RuntimeEntries.TRAP_NULL_POINTER))),
+        row("ldrls r1, [r1, -r1]", () -> emitInstruction(EntryLoads.word(LS, RuntimeEntries.TRAP_ARRAY_INDEX))),
+        row("ldrlt r1, [r1, -r1]", () -> emitInstruction(EntryLoads.word(LT, RuntimeEntries.TRAP_ARRAY_INDEX))),
+        row("ldrne r2, [r2, -r2]", () -> emitInstruction(EntryLoads.word(NE, RuntimeEntries.TRAP_CLASS_CAST))),
+        row("ldreq r3, [r3, -r3]", () -> emitInstruction(EntryLoads.word(EQ, RuntimeEntries.TRAP_ARITHMETIC))),
+        row("ldrhi r4, [r4, -r4]", () -> emitInstruction(EntryLoads.word(HI, RuntimeEntries.CHECK_STACK_LIMIT))),
+        row("ldrhi r5, [r5, -r5]", () -> emitInstruction(EntryLoads.word(HI, RuntimeEntries.CHECK_FRAME_STACK_LIMIT))),
+        row("ldrhi r6, [r6, -r6]", () -> emitInstruction(EntryLoads.word(HI, RuntimeEntries.CHECK_STACK_OR_SWITCH))),
+        row("ldrne r7, [r7, -r7]", () -> emitInstruction(EntryLoads.word(NE, RuntimeEntries.PREEMPTION_ENTRY))),
         row("bge .", () -> branch(javaCondition(3), false, position(), false)),
         row("blt .", () -> branch(javaCondition(2), false, position(), false)),
         row("bgt .", () -> branch(javaCondition(4), false, position(), false)),

@@ -141,7 +141,14 @@ final class ArmMachine {
         } else if ((w & 0x0C000000) == 0) {
             dataProcessing(w, pc);
         } else if ((w & 0x0C000000) == 0x04000000) {
-            singleTransfer(w, pc);
+            int entry = EntryLoads.entryOf(w);
+            if (entry >= 0) {
+                // The load form of a call faults at address 0; the runtime's handler enters the entry as bl does.
+                r[14] = pc + 4;
+                r[15] = RuntimeEntries.address(entry);
+            } else {
+                singleTransfer(w, pc);
+            }
         } else if ((w & 0x0E000000) == 0x08000000) {
             blockTransfer(w, pc);
         } else if ((w & 0x0E000000) == 0x0A000000) {

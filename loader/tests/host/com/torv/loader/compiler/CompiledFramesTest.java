@@ -50,7 +50,7 @@ public class CompiledFramesTest {
         assertFalse(Disassembly.text(plus), plus.stream().anyMatch(l -> l.startsWith("add fp")));
         List<String> of = listing("countOf", "(Lfixture.compiler.Frames;)I");
         int fp = of.indexOf("add fp, sp, #16");
-        assertTrue(Disassembly.text(of), fp > 0 && fp < of.indexOf("bleq RuntimeSupport.trapNullPointer"));
+        assertTrue(Disassembly.text(of), fp > 0 && fp < of.indexOf("ldreq RuntimeSupport.trapNullPointer"));
     }
 
     @Test
@@ -67,7 +67,7 @@ public class CompiledFramesTest {
         int sub = lines.indexOf("sub r0, sp, #112");
         assertTrue(Disassembly.text(lines), sub > 0);
         assertEquals("cmp sl, r0", lines.get(sub + 1));
-        assertEquals("blhi RuntimeSupport.checkFrameStackLimit", lines.get(sub + 2));
+        assertEquals("ldrhi RuntimeSupport.checkFrameStackLimit", lines.get(sub + 2));
         assertEquals("mov sp, r0", lines.get(sub + 3));
         Class<?> jdk = fixture.jdkClass(FRAMES);
         for (int x : new int[] {0, 5, -9, 1 << 20}) {

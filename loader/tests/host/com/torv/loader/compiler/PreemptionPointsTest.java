@@ -99,7 +99,7 @@ public class PreemptionPointsTest {
     public void theLoopPathHasOneConditionalBranchAndNoConditionalCall() {
         List<String> lines = listing("sieve");
         String text = Disassembly.text(lines);
-        assertFalse(text, text.contains("blne ThreadContext.preemptionEntry"));
+        assertFalse(text, text.contains("blne " + PREEMPTION) || text.contains("ldrne " + PREEMPTION));
         assertTrue(text, text.contains("cmpeq"));
     }
 
@@ -114,11 +114,11 @@ public class PreemptionPointsTest {
         String text = Disassembly.text(lines);
         int fp = indexOfPrefix(lines, "add fp, sp");
         assertTrue(text, fp > indexOfPrefix(lines, "pop "));
-        assertTrue(text, fp < indexOfPrefix(lines, "blhi " + ENTRY_TEST));
+        assertTrue(text, fp < indexOfPrefix(lines, "ldrhi " + ENTRY_TEST));
         MethodInfo early = CompilerFixture.method(loops, "trapBeforeCalls", "([III)I");
         lines = fixture.listing(early);
         text = Disassembly.text(lines);
-        assertTrue(text, indexOfPrefix(lines, "add fp, sp") < indexOfPrefix(lines, "blls "));
+        assertTrue(text, indexOfPrefix(lines, "add fp, sp") < indexOfPrefix(lines, "ldrls "));
         int code = CompilerFixture.method(loops, "earlyTrapRecursion", "(I)I").code;
         for (int x : INPUTS) {
             Object want = CompilerFixture.invokeJdk(jdk, "earlyTrapRecursion", new Class<?>[] {int.class}, x);
@@ -144,9 +144,9 @@ public class PreemptionPointsTest {
     public void aMethodWithTwoCallsTestsTheRequestOnItsCallingPathOnly() {
         List<String> lines = listing("twoCallRecursion");
         String text = Disassembly.text(lines);
-        assertEquals(text, 1, lines.stream().filter(l -> l.startsWith("blhi ")).count());
-        assertTrue(text, lines.contains("blhi " + ENTRY_TEST));
-        assertTrue(text, text.indexOf("cmp") < text.indexOf("blhi " + ENTRY_TEST));
+        assertEquals(text, 1, lines.stream().filter(l -> l.startsWith("ldrhi ")).count());
+        assertTrue(text, lines.contains("ldrhi " + ENTRY_TEST));
+        assertTrue(text, text.indexOf("cmp") < text.indexOf("ldrhi " + ENTRY_TEST));
         assertFalse(text, text.contains(PREEMPTION));
         int code = CompilerFixture.method(loops, "twoCallRecursion", "(I)I").code;
         for (int x : INPUTS) {

@@ -1,5 +1,7 @@
 package com.torv.tools.imagebuilder;
 
+import com.torv.loader.compiler.EntryLoads;
+import com.torv.loader.compiler.RuntimeEntries;
 import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.classes.SignatureCodec;
@@ -105,12 +107,14 @@ final class ImageListing {
 
     /**
      * The name of a branch's target: an image method, or the runtime entry
-     * behind a veneer. A literal-pool word may read as a branch to anywhere,
-     * so a target outside the image names nothing.
+     * behind a veneer; or the entry an entry load enters. A literal-pool word
+     * may read as a branch to anywhere, so a target outside the image names
+     * nothing.
      */
     private String branchTarget(int address, int word) {
         if (!Objdump.isBranch(word)) {
-            return null;
+            int entry = EntryLoads.entryOf(word);
+            return entry < 0 ? null : RuntimeEntries.name(entry);
         }
         int target = Objdump.branchTarget(address, word);
         String name = names.get(target);
