@@ -159,7 +159,8 @@ final class OperandStack {
 
     // --- pushing and popping ---------------------------------------------------
 
-    void push(int k, int v, int t, int o) {
+    /** Pushes an entry that is not in a register (pushRegister writes its own, and frees the register). */
+    private void push(int k, int v, int t, int o) {
         int s = depth;
         kind[s] = k;
         value[s] = v;
@@ -169,9 +170,6 @@ final class OperandStack {
         depth = d;
         if (d > liveTop) {
             liveTop = d;
-        }
-        if (k == REGISTER) {
-            busy &= ~(1 << v);
         }
     }
 
@@ -216,13 +214,24 @@ final class OperandStack {
 
     /** A value in a register, of a type (the small ints become int). */
     void pushRegister(int typeCode, int register) {
-        // stackType in line (a call for every value computed).
+        // stackType in line (a call for every value computed), and the entry written here rather than by
+        // push: the most frequent push, and push's fifth argument goes through the frame.
         int t = typeCode;
         if (t == SignatureCodec.BOOLEAN || t == SignatureCodec.CHAR || t == SignatureCodec.BYTE
                 || t == SignatureCodec.SHORT) {
             t = INT;
         }
-        push(REGISTER, register, -t, 0);
+        int s = depth;
+        kind[s] = REGISTER;
+        value[s] = register;
+        type[s] = -t;
+        origin[s] = 0;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
+        }
+        busy &= ~(1 << register);
     }
 
     /** The result of a call: r0, or r0 and r1 for a long or double. */
