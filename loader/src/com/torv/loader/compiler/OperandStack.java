@@ -56,6 +56,9 @@ final class OperandStack {
      */
     static final int SCRATCH_COUNT = 6;
     private static final int SCRATCH_MASK = 0x500F;
+    /** The type codes that are int on the stack, as bits: boolean, char, byte, short. */
+    private static final int SMALL_INTS = 1 << SignatureCodec.BOOLEAN | 1 << SignatureCodec.CHAR
+            | 1 << SignatureCodec.BYTE | 1 << SignatureCodec.SHORT;
 
     private final Compiler compiler;
     private final CompiledFrame frame;
@@ -209,7 +212,17 @@ final class OperandStack {
                 t = length;
             }
         }
-        push(LOCAL, local, t, local + 1);
+        // The entry written here (the second most frequent push) rather than by push.
+        int s = depth;
+        kind[s] = LOCAL;
+        value[s] = local;
+        type[s] = t;
+        origin[s] = local + 1;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
+        }
     }
 
     /** A value in a register, of a type (the small ints become int). */
@@ -217,8 +230,8 @@ final class OperandStack {
         // stackType in line (a call for every value computed), and the entry written here rather than by
         // push: the most frequent push, and push's fifth argument goes through the frame.
         int t = typeCode;
-        if (t == SignatureCodec.BOOLEAN || t == SignatureCodec.CHAR || t == SignatureCodec.BYTE
-                || t == SignatureCodec.SHORT) {
+        // One test for int and long, which are not below the small ints.
+        if (t <= SignatureCodec.SHORT && (SMALL_INTS >> t & 1) != 0) {
             t = INT;
         }
         int s = depth;
