@@ -178,10 +178,22 @@ final class OperandStack {
 
     /** An int constant of a type, or a reference constant (0 is null, anything else an object). */
     void pushConstant(int typeCode, int v) {
+        int k = CONSTANT;
+        int t = -typeCode;
         if (typeCode == REFERENCE && v != 0) {
-            push(OBJECT, v, 0, 0);
-        } else {
-            push(CONSTANT, v, -typeCode, 0);
+            k = OBJECT;
+            t = 0;
+        }
+        // Written here rather than by push, as in pushLocal and pushRegister.
+        int s = depth;
+        kind[s] = k;
+        value[s] = v;
+        type[s] = t;
+        origin[s] = 0;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
         }
     }
 
