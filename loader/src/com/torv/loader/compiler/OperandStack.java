@@ -322,14 +322,8 @@ final class OperandStack {
     int allocate(int slot, int avoid) {
         int start = slot & 3;
         while (true) {
-            // The registers taken, found in one walk over the live entries rather than one per register tried
-            // (below the live limit, taken here without a call: this runs for most values loaded).
-            // The limit in a local first: a choice inside the expression would send the values already
-            // on the expression's stack through their frame words.
-            int top = liveTop;
-            int d = depth;
-            int limit = top > d ? top : d;
-            int taken = heldMask(limit) | busy | reserved;
+            // The registers taken, found in one walk over the live entries rather than one per register tried.
+            int taken = heldMask() | busy | reserved;
             // The first choice, scratch(start), is r(start) (start is below 4): most allocations take it.
             if (start != avoid && (taken & 1 << start) == 0) {
                 return start;
@@ -347,8 +341,18 @@ final class OperandStack {
         }
     }
 
-    /** The registers that entries below limit are held in, as bits. */
-    private int heldMask(int limit) {
+    /**
+     * The registers that entries below the live limit are held in, as bits
+     * (the limit taken here without a call: this runs for most values
+     * loaded, and the caller keeps fewer locals than its home registers).
+     */
+    private int heldMask() {
+        // Not a choice inside an expression, which would send the values on the expression's stack
+        // through their frame words.
+        int limit = liveTop;
+        if (limit < depth) {
+            limit = depth;
+        }
         int[] kinds = kind;
         int[] values = value;
         // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
