@@ -631,6 +631,10 @@ final class OperandStack {
      * registers from firstRegister (see {@link StackMoves}).
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
+        // One or two entries (most moves) without the general move's call.
+        if (count <= 2 && count > 0 && moves.moveOneOrTwo(firstRegister, firstSlot, count)) {
+            return;
+        }
         moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
     }
 

@@ -26,9 +26,7 @@ final class StackMoves {
      * that need a load.
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
-        if (count <= 2 && count > 0 && moveOneOrTwo(firstRegister, firstSlot, count)) {
-            return;
-        }
+        // OperandStack tries moveOneOrTwo first (the same moves for the counts it takes).
         int[] kind = stack.kind;
         int[] value = stack.value;
         int[] source = moveSources;
@@ -87,18 +85,27 @@ final class StackMoves {
 
     /**
      * moveEntriesToRegisters for one or two entries, most moves, without its
-     * lists: the same moves in the same order (a register source whose
+     * lists (called first by OperandStack, saving a call): the same moves in the same order (a register source whose
      * target is the other's pending source waits for that one). False,
      * having done nothing but ask where the entries are, for two registers
      * that swap, which the general walk parks.
      */
-    private boolean moveOneOrTwo(int firstRegister, int firstSlot, int count) {
-        int s0 = stack.registerOf(firstSlot);
+    boolean moveOneOrTwo(int firstRegister, int firstSlot, int count) {
+        int[] kind = stack.kind;
+        int[] value = stack.value;
+        // An entry in a register (most) found without registerOf.
+        int s0 = value[firstSlot];
+        if (kind[firstSlot] != OperandStack.REGISTER) {
+            s0 = stack.registerOf(firstSlot);
+        }
         int s1 = -1;
         int t1 = firstRegister + 1;
         boolean p1 = false;
         if (count == 2) {
-            s1 = stack.registerOf(firstSlot + 1);
+            s1 = value[firstSlot + 1];
+            if (kind[firstSlot + 1] != OperandStack.REGISTER) {
+                s1 = stack.registerOf(firstSlot + 1);
+            }
             p1 = s1 >= 0 && s1 != t1;
         }
         boolean p0 = s0 >= 0 && s0 != firstRegister;
@@ -116,8 +123,6 @@ final class StackMoves {
         if (p0) {
             ArmAssembler.move(firstRegister, s0);
         }
-        int[] kind = stack.kind;
-        int[] value = stack.value;
         if (s0 < 0) {
             stack.materialize(firstSlot, firstRegister);
         }
