@@ -358,10 +358,20 @@ final class OperandStack {
         // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
         // are then known non-null in the loop, which checks only the bounds.
         int mask = kinds.length - values.length;
-        for (int s = 0; s < limit; s++) {
+        // Two entries a round (about three are live): half the back edges, each with its thread-switch
+        // test; the odd one after the loop.
+        int last = limit - 1;
+        int s = 0;
+        for (; s < last; s += 2) {
             if (kinds[s] == REGISTER) {
                 mask |= 1 << values[s];
             }
+            if (kinds[s + 1] == REGISTER) {
+                mask |= 1 << values[s + 1];
+            }
+        }
+        if (s == last && kinds[s] == REGISTER) {
+            mask |= 1 << values[s];
         }
         return mask;
     }
