@@ -513,7 +513,10 @@ final class OperandStack {
         if (local >= 0) {
             int home = frame.localRegister(local);
             if (home >= 0) {
-                saveLocal(local);
+                // Most results are computed with nothing below them: no call then.
+                if (depth > 0) {
+                    saveLocal(local);
+                }
                 return home;
             }
         }
