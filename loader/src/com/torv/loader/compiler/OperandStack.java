@@ -651,7 +651,11 @@ final class OperandStack {
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
         // One or two entries (most moves) without the general move's call.
-        if (count <= 2 && count > 0 && moves.moveOneOrTwo(firstRegister, firstSlot, count)) {
+        if (count == 1) {
+            moves.moveOne(firstRegister, firstSlot);
+            return;
+        }
+        if (count == 2 && moves.moveTwo(firstRegister, firstSlot)) {
             return;
         }
         moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
