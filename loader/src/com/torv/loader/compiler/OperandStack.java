@@ -334,14 +334,28 @@ final class OperandStack {
             if (start != avoid && (taken & 1 << start) == 0) {
                 return start;
             }
-            // From scratch(start + 1) round to scratch(start - 1), stepped without a remainder (a helper call).
-            int k = start + 1;
-            for (int i = 1; i < SCRATCH_COUNT; i++) {
-                int r = k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
-                if (r != avoid && (taken & 1 << r) == 0) {
-                    return r;
+            // The scratch order is the order of the register numbers, so the first free one from
+            // scratch(start + 1) round to scratch(start - 1) is the lowest free bit above start, else the
+            // lowest free bit: found by bits rather than a walk over the other five (avoid -1 is bit 31,
+            // no scratch register's).
+            int free = SCRATCH_MASK & ~(taken | 1 << avoid);
+            int from = free & -(2 << start);
+            if (from == 0) {
+                from = free;
+            }
+            if (from != 0) {
+                int bit = from & -from;
+                if (bit < 0x10) {
+                    // r0-r3: 1, 2, 4, 8.
+                    if (bit < 4) {
+                        return bit >> 1;
+                    }
+                    return 2 + (bit >> 3);
                 }
-                k = k + 1 == SCRATCH_COUNT ? 0 : k + 1;
+                if (bit == 1 << ArmEncoder.IP) {
+                    return ArmEncoder.IP;
+                }
+                return ArmEncoder.LR;
             }
             start = spillLowest(avoid) & 3;
         }
