@@ -643,8 +643,12 @@ final class OperandStack {
         for (int s = n - 1; s >= 2; s--) {
             spillToHome(s);
         }
-        int count = Math.min(n, 2);
-        moveEntriesToRegisters(ArmEncoder.R0, 0, count);
+        // moveEntriesToRegisters of one or two entries without its call.
+        if (n == 1) {
+            moves.moveOne(ArmEncoder.R0, 0);
+        } else if (!moves.moveTwo(ArmEncoder.R0, 0)) {
+            moves.moveEntriesToRegisters(ArmEncoder.R0, 0, 2);
+        }
         boundary = true;
     }
 
@@ -723,7 +727,10 @@ final class OperandStack {
             prepareCall(argWords, true);
             return ArmEncoder.R0;
         }
-        liveTop = Math.max(liveTop, base + argWords);
+        int top = base + argWords;
+        if (top > liveTop) {
+            liveTop = top;
+        }
         boundary = false;
         spillScratch();
         moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
@@ -743,13 +750,19 @@ final class OperandStack {
      */
     void placeArguments(int argWords) {
         int base = depth;
-        liveTop = Math.max(liveTop, base + argWords);
+        // Without Math.max and Math.min, which are calls.
+        int top = base + argWords;
+        if (top > liveTop) {
+            liveTop = top;
+        }
         boundary = false;
         spillScratch();
-        if (argWords > 4) {
+        int count = argWords;
+        if (count > 4) {
             moves.placeStackArguments(base, argWords);
+            count = 4;
         }
-        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
+        moveEntriesToRegisters(ArmEncoder.R0, base, count);
     }
 
     /** The reference map of a call whose arguments placeArguments placed, for the next instruction. */
