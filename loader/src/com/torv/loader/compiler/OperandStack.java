@@ -367,12 +367,14 @@ final class OperandStack {
      * loaded, and the caller keeps fewer locals than its home registers).
      */
     private int heldMask() {
-        // Not a choice inside an expression, which would send the values on the expression's stack
-        // through their frame words.
-        int limit = liveTop;
-        if (limit < depth) {
-            limit = depth;
+        // The last live slot, in the local the loop compares with (six locals, one for each home
+        // register), and not by a choice inside an expression, which would send the values on the
+        // expression's stack through their frame words.
+        int last = liveTop;
+        if (last < depth) {
+            last = depth;
         }
+        last--;
         int[] kinds = kind;
         int[] values = value;
         // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
@@ -380,7 +382,6 @@ final class OperandStack {
         int mask = kinds.length - values.length;
         // Two entries a round (about three are live): half the back edges, each with its thread-switch
         // test; the odd one after the loop.
-        int last = limit - 1;
         int s = 0;
         for (; s < last; s += 2) {
             if (kinds[s] == REGISTER) {
