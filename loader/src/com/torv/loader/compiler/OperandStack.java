@@ -178,22 +178,22 @@ final class OperandStack {
 
     /** An int constant of a type, or a reference constant (0 is null, anything else an object). */
     void pushConstant(int typeCode, int v) {
-        int k = CONSTANT;
-        int t = -typeCode;
-        if (typeCode == REFERENCE && v != 0) {
-            k = OBJECT;
-            t = 0;
-        }
-        // Written here rather than by push, as in pushLocal and pushRegister.
+        // Written here rather than by push, as in pushLocal and pushRegister, with no more locals than
+        // home registers.
         int s = depth;
-        kind[s] = k;
+        if (typeCode == REFERENCE && v != 0) {
+            kind[s] = OBJECT;
+            type[s] = 0;
+        } else {
+            kind[s] = CONSTANT;
+            type[s] = -typeCode;
+        }
         value[s] = v;
-        type[s] = t;
         origin[s] = 0;
-        int d = s + 1;
-        depth = d;
-        if (d > liveTop) {
-            liveTop = d;
+        s++;
+        depth = s;
+        if (s > liveTop) {
+            liveTop = s;
         }
     }
 
