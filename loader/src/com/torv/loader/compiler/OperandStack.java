@@ -56,6 +56,9 @@ final class OperandStack {
      */
     static final int SCRATCH_COUNT = 6;
     private static final int SCRATCH_MASK = 0x500F;
+    /** The type codes that are int on the stack, as bits: boolean, char, byte, short. */
+    private static final int SMALL_INTS = 1 << SignatureCodec.BOOLEAN | 1 << SignatureCodec.CHAR
+            | 1 << SignatureCodec.BYTE | 1 << SignatureCodec.SHORT;
 
     private final Compiler compiler;
     private final CompiledFrame frame;
@@ -159,7 +162,8 @@ final class OperandStack {
 
     // --- pushing and popping ---------------------------------------------------
 
-    void push(int k, int v, int t, int o) {
+    /** Pushes an entry that is not in a register (pushRegister writes its own, and frees the register). */
+    private void push(int k, int v, int t, int o) {
         int s = depth;
         kind[s] = k;
         value[s] = v;
@@ -170,17 +174,26 @@ final class OperandStack {
         if (d > liveTop) {
             liveTop = d;
         }
-        if (k == REGISTER) {
-            busy &= ~(1 << v);
-        }
     }
 
     /** An int constant of a type, or a reference constant (0 is null, anything else an object). */
     void pushConstant(int typeCode, int v) {
+        // Written here rather than by push, as in pushLocal and pushRegister, with no more locals than
+        // home registers.
+        int s = depth;
         if (typeCode == REFERENCE && v != 0) {
-            push(OBJECT, v, 0, 0);
+            kind[s] = OBJECT;
+            type[s] = 0;
         } else {
-            push(CONSTANT, v, -typeCode, 0);
+            kind[s] = CONSTANT;
+            type[s] = -typeCode;
+        }
+        value[s] = v;
+        origin[s] = 0;
+        s++;
+        depth = s;
+        if (s > liveTop) {
+            liveTop = s;
         }
     }
 
@@ -203,26 +216,53 @@ final class OperandStack {
         int t = -typeCode;
         // One test for the ints and the others, which the caches know nothing of.
         if (typeCode == REFERENCE) {
-            if (compiler.isReceiver(local) || caches.hasNonNull(local + 1)) {
+            if (compiler.isReceiver(local)) {
+                // Never an array of a known length: the receiver's local is not stored in the method, and only
+                // stores note lengths.
                 t = 0;
-            }
-            int length = caches.lengthOf(local + 1);
-            if (length > 0) {
-                t = length;
+            } else {
+                if (caches.hasNonNull(local + 1)) {
+                    t = 0;
+                }
+                int length = caches.lengthOf(local + 1);
+                if (length > 0) {
+                    t = length;
+                }
             }
         }
-        push(LOCAL, local, t, local + 1);
+        // The entry written here (the second most frequent push) rather than by push.
+        int s = depth;
+        kind[s] = LOCAL;
+        value[s] = local;
+        type[s] = t;
+        origin[s] = local + 1;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
+        }
     }
 
     /** A value in a register, of a type (the small ints become int). */
     void pushRegister(int typeCode, int register) {
-        // stackType in line (a call for every value computed).
+        // stackType in line (a call for every value computed), and the entry written here rather than by
+        // push: the most frequent push, and push's fifth argument goes through the frame.
         int t = typeCode;
-        if (t == SignatureCodec.BOOLEAN || t == SignatureCodec.CHAR || t == SignatureCodec.BYTE
-                || t == SignatureCodec.SHORT) {
+        // One test for int and long, which are not below the small ints.
+        if (t <= SignatureCodec.SHORT && (SMALL_INTS >> t & 1) != 0) {
             t = INT;
         }
-        push(REGISTER, register, -t, 0);
+        int s = depth;
+        kind[s] = REGISTER;
+        value[s] = register;
+        type[s] = -t;
+        origin[s] = 0;
+        int d = s + 1;
+        depth = d;
+        if (d > liveTop) {
+            liveTop = d;
+        }
+        busy &= ~(1 << register);
     }
 
     /** The result of a call: r0, or r0 and r1 for a long or double. */
@@ -288,42 +328,71 @@ final class OperandStack {
     int allocate(int slot, int avoid) {
         int start = slot & 3;
         while (true) {
-            // The registers taken, found in one walk over the live entries rather than one per register tried
-            // (below the live limit, taken here without a call: this runs for most values loaded).
-            // The limit in a local first: a choice inside the expression would send the values already
-            // on the expression's stack through their frame words.
-            int top = liveTop;
-            int d = depth;
-            int limit = top > d ? top : d;
-            int taken = heldMask(limit) | busy | reserved;
+            // The registers taken, found in one walk over the live entries rather than one per register tried.
+            int taken = heldMask() | busy | reserved;
             // The first choice, scratch(start), is r(start) (start is below 4): most allocations take it.
             if (start != avoid && (taken & 1 << start) == 0) {
                 return start;
             }
-            // From scratch(start + 1) round to scratch(start - 1), stepped without a remainder (a helper call).
-            int k = start + 1;
-            for (int i = 1; i < SCRATCH_COUNT; i++) {
-                int r = k < 4 ? k : k == 4 ? ArmEncoder.IP : ArmEncoder.LR;
-                if (r != avoid && (taken & 1 << r) == 0) {
-                    return r;
+            // The scratch order is the order of the register numbers, so the first free one from
+            // scratch(start + 1) round to scratch(start - 1) is the lowest free bit above start, else the
+            // lowest free bit: found by bits rather than a walk over the other five (avoid -1 is bit 31,
+            // no scratch register's).
+            int free = SCRATCH_MASK & ~(taken | 1 << avoid);
+            int from = free & -(2 << start);
+            if (from == 0) {
+                from = free;
+            }
+            if (from != 0) {
+                int bit = from & -from;
+                if (bit < 0x10) {
+                    // r0-r3: 1, 2, 4, 8.
+                    if (bit < 4) {
+                        return bit >> 1;
+                    }
+                    return 2 + (bit >> 3);
                 }
-                k = k + 1 == SCRATCH_COUNT ? 0 : k + 1;
+                if (bit == 1 << ArmEncoder.IP) {
+                    return ArmEncoder.IP;
+                }
+                return ArmEncoder.LR;
             }
             start = spillLowest(avoid) & 3;
         }
     }
 
-    /** The registers that entries below limit are held in, as bits. */
-    private int heldMask(int limit) {
+    /**
+     * The registers that entries below the live limit are held in, as bits
+     * (the limit taken here without a call: this runs for most values
+     * loaded, and the caller keeps fewer locals than its home registers).
+     */
+    private int heldMask() {
+        // The last live slot, in the local the loop compares with (six locals, one for each home
+        // register), and not by a choice inside an expression, which would send the values on the
+        // expression's stack through their frame words.
+        int last = liveTop;
+        if (last < depth) {
+            last = depth;
+        }
+        last--;
         int[] kinds = kind;
         int[] values = value;
         // The lengths read before the loop (all four arrays have one length, so this is 0): both arrays
         // are then known non-null in the loop, which checks only the bounds.
         int mask = kinds.length - values.length;
-        for (int s = 0; s < limit; s++) {
+        // Two entries a round (about three are live): half the back edges, each with its thread-switch
+        // test; the odd one after the loop.
+        int s = 0;
+        for (; s < last; s += 2) {
             if (kinds[s] == REGISTER) {
                 mask |= 1 << values[s];
             }
+            if (kinds[s + 1] == REGISTER) {
+                mask |= 1 << values[s + 1];
+            }
+        }
+        if (s == last && kinds[s] == REGISTER) {
+            mask |= 1 << values[s];
         }
         return mask;
     }
@@ -465,7 +534,10 @@ final class OperandStack {
         if (local >= 0) {
             int home = frame.localRegister(local);
             if (home >= 0) {
-                saveLocal(local);
+                // Most results are computed with nothing below them: no call then.
+                if (depth > 0) {
+                    saveLocal(local);
+                }
                 return home;
             }
         }
@@ -572,8 +644,12 @@ final class OperandStack {
         for (int s = n - 1; s >= 2; s--) {
             spillToHome(s);
         }
-        int count = Math.min(n, 2);
-        moveEntriesToRegisters(ArmEncoder.R0, 0, count);
+        // moveEntriesToRegisters of one or two entries without its call.
+        if (n == 1) {
+            moves.moveOne(ArmEncoder.R0, 0);
+        } else if (!moves.moveTwo(ArmEncoder.R0, 0)) {
+            moves.moveEntriesToRegisters(ArmEncoder.R0, 0, 2);
+        }
         boundary = true;
     }
 
@@ -593,6 +669,14 @@ final class OperandStack {
      * registers from firstRegister (see {@link StackMoves}).
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
+        // One or two entries (most moves) without the general move's call.
+        if (count == 1) {
+            moves.moveOne(firstRegister, firstSlot);
+            return;
+        }
+        if (count == 2 && moves.moveTwo(firstRegister, firstSlot)) {
+            return;
+        }
         moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
     }
 
@@ -644,7 +728,10 @@ final class OperandStack {
             prepareCall(argWords, true);
             return ArmEncoder.R0;
         }
-        liveTop = Math.max(liveTop, base + argWords);
+        int top = base + argWords;
+        if (top > liveTop) {
+            liveTop = top;
+        }
         boundary = false;
         spillScratch();
         moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
@@ -664,13 +751,19 @@ final class OperandStack {
      */
     void placeArguments(int argWords) {
         int base = depth;
-        liveTop = Math.max(liveTop, base + argWords);
+        // Without Math.max and Math.min, which are calls.
+        int top = base + argWords;
+        if (top > liveTop) {
+            liveTop = top;
+        }
         boundary = false;
         spillScratch();
-        if (argWords > 4) {
+        int count = argWords;
+        if (count > 4) {
             moves.placeStackArguments(base, argWords);
+            count = 4;
         }
-        moveEntriesToRegisters(ArmEncoder.R0, base, Math.min(argWords, 4));
+        moveEntriesToRegisters(ArmEncoder.R0, base, count);
     }
 
     /** The reference map of a call whose arguments placeArguments placed, for the next instruction. */

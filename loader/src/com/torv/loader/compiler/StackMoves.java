@@ -26,9 +26,7 @@ final class StackMoves {
      * that need a load.
      */
     void moveEntriesToRegisters(int firstRegister, int firstSlot, int count) {
-        if (count <= 2 && count > 0 && moveOneOrTwo(firstRegister, firstSlot, count)) {
-            return;
-        }
+        // OperandStack tries moveOne and moveTwo first (the same moves for the counts they take).
         int[] kind = stack.kind;
         int[] value = stack.value;
         int[] source = moveSources;
@@ -86,50 +84,71 @@ final class StackMoves {
     }
 
     /**
-     * moveEntriesToRegisters for one or two entries, most moves, without its
-     * lists: the same moves in the same order (a register source whose
-     * target is the other's pending source waits for that one). False,
-     * having done nothing but ask where the entries are, for two registers
-     * that swap, which the general walk parks.
+     * moveEntriesToRegisters for one entry (called first by OperandStack,
+     * without the general walk's lists and passes).
      */
-    private boolean moveOneOrTwo(int firstRegister, int firstSlot, int count) {
-        int s0 = stack.registerOf(firstSlot);
-        int s1 = -1;
-        int t1 = firstRegister + 1;
-        boolean p1 = false;
-        if (count == 2) {
-            s1 = stack.registerOf(firstSlot + 1);
-            p1 = s1 >= 0 && s1 != t1;
-        }
-        boolean p0 = s0 >= 0 && s0 != firstRegister;
-        if (p0 && p1 && s1 == firstRegister && s0 == t1) {
-            return false;
-        }
-        if (p0 && !(p1 && s1 == firstRegister)) {
-            ArmAssembler.move(firstRegister, s0);
-            p0 = false;
-        }
-        if (p1) {
-            // Not blocked: a pending first move whose source is t1 would make a swap.
-            ArmAssembler.move(t1, s1);
-        }
-        if (p0) {
-            ArmAssembler.move(firstRegister, s0);
-        }
+    void moveOne(int target, int slot) {
         int[] kind = stack.kind;
         int[] value = stack.value;
-        if (s0 < 0) {
-            stack.materialize(firstSlot, firstRegister);
+        // An entry in a register (most) found without registerOf.
+        int source = value[slot];
+        if (kind[slot] != OperandStack.REGISTER) {
+            source = stack.registerOf(slot);
         }
-        kind[firstSlot] = OperandStack.REGISTER;
-        value[firstSlot] = firstRegister;
-        if (count == 2) {
-            if (s1 < 0) {
-                stack.materialize(firstSlot + 1, t1);
+        if (source < 0) {
+            stack.materialize(slot, target);
+        } else if (source != target) {
+            ArmAssembler.move(target, source);
+        }
+        kind[slot] = OperandStack.REGISTER;
+        value[slot] = target;
+    }
+
+    /**
+     * moveEntriesToRegisters for two entries, as moveOne: the same moves in
+     * the same order as the general walk (a register source whose target is
+     * the other's source waits for that one). False, having done nothing but
+     * ask where the entries are, for two registers that swap, which the
+     * general walk parks.
+     */
+    boolean moveTwo(int first, int slot) {
+        int[] kind = stack.kind;
+        int[] value = stack.value;
+        int s0 = value[slot];
+        if (kind[slot] != OperandStack.REGISTER) {
+            s0 = stack.registerOf(slot);
+        }
+        int s1 = value[slot + 1];
+        if (kind[slot + 1] != OperandStack.REGISTER) {
+            s1 = stack.registerOf(slot + 1);
+        }
+        if (s1 == first) {
+            // The second entry's source is the first's target: it moves first, unless the two swap.
+            if (s0 == first + 1) {
+                return false;
             }
-            kind[firstSlot + 1] = OperandStack.REGISTER;
-            value[firstSlot + 1] = t1;
+            ArmAssembler.move(first + 1, first);
+            if (s0 >= 0 && s0 != first) {
+                ArmAssembler.move(first, s0);
+            }
+        } else {
+            if (s0 >= 0 && s0 != first) {
+                ArmAssembler.move(first, s0);
+            }
+            if (s1 >= 0 && s1 != first + 1) {
+                ArmAssembler.move(first + 1, s1);
+            }
         }
+        if (s0 < 0) {
+            stack.materialize(slot, first);
+        }
+        kind[slot] = OperandStack.REGISTER;
+        value[slot] = first;
+        if (s1 < 0) {
+            stack.materialize(slot + 1, first + 1);
+        }
+        kind[slot + 1] = OperandStack.REGISTER;
+        value[slot + 1] = first + 1;
         return true;
     }
 
