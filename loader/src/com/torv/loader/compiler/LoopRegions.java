@@ -550,6 +550,9 @@ final class LoopRegions {
             // The same question as the walk below, as bits: one decoding per instruction instead of three.
             int early = storedLocals(code, q0, x);
             int all = early | storedLocals(code, indexOf(x, n), starts[k]);
+            // The region is [head, last], and the branch at last stores nothing: these are its bits.
+            storedMask[r] = all;
+            storedKnown[r] = true;
             if ((early >>> i & 1) != 0 || a >= 0 && (all >>> a & 1) != 0 || limit >= 0 && (all >>> limit & 1) != 0
                     || tested >= 0 && (all >>> tested & 1) != 0) {
                 return;
@@ -917,6 +920,10 @@ final class LoopRegions {
     }
 
     private boolean storedIn(byte[] code, int r, int local) {
+        // Asked once per fact at every loop head: the bits, once known, without a search.
+        if (local >= 0 && local < 32 && storedKnown[r]) {
+            return (storedMask[r] >>> local & 1) != 0;
+        }
         int e = end[r];
         int k = indexOf(start[r], startCount);
         if (k < 0) {
