@@ -30,9 +30,13 @@ final class EntryCheckPoint {
         }
         int[] starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
+        int[] branches = found.branchIndices();
+        int branchCount = found.branchCount();
         int count = stackMap[0];
         int point = 0;
         int k = 0;
+        // The next branch of the list (in code order): at k or after it.
+        int b = 0;
         // The last boundary before the first other instruction that the branches before it do not pass
         // (a branch to a return passes nothing).
         int reach = 0;
@@ -45,8 +49,9 @@ final class EntryCheckPoint {
             if (!isSimple(op)) {
                 break;
             }
-            int target = targets[k];
-            if (target >= 0) {
+            if (b < branchCount && branches[b] == k) {
+                // A simple instruction is no switch: the target is an offset.
+                int target = targets[b++];
                 if (target <= pc || target >= code.length) {
                     break;
                 }
@@ -58,9 +63,9 @@ final class EntryCheckPoint {
         if (point == 0 || k == n) {
             return 0;
         }
-        for (int j = 0; j < n; j++) {
+        for (int j = 0; j < branchCount; j++) {
             int target = targets[j];
-            if (starts[j] >= point && (target == point || target == LoopRegions.SWITCH)) {
+            if (starts[branches[j]] >= point && (target == point || target == LoopRegions.SWITCH)) {
                 return 0;
             }
         }
@@ -81,13 +86,17 @@ final class EntryCheckPoint {
         }
         int[] starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
+        int[] branches = found.branchIndices();
+        int branchCount = found.branchCount();
+        // The next branch of the list (in code order): at k or after it.
+        int b = 0;
         for (int k = 0; k < n && starts[k] < end; k++) {
             int pc = starts[k];
             int op = code[pc] & 0xFF;
             if (!isSimple(op) || op >= 0x2e && op <= 0x35 || op >= 0x4f && op <= 0x56 || op == 0xb2 || op == 0xbe) {
                 return false;
             }
-            if (targets[k] >= 0 && targets[k] <= pc) {
+            if (b < branchCount && branches[b] == k && targets[b++] <= pc) {
                 return false;
             }
             if (op == 0xb4 && !(thisKept && k > 0 && (code[starts[k - 1]] & 0xFF) == 0x2a && !branchedTo(found, pc))) {
@@ -99,8 +108,10 @@ final class EntryCheckPoint {
 
     private static boolean branchedTo(LoopRegions found, int pc) {
         int[] targets = found.branchTargets();
-        for (int k = 0; k < found.instructionCount(); k++) {
-            if (targets[k] == pc || targets[k] == LoopRegions.SWITCH) {
+        int branchCount = found.branchCount();
+        for (int j = 0; j < branchCount; j++) {
+            int target = targets[j];
+            if (target == pc || target == LoopRegions.SWITCH) {
                 return true;
             }
         }

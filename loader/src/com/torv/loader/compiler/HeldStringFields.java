@@ -252,7 +252,7 @@ final class HeldStringFields {
         int bytes = 0;
         for (int j = 0; j < branches; j++) {
             int p = offsets[list[j]];
-            int r = (code[p] & 0xFF) == Bytecodes.GOTO && targets[list[j]] > p ? loops.loopEnteredFrom(p) : -1;
+            int r = (code[p] & 0xFF) == Bytecodes.GOTO && targets[j] > p ? loops.loopEnteredFrom(p) : -1;
             if (r < 0) {
                 continue;
             }
@@ -271,7 +271,7 @@ final class HeldStringFields {
             bytes += LOAD_BYTES;
             for (int q = 0; q < branches; q++) {
                 int at = offsets[list[q]];
-                int t = targets[list[q]];
+                int t = targets[q];
                 if (at >= from && at < e && t >= 0 && t <= at) {
                     bytes += LOAD_BYTES;
                 }

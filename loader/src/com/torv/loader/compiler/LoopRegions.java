@@ -91,16 +91,17 @@ final class LoopRegions {
     private int[] bounds = new int[24 * FACTS];
     private int[] starts = new int[64];
     /**
-     * Per instruction: its single branch target, SWITCH for a switch, -1 for
-     * neither (and for a target before the code, which no test matches).
-     */
-    private int[] targets = new int[64];
-    /**
      * The indices (into starts) of the instructions with a target or a
      * switch, and the offsets of the invokes, each in code order, so that
      * the questions about branches or calls walk those alone.
      */
     private int[] branchIndices = new int[64];
+    /**
+     * Per instruction of branchIndices: its single branch target, or SWITCH
+     * for a switch. An instruction with neither (a target before the code,
+     * which no test matches, counts as none) is not listed.
+     */
+    private int[] targets = new int[64];
     private int branchCount;
     private int[] callOffsets = new int[64];
     private int callCount;
@@ -126,8 +127,6 @@ final class LoopRegions {
     private int expansionFound;
     private int branchesFound;
     private int callsFound;
-    /** The target lookAt found for the instruction it looked at (as targets holds it). */
-    private int lookedTarget;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
@@ -261,9 +260,9 @@ final class LoopRegions {
             + "1111111111111111"; // f0
 
     /**
-     * The offsets of the instructions into starts and their branch targets
-     * into targets (one walk, so the scans per loop need not decode the
-     * code again); their number, or -1 for malformed code. The same walk
+     * The offsets of the instructions into starts, the branches among them
+     * into branchIndices and targets (one walk, so the scans per loop need
+     * not decode the code again); their number, or -1 for malformed code. The same walk
      * notes the loops (the backward branches), any jsr or ret, and whether
      * an instruction stores into local 0.
      */
@@ -280,25 +279,21 @@ final class LoopRegions {
         branchesFound = 0;
         callsFound = 0;
         while (true) {
+            // The four lists have one length, the walk's capacity; the walk stores only the offsets
+            // (lookAt the others, which take at most one entry per instruction).
             int[] offsets = starts;
-            int[] branches = targets;
-            // The four lists have one length, the walk's capacity; reading two of them shows both
-            // non-null before the walk, which stores neither, so it tests neither again.
-            int room = (offsets.length + branches.length) >> 1;
+            int room = offsets.length;
             while (at < length && n < room) {
                 len = WALK.charAt(bytes[at] & 0xFF) - '0';
                 offsets[n] = at;
                 // No 0 (a variable length) below 8: those are all looked at.
-                if (len < 8 && at + len <= length) {
-                    branches[n] = -1;
-                } else {
+                if (len >= 8 || at + len > length) {
                     // The variable-length ones, the end of the code and the instructions to look at.
                     len = lookAt(bytes, at, n, len & 7);
                     if (len <= 0) {
                         storesLocalZero = true;
                         return -1;
                     }
-                    branches[n] = lookedTarget;
                 }
                 n++;
                 at += len;
@@ -309,7 +304,7 @@ final class LoopRegions {
             // The lists grow together, here, outside the walk.
             room = 2 * n;
             starts = grow(offsets, room);
-            targets = grow(branches, room);
+            targets = grow(targets, room);
             branchIndices = grow(branchIndices, room);
             callOffsets = grow(callOffsets, room);
         }
@@ -323,7 +318,8 @@ final class LoopRegions {
 
     /**
      * The instruction at at, the n-th, of the walk of instructionStarts:
-     * notes what it is in the fields above and its target in lookedTarget;
+     * notes what it is in the fields above, and a branch or switch with its
+     * target in branchIndices and targets;
      * returns its length (the table's len unless that is 0 or runs past the
      * code), or 0 or less when it is malformed.
      */
@@ -379,10 +375,10 @@ final class LoopRegions {
                 target = -1;
             }
             if (target != -1) {
-                branchIndices[branchesFound++] = n;
+                branchIndices[branchesFound] = n;
+                targets[branchesFound++] = target;
             }
         }
-        lookedTarget = target;
         return len;
     }
 
@@ -423,9 +419,8 @@ final class LoopRegions {
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
-            int k = branchList[j];
-            int t = branches[k];
-            int at = offsets[k];
+            int t = branches[j];
+            int at = offsets[branchList[j]];
             if (at >= h && at < e || at == p) {
                 continue;
             }
@@ -710,10 +705,9 @@ final class LoopRegions {
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
-            int k = branchList[j];
-            int t = branches[k];
+            int t = branches[j];
             if (t == SWITCH) {
-                int from = starts[k];
+                int from = starts[branchList[j]];
                 int base = (from + 4) & ~3;
                 mark(from + Bytecodes.word(code, base));
                 int cases;
@@ -874,8 +868,8 @@ final class LoopRegions {
     }
 
     /**
-     * Per instruction of the method last analysed (as instructionOffsets):
-     * its single branch target, SWITCH for a switch, -1 for neither; read only.
+     * Per instruction of branchIndices (the first branchCount()): its single
+     * branch target, or SWITCH for a switch; read only.
      */
     int[] branchTargets() {
         return targets;
