@@ -258,6 +258,23 @@ final class LoopRegions {
             + "1111111111111111" // d0
             + "1111111111111111" // e0
             + "1111111111111111"; // f0
+    /** What the walk's table holds for an instruction to look at, with its length in the low three bits. */
+    private static final int LOOK = 0x40000000;
+    /**
+     * WALK as the walk reads it: the length of an instruction taken without
+     * a look, LOOK plus the length for the others, more than any distance
+     * left in the code, so that one compare sends them to lookAt.
+     */
+    private final int[] walk = walkTable();
+
+    private static int[] walkTable() {
+        int[] table = new int[256];
+        for (int op = 0; op < 256; op++) {
+            int entry = WALK.charAt(op) - '0';
+            table[op] = entry >= 8 ? LOOK + (entry & 7) : entry;
+        }
+        return table;
+    }
 
     /**
      * The offsets of the instructions into starts, the branches among them
@@ -278,17 +295,26 @@ final class LoopRegions {
         expansionFound = 0;
         branchesFound = 0;
         callsFound = 0;
+        int[] table = walk;
+        // Its length read before the loops, which never store table: it is then known non-null in
+        // the walk, which tests it no more (len is set again before it is used).
+        len = table.length;
         while (true) {
             // The four lists have one length, the walk's capacity; the walk stores only the offsets
-            // (lookAt the others, which take at most one entry per instruction).
+            // (lookAt the others, which take at most one entry per instruction), and the length
+            // read here, with no branch before the walk, shows them non-null there.
             int[] offsets = starts;
             int room = offsets.length;
-            while (at < length && n < room) {
-                len = WALK.charAt(bytes[at] & 0xFF) - '0';
+            // Every instruction takes a byte at least: up to limit, the lists have room for each.
+            int limit = Math.min(length, at + (room - n));
+            while (at < limit) {
+                len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
-                // No 0 (a variable length) below 8: those are all looked at.
-                if (len >= 8 || at + len > length) {
-                    // The variable-length ones, the end of the code and the instructions to look at.
+                // No 0 (a variable length) without LOOK: those are all looked at.
+                if (len > limit - at) {
+                    // The variable-length ones, the end of the code (or of the room) and the
+                    // instructions to look at; an instruction that passes only the room's end
+                    // is looked at for nothing.
                     len = lookAt(bytes, at, n, len & 7);
                     if (len <= 0) {
                         storesLocalZero = true;
@@ -300,6 +326,9 @@ final class LoopRegions {
             }
             if (at >= length) {
                 break;
+            }
+            if (n < room) {
+                continue;
             }
             // The lists grow together, here, outside the walk.
             room = 2 * n;
