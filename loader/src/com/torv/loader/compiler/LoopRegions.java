@@ -89,6 +89,8 @@ final class LoopRegions {
     /** Per loop: array lengths of locals (FACTS pairs) and bounds of int locals (FACTS triples). */
     private int[] lengths = new int[16 * FACTS];
     private int[] bounds = new int[24 * FACTS];
+    /** Per loop: how many places of its four fact lists hold a fact in one of them at least. */
+    private int[] places = new int[8];
     private int[] starts = new int[64];
     /**
      * The indices (into starts) of the instructions with a target or a
@@ -145,6 +147,7 @@ final class LoopRegions {
             stringLocal[r] = -1;
             lengthConfirmed[r] = false;
             storedKnown[r] = false;
+            places[r] = 0;
         }
         // Every loop's validity first: a bound's walk back crosses the entries of the loops around.
         for (int r = 0; r < count; r++) {
@@ -214,6 +217,7 @@ final class LoopRegions {
             valid = new boolean[m];
             storedKnown = new boolean[m];
             storedMask = grow(storedMask, m);
+            places = new int[m];
             nonNull = new int[m * FACTS];
             pairs = new int[2 * m * FACTS];
             lengths = new int[2 * m * FACTS];
@@ -1070,6 +1074,7 @@ final class LoopRegions {
                         lk++;
                     }
                 }
+                int used = Math.max(Math.max(nk, pk), lk);
                 for (; lk < FACTS; lk++) {
                     lengths[2 * (r * FACTS + lk)] = 0;
                 }
@@ -1083,6 +1088,7 @@ final class LoopRegions {
                         bk++;
                     }
                 }
+                places[r] = Math.max(used, bk);
                 for (; bk < FACTS; bk++) {
                     bounds[3 * (r * FACTS + bk)] = 0;
                 }
@@ -1111,17 +1117,15 @@ final class LoopRegions {
             if (!valid[r] || pc < start[r] || pc >= end[r]) {
                 continue;
             }
-            // Each of the four lists holds its facts from the front, 0 after them: the walk ends at the
-            // first place where all four are 0 (most loops keep one or two facts of eight).
-            for (int j = 0; j < FACTS; j++) {
+            // Each of the four lists holds its facts from the front, 0 after them: the walk ends after
+            // the last place where one of them holds one (most loops keep one or two facts of eight).
+            int used = places[r];
+            for (int j = 0; j < used; j++) {
                 int f = r * FACTS + j;
                 int key = nonNull[f];
                 int array = pairs[2 * f];
                 int local = lengths[2 * f];
                 int index = bounds[3 * f];
-                if ((key | array | local | index) == 0) {
-                    break;
-                }
                 if (key != 0) {
                     caches.addNonNull(key);
                 }
