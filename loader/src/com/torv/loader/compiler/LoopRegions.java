@@ -83,7 +83,11 @@ final class LoopRegions {
     /** Per loop, once asked: the locals 0-31 some instruction of it stores, as bits. */
     private boolean[] storedKnown = new boolean[8];
     private int[] storedMask = new int[8];
-    /** Per loop: the keys that held at its entry (FACTS non-null keys, then FACTS pairs). */
+    /**
+     * Per loop: the keys that held at its entry (FACTS non-null keys, then
+     * FACTS pairs), each list from the front, 0 after its facts up to the
+     * loop's places.
+     */
     private int[] nonNull = new int[8 * FACTS];
     private int[] pairs = new int[16 * FACTS];
     /** Per loop: array lengths of locals (FACTS pairs) and bounds of int locals (FACTS triples). */
@@ -1074,10 +1078,6 @@ final class LoopRegions {
                         lk++;
                     }
                 }
-                int used = Math.max(Math.max(nk, pk), lk);
-                for (; lk < FACTS; lk++) {
-                    lengths[2 * (r * FACTS + lk)] = 0;
-                }
                 int bk = 0;
                 for (int j = 0; j < caches.boundCount() && bk < FACTS; j++) {
                     int key = caches.boundKeyAt(j);
@@ -1088,15 +1088,21 @@ final class LoopRegions {
                         bk++;
                     }
                 }
-                places[r] = Math.max(used, bk);
-                for (; bk < FACTS; bk++) {
-                    bounds[3 * (r * FACTS + bk)] = 0;
-                }
-                for (; nk < FACTS; nk++) {
+                // The restore reads the places up to the last one filled, and 0 in a list's places
+                // past its own facts: only those are cleared.
+                int used = Math.max(Math.max(nk, pk), Math.max(lk, bk));
+                places[r] = used;
+                for (; nk < used; nk++) {
                     nonNull[r * FACTS + nk] = 0;
                 }
-                for (; pk < FACTS; pk++) {
+                for (; pk < used; pk++) {
                     pairs[2 * (r * FACTS + pk)] = 0;
+                }
+                for (; lk < used; lk++) {
+                    lengths[2 * (r * FACTS + lk)] = 0;
+                }
+                for (; bk < used; bk++) {
+                    bounds[3 * (r * FACTS + bk)] = 0;
                 }
             }
         }
