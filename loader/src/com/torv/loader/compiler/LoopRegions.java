@@ -63,6 +63,9 @@ final class LoopRegions {
     private int[] last = new int[8];
     private int[] end = new int[8];
     private int[] entry = new int[8];
+    /** The indices (into starts) of the last backward branch and, once checkEntries ran, of the region's start. */
+    private int[] lastIndex = new int[8];
+    private int[] startIndex = new int[8];
     /** Counted loops: the iinc's offset (facts up to it), the array and index locals; -1 otherwise. */
     private int[] increment = new int[8];
     private int[] arrayLocal = new int[8];
@@ -190,12 +193,14 @@ final class LoopRegions {
         }
     }
 
-    private void addLoop(int h, int b, int after) {
+    /** A backward branch, the k-th instruction, at b to h, the next instruction at after. */
+    private void addLoop(int h, int b, int after, int k) {
         for (int r = 0; r < count; r++) {
             if (head[r] == h) {
                 if (b > last[r]) {
                     last[r] = b;
                     end[r] = after;
+                    lastIndex[r] = k;
                 }
                 return;
             }
@@ -207,6 +212,8 @@ final class LoopRegions {
             last = grow(last, m);
             end = grow(end, m);
             entry = grow(entry, m);
+            lastIndex = grow(lastIndex, m);
+            startIndex = new int[m];
             increment = grow(increment, m);
             arrayLocal = grow(arrayLocal, m);
             indexLocal = grow(indexLocal, m);
@@ -231,6 +238,7 @@ final class LoopRegions {
         start[count] = h;
         last[count] = b;
         end[count] = after;
+        lastIndex[count] = k;
         count++;
     }
 
@@ -405,7 +413,7 @@ final class LoopRegions {
             }
             if (target >= 0) {
                 if (target <= at) {
-                    addLoop(target, at, at + len);
+                    addLoop(target, at, at + len, n);
                 }
             } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
                 // A branch before the code (malformed) is no target.
@@ -440,6 +448,7 @@ final class LoopRegions {
         int h = start[r];
         int e = end[r];
         int hk = indexOf(h, n);
+        startIndex[r] = hk;
         if (hk < 1) {
             return false;
         }
@@ -510,7 +519,7 @@ final class LoopRegions {
     /** Recognises the counted loops (see the class comment). */
     private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, StringIntrinsics strings,
             int r) {
-        int k = indexOf(last[r], n);
+        int k = lastIndex[r];
         int op = code[last[r]] & 0xFF;
         if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
                 || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r] || start[r] != head[r]) {
@@ -552,7 +561,8 @@ final class LoopRegions {
             return;
         }
         // The increment just before the test: iinc i, c, or iload i; iload/push; iadd; istore i.
-        int x = starts[cond - 1];
+        int xk = cond - 1;
+        int x = starts[xk];
         int step = -1;
         int stepLocal = -1;
         if ((code[x] & 0xFF) == IINC && (code[x + 1] & 0xFF) == i) {
@@ -560,12 +570,14 @@ final class LoopRegions {
         } else if (cond >= 4 && storedLocal(code, x, 0x36, 0x3b) == i && (code[starts[cond - 2]] & 0xFF) == 0x60
                 && loadedLocal(code, starts[cond - 4], 0x15, 0x1a) == i) {
             stepLocal = loadedLocal(code, starts[cond - 3], 0x15, 0x1a);
-            x = starts[cond - 4];
+            xk = cond - 4;
+            x = starts[xk];
         } else {
             return;
         }
+        // The region starts at the head (tested above), so the entry is the instruction before it.
         int p = entry[r];
-        int pk = indexOf(p, n);
+        int pk = startIndex[r] - 1;
         if ((code[p] & 0xFF) != Bytecodes.GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
                 || isTarget(code, handlers, p)) {
             return;
@@ -577,11 +589,11 @@ final class LoopRegions {
                 }
             }
         }
-        int q0 = indexOf(head[r], n);
+        int q0 = startIndex[r];
         if (i < 32 && a < 32 && limit < 32 && tested < 32) {
             // The same question as the walk below, as bits: one decoding per instruction instead of three.
             int early = storedLocals(code, q0, x);
-            int all = early | storedLocals(code, indexOf(x, n), starts[k]);
+            int all = early | storedLocals(code, xk, starts[k]);
             // The region is [head, last], and the branch at last stores nothing: these are its bits.
             storedMask[r] = all;
             storedKnown[r] = true;
@@ -654,10 +666,8 @@ final class LoopRegions {
                     return -1;
                 }
                 crossed |= 1 << around;
-                j = indexOf(entry[around], n);
-                if (j < 0) {
-                    return -1;
-                }
+                // A loop that keeps facts is entered from the instruction before its region.
+                j = startIndex[around] - 1;
                 continue;
             }
             j--;
@@ -956,7 +966,7 @@ final class LoopRegions {
             return (storedMask[r] >>> local & 1) != 0;
         }
         int e = end[r];
-        int k = indexOf(start[r], startCount);
+        int k = startIndex[r];
         if (k < 0) {
             for (int at = start[r]; at < e; at += Bytecodes.length(code, at)) {
                 if (stores(code, at, local)) {
