@@ -592,8 +592,8 @@ final class LoopRegions {
         int q0 = startIndex[r];
         if (i < 32 && a < 32 && limit < 32 && tested < 32) {
             // The same question as the walk below, as bits: one decoding per instruction instead of three.
-            int early = storedLocals(code, q0, x);
-            int all = early | storedLocals(code, xk, starts[k]);
+            int early = storedLocals(starts, code, q0, xk);
+            int all = early | storedLocals(starts, code, xk, k);
             // The region is [head, last], and the branch at last stores nothing: these are its bits.
             storedMask[r] = all;
             storedKnown[r] = true;
@@ -690,7 +690,7 @@ final class LoopRegions {
             if (stores(code, at, limit)) {
                 return -1;
             }
-            storedMask |= storedLocals(code, j, starts[j] + 1);
+            storedMask |= storedLocals(starts, code, j, j + 1);
         }
         return -1;
     }
@@ -977,7 +977,8 @@ final class LoopRegions {
         }
         if (local >= 0 && local < 32) {
             if (!storedKnown[r]) {
-                storedMask[r] = storedLocals(code, k, e);
+                // The region's instructions: up to its last backward branch.
+                storedMask[r] = storedLocals(starts, code, k, lastIndex[r] + 1);
                 storedKnown[r] = true;
             }
             return (storedMask[r] >>> local & 1) != 0;
@@ -990,20 +991,18 @@ final class LoopRegions {
         return false;
     }
 
-    /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
-    private int storedLocals(byte[] code, int k, int e) {
+    /**
+     * The locals 0-31 that the instructions from index from up to index to
+     * (of list, the instructions' offsets) store, as bits. Static, with the
+     * list an argument: the loop's values take every register.
+     */
+    private static int storedLocals(int[] list, byte[] code, int from, int to) {
         int mask = 0;
-        // The list and its count in locals, not read from the fields at every instruction; the
-        // arguments too, which would otherwise stay in their frame words.
-        int[] list = starts;
-        int count = startCount;
-        int end = e;
+        // Its length read here: the list is known non-null in the loop.
+        int stop = Math.min(to, list.length);
         byte[] bytes = code;
-        for (int i = k; i < count; i++) {
+        for (int i = from; i < stop; i++) {
             int at = list[i];
-            if (at >= end) {
-                break;
-            }
             int op = bytes[at] & 0xFF;
             // Most instructions store nothing: one or two compares for them; the others are decoded
             // by a method of their own, whose locals would take this loop's registers.
