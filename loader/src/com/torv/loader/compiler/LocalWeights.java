@@ -63,10 +63,12 @@ final class LocalWeights {
         if (n <= 0 || loopCount == 0) {
             return null;
         }
-        if (weights.length < locals) {
-            weights = new int[locals];
-        }
+        // The array's length read in the test: it is known non-null in the walk.
         int[] w = weights;
+        if (w.length < locals) {
+            w = new int[locals];
+            weights = w;
+        }
         for (int i = 0; i < locals; i++) {
             w[i] = 0;
         }
