@@ -28,11 +28,15 @@ final class CallCounter {
 
     /** Forgets the answers of the last class; the pool has count entries. */
     void prepare(int count) {
-        if (answers.length < count) {
+        byte[] known = answers;
+        if (known.length < count) {
+            // A new array holds no answer yet.
             answers = new byte[count];
+            return;
         }
+        // A local array and a constant: the compiler makes this loop one block fill.
         for (int i = 0; i < count; i++) {
-            answers[i] = 0;
+            known[i] = 0;
         }
     }
 

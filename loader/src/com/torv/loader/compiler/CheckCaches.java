@@ -49,25 +49,12 @@ final class CheckCaches {
         bounds = null;
     }
 
-    /** Nothing past the used part of a cache is ever read, so only that part is zeroed. */
+    /**
+     * Nothing past the used part of a cache is ever read, and a slot is
+     * written whole when the used part grows over it, so emptying a cache
+     * is setting its count to 0.
+     */
     void clear() {
-        // Each array and its count in locals: the loops read no field (the same below).
-        int[] keys = nonNullKeys;
-        for (int i = nonNullUsed - 1; i >= 0; i--) {
-            keys[i] = 0;
-        }
-        keys = checkedPairs;
-        for (int i = pairsUsed - 1; i >= 0; i--) {
-            keys[i] = 0;
-        }
-        keys = lengths;
-        for (int i = lengthsUsed - 1; i >= 0; i--) {
-            keys[i] = 0;
-        }
-        keys = bounds;
-        for (int i = boundsUsed - 1; i >= 0; i--) {
-            keys[i] = 0;
-        }
         nonNullUsed = 0;
         pairsUsed = 0;
         lengthsUsed = 0;
@@ -276,25 +263,42 @@ final class CheckCaches {
         if (classKey == key) {
             classKey = 0;
         }
-        for (int i = 0; i < lengthsUsed; i += 2) {
-            if (lengths[i] == key) {
-                lengths[i] = 0;
+        // Each array and its count in locals, and an empty cache (the common case) passed by one test.
+        int used = lengthsUsed;
+        if (used != 0) {
+            int[] known = lengths;
+            for (int i = 0; i < used; i += 2) {
+                if (known[i] == key) {
+                    known[i] = 0;
+                }
             }
         }
-        for (int i = 0; i < boundsUsed; i += 3) {
-            if (bounds[i] == key) {
-                bounds[i] = 0;
+        used = boundsUsed;
+        if (used != 0) {
+            int[] known = bounds;
+            for (int i = 0; i < used; i += 3) {
+                if (known[i] == key) {
+                    known[i] = 0;
+                }
             }
         }
-        for (int i = 0; i < nonNullUsed; i++) {
-            if ((nonNullKeys[i] & 0xFFFF) == key) {
-                nonNullKeys[i] = 0;
+        used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                if ((keys[i] & 0xFFFF) == key) {
+                    keys[i] = 0;
+                }
             }
         }
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if ((checkedPairs[i] & 0xFFFF) == key || (checkedPairs[i + 1] & 0xFFFF) == key) {
-                checkedPairs[i] = 0;
-                checkedPairs[i + 1] = 0;
+        used = pairsUsed;
+        if (used != 0) {
+            int[] pairs = checkedPairs;
+            for (int i = 0; i < used; i += 2) {
+                if ((pairs[i] & 0xFFFF) == key || (pairs[i + 1] & 0xFFFF) == key) {
+                    pairs[i] = 0;
+                    pairs[i + 1] = 0;
+                }
             }
         }
     }

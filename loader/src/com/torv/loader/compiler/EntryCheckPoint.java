@@ -16,6 +16,37 @@ import com.torv.loader.classfile.Bytecodes;
  * once per call.
  */
 final class EntryCheckPoint {
+    /**
+     * Per opcode, as a character: '0' for an instruction that is not simple;
+     * the simple ones (loads and stores of locals, constants, array loads
+     * and stores but aastore, pop, dup, int arithmetic without division,
+     * the conditional branches and goto, field loads, arraylength and the
+     * returns: instructions that make no call and take no helper beyond a
+     * trap) '1' when they may trap (element loads and stores, static field
+     * loads, arraylength), '3' for getfield, '2' for the others. A constant
+     * text: no static initialiser.
+     */
+    static final String KINDS =
+              "2222222222222222" // 00
+            + "2200022222222222" // 10
+            + "2222222222222211" // 20
+            + "1111112222222222" // 30
+            + "2222222222222221" // 40
+            + "1110111202000000" // 50
+            + "2000200020000000" // 60
+            + "0000200020202020" // 70
+            + "2020200000000000" // 80
+            + "0222000002222222" // 90
+            + "2222222200002222" // a0
+            + "2210300000000010" // b0
+            + "0000002200000000" // c0
+            + "0000000000000000" // d0
+            + "0000000000000000" // e0
+            + "0000000000000000"; // f0
+    private static final char NOT_SIMPLE = '0';
+    private static final char TRAP_FREE = '2';
+    private static final char GETFIELD = '3';
+
     private EntryCheckPoint() {
     }
 
@@ -30,9 +61,13 @@ final class EntryCheckPoint {
         }
         int[] starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
+        int[] branches = found.branchIndices();
+        int branchCount = found.branchCount();
         int count = stackMap[0];
         int point = 0;
         int k = 0;
+        // The next branch of the list (in code order): at k or after it.
+        int b = 0;
         // The last boundary before the first other instruction that the branches before it do not pass
         // (a branch to a return passes nothing).
         int reach = 0;
@@ -41,12 +76,12 @@ final class EntryCheckPoint {
             if (pc > 0 && pc >= reach && emptyStackAt(stackMap, count, pc)) {
                 point = pc;
             }
-            int op = code[pc] & 0xFF;
-            if (!isSimple(op)) {
+            if (KINDS.charAt(code[pc] & 0xFF) == NOT_SIMPLE) {
                 break;
             }
-            int target = targets[k];
-            if (target >= 0) {
+            if (b < branchCount && branches[b] == k) {
+                // A simple instruction is no switch: the target is an offset.
+                int target = targets[b++];
                 if (target <= pc || target >= code.length) {
                     break;
                 }
@@ -58,9 +93,9 @@ final class EntryCheckPoint {
         if (point == 0 || k == n) {
             return 0;
         }
-        for (int j = 0; j < n; j++) {
+        for (int j = 0; j < branchCount; j++) {
             int target = targets[j];
-            if (starts[j] >= point && (target == point || target == LoopRegions.SWITCH)) {
+            if (starts[branches[j]] >= point && (target == point || target == LoopRegions.SWITCH)) {
                 return 0;
             }
         }
@@ -69,7 +104,7 @@ final class EntryCheckPoint {
 
     /**
      * Whether no instruction before end can call or trap, so that nothing
-     * there walks the stack: simple ones (isSimple) without element loads
+     * there walks the stack: simple ones (KINDS) without element loads
      * and stores, static fields and array lengths, branching forward only;
      * a field load only of this (thisKept: an instance method that never
      * stores local 0), right after aload_0 with no branch to the load.
@@ -81,16 +116,20 @@ final class EntryCheckPoint {
         }
         int[] starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
+        int[] branches = found.branchIndices();
+        int branchCount = found.branchCount();
+        // The next branch of the list (in code order): at k or after it.
+        int b = 0;
         for (int k = 0; k < n && starts[k] < end; k++) {
             int pc = starts[k];
-            int op = code[pc] & 0xFF;
-            if (!isSimple(op) || op >= 0x2e && op <= 0x35 || op >= 0x4f && op <= 0x56 || op == 0xb2 || op == 0xbe) {
+            char kind = KINDS.charAt(code[pc] & 0xFF);
+            if (kind != TRAP_FREE && kind != GETFIELD) {
                 return false;
             }
-            if (targets[k] >= 0 && targets[k] <= pc) {
+            if (b < branchCount && branches[b] == k && targets[b++] <= pc) {
                 return false;
             }
-            if (op == 0xb4 && !(thisKept && k > 0 && (code[starts[k - 1]] & 0xFF) == 0x2a && !branchedTo(found, pc))) {
+            if (kind == GETFIELD && !(thisKept && k > 0 && (code[starts[k - 1]] & 0xFF) == 0x2a && !branchedTo(found, pc))) {
                 return false;
             }
         }
@@ -99,8 +138,10 @@ final class EntryCheckPoint {
 
     private static boolean branchedTo(LoopRegions found, int pc) {
         int[] targets = found.branchTargets();
-        for (int k = 0; k < found.instructionCount(); k++) {
-            if (targets[k] == pc || targets[k] == LoopRegions.SWITCH) {
+        int branchCount = found.branchCount();
+        for (int j = 0; j < branchCount; j++) {
+            int target = targets[j];
+            if (target == pc || target == LoopRegions.SWITCH) {
                 return true;
             }
         }
@@ -123,30 +164,5 @@ final class EntryCheckPoint {
 
     private static boolean isReturn(int op) {
         return op >= 0xac && op <= 0xb1;
-    }
-
-    /**
-     * Loads and stores of locals, constants, array loads, int arithmetic
-     * without division, the conditional branches and goto, field loads,
-     * arraylength and the returns: instructions that make no call and take
-     * no helper beyond a trap.
-     */
-    private static boolean isSimple(int op) {
-        if (op <= 0x11 || (op >= 0x15 && op <= 0x35)) {
-            return true;
-        }
-        if (op >= 0x36 && op <= 0x56) {
-            return op != 0x53;
-        }
-        switch (op) {
-            case 0x57: case 0x59:
-            case 0x60: case 0x64: case 0x68: case 0x74:
-            case 0x78: case 0x7a: case 0x7c: case 0x7e: case 0x80: case 0x82:
-            case 0x84: case 0x91: case 0x92: case 0x93:
-            case 0xb2: case 0xb4: case 0xbe: case 0xc6: case 0xc7:
-                return true;
-            default:
-                return (op >= 0x99 && op <= Bytecodes.GOTO) || isReturn(op);
-        }
     }
 }

@@ -153,14 +153,17 @@ final class HeldStringFields {
                 }
             }
         }
+        ConstantPool pool = compiler.constantPool;
+        StringIntrinsics strings = compiler.strings;
+        if (!readsCharacters(code, loops, from, e, pool, strings)) {
+            return -1;
+        }
         int first = loops.instructionIndex(from);
         if (first < 0) {
             return -1;
         }
         int[] offsets = loops.instructionOffsets();
         int n = loops.instructionCount();
-        ConstantPool pool = compiler.constantPool;
-        StringIntrinsics strings = compiler.strings;
         CheckCaches caches = compiler.stack.caches;
         int string = -1;
         for (int k = first; k < n && offsets[k] < e; k++) {
@@ -184,6 +187,36 @@ final class HeldStringFields {
             }
         }
         return string;
+    }
+
+    /**
+     * Whether the invokes in [from, e) are charAt, read and length alone, as
+     * the walk of heldString wants them, and one of them reads a character;
+     * most loops fail here, from the list of calls, without that walk.
+     */
+    private static boolean readsCharacters(byte[] code, LoopRegions loops, int from, int e, ConstantPool pool,
+            StringIntrinsics strings) {
+        int[] calls = loops.callOffsets();
+        int count = loops.callCount();
+        boolean reads = false;
+        for (int c = 0; c < count; c++) {
+            int at = calls[c];
+            if (at < from) {
+                continue;
+            }
+            if (at >= e) {
+                break;
+            }
+            int op = code[at] & 0xFF;
+            int index = Bytecodes.half(code, at + 1);
+            if ((op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL)
+                    && strings.isCharAtReference(pool, index)) {
+                reads = true;
+            } else if (op != Bytecodes.INVOKEVIRTUAL || !strings.isLengthReference(pool, index)) {
+                return false;
+            }
+        }
+        return reads;
     }
 
     /** The local an aload reads, else -1. */
@@ -252,7 +285,7 @@ final class HeldStringFields {
         int bytes = 0;
         for (int j = 0; j < branches; j++) {
             int p = offsets[list[j]];
-            int r = (code[p] & 0xFF) == Bytecodes.GOTO && targets[list[j]] > p ? loops.loopEnteredFrom(p) : -1;
+            int r = (code[p] & 0xFF) == Bytecodes.GOTO && targets[j] > p ? loops.loopEnteredFrom(p) : -1;
             if (r < 0) {
                 continue;
             }
@@ -271,7 +304,7 @@ final class HeldStringFields {
             bytes += LOAD_BYTES;
             for (int q = 0; q < branches; q++) {
                 int at = offsets[list[q]];
-                int t = targets[list[q]];
+                int t = targets[q];
                 if (at >= from && at < e && t >= 0 && t <= at) {
                     bytes += LOAD_BYTES;
                 }

@@ -1,5 +1,7 @@
 package com.torv.loader.compiler;
 
+import com.torv.loader.classfile.Bytecodes;
+
 /**
  * Which locals deserve the home registers when a method has more locals
  * than registers: every load, store and iinc of a local counts 8 to the
@@ -37,7 +39,15 @@ final class LocalWeights {
     static final int ACCESS_PAIR = 2;
     static final int ACCESS_SHORT = 3;
     static final int ACCESS_WIDE = 13;
+    /** In table only: a variable-length instruction that touches no local (a switch). */
+    private static final int ACCESS_VARIABLE = 14;
 
+    /**
+     * Per opcode: its length (Bytecodes.LENGTH, 0 for the variable-length
+     * ones) times 16 plus its ACCESS, ACCESS_VARIABLE for a switch; so the
+     * walk passes an instruction that touches no local by one table read.
+     */
+    private final int[] table = accessTable();
     private int[] weights = new int[16];
     /** Up to where the last depthWeight holds: the next loop head or loop end after its offset. */
     private int nextChange;
@@ -53,33 +63,45 @@ final class LocalWeights {
         if (n <= 0 || loopCount == 0) {
             return null;
         }
-        if (weights.length < locals) {
-            weights = new int[locals];
-        }
+        // The array's length read in the test: it is known non-null in the walk.
         int[] w = weights;
+        if (w.length < locals) {
+            w = new int[locals];
+            weights = w;
+        }
         for (int i = 0; i < locals; i++) {
             w[i] = 0;
         }
-        int[] starts = loops.instructionOffsets();
         int[] heads = loops.loopHeads();
         int[] lasts = loops.loopLasts();
-        // The walk goes up the code: the weight found at one instruction holds up to the next loop
-        // head or loop end, so the loops are looked at again only from there (depthWeight, a call of
-        // its own so that this loop's locals, not that one's, get the registers).
+        // The walk goes up the code (which the loop finder's walk found well formed): the weight
+        // found at one instruction holds up to the next loop head or loop end, so the loops are
+        // looked at again only from there (depthWeight, a call of its own so that this loop's
+        // locals, not that one's, get the registers).
         byte[] bytes = code;
+        int[] entries = table;
+        // Both lengths read before the walk, which stores neither array: it tests neither for null.
+        int end = bytes.length + (entries.length - entries.length);
         int weight = 0;
         int changeAt = -1;
-        for (int k = 0; k < n; k++) {
-            int at = starts[k];
-            int access = ACCESS.charAt(bytes[at] & 0xFF) - '0';
+        int at = 0;
+        while (at < end) {
+            int entry = entries[bytes[at] & 0xFF];
             // Most instructions touch no local.
-            if (access == 0) {
+            if ((entry & 15) == 0) {
+                at += entry >> 4;
                 continue;
             }
+            int access = entry & 15;
             int index;
-            if (access == ACCESS_WIDE) {
+            if (access >= ACCESS_WIDE) {
+                if (access == ACCESS_VARIABLE) {
+                    at += Bytecodes.length(bytes, at);
+                    continue;
+                }
                 // Whatever follows wide counts, with its two-byte index.
-                access = ACCESS.charAt(bytes[at + 1] & 0xFF) - '0' == ACCESS_PAIR ? ACCESS_PAIR : ACCESS_ONE;
+                entry = Bytecodes.length(bytes, at) << 4;
+                access = (entries[bytes[at + 1] & 0xFF] & 15) == ACCESS_PAIR ? ACCESS_PAIR : ACCESS_ONE;
                 index = (bytes[at + 2] & 0xFF) << 8 | bytes[at + 3] & 0xFF;
             } else if (access <= ACCESS_PAIR) {
                 index = bytes[at + 1] & 0xFF;
@@ -98,8 +120,19 @@ final class LocalWeights {
             if (access == ACCESS_PAIR && index + 1 < locals) {
                 w[index + 1] += weight;
             }
+            at += entry >> 4;
         }
         return w;
+    }
+
+    private static int[] accessTable() {
+        int[] entries = new int[256];
+        for (int op = 0; op < 256; op++) {
+            int length = Bytecodes.LENGTH.charAt(op) - '0';
+            int access = ACCESS.charAt(op) - '0';
+            entries[op] = length << 4 | (length == 0 && access == 0 ? ACCESS_VARIABLE : access);
+        }
+        return entries;
     }
 
     /** 8 to the power of the loops around at (at most MAX_DEPTH), as weightAt; sets nextChange. */

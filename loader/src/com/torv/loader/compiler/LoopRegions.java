@@ -63,6 +63,9 @@ final class LoopRegions {
     private int[] last = new int[8];
     private int[] end = new int[8];
     private int[] entry = new int[8];
+    /** The indices (into starts) of the last backward branch and, once checkEntries ran, of the region's start. */
+    private int[] lastIndex = new int[8];
+    private int[] startIndex = new int[8];
     /** Counted loops: the iinc's offset (facts up to it), the array and index locals; -1 otherwise. */
     private int[] increment = new int[8];
     private int[] arrayLocal = new int[8];
@@ -83,24 +86,31 @@ final class LoopRegions {
     /** Per loop, once asked: the locals 0-31 some instruction of it stores, as bits. */
     private boolean[] storedKnown = new boolean[8];
     private int[] storedMask = new int[8];
-    /** Per loop: the keys that held at its entry (FACTS non-null keys, then FACTS pairs). */
+    /**
+     * Per loop: the keys that held at its entry (FACTS non-null keys, then
+     * FACTS pairs), each list from the front, 0 after its facts up to the
+     * loop's places.
+     */
     private int[] nonNull = new int[8 * FACTS];
     private int[] pairs = new int[16 * FACTS];
     /** Per loop: array lengths of locals (FACTS pairs) and bounds of int locals (FACTS triples). */
     private int[] lengths = new int[16 * FACTS];
     private int[] bounds = new int[24 * FACTS];
+    /** Per loop: how many places of its four fact lists hold a fact in one of them at least. */
+    private int[] places = new int[8];
     private int[] starts = new int[64];
-    /**
-     * Per instruction: its single branch target, SWITCH for a switch, -1 for
-     * neither (and for a target before the code, which no test matches).
-     */
-    private int[] targets = new int[64];
     /**
      * The indices (into starts) of the instructions with a target or a
      * switch, and the offsets of the invokes, each in code order, so that
      * the questions about branches or calls walk those alone.
      */
     private int[] branchIndices = new int[64];
+    /**
+     * Per instruction of branchIndices: its single branch target, or SWITCH
+     * for a switch. An instruction with neither (a target before the code,
+     * which no test matches, counts as none) is not listed.
+     */
+    private int[] targets = new int[64];
     private int branchCount;
     private int[] callOffsets = new int[64];
     private int callCount;
@@ -126,8 +136,6 @@ final class LoopRegions {
     private int expansionFound;
     private int branchesFound;
     private int callsFound;
-    /** The target lookAt found for the instruction it looked at (as targets holds it). */
-    private int lookedTarget;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
@@ -146,6 +154,7 @@ final class LoopRegions {
             stringLocal[r] = -1;
             lengthConfirmed[r] = false;
             storedKnown[r] = false;
+            places[r] = 0;
         }
         // Every loop's validity first: a bound's walk back crosses the entries of the loops around.
         for (int r = 0; r < count; r++) {
@@ -184,12 +193,14 @@ final class LoopRegions {
         }
     }
 
-    private void addLoop(int h, int b, int after) {
+    /** A backward branch, the k-th instruction, at b to h, the next instruction at after. */
+    private void addLoop(int h, int b, int after, int k) {
         for (int r = 0; r < count; r++) {
             if (head[r] == h) {
                 if (b > last[r]) {
                     last[r] = b;
                     end[r] = after;
+                    lastIndex[r] = k;
                 }
                 return;
             }
@@ -201,6 +212,8 @@ final class LoopRegions {
             last = grow(last, m);
             end = grow(end, m);
             entry = grow(entry, m);
+            lastIndex = grow(lastIndex, m);
+            startIndex = new int[m];
             increment = grow(increment, m);
             arrayLocal = grow(arrayLocal, m);
             indexLocal = grow(indexLocal, m);
@@ -215,6 +228,7 @@ final class LoopRegions {
             valid = new boolean[m];
             storedKnown = new boolean[m];
             storedMask = grow(storedMask, m);
+            places = new int[m];
             nonNull = new int[m * FACTS];
             pairs = new int[2 * m * FACTS];
             lengths = new int[2 * m * FACTS];
@@ -224,6 +238,7 @@ final class LoopRegions {
         start[count] = h;
         last[count] = b;
         end[count] = after;
+        lastIndex[count] = k;
         count++;
     }
 
@@ -259,11 +274,28 @@ final class LoopRegions {
             + "1111111111111111" // d0
             + "1111111111111111" // e0
             + "1111111111111111"; // f0
+    /** What the walk's table holds for an instruction to look at, with its length in the low three bits. */
+    private static final int LOOK = 0x40000000;
+    /**
+     * WALK as the walk reads it: the length of an instruction taken without
+     * a look, LOOK plus the length for the others, more than any distance
+     * left in the code, so that one compare sends them to lookAt.
+     */
+    private final int[] walk = walkTable();
+
+    private static int[] walkTable() {
+        int[] table = new int[256];
+        for (int op = 0; op < 256; op++) {
+            int entry = WALK.charAt(op) - '0';
+            table[op] = entry >= 8 ? LOOK + (entry & 7) : entry;
+        }
+        return table;
+    }
 
     /**
-     * The offsets of the instructions into starts and their branch targets
-     * into targets (one walk, so the scans per loop need not decode the
-     * code again); their number, or -1 for malformed code. The same walk
+     * The offsets of the instructions into starts, the branches among them
+     * into branchIndices and targets (one walk, so the scans per loop need
+     * not decode the code again); their number, or -1 for malformed code. The same walk
      * notes the loops (the backward branches), any jsr or ret, and whether
      * an instruction stores into local 0.
      */
@@ -279,26 +311,31 @@ final class LoopRegions {
         expansionFound = 0;
         branchesFound = 0;
         callsFound = 0;
+        int[] table = walk;
+        // Its length read before the loops, which never store table: it is then known non-null in
+        // the walk, which tests it no more (len is set again before it is used).
+        len = table.length;
         while (true) {
+            // The four lists have one length, the walk's capacity; the walk stores only the offsets
+            // (lookAt the others, which take at most one entry per instruction), and the length
+            // read here, with no branch before the walk, shows them non-null there.
             int[] offsets = starts;
-            int[] branches = targets;
-            // The four lists have one length, the walk's capacity; reading two of them shows both
-            // non-null before the walk, which stores neither, so it tests neither again.
-            int room = (offsets.length + branches.length) >> 1;
-            while (at < length && n < room) {
-                len = WALK.charAt(bytes[at] & 0xFF) - '0';
+            int room = offsets.length;
+            // Every instruction takes a byte at least: up to limit, the lists have room for each.
+            int limit = Math.min(length, at + (room - n));
+            while (at < limit) {
+                len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
-                // No 0 (a variable length) below 8: those are all looked at.
-                if (len < 8 && at + len <= length) {
-                    branches[n] = -1;
-                } else {
-                    // The variable-length ones, the end of the code and the instructions to look at.
+                // No 0 (a variable length) without LOOK: those are all looked at.
+                if (len > limit - at) {
+                    // The variable-length ones, the end of the code (or of the room) and the
+                    // instructions to look at; an instruction that passes only the room's end
+                    // is looked at for nothing.
                     len = lookAt(bytes, at, n, len & 7);
                     if (len <= 0) {
                         storesLocalZero = true;
                         return -1;
                     }
-                    branches[n] = lookedTarget;
                 }
                 n++;
                 at += len;
@@ -306,10 +343,13 @@ final class LoopRegions {
             if (at >= length) {
                 break;
             }
+            if (n < room) {
+                continue;
+            }
             // The lists grow together, here, outside the walk.
             room = 2 * n;
             starts = grow(offsets, room);
-            targets = grow(branches, room);
+            targets = grow(targets, room);
             branchIndices = grow(branchIndices, room);
             callOffsets = grow(callOffsets, room);
         }
@@ -323,7 +363,8 @@ final class LoopRegions {
 
     /**
      * The instruction at at, the n-th, of the walk of instructionStarts:
-     * notes what it is in the fields above and its target in lookedTarget;
+     * notes what it is in the fields above, and a branch or switch with its
+     * target in branchIndices and targets;
      * returns its length (the table's len unless that is 0 or runs past the
      * code), or 0 or less when it is malformed.
      */
@@ -372,17 +413,17 @@ final class LoopRegions {
             }
             if (target >= 0) {
                 if (target <= at) {
-                    addLoop(target, at, at + len);
+                    addLoop(target, at, at + len, n);
                 }
             } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
                 // A branch before the code (malformed) is no target.
                 target = -1;
             }
             if (target != -1) {
-                branchIndices[branchesFound++] = n;
+                branchIndices[branchesFound] = n;
+                targets[branchesFound++] = target;
             }
         }
-        lookedTarget = target;
         return len;
     }
 
@@ -407,6 +448,7 @@ final class LoopRegions {
         int h = start[r];
         int e = end[r];
         int hk = indexOf(h, n);
+        startIndex[r] = hk;
         if (hk < 1) {
             return false;
         }
@@ -423,9 +465,8 @@ final class LoopRegions {
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
-            int k = branchList[j];
-            int t = branches[k];
-            int at = offsets[k];
+            int t = branches[j];
+            int at = offsets[branchList[j]];
             if (at >= h && at < e || at == p) {
                 continue;
             }
@@ -478,7 +519,7 @@ final class LoopRegions {
     /** Recognises the counted loops (see the class comment). */
     private void matchCountedLoop(byte[] code, int n, int[] handlers, ConstantPool pool, StringIntrinsics strings,
             int r) {
-        int k = indexOf(last[r], n);
+        int k = lastIndex[r];
         int op = code[last[r]] & 0xFF;
         if (k < 4 || op != IF_ICMPLT && op != IF_ICMPLE
                 || last[r] + (short) Bytecodes.half(code, last[r] + 1) != head[r] || start[r] != head[r]) {
@@ -520,7 +561,8 @@ final class LoopRegions {
             return;
         }
         // The increment just before the test: iinc i, c, or iload i; iload/push; iadd; istore i.
-        int x = starts[cond - 1];
+        int xk = cond - 1;
+        int x = starts[xk];
         int step = -1;
         int stepLocal = -1;
         if ((code[x] & 0xFF) == IINC && (code[x + 1] & 0xFF) == i) {
@@ -528,12 +570,14 @@ final class LoopRegions {
         } else if (cond >= 4 && storedLocal(code, x, 0x36, 0x3b) == i && (code[starts[cond - 2]] & 0xFF) == 0x60
                 && loadedLocal(code, starts[cond - 4], 0x15, 0x1a) == i) {
             stepLocal = loadedLocal(code, starts[cond - 3], 0x15, 0x1a);
-            x = starts[cond - 4];
+            xk = cond - 4;
+            x = starts[xk];
         } else {
             return;
         }
+        // The region starts at the head (tested above), so the entry is the instruction before it.
         int p = entry[r];
-        int pk = indexOf(p, n);
+        int pk = startIndex[r] - 1;
         if ((code[p] & 0xFF) != Bytecodes.GOTO || p + (short) Bytecodes.half(code, p + 1) != starts[cond]
                 || isTarget(code, handlers, p)) {
             return;
@@ -545,11 +589,14 @@ final class LoopRegions {
                 }
             }
         }
-        int q0 = indexOf(head[r], n);
+        int q0 = startIndex[r];
         if (i < 32 && a < 32 && limit < 32 && tested < 32) {
             // The same question as the walk below, as bits: one decoding per instruction instead of three.
-            int early = storedLocals(code, q0, x);
-            int all = early | storedLocals(code, indexOf(x, n), starts[k]);
+            int early = storedLocals(starts, code, q0, xk);
+            int all = early | storedLocals(starts, code, xk, k);
+            // The region is [head, last], and the branch at last stores nothing: these are its bits.
+            storedMask[r] = all;
+            storedKnown[r] = true;
             if ((early >>> i & 1) != 0 || a >= 0 && (all >>> a & 1) != 0 || limit >= 0 && (all >>> limit & 1) != 0
                     || tested >= 0 && (all >>> tested & 1) != 0) {
                 return;
@@ -619,10 +666,8 @@ final class LoopRegions {
                     return -1;
                 }
                 crossed |= 1 << around;
-                j = indexOf(entry[around], n);
-                if (j < 0) {
-                    return -1;
-                }
+                // A loop that keeps facts is entered from the instruction before its region.
+                j = startIndex[around] - 1;
                 continue;
             }
             j--;
@@ -645,7 +690,7 @@ final class LoopRegions {
             if (stores(code, at, limit)) {
                 return -1;
             }
-            storedMask |= storedLocals(code, j, starts[j] + 1);
+            storedMask |= storedLocals(starts, code, j, j + 1);
         }
         return -1;
     }
@@ -707,10 +752,9 @@ final class LoopRegions {
         int[] branches = targets;
         int[] branchList = branchIndices;
         for (int j = 0; j < branchCount; j++) {
-            int k = branchList[j];
-            int t = branches[k];
+            int t = branches[j];
             if (t == SWITCH) {
-                int from = starts[k];
+                int from = starts[branchList[j]];
                 int base = (from + 4) & ~3;
                 mark(from + Bytecodes.word(code, base));
                 int cases;
@@ -871,8 +915,8 @@ final class LoopRegions {
     }
 
     /**
-     * Per instruction of the method last analysed (as instructionOffsets):
-     * its single branch target, SWITCH for a switch, -1 for neither; read only.
+     * Per instruction of branchIndices (the first branchCount()): its single
+     * branch target, or SWITCH for a switch; read only.
      */
     int[] branchTargets() {
         return targets;
@@ -917,8 +961,12 @@ final class LoopRegions {
     }
 
     private boolean storedIn(byte[] code, int r, int local) {
+        // Asked once per fact at every loop head: the bits, once known, without a search.
+        if (local >= 0 && local < 32 && storedKnown[r]) {
+            return (storedMask[r] >>> local & 1) != 0;
+        }
         int e = end[r];
-        int k = indexOf(start[r], startCount);
+        int k = startIndex[r];
         if (k < 0) {
             for (int at = start[r]; at < e; at += Bytecodes.length(code, at)) {
                 if (stores(code, at, local)) {
@@ -929,7 +977,8 @@ final class LoopRegions {
         }
         if (local >= 0 && local < 32) {
             if (!storedKnown[r]) {
-                storedMask[r] = storedLocals(code, k, e);
+                // The region's instructions: up to its last backward branch.
+                storedMask[r] = storedLocals(starts, code, k, lastIndex[r] + 1);
                 storedKnown[r] = true;
             }
             return (storedMask[r] >>> local & 1) != 0;
@@ -942,20 +991,18 @@ final class LoopRegions {
         return false;
     }
 
-    /** The locals 0-31 that the instructions from index k up to offset e store, as bits. */
-    private int storedLocals(byte[] code, int k, int e) {
+    /**
+     * The locals 0-31 that the instructions from index from up to index to
+     * (of list, the instructions' offsets) store, as bits. Static, with the
+     * list an argument: the loop's values take every register.
+     */
+    private static int storedLocals(int[] list, byte[] code, int from, int to) {
         int mask = 0;
-        // The list and its count in locals, not read from the fields at every instruction; the
-        // arguments too, which would otherwise stay in their frame words.
-        int[] list = starts;
-        int count = startCount;
-        int end = e;
+        // Its length read here: the list is known non-null in the loop.
+        int stop = Math.min(to, list.length);
         byte[] bytes = code;
-        for (int i = k; i < count; i++) {
+        for (int i = from; i < stop; i++) {
             int at = list[i];
-            if (at >= end) {
-                break;
-            }
             int op = bytes[at] & 0xFF;
             // Most instructions store nothing: one or two compares for them; the others are decoded
             // by a method of their own, whose locals would take this loop's registers.
@@ -1040,9 +1087,6 @@ final class LoopRegions {
                         lk++;
                     }
                 }
-                for (; lk < FACTS; lk++) {
-                    lengths[2 * (r * FACTS + lk)] = 0;
-                }
                 int bk = 0;
                 for (int j = 0; j < caches.boundCount() && bk < FACTS; j++) {
                     int key = caches.boundKeyAt(j);
@@ -1053,14 +1097,21 @@ final class LoopRegions {
                         bk++;
                     }
                 }
-                for (; bk < FACTS; bk++) {
-                    bounds[3 * (r * FACTS + bk)] = 0;
-                }
-                for (; nk < FACTS; nk++) {
+                // The restore reads the places up to the last one filled, and 0 in a list's places
+                // past its own facts: only those are cleared.
+                int used = Math.max(Math.max(nk, pk), Math.max(lk, bk));
+                places[r] = used;
+                for (; nk < used; nk++) {
                     nonNull[r * FACTS + nk] = 0;
                 }
-                for (; pk < FACTS; pk++) {
+                for (; pk < used; pk++) {
                     pairs[2 * (r * FACTS + pk)] = 0;
+                }
+                for (; lk < used; lk++) {
+                    lengths[2 * (r * FACTS + lk)] = 0;
+                }
+                for (; bk < used; bk++) {
+                    bounds[3 * (r * FACTS + bk)] = 0;
                 }
             }
         }
@@ -1081,17 +1132,15 @@ final class LoopRegions {
             if (!valid[r] || pc < start[r] || pc >= end[r]) {
                 continue;
             }
-            // Each of the four lists holds its facts from the front, 0 after them: the walk ends at the
-            // first place where all four are 0 (most loops keep one or two facts of eight).
-            for (int j = 0; j < FACTS; j++) {
+            // Each of the four lists holds its facts from the front, 0 after them: the walk ends after
+            // the last place where one of them holds one (most loops keep one or two facts of eight).
+            int used = places[r];
+            for (int j = 0; j < used; j++) {
                 int f = r * FACTS + j;
                 int key = nonNull[f];
                 int array = pairs[2 * f];
                 int local = lengths[2 * f];
                 int index = bounds[3 * f];
-                if ((key | array | local | index) == 0) {
-                    break;
-                }
                 if (key != 0) {
                     caches.addNonNull(key);
                 }

@@ -73,7 +73,7 @@ final class NullBranchFacts {
         int branchCount = found.branchCount();
         for (int j = 0; j < branchCount; j++) {
             int k = branches[j];
-            int target = targets[k];
+            int target = targets[j];
             int at = starts[k];
             int op = code[at] & 0xFF;
             if (target == LoopRegions.SWITCH) {
