@@ -78,6 +78,15 @@ final class CompiledFrame {
      * fewest is what the arguments, the monitor and the exit need.
      */
     private boolean shrinkable;
+    /**
+     * The pad word is the only frame word, a stack slot's (the method has
+     * no handlers, at most four stack slots and four argument words): when
+     * the walk never gave that slot its word, the exit drops the word from
+     * the entry push, and the frame saves fewer registers as above.
+     */
+    private boolean padDroppable;
+    /** A stack slot's frame word was asked for (slotOffset). */
+    private boolean slotWordUsed;
     private int fewest;
     private int usedHomes;
     private int pushPosition;
@@ -174,6 +183,8 @@ final class CompiledFrame {
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes + pushedArgs + stackArea + localArea;
         padWord = stackArea + localArea == 4 && pushedArgs == 0;
+        padDroppable = padWord && localArea == 0 && stackSize <= 4 && arguments <= 4;
+        slotWordUsed = false;
         pushBytes = savedBytes + pushedArgs + (padWord ? 4 : 0);
         displacement = 0;
         inPlaceExitCount = 0;
@@ -344,6 +355,7 @@ final class CompiledFrame {
 
     /** The sp offset of a slot whose home is a frame word. */
     int slotOffset(int slot) {
+        slotWordUsed = true;
         return stackArea - 4 - 4 * (slot - stackRegs);
     }
 
@@ -418,6 +430,10 @@ final class CompiledFrame {
         }
         pushPosition = BackEnd.position();
         pushOthers = list & ~(0x3F << FIRST_HOME);
+        if ((descriptorBits & 1) != 0) {
+            // A handler's code is laid out for the frame as pushed here.
+            padDroppable = false;
+        }
         ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
         for (int i = 0; i < argRegs; i++) {
             if (i < 4) {
@@ -591,14 +607,26 @@ final class CompiledFrame {
      * the entry push, "add fp, sp, #push bytes" and the pops of the returns
      * in place are rewritten to save and restore r4 .. r(3 + used) only.
      * Nothing below the saved registers depends on their number in such a
-     * frame, and every map names registers only.
+     * frame, and every map names registers only. A pad word that no slot
+     * used leaves the push first (padDroppable): nothing read or mapped it,
+     * so without it the frame is one without frame words, whose saved
+     * registers the stack walks count from its size as before.
      */
     private void shrink() {
+        boolean dropPad = padDroppable && !slotWordUsed;
+        if (dropPad) {
+            padWord = false;
+            stackArea = 0;
+            pushOthers &= ~(1 << ArmEncoder.R0);
+            frameSize = savedBytes;
+            pushBytes = savedBytes;
+            shrinkable = true;
+        }
         int keep = Math.max(usedHomes, fewest);
-        if (!shrinkable || keep >= saved) {
+        if (!shrinkable || keep >= saved && !dropPad) {
             return;
         }
-        saved = keep;
+        saved = Math.min(saved, keep);
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes;
         pushBytes = savedBytes;
@@ -624,6 +652,7 @@ final class CompiledFrame {
     void codeFlushed(int flush) {
         if ((pushPosition ^ 0x80000000) < (flush ^ 0x80000000)) {
             shrinkable = false;
+            padDroppable = false;
         }
     }
 
