@@ -60,11 +60,11 @@ public class CompiledFramesTest {
      */
     @Test
     public void oneFrameWordIsPushedAsR0AndPoppedIntoR3OnlyWhereItIsUsed() {
-        List<String> caught = listing("sixLocalsCaught", "()I");
+        List<String> caught = listing("fiveLocalsCaught", "(I)I");
         String text = Disassembly.text(caught);
         assertTrue(text, caught.stream().anyMatch(l -> l.startsWith("push {r0, r4, r5, r6, r7, r8, r9, ")));
         assertTrue(text, caught.stream().anyMatch(l -> l.startsWith("pop {r3, r4, r5, r6, r7, r8, r9, ")));
-        assertEquals(7, fixture.machine.call(code("sixLocalsCaught", "()I")));
+        assertEquals(7, fixture.machine.call(code("fiveLocalsCaught", "(I)I"), 5));
         List<String> lines = listing("sixLocals", "()I");
         assertEquals("push {r4, r5, r6, r7, r8, r9, fp, sp, lr}", lines.get(0));
         assertTrue(Disassembly.text(lines), lines.contains("pop {r4, r5, r6, r7, r8, r9, fp, ip, pc}"));
