@@ -44,6 +44,8 @@ final class CompiledFrame {
     /** Frames up to this many bytes below the saved registers skip the stack check in leaf methods. */
     private static final int SMALL_FRAME = 100;
     private static final int FIRST_HOME = ArmEncoder.R4;
+    /** What a synchronized method's exit adds to the code estimate: its slow way after the pop (epilogue). */
+    static final int SYNC_EXIT_BYTES = 6 * 4;
 
     private final Compiler compiler;
 
@@ -536,20 +538,30 @@ final class CompiledFrame {
      * Emits the common exit: the monitor exit of a synchronized method, or
      * the preemption check of a method with the stack-check flag whose entry
      * did not test the switch request, then the
-     * pop that returns. The result is in r0 (r0:r1), or in r5 (r5:r6) in a
-     * synchronized method.
+     * pop that returns. The result is in r0 (r0:r1). A synchronized
+     * method's in-line exit leaves r0 and r1 alone; its slow way, after the
+     * pop, keeps the result in r5 (r5:r6) across the runtime's exit and
+     * comes back to the pop:
+     *
+     * <pre>
+     *        (in-line exit test); bne slow
+     * back:  pop {..., pc}
+     * slow:  mov r5, r0; (map) bl RuntimeSupport.monitorExitR4; mov r0, r5; b back
+     * </pre>
      */
     void epilogue(int flags, int returnType) {
         shrink();
         boolean reference = returnType == SignatureCodec.REFERENCE;
+        int slow = -1;
+        int back = -1;
         if (sync != 0) {
-            recordExitMap(reference ? ArmEncoder.R5 : 0);
-            compiler.monitors.emit(false, ArmEncoder.R4);
-            if (returnType != 0) {
-                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
-                if (wide(returnType)) {
-                    ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
-                }
+            if (compiler.monitors.emitTest(false, ArmEncoder.R4)) {
+                slow = compiler.newLocalLabel();
+                back = compiler.newLocalLabel();
+                compiler.branchToLocal(ArmEncoder.NE, slow);
+                compiler.bindLocal(back);
+            } else {
+                exitCall(returnType);
             }
         } else if ((flags & NEEDS_STACK_CHECK) != 0 && !entrySwitch) {
             boolean park = reference && saved >= 1;
@@ -570,6 +582,30 @@ final class CompiledFrame {
             ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
         }
         ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
+        if (slow >= 0) {
+            compiler.bindLocal(slow);
+            exitCall(returnType);
+            compiler.branchToLocal(ArmEncoder.AL, back);
+        }
+    }
+
+    /** The runtime's exit of the monitor in r4, the result kept in r5 (r5:r6) across it. */
+    private void exitCall(int returnType) {
+        boolean wide = wide(returnType);
+        if (returnType != 0) {
+            ArmAssembler.move(ArmEncoder.R5, ArmEncoder.R0);
+            if (wide) {
+                ArmAssembler.move(ArmEncoder.R6, ArmEncoder.R1);
+            }
+        }
+        recordExitMap(returnType == SignatureCodec.REFERENCE ? ArmEncoder.R5 : 0);
+        callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_EXIT_R4);
+        if (returnType != 0) {
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
+            if (wide) {
+                ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
+            }
+        }
     }
 
     /**
