@@ -27,6 +27,10 @@ import com.torv.loader.arm.BackEnd;
  * out:
  * </pre>
  *
+ * Falling through the branch of g != v leaves Z set when the comparison ran
+ * (g == v made 0) and clear when the request stopped it, so that form goes
+ * out on beq without testing the request again.
+ *
  * A goto is "beq H" after the test, then the call and "b H". The slow path
  * starts over from the operands, so a reference compared there is loaded
  * again after a collection may have moved it: references in scratch
@@ -82,7 +86,7 @@ final class BackEdgeChecks {
         int branch = compare(condition, g, v, k);
         compiler.branchToMap(branch, label);
         stack.restoreBusy(held);
-        slowPath(live, retry);
+        slowPath(live, retry, condition == 1);
     }
 
     /** The backward goto. */
@@ -90,7 +94,7 @@ final class BackEdgeChecks {
         int live = prepare();
         loadRequest();
         compiler.branchToMap(ArmEncoder.EQ, label);
-        slowPath(live, -1);
+        slowPath(live, -1, false);
         compiler.branchToMap(ArmEncoder.AL, label);
     }
 
@@ -186,12 +190,15 @@ final class BackEdgeChecks {
      * After the branch: a clear request falls out of the loop; a set one
      * calls the preemption entry under the map of the stack as it was
      * before the operands were loaded, then starts over at retry (-1: the
-     * caller branches back itself).
+     * caller branches back itself). With zeroOut the flags of the fall
+     * through already tell the two apart: Z set is the way out.
      */
-    private void slowPath(int live, int retry) {
+    private void slowPath(int live, int retry, boolean zeroOut) {
         int out = compiler.newLocalLabel();
         if (retry >= 0) {
-            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+            if (!zeroOut) {
+                ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+            }
             compiler.branchToLocal(ArmEncoder.EQ, out);
         }
         for (int s = 0; s < live; s++) {

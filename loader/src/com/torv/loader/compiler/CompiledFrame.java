@@ -44,6 +44,8 @@ final class CompiledFrame {
     /** Frames up to this many bytes below the saved registers skip the stack check in leaf methods. */
     private static final int SMALL_FRAME = 100;
     private static final int FIRST_HOME = ArmEncoder.R4;
+    /** What a synchronized method's exit adds to the code estimate: its slow way after the pop (epilogue). */
+    static final int SYNC_EXIT_BYTES = 6 * 4;
 
     private final Compiler compiler;
 
@@ -78,6 +80,15 @@ final class CompiledFrame {
      * fewest is what the arguments, the monitor and the exit need.
      */
     private boolean shrinkable;
+    /**
+     * The pad word is the only frame word, a stack slot's (the method has
+     * no handlers, at most four stack slots and four argument words): when
+     * the walk never gave that slot its word, the exit drops the word from
+     * the entry push, and the frame saves fewer registers as above.
+     */
+    private boolean padDroppable;
+    /** A stack slot's frame word was asked for (slotOffset). */
+    private boolean slotWordUsed;
     private int fewest;
     private int usedHomes;
     private int pushPosition;
@@ -174,6 +185,8 @@ final class CompiledFrame {
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes + pushedArgs + stackArea + localArea;
         padWord = stackArea + localArea == 4 && pushedArgs == 0;
+        padDroppable = padWord && localArea == 0 && stackSize <= 4 && arguments <= 4;
+        slotWordUsed = false;
         pushBytes = savedBytes + pushedArgs + (padWord ? 4 : 0);
         displacement = 0;
         inPlaceExitCount = 0;
@@ -344,6 +357,7 @@ final class CompiledFrame {
 
     /** The sp offset of a slot whose home is a frame word. */
     int slotOffset(int slot) {
+        slotWordUsed = true;
         return stackArea - 4 - 4 * (slot - stackRegs);
     }
 
@@ -418,6 +432,10 @@ final class CompiledFrame {
         }
         pushPosition = BackEnd.position();
         pushOthers = list & ~(0x3F << FIRST_HOME);
+        if ((descriptorBits & 1) != 0) {
+            // A handler's code is laid out for the frame as pushed here.
+            padDroppable = false;
+        }
         ArmAssembler.transferMultiple(ArmEncoder.STMDB_WRITEBACK, ArmEncoder.SP, list);
         for (int i = 0; i < argRegs; i++) {
             if (i < 4) {
@@ -528,20 +546,30 @@ final class CompiledFrame {
      * Emits the common exit: the monitor exit of a synchronized method, or
      * the preemption check of a method with the stack-check flag whose entry
      * did not test the switch request, then the
-     * pop that returns. The result is in r0 (r0:r1), or in r5 (r5:r6) in a
-     * synchronized method.
+     * pop that returns. The result is in r0 (r0:r1). A synchronized
+     * method's in-line exit leaves r0 and r1 alone; its slow way, after the
+     * pop, keeps the result in r5 (r5:r6) across the runtime's exit and
+     * comes back to the pop:
+     *
+     * <pre>
+     *        (in-line exit test); bne slow
+     * back:  pop {..., pc}
+     * slow:  mov r5, r0; (map) bl RuntimeSupport.monitorExitR4; mov r0, r5; b back
+     * </pre>
      */
     void epilogue(int flags, int returnType) {
         shrink();
         boolean reference = returnType == SignatureCodec.REFERENCE;
+        int slow = -1;
+        int back = -1;
         if (sync != 0) {
-            recordExitMap(reference ? ArmEncoder.R5 : 0);
-            compiler.monitors.emit(false, ArmEncoder.R4);
-            if (returnType != 0) {
-                ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
-                if (wide(returnType)) {
-                    ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
-                }
+            if (compiler.monitors.emitTest(false, ArmEncoder.R4)) {
+                slow = compiler.newLocalLabel();
+                back = compiler.newLocalLabel();
+                compiler.branchToLocal(ArmEncoder.NE, slow);
+                compiler.bindLocal(back);
+            } else {
+                exitCall(returnType);
             }
         } else if ((flags & NEEDS_STACK_CHECK) != 0 && !entrySwitch) {
             boolean park = reference && saved >= 1;
@@ -562,6 +590,30 @@ final class CompiledFrame {
             ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
         }
         ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
+        if (slow >= 0) {
+            compiler.bindLocal(slow);
+            exitCall(returnType);
+            compiler.branchToLocal(ArmEncoder.AL, back);
+        }
+    }
+
+    /** The runtime's exit of the monitor in r4, the result kept in r5 (r5:r6) across it. */
+    private void exitCall(int returnType) {
+        boolean wide = wide(returnType);
+        if (returnType != 0) {
+            ArmAssembler.move(ArmEncoder.R5, ArmEncoder.R0);
+            if (wide) {
+                ArmAssembler.move(ArmEncoder.R6, ArmEncoder.R1);
+            }
+        }
+        recordExitMap(returnType == SignatureCodec.REFERENCE ? ArmEncoder.R5 : 0);
+        callEntry(ArmEncoder.AL, RuntimeEntries.MONITOR_EXIT_R4);
+        if (returnType != 0) {
+            ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R5);
+            if (wide) {
+                ArmAssembler.move(ArmEncoder.R1, ArmEncoder.R6);
+            }
+        }
     }
 
     /**
@@ -599,14 +651,26 @@ final class CompiledFrame {
      * the entry push, "add fp, sp, #push bytes" and the pops of the returns
      * in place are rewritten to save and restore r4 .. r(3 + used) only.
      * Nothing below the saved registers depends on their number in such a
-     * frame, and every map names registers only.
+     * frame, and every map names registers only. A pad word that no slot
+     * used leaves the push first (padDroppable): nothing read or mapped it,
+     * so without it the frame is one without frame words, whose saved
+     * registers the stack walks count from its size as before.
      */
     private void shrink() {
+        boolean dropPad = padDroppable && !slotWordUsed;
+        if (dropPad) {
+            padWord = false;
+            stackArea = 0;
+            pushOthers &= ~(1 << ArmEncoder.R0);
+            frameSize = savedBytes;
+            pushBytes = savedBytes;
+            shrinkable = true;
+        }
         int keep = Math.max(usedHomes, fewest);
-        if (!shrinkable || keep >= saved) {
+        if (!shrinkable || keep >= saved && !dropPad) {
             return;
         }
-        saved = keep;
+        saved = Math.min(saved, keep);
         savedBytes = saved * 4 + 12;
         frameSize = savedBytes;
         pushBytes = savedBytes;
@@ -632,6 +696,7 @@ final class CompiledFrame {
     void codeFlushed(int flush) {
         if ((pushPosition ^ 0x80000000) < (flush ^ 0x80000000)) {
             shrinkable = false;
+            padDroppable = false;
         }
     }
 

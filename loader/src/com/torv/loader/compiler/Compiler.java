@@ -327,7 +327,8 @@ public final class Compiler implements BackEndClient {
         int remaining = code.length - (initializer ? 8 * m.virtualSlot : 0);
         int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
                 + EarlyReturn.BYTES + earlyReturn.callBytes(code, argWords, loops) + FillLoops.estimate(code, loops)
-                + HeldStringFields.estimateBytes(code, loops, constantPool, strings);
+                + HeldStringFields.estimateBytes(code, loops, constantPool, strings)
+                + ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? CompiledFrame.SYNC_EXIT_BYTES : 0);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;

@@ -74,9 +74,22 @@ final class InlineMonitors {
         boolean r4 = o == ArmEncoder.R4;
         int entry = enter ? (r4 ? RuntimeEntries.MONITOR_ENTER_R4 : RuntimeEntries.MONITOR_ENTER)
                 : (r4 ? RuntimeEntries.MONITOR_EXIT_R4 : RuntimeEntries.MONITOR_EXIT);
-        if (current == 0) {
+        if (!emitTest(enter, o)) {
             CompiledFrame.callEntry(ArmEncoder.AL, entry);
             return;
+        }
+        CompiledFrame.callEntry(ArmEncoder.NE, entry);
+    }
+
+    /**
+     * The in-line enter or exit of the object in o without its call: the
+     * slow way is left to the caller under NE. False, with nothing emitted,
+     * where the enter or exit is the runtime's call alone (no scheduler's
+     * static).
+     */
+    boolean emitTest(boolean enter, int o) {
+        if (current == 0) {
+            return false;
         }
         int ip = ArmEncoder.IP;
         int lr = ArmEncoder.LR;
@@ -94,6 +107,6 @@ final class InlineMonitors {
         int store = ArmEncoder.loadStore(ArmEncoder.STR, stored, o,
                 com.torv.loader.arm.ArmOperand.offset(ObjectLayout.LOCK_WORD));
         BackEnd.emitInstruction((store & 0x0FFFFFFF) | ArmEncoder.EQ << 28);
-        CompiledFrame.callEntry(ArmEncoder.NE, entry);
+        return true;
     }
 }

@@ -23,6 +23,16 @@ import com.torv.vm.layout.ObjectLayout;
  * blne VM.instanceOf; cmp r0, #0; movne r0, #1
  * </pre>
  *
+ * An image class's type block is one literal (see loadTypeBlock), so the
+ * test of such a class takes the block itself in r1 and calls the entries
+ * that find the record from it (RuntimeSupport.checkCastBlock and
+ * instanceOfBlock), one load fewer on every path:
+ *
+ * <pre>
+ * r0 = object; ldr r1, =type block
+ * cmp r0, #0; ldrne ip, [r0, #0]; cmpne ip, r1; blne RuntimeSupport.checkCastBlock
+ * </pre>
+ *
  * The in-line calls of the class library (WrapperIntrinsics,
  * VectorIntrinsics) test a receiver for exactly one image class; they take
  * that class's type block from loadTypeBlock.
@@ -42,13 +52,19 @@ final class InlineTypeChecks {
      * address yet, is reached through the record's word at run time.
      */
     static void loadTypeBlock(int rd, int cls) {
-        int block = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
-        if (block != 0 && builtIn(cls)) {
+        int block = fixedTypeBlock(cls);
+        if (block != 0) {
             BackEnd.loadLiteral(rd, block, BackEnd.LITERAL_VALUE);
             return;
         }
         BackEnd.loadLiteral(rd, cls, BackEnd.LITERAL_OBJECT);
         ArmAssembler.transfer(ArmEncoder.LDR, rd, rd, ObjectLayout.CLASS_TYPE_BLOCK);
+    }
+
+    /** The type block of cls when one literal may hold it (see loadTypeBlock), else 0. */
+    private static int fixedTypeBlock(int cls) {
+        int block = Memory.loadWord(cls + ObjectLayout.CLASS_TYPE_BLOCK);
+        return block != 0 && builtIn(cls) ? block : 0;
     }
 
     /**
@@ -70,13 +86,27 @@ final class InlineTypeChecks {
     static void emit(OperandStack stack, boolean cast) {
         int ip = ArmEncoder.IP;
         int lr = ArmEncoder.LR;
+        int cls = stack.value[stack.depth - 1];
+        int block = fixedTypeBlock(cls);
         stack.pop(2);
-        stack.prepareCall(2, false);
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
-        loadIfNotEqual(ip, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
-        loadIfNotEqual(lr, ArmEncoder.R1, ObjectLayout.CLASS_TYPE_BLOCK);
-        ArmAssembler.dataRegister(ArmEncoder.NE, ArmEncoder.CMP, 0, ip, lr);
-        CompiledFrame.callEntry(ArmEncoder.NE, cast ? RuntimeEntries.CHECK_CAST : RuntimeEntries.INSTANCE_OF);
+        int entry;
+        if (block != 0) {
+            // Only the object is placed; r1, free at a call, takes the block.
+            stack.prepareCall(1, false);
+            BackEnd.loadLiteral(ArmEncoder.R1, block, BackEnd.LITERAL_VALUE);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
+            loadIfNotEqual(ip, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
+            ArmAssembler.dataRegister(ArmEncoder.NE, ArmEncoder.CMP, 0, ip, ArmEncoder.R1);
+            entry = cast ? RuntimeEntries.CHECK_CAST_BLOCK : RuntimeEntries.INSTANCE_OF_BLOCK;
+        } else {
+            stack.prepareCall(2, false);
+            ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
+            loadIfNotEqual(ip, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
+            loadIfNotEqual(lr, ArmEncoder.R1, ObjectLayout.CLASS_TYPE_BLOCK);
+            ArmAssembler.dataRegister(ArmEncoder.NE, ArmEncoder.CMP, 0, ip, lr);
+            entry = cast ? RuntimeEntries.CHECK_CAST : RuntimeEntries.INSTANCE_OF;
+        }
+        CompiledFrame.callEntry(ArmEncoder.NE, entry);
         if (cast) {
             stack.pushResult(OperandStack.REFERENCE);
         } else {

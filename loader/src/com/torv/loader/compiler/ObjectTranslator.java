@@ -663,15 +663,14 @@ final class ObjectTranslator {
     }
 
     /**
-     * ireturn .. return: the result into r0 (r0:r1), or r5 (r5:r6) in a
-     * synchronized method, then to the common exit unless this is the last
-     * instruction; the exit's pop in place where the exit is only that.
+     * ireturn .. return: the result into r0 (r0:r1), then to the common
+     * exit unless this is the last instruction; the exit's pop in place
+     * where the exit is only that.
      */
     void returnValue(int typeCode) {
         if (typeCode != 0) {
             stack.popType(typeCode);
-            int target = frame.sync != 0 ? ArmEncoder.R5 : ArmEncoder.R0;
-            stack.moveEntriesToRegisters(target, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
+            stack.moveEntriesToRegisters(ArmEncoder.R0, stack.depth, CompiledFrame.wide(typeCode) ? 2 : 1);
         }
         if (compiler.pc < compiler.bytecode.length) {
             if (frame.canReturnInPlace(compiler.method.flags)) {

@@ -549,21 +549,13 @@ final class OperandStack {
     /**
      * The register for the result of slot s made by one instruction that
      * reads its operands before it writes, so that the return of slot 0 by
-     * the next instruction moves nothing: r0 in a method without a monitor
-     * (nothing lies below, and a boundary wants slot 0 in r0 too); r5, where
-     * a synchronized method keeps its result across the monitor's exit, when
-     * the return is no boundary (the local r5 may hold is dead there, and
-     * the instruction has read it before it writes); else resultRegister.
+     * the next instruction moves nothing: r0 (nothing lies below, and a
+     * boundary wants slot 0 in r0 too); else resultRegister.
      */
     int singleResultRegister(int s) {
-        if (storeHint <= -2 && s == 0) {
-            if (frame.sync == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
-                busy |= 1 << ArmEncoder.R0;
-                return ArmEncoder.R0;
-            }
-            if (frame.sync != 0 && storeHint == -3) {
-                return ArmEncoder.R5;
-            }
+        if (storeHint <= -2 && s == 0 && (busy & 1 << ArmEncoder.R0) == 0) {
+            busy |= 1 << ArmEncoder.R0;
+            return ArmEncoder.R0;
         }
         return resultRegister(s);
     }

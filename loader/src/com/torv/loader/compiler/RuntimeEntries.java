@@ -88,6 +88,9 @@ public final class RuntimeEntries {
     /** MONITOR_ENTER and MONITOR_EXIT with the object in r4 (a synchronized method's own monitor). */
     public static final int MONITOR_ENTER_R4 = 65;
     public static final int MONITOR_EXIT_R4 = 66;
+    /** CHECK_CAST and INSTANCE_OF with the class's type block in r1 in place of its record. */
+    public static final int CHECK_CAST_BLOCK = 67;
+    public static final int INSTANCE_OF_BLOCK = 68;
 
     /**
      * The names, by index constant, in a class of their own: RuntimeEntries
@@ -163,6 +166,8 @@ public final class RuntimeEntries {
             "RuntimeSupport.clearMemory",
             "RuntimeSupport.monitorEnterR4",
             "RuntimeSupport.monitorExitR4",
+            "RuntimeSupport.checkCastBlock",
+            "RuntimeSupport.instanceOfBlock",
         };
     }
 

@@ -53,12 +53,30 @@ public class CompiledFramesTest {
         assertTrue(Disassembly.text(of), fp > 0 && fp < of.indexOf("ldreq RuntimeSupport.trapNullPointer"));
     }
 
+    /**
+     * A stack slot's one frame word is pushed as r0 and popped into r3; where
+     * the walk never used it, the exit drops it from the push, and the frame
+     * saves only the homes it used. A method with handlers keeps it.
+     */
     @Test
-    public void oneFrameWordIsPushedAsR0AndPoppedIntoR3() {
+    public void oneFrameWordIsPushedAsR0AndPoppedIntoR3OnlyWhereItIsUsed() {
+        List<String> caught = listing("fiveLocalsCaught", "(I)I");
+        String text = Disassembly.text(caught);
+        assertTrue(text, caught.stream().anyMatch(l -> l.startsWith("push {r0, r4, r5, r6, r7, r8, r9, ")));
+        assertTrue(text, caught.stream().anyMatch(l -> l.startsWith("pop {r3, r4, r5, r6, r7, r8, r9, ")));
+        assertEquals(7, fixture.machine.call(code("fiveLocalsCaught", "(I)I"), 5));
         List<String> lines = listing("sixLocals", "()I");
-        assertEquals("push {r0, r4, r5, r6, r7, r8, r9, fp, sp, lr}", lines.get(0));
-        assertTrue(Disassembly.text(lines), lines.contains("pop {r3, r4, r5, r6, r7, r8, r9, fp, ip, pc}"));
+        assertEquals("push {r4, r5, r6, r7, r8, r9, fp, sp, lr}", lines.get(0));
+        assertTrue(Disassembly.text(lines), lines.contains("pop {r4, r5, r6, r7, r8, r9, fp, ip, pc}"));
         assertEquals(7, fixture.machine.call(code("sixLocals", "()I")));
+        lines = listing("lockedSlotWordUnused", "(I)I");
+        text = Disassembly.text(lines);
+        assertTrue(text, lines.contains("push {r4, r5, r6, r7, fp, ip, lr}"));
+        assertTrue(text, lines.contains("add fp, sp, #28"));
+        assertTrue(text, lines.contains("pop {r4, r5, r6, r7, fp, ip, pc}"));
+        int object = fixture.newObject(frames);
+        assertEquals(3, fixture.machine.call(code("lockedSlotWordUnused", "(I)I"), object, 2));
+        assertEquals(0, fixture.monitorCount(object));
     }
 
     @Test

@@ -1,7 +1,11 @@
 package com.torv.loader.compiler;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
+import static org.junit.Assert.assertTrue;
 
+import com.torv.loader.arm.Disassembly;
+import com.torv.vm.classes.MethodInfo;
 import java.util.List;
 import org.junit.Test;
 
@@ -60,6 +64,24 @@ public class CompiledProgramsTest {
     @Test
     public void castsAfterAnInstanceofOfTheSameLocal() {
         matchesTheJdk("castAfterInstanceOf", INPUTS);
+    }
+
+    /**
+     * Tests against the image's classes hold the class's type block and call
+     * the entries that take it (the test image here lacks the library
+     * methods castsToSystemClasses calls, so its results are compared with
+     * the JDK's on the runtime's roads).
+     */
+    @Test
+    public void typeTestsOfSystemClassesTakeTheirTypeBlocks() {
+        MethodInfo m = CompilerFixture.method(programs, "castsToSystemClasses", "(I)I");
+        String text = Disassembly.text(fixture.listing(m));
+        assertTrue(text, text.contains("blne RuntimeSupport.checkCastBlock"));
+        assertTrue(text, text.contains("blne RuntimeSupport.instanceOfBlock"));
+        // The fixture's own classes are no image classes: their tests take the record.
+        text = Disassembly.text(fixture.listing(CompilerFixture.method(programs, "castAfterInstanceOf", "(I)I")));
+        assertTrue(text, text.contains("blne VM.checkCast"));
+        assertFalse(text, text.contains("Block"));
     }
 
     @Test

@@ -472,6 +472,15 @@ final class CompilerFixture {
                 throwBuiltin(m, "RuntimeSupport.trapClassCast");
             }
         });
+        // The same tests given an image class's type block (the runtime's entries take its record from it).
+        on(RuntimeEntries.INSTANCE_OF_BLOCK, m -> m.r[0] = m.r[0] != 0
+                && ClassHierarchy.isAssignable(memory.loadWord(m.r[1] + ObjectLayout.TB_CLASS), classOf(m.r[0])) ? 1 : 0);
+        on(RuntimeEntries.CHECK_CAST_BLOCK, m -> {
+            int cls = memory.loadWord(m.r[1] + ObjectLayout.TB_CLASS);
+            if (m.r[0] != 0 && !ClassHierarchy.isAssignable(cls, classOf(m.r[0]))) {
+                throwBuiltin(m, "RuntimeSupport.trapClassCast");
+            }
+        });
         on(RuntimeEntries.ARRAY_STORE_CHECK, m -> {
             int length = memory.loadWord(m.r[0] + ObjectLayout.ARRAY_LENGTH);
             if (Integer.compareUnsigned(m.r[1], length) >= 0) {

@@ -72,6 +72,35 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("requestHomeLoops");
         yieldsAndMatchesTheJdk("everyLocalBusy");
         yieldsAndMatchesTheJdk("maskedIndexes");
+        yieldsAndMatchesTheJdk("notEqualBackEdges");
+    }
+
+    /**
+     * A loop closed by "!=" leaves on the flags its folded test left (blo,
+     * then beq out); the other conditions test the request again first.
+     */
+    @Test
+    public void onlyANotEqualBackEdgeLeavesWithoutTestingTheRequestAgain() {
+        List<String> lines = listing("notEqualBackEdges");
+        String text = Disassembly.text(lines);
+        int notEqual = 0;
+        int others = 0;
+        for (int i = 1; i + 1 < lines.size(); i++) {
+            String branch = lines.get(i);
+            // The folded tests: a comparison predicated on the clear request just before the branch.
+            if (!lines.get(i - 1).matches("(cmp|cmn|rsbs)eq .*")) {
+                continue;
+            }
+            if (branch.startsWith("bcc ") || branch.startsWith("blo ")) {
+                notEqual++;
+                assertTrue(text, lines.get(i + 1).startsWith("beq "));
+            } else if (branch.matches("b(eq|lt|le) .*")) {
+                others++;
+                assertEquals(text, "cmp lr, #0", lines.get(i + 1));
+            }
+        }
+        assertEquals(text, 4, notEqual);
+        assertEquals(text, 2, others);
     }
 
     /**

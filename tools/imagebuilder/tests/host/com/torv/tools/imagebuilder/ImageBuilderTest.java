@@ -174,7 +174,8 @@ public class ImageBuilderTest {
         String block = String.format("  %08x  ", image.typeBlockOf("java.lang.Integer"));
         String listing = image.listing("java.util.Hashtable.get");
         assertTrue(listing, listing.contains(block));
-        assertFalse(listing, listing.contains("#36]"));
+        // No load of a record's type-block word (a literal's pc offset may be 36 too).
+        assertFalse(listing, listing.matches("(?s).*\\[r\\d+, #36\\].*"));
     }
 
     @Test
