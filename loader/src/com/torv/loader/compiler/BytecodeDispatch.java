@@ -16,11 +16,13 @@ final class BytecodeDispatch {
     private final ValueTranslator values;
     private final ObjectTranslator objects;
     private final BranchTranslator branches;
+    private final IntArithmetic arithmetic;
 
     BytecodeDispatch(Compiler compiler) {
         this.compiler = compiler;
         this.stack = compiler.stack;
         this.values = compiler.values;
+        this.arithmetic = compiler.values.arithmetic;
         this.objects = compiler.objects;
         this.branches = compiler.branches;
     }
@@ -28,25 +30,53 @@ final class BytecodeDispatch {
     /** Dispatches one instruction, its opcode read, to its translation: one switch, compiled as a jump table. */
     void translate(int op) {
         switch (op) {
-        case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
-        case 0x08: case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x0e: case 0x0f:
+        case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+            stack.pushConstant(OperandStack.INT, op - 0x03);
+            return;
+        case 0x00: case 0x01: case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x0e: case 0x0f:
         case 0x10: case 0x11: case 0x12: case 0x13: case 0x14:
             constant(op);
             return;
-        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1a: case 0x1b: case 0x1c:
-        case 0x1d: case 0x1e: case 0x1f: case 0x20: case 0x21: case 0x22: case 0x23: case 0x24:
-        case 0x25: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2a: case 0x2b: case 0x2c:
-        case 0x2d:
-            load(op);
+        // Loads and stores go straight to the stack and the store (no steps between): the walk's
+        // most frequent instructions.
+        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
+            stack.pushLocal(LOCAL_TYPES[op - 0x15], localIndex());
+            return;
+        case 0x1a: case 0x1b: case 0x1c: case 0x1d:
+            stack.pushLocal(OperandStack.INT, op - 0x1a);
+            return;
+        case 0x1e: case 0x1f: case 0x20: case 0x21:
+            stack.pushLocal(OperandStack.LONG, op - 0x1e);
+            return;
+        case 0x22: case 0x23: case 0x24: case 0x25:
+            stack.pushLocal(SignatureCodec.FLOAT, op - 0x22);
+            return;
+        case 0x26: case 0x27: case 0x28: case 0x29:
+            stack.pushLocal(SignatureCodec.DOUBLE, op - 0x26);
+            return;
+        case 0x2a: case 0x2b: case 0x2c: case 0x2d:
+            stack.pushLocal(OperandStack.REFERENCE, op - 0x2a);
             return;
         case 0x2e: case 0x2f: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
             objects.arrayLoad(op);
             return;
-        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a: case 0x3b: case 0x3c: case 0x3d:
-        case 0x3e: case 0x3f: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
-        case 0x46: case 0x47: case 0x48: case 0x49: case 0x4a: case 0x4b: case 0x4c: case 0x4d:
-        case 0x4e:
-            store(op);
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a:
+            values.store(LOCAL_TYPES[op - 0x36], localIndex());
+            return;
+        case 0x3b: case 0x3c: case 0x3d: case 0x3e:
+            values.storeWord(op - 0x3b, false);
+            return;
+        case 0x3f: case 0x40: case 0x41: case 0x42:
+            values.storePair(op - 0x3f);
+            return;
+        case 0x43: case 0x44: case 0x45: case 0x46:
+            values.storeWord(op - 0x43, false);
+            return;
+        case 0x47: case 0x48: case 0x49: case 0x4a:
+            values.storePair(op - 0x47);
+            return;
+        case 0x4b: case 0x4c: case 0x4d: case 0x4e:
+            values.storeWord(op - 0x4b, true);
             return;
         case 0x4f: case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56:
             objects.arrayStore(op);
@@ -55,11 +85,22 @@ final class BytecodeDispatch {
         case 0x5f:
             values.shuffle(op);
             return;
-        case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
-        case 0x68: case 0x69: case 0x6a: case 0x6b: case 0x6c: case 0x6d: case 0x6e: case 0x6f:
-        case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
-        case 0x78: case 0x79: case 0x7a: case 0x7b: case 0x7c: case 0x7d: case 0x7e: case 0x7f:
-        case 0x80: case 0x81: case 0x82: case 0x83:
+        // The int operations, which no helper takes, straight to their translation.
+        case 0x60: case 0x64: case 0x68: case 0x6c: case 0x70:
+            arithmetic.intBinary((op - 0x60) >> 2);
+            return;
+        case 0x78: case 0x7a: case 0x7c: case 0x7e: case 0x80: case 0x82:
+            // ishl 0x78, ishr 0x7a, iushr 0x7c, iand 0x7e, ior 0x80, ixor 0x82
+            arithmetic.intBinary(ValueTranslator.SHL + ((op - 0x78) >> 1));
+            return;
+        case 0x74:
+            values.intUnary(op);
+            return;
+        case 0x61: case 0x62: case 0x63: case 0x65: case 0x66: case 0x67:
+        case 0x69: case 0x6a: case 0x6b: case 0x6d: case 0x6e: case 0x6f:
+        case 0x71: case 0x72: case 0x73: case 0x75: case 0x76: case 0x77:
+        case 0x79: case 0x7b: case 0x7d: case 0x7f:
+        case 0x81: case 0x83:
             arithmetic(op);
             return;
         case 0x84: {
@@ -145,8 +186,7 @@ final class BytecodeDispatch {
             values.loadWideConstant(compiler.u2());
             return;
         default:
-            stack.pushConstant(OperandStack.INT, op - 0x03);
-            return;
+            throw new Error();
         }
     }
 
@@ -156,22 +196,17 @@ final class BytecodeDispatch {
     /** Type codes of the load and store groups: int, long, float, double, reference. */
     private static final int[] LOCAL_TYPES = {10, 11, 6, 7, 2};
 
-    private void load(int op) {
-        if (op <= 0x19) {
-            values.load(LOCAL_TYPES[op - 0x15], compiler.localIndex());
-        } else {
-            int n = op - 0x1a;
-            values.load(LOCAL_TYPES[n >> 2], n & 3);
+    /** Compiler.localIndex in line: the index byte, or two after wide. */
+    private int localIndex() {
+        Compiler c = compiler;
+        byte[] code = c.bytecode;
+        int at = c.pc;
+        if (c.wideIndex) {
+            c.pc = at + 2;
+            return (code[at] & 0xFF) << 8 | code[at + 1] & 0xFF;
         }
-    }
-
-    private void store(int op) {
-        if (op <= 0x3a) {
-            values.store(LOCAL_TYPES[op - 0x36], compiler.localIndex());
-        } else {
-            int n = op - 0x3b;
-            values.store(LOCAL_TYPES[n >> 2], n & 3);
-        }
+        c.pc = at + 1;
+        return code[at] & 0xFF;
     }
 
     /** iadd .. lxor: the int forms inline, the others by helper calls. */
