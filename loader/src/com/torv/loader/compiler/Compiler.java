@@ -70,7 +70,7 @@ public final class Compiler implements BackEndClient {
     final NullBranchFacts nullFacts = new NullBranchFacts();
     final FillLoops fills = new FillLoops(this);
     private final CallCounter calls = new CallCounter(this);
-    private final HandlerTable handlers = new HandlerTable(this);
+    final HandlerTable handlers = new HandlerTable(this);
     /** The members the class's calls and field accesses resolved. */
     final ResolvedMembers resolved = new ResolvedMembers();
 
@@ -89,7 +89,7 @@ public final class Compiler implements BackEndClient {
     int callCount;
     int descriptorBits;
     /** The block boundary where the entry test is made instead of at the entry (EntryCheckPoint), -1 for none. */
-    private int entryCheckAt = -1;
+    int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
@@ -355,7 +355,7 @@ public final class Compiler implements BackEndClient {
             storeInitialValues();
         }
 
-        walk(code);
+        dispatch.walk(code);
         labels.checkAllEntered();
         handlers.closeAll(code.length);
         labels.bindLocal(0);
@@ -379,63 +379,6 @@ public final class Compiler implements BackEndClient {
             handlers.write();
         }
         return codeStart;
-    }
-
-    /**
-     * The walk over a method's instructions, one translation step each. The
-     * parts it uses at every instruction are in locals, the first of which
-     * get registers and are known non-null through the loop.
-     */
-    private void walk(byte[] code) {
-        int at;
-        StackMapLabels points = labels;
-        HandlerTable ranges = handlers;
-        OperandStack operands = stack;
-        int length = code.length;
-        BytecodeDispatch steps = dispatch;
-        // The nearer of the two next points: only entering points moves either.
-        int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-        // Once here (the end of each instruction is written in line below, and again where a point
-        // changed it): the stack is then known non-null in the loop.
-        operands.endInstruction();
-        while (pc < length) {
-            at = pc;
-            // Most instructions are no point of either: the calls are made only from the next point on.
-            if (at >= nextPoint) {
-                if (at >= points.nextOffset) {
-                    points.enterPointsAt(at);
-                }
-                if (at >= ranges.nextPoint) {
-                    ranges.enterPointsAt(at);
-                }
-                nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-                instructionStart = at;
-                operands.endInstruction();
-                // The deferred entry check is at a stack-map point, never at offset 0.
-                if (at == entryCheckAt) {
-                    frame.entryCheck(0);
-                    operands.caches.dropFieldKeys(-1);
-                }
-            } else {
-                instructionStart = at;
-            }
-            int op = code[at] & 0xFF;
-            pc = at + 1;
-            // Two stores rather than a flag computed into a local.
-            if (op == Bytecodes.WIDE) {
-                wideIndex = true;
-                op = u1();
-            } else {
-                wideIndex = false;
-            }
-            fallsThrough = true;
-            steps.translate(op);
-            // OperandStack.endInstruction in line: one call fewer per instruction.
-            operands.liveTop = operands.depth;
-            operands.busy = 0;
-            operands.boundary = false;
-            operands.storeHint = -1;
-        }
     }
 
     /** The stores of the static fields with an initial value, before the initialiser's own code. */
