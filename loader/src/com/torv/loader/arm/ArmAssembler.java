@@ -16,7 +16,11 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm)));
+        // ArmOperand.register in line, its check called only to reject.
+        if ((rm & ~15) != 0) {
+            ArmEncoder.checkRegister(rm);
+        }
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.DATA | rm));
     }
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
@@ -31,7 +35,9 @@ public final class ArmAssembler {
 
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.immediate(value)));
+        // A byte, the most frequent immediate, without ArmOperand.immediate.
+        int operand = (value & 0xffffff00) == 0 ? ArmOperand.DATA | ArmOperand.BIT_25 | value : ArmOperand.immediate(value);
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, operand));
     }
 
     // The forms above call the encoder and the writer themselves rather than through data: a call
