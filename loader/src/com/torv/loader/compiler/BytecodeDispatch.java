@@ -158,88 +158,89 @@ final class BytecodeDispatch {
                 values.increment(local, k);
                 break;
             }
-                case 0x85: case 0x86: case 0x87: case 0x88: case 0x89: case 0x8a: case 0x8b: case 0x8c:
-                case 0x8d: case 0x8e: case 0x8f: case 0x90: case 0x91: case 0x92: case 0x93: case 0x94:
-                case 0x95: case 0x96: case 0x97: case 0x98:
-                    conversion(op);
-                    break;
-                case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
-                case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xc6: case 0xc7:
-                    branches.conditional(op);
-                    c.heldStrings.afterBranch();
-                    break;
-                case 0xa7: case 0xc8:
-                    branches.jump(op == 0xc8);
-                    c.heldStrings.afterBranch();
-                    break;
-                case 0xa8: case 0xa9: case 0xc9:
-                    // Subroutines: the class files of this system are built without them.
-                    throw new Error();
-                case 0xaa:
-                    branches.tableSwitch();
-                    break;
-                case 0xab:
-                    branches.lookupSwitch();
-                    break;
-                case 0xac: case 0xad: case 0xae: case 0xaf: case 0xb0: case 0xb1:
-                    objects.returnValue(returnType(op));
-                    c.fallsThrough = false;
-                    break;
-                case 0xb2:
-                    objects.getStatic(c.u2());
-                    break;
-                case 0xb3:
-                    objects.putStatic(c.u2());
-                    break;
-                case 0xb4:
-                    objects.getField(c.u2());
-                    break;
-                case 0xb5:
-                    objects.putField(c.u2());
-                    break;
-                case 0xb6:
-                case 0xb7:
-                case 0xb8:
-                case 0xb9:
-                    objects.invoke(op, c.u2());
-                    break;
-                case 0xbb:
-                    objects.newObject(c.u2());
-                    break;
-                case 0xbc:
-                    objects.newArray(true, c.u1());
-                    break;
-                case 0xbd:
-                    objects.newArray(false, c.u2());
-                    break;
-                case 0xbe:
-                    objects.arrayLength();
-                    break;
-                case 0xbf:
-                    objects.throwException();
-                    c.fallsThrough = false;
-                    break;
-                case 0xc0:
-                    objects.typeCheck(true, c.u2());
-                    break;
-                case 0xc1:
-                    objects.typeCheck(false, c.u2());
-                    break;
-                case 0xc2:
-                case 0xc3:
-                    objects.monitor(op == 0xc2);
-                    break;
-                case 0xc5: {
-                    int index = c.u2();
-                    objects.newMultiArray(index, c.u1());
-                    break;
+            case 0x85: case 0x86: case 0x87: case 0x88: case 0x89: case 0x8a: case 0x8b: case 0x8c:
+            case 0x8d: case 0x8e: case 0x8f: case 0x90: case 0x91: case 0x92: case 0x93: case 0x94:
+            case 0x95: case 0x96: case 0x97: case 0x98:
+                conversion(op);
+                break;
+            case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
+            case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xc6: case 0xc7:
+                branches.conditional(op);
+                c.heldStrings.afterBranch();
+                break;
+            case 0xa7: case 0xc8:
+                branches.jump(op == 0xc8);
+                c.heldStrings.afterBranch();
+                break;
+            case 0xa8: case 0xa9: case 0xc9:
+                // Subroutines: the class files of this system are built without them.
+                throw new Error();
+            case 0xaa:
+                branches.tableSwitch();
+                break;
+            case 0xab:
+                branches.lookupSwitch();
+                break;
+            case 0xac: case 0xad: case 0xae: case 0xaf: case 0xb0: case 0xb1:
+                objects.returnValue(returnType(op));
+                c.fallsThrough = false;
+                break;
+            case 0xb2: case 0xb3: case 0xb4: case 0xb5: case 0xb6: case 0xb7: case 0xb8: case 0xb9: {
+                // The field accesses and calls, the most frequent instructions with a pool index: the
+                // index read here (never after wide).
+                int p = c.pc;
+                int index = (code[p] & 0xFF) << 8 | code[p + 1] & 0xFF;
+                c.pc = p + 2;
+                if (op >= 0xb6) {
+                    objects.invoke(op, index);
+                } else if (op == 0xb4) {
+                    objects.getField(index);
+                } else if (op == 0xb5) {
+                    objects.putField(index);
+                } else if (op == 0xb2) {
+                    objects.getStatic(index);
+                } else {
+                    objects.putStatic(index);
                 }
-                default:
-                    // invokedynamic and the reserved opcodes: nothing.
-                    int start = c.instructionStart;
-                    c.pc = start + Math.max(Bytecodes.length(c.bytecode, start), 1);
-                    break;
-                }
+                break;
+            }
+            case 0xbb:
+                objects.newObject(c.u2());
+                break;
+            case 0xbc:
+                objects.newArray(true, c.u1());
+                break;
+            case 0xbd:
+                objects.newArray(false, c.u2());
+                break;
+            case 0xbe:
+                objects.arrayLength();
+                break;
+            case 0xbf:
+                objects.throwException();
+                c.fallsThrough = false;
+                break;
+            case 0xc0:
+                objects.typeCheck(true, c.u2());
+                break;
+            case 0xc1:
+                objects.typeCheck(false, c.u2());
+                break;
+            case 0xc2:
+            case 0xc3:
+                objects.monitor(op == 0xc2);
+                break;
+            case 0xc5: {
+                int index = c.u2();
+                objects.newMultiArray(index, c.u1());
+                break;
+            }
+            default:
+                // invokedynamic and the reserved opcodes: nothing.
+                int start = c.instructionStart;
+                c.pc = start + Math.max(Bytecodes.length(c.bytecode, start), 1);
+                break;
+            }
             // OperandStack.endInstruction in line: one call fewer per instruction.
             operands.liveTop = operands.depth;
             operands.busy = 0;

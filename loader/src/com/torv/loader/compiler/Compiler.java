@@ -450,23 +450,20 @@ public final class Compiler implements BackEndClient {
         HandlerTable ranges = handlers;
         if (next < code.length && (next < ranges.nextPoint || !ranges.isPointAt(next))) {
             int op = code[next] & 0xFF;
-            // labels.isNextPointAt(next) in line.
-            if (next == labels.nextOffset) {
-                // A boundary wants slot 0 in r0 too: a return there is still a hint.
-                if (op >= 0xac && op <= 0xb0) {
-                    hint = -2;
+            // By the opcode first: most next instructions are neither a store nor a return, and
+            // leave after three compares. A store at a block boundary is no hint; a boundary wants
+            // slot 0 in r0 too, so a return there still is. (labels.isNextPointAt(next) in line.)
+            if (op >= 0x36 && op <= 0x4e) {
+                if (next != labels.nextOffset) {
+                    hint = op <= 0x3a ? code[next + 1] & 0xFF : (op - 0x3b) & 3;
                 }
-            } else if (op == Bytecodes.WIDE) {
+            } else if (op >= 0xac && op <= 0xb0) {
+                hint = next == labels.nextOffset ? -2 : -3;
+            } else if (op == Bytecodes.WIDE && next != labels.nextOffset) {
                 op = code[next + 1] & 0xFF;
                 if (op >= 0x36 && op <= 0x3a) {
                     hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
                 }
-            } else if (op >= 0x36 && op <= 0x3a) {
-                hint = code[next + 1] & 0xFF;
-            } else if (op >= 0x3b && op <= 0x4e) {
-                hint = (op - 0x3b) & 3;
-            } else if (op >= 0xac && op <= 0xb0) {
-                hint = -3;
             }
         }
         stack.storeHint = hint;
