@@ -261,13 +261,15 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
-        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder.
+        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder,
+        // and without it too a rest the encoder's first test refuses (a bit of 0..5 and one of 12..25).
         for (int r = 0; r < 16; r++) {
             int n = 2 * r;
             int low = (value << n | value >>> 32 - n) & 0xff;
             if (low != 0) {
                 int rest = value - (low >>> n | low << 32 - n);
-                if ((rest & 0xffffff00) == 0 || ArmOperand.encodeImmediate(rest) >= 0) {
+                if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0 || (rest & 0x03fff000) == 0)
+                        && ArmOperand.encodeImmediate(rest) >= 0) {
                     return r;
                 }
             }
@@ -293,7 +295,8 @@ public final class ArmAssembler {
             if (low != 0) {
                 int up = 256 - low;
                 int sum = value + (up >>> n | up << 32 - n);
-                if ((sum & 0xffffff00) == 0 || ArmOperand.encodeImmediate(sum) >= 0) {
+                if ((sum & 0xffffff00) == 0 || ((sum & 0x3f) == 0 || (sum & 0x03fff000) == 0)
+                        && ArmOperand.encodeImmediate(sum) >= 0) {
                     return r;
                 }
             }

@@ -486,14 +486,16 @@ public final class Compiler implements BackEndClient {
      * type of a signature, into signatureWords and signatureResult.
      */
     void parseSignature(int signatureId, boolean isStatic) {
-        decoder.start(signatureId);
+        SignatureCodec types = decoder;
+        types.start(signatureId);
         int words = isStatic ? 0 : 1;
         int last = -1;
-        for (int type = decoder.next(); type != SignatureCodec.END; type = decoder.next()) {
+        // typeCode and CompiledFrame.wide in line: this runs for every call compiled.
+        for (int type = types.next(); type != SignatureCodec.END; type = types.next()) {
             if (last >= 0) {
-                words += CompiledFrame.wide(last) ? 2 : 1;
+                words += last == SignatureCodec.LONG || last == SignatureCodec.DOUBLE ? 2 : 1;
             }
-            last = typeCode(type);
+            last = type == 0 || type >= 4 && type <= 11 ? type : OperandStack.REFERENCE;
         }
         signatureWords = words;
         signatureResult = last < 0 ? 0 : last;
@@ -518,12 +520,12 @@ public final class Compiler implements BackEndClient {
         }
     }
 
-    /** A decoded signature type as a type code: primitives 4-11, 0 void, anything else a reference. */
+    /**
+     * A decoded signature type as a type code: primitives 4-11 (MemberLookup.isPrimitiveType), 0 void,
+     * anything else a reference.
+     */
     private static int typeCode(int type) {
-        if (type == 0 || MemberLookup.isPrimitiveType(type)) {
-            return type;
-        }
-        return OperandStack.REFERENCE;
+        return type == 0 || type >= 4 && type <= 11 ? type : OperandStack.REFERENCE;
     }
 
     // --- things the translations ask -------------------------------------------
