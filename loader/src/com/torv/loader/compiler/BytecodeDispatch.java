@@ -313,18 +313,10 @@ final class BytecodeDispatch {
         return code[at] & 0xFF;
     }
 
-    /** iadd .. lxor: the int forms inline, the others by helper calls. */
+    /** The long, float and double operations of iadd .. lxor: in line (some long ones) or by helper calls. */
     private void arithmetic(int op) {
-        if (values.helperOperation(op)) {
-            return;
-        }
-        if (op >= 0x60 && op <= 0x73) {
-            values.intBinary((op - 0x60) >> 2);
-        } else if (op == 0x74) {
-            values.intUnary(op);
-        } else {
-            // ishl 0x78, ishr 0x7a, iushr 0x7c, iand 0x7e, ior 0x80, ixor 0x82
-            values.intBinary(ValueTranslator.SHL + ((op - 0x78) >> 1));
+        if (!values.helperOperation(op)) {
+            throw new Error();
         }
     }
 

@@ -421,11 +421,6 @@ public final class Compiler implements BackEndClient {
         return value;
     }
 
-    /** A local index: one byte, two after wide. */
-    int localIndex() {
-        return wideIndex ? u2() : u1();
-    }
-
     /** The operands of a switch start at the next multiple of 4. */
     void alignSwitch() {
         pc = (pc + 3) & ~3;
