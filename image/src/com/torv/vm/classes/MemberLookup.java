@@ -37,7 +37,8 @@ public final class MemberLookup {
     // --- the two kinds of class ---------------------------------------------
 
     public static boolean isImageClass(int cls) {
-        return (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) != 0;
+        // ClassRegistry.flagsOf in line: the compiler asks this for every call and member it looks up.
+        return (Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_IMAGE) != 0;
     }
 
     public static boolean sameId(int a, int b) {
@@ -105,7 +106,7 @@ public final class MemberLookup {
     /** The application-visibility rule of members: an application class's, or one with the API flag. */
     static boolean isApplicationVisible(int cls, int flags) {
         return (flags & ObjectLayout.MEMBER_API) != 0
-                || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_APPLICATION) != 0;
+                || (Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_APPLICATION) != 0;
     }
 
     /** A primitive type code 4..11; class numbers are 16 and up, or negative. */

@@ -273,7 +273,20 @@ public final class SignatureCodec {
      * the signature as the end mark does.
      */
     public int next() {
-        int code = nextNibble();
+        // The first nibble, most types whole, without the call (nextNibble in line).
+        int index = nibble;
+        int code = END;
+        if (index >= 0) {
+            nibble = index + 1;
+            int id = signature;
+            if ((id & INLINE) == INLINE) {
+                if (index < 3) {
+                    code = id >> (4 * index) & 0x0F;
+                }
+            } else if (index < 2 * position) {
+                code = buffer[index >> 1] >> (4 * (index & 1)) & 0x0F;
+            }
+        }
         if (code == ESCAPE) {
             int first = nextNibble();
             if (first == ESCAPE) {

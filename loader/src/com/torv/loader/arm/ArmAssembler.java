@@ -16,7 +16,11 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm)));
+        // ArmOperand.register in line, its check called only to reject.
+        if ((rm & ~15) != 0) {
+            ArmEncoder.checkRegister(rm);
+        }
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.DATA | rm));
     }
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
@@ -31,7 +35,9 @@ public final class ArmAssembler {
 
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.immediate(value)));
+        // A byte, the most frequent immediate, without ArmOperand.immediate.
+        int operand = (value & 0xffffff00) == 0 ? ArmOperand.DATA | ArmOperand.BIT_25 | value : ArmOperand.immediate(value);
+        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, operand));
     }
 
     // The forms above call the encoder and the writer themselves rather than through data: a call
@@ -255,13 +261,15 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
-        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder.
+        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder,
+        // and without it too a rest the encoder's first test refuses (a bit of 0..5 and one of 12..25).
         for (int r = 0; r < 16; r++) {
             int n = 2 * r;
             int low = (value << n | value >>> 32 - n) & 0xff;
             if (low != 0) {
                 int rest = value - (low >>> n | low << 32 - n);
-                if ((rest & 0xffffff00) == 0 || ArmOperand.encodeImmediate(rest) >= 0) {
+                if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0 || (rest & 0x03fff000) == 0)
+                        && ArmOperand.encodeImmediate(rest) >= 0) {
                     return r;
                 }
             }
@@ -287,7 +295,8 @@ public final class ArmAssembler {
             if (low != 0) {
                 int up = 256 - low;
                 int sum = value + (up >>> n | up << 32 - n);
-                if ((sum & 0xffffff00) == 0 || ArmOperand.encodeImmediate(sum) >= 0) {
+                if ((sum & 0xffffff00) == 0 || ((sum & 0x3f) == 0 || (sum & 0x03fff000) == 0)
+                        && ArmOperand.encodeImmediate(sum) >= 0) {
                     return r;
                 }
             }

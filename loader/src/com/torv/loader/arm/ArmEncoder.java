@@ -107,6 +107,10 @@ public final class ArmEncoder {
 
     /** The op bytes 0-31 that are no data-processing instruction, as bits: 16, 18, 20, 22. */
     private static final int NOT_DATA = 0x00550000;
+    /** The op bytes of MOV and MVN (opcodes 13 and 15, with and without S): bits 26, 27, 30 and 31. */
+    private static final int MOVES = 0xcc000000;
+    /** The op bytes of the compares (opcodes 8 to 11, 16 to 23): bits 16 to 23. */
+    private static final int COMPARES = 0x00ff0000;
 
     // Long multiplies.
     public static final int UMULL = 0x08;
@@ -117,38 +121,43 @@ public final class ArmEncoder {
 
     /** op rd, rn, operand2 (MOV and MVN take rn 0, compares rd 0); a register shift takes no pc. */
     public static int dataProcessing(int condition, int op, int rd, int rn, int operand2) {
-        // ArmOperand.field in line (it is called only to name a wrong operand): the hottest encoder.
-        if ((operand2 & ~ArmOperand.FIELD) != ArmOperand.DATA) {
-            ArmOperand.field(operand2, ArmOperand.DATA);
+        int field = operand2 & ArmOperand.FIELD;
+        // The hottest encoder: every check is folded into one word, non-zero when one may fail, so
+        // that a good instruction takes one branch (each branch ends a block the emulator runs); the
+        // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
+        // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
+        // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
+        // bytes of NOT_DATA are the compares' without S (an even op byte).
+        int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
+                | (rd | rn) & ~15 | rn & -(MOVES >>> op & 1) | (rd | ~op & 1) & -(COMPARES >>> op & 1)
+                | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;
+        if (bad != 0) {
+            checkDataProcessing(condition, op, rd, rn, operand2);
         }
+        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
+    }
+
+    /** The checks of dataProcessing one by one: each fault is named. */
+    private static void checkDataProcessing(int condition, int op, int rd, int rn, int operand2) {
+        ArmOperand.field(operand2, ArmOperand.DATA);
         int field = operand2 & ArmOperand.FIELD;
         // Op bytes 16-23 without S (16, 18, 20, 22: the bits of NOT_DATA) are not data processing.
         if (op >>> 5 != 0 || (NOT_DATA >>> op & 1) != 0) {
             throw bad("data-processing op byte", op);
         }
-        if (((rd | rn) & ~15) != 0) {
-            checkRegister(rd);
-            checkRegister(rn);
-        }
-        // Bit tests of the op byte (0-31 here) rather than of op >> 1: opcodes 13 and 15 (MOV, MVN)
-        // are the op bytes with bits 4, 3 and 1 set; opcodes 8 to 11 (the compares) are 16 to 23.
-        if ((op & 0x1a) == 0x1a && rn != 0) {
+        checkRegister(rd);
+        checkRegister(rn);
+        if ((MOVES >>> op & 1) != 0 && rn != 0) {
             throw bad("move with an Rn", rn);
         }
-        if ((op & 0x18) == 0x10 && rd != 0) {
+        if ((COMPARES >>> op & 1) != 0 && rd != 0) {
             throw bad("compare with an Rd", rd);
         }
-        // Two single-bit tests: the mask of both bits is no immediate and takes two instructions to make.
         if ((field & ArmOperand.REGISTER_SHIFT) != 0 && (field & ArmOperand.BIT_25) == 0) {
             checkNotPc(rd);
             checkNotPc(rn);
         }
-        // word() in line: Rd and Rn are checked above. Two branches, not a | of two tests, which is
-        // computed into a register.
-        if (condition < 0 || condition > AL) {
-            checkCondition(condition);
-        }
-        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
+        checkCondition(condition);
     }
 
     /** LDR, STR, LDRB or STRB rd, [rn, address], the address an offset or a register offset. */

@@ -121,12 +121,16 @@ final class CompiledFrame {
     private int[] position = new int[16];
 
     private int[] mapWords = new int[4];
+    /** The words of mapWords from this index on are 0 (word 0 counts as used): the loops stop there. */
+    private int mapUsed = 1;
     /**
      * The map bits of the reference locals (and the lock's word) as the last
      * map found them: they change only where a local's kind does, so
      * recordMap takes them from here while localBitsKnown holds.
      */
     private int[] localWords = new int[4];
+    /** How many words of localWords the last map used. */
+    private int localUsed;
     /** Cleared by every change of localIsReference (and for each method). */
     boolean localBitsKnown;
     /** The last map, for repeating it after a fragment switch; count -1 before the first. */
@@ -732,9 +736,15 @@ final class CompiledFrame {
         int[] words = mapWords;
         if (localBitsKnown && displacement == 0) {
             int[] known = localWords;
-            for (int i = 0; i < words.length; i++) {
+            int used = localUsed;
+            int end = mapUsed;
+            for (int i = 0; i < used; i++) {
                 words[i] = known[i];
             }
+            for (int i = used; i < end; i++) {
+                words[i] = 0;
+            }
+            mapUsed = used;
         } else {
             clearMap();
             byte[] references = compiler.localIsReference;
@@ -749,9 +759,11 @@ final class CompiledFrame {
             }
             if (displacement == 0) {
                 int[] known = localWords;
-                for (int i = 0; i < words.length; i++) {
+                int used = mapUsed;
+                for (int i = 0; i < used; i++) {
                     known[i] = words[i];
                 }
+                localUsed = used;
                 localBitsKnown = true;
             }
         }
@@ -792,16 +804,20 @@ final class CompiledFrame {
             return;
         }
         System.arraycopy(lastWords, 0, mapWords, 0, lastCount);
-        for (int i = lastCount; i < mapWords.length; i++) {
+        for (int i = lastCount; i < mapUsed; i++) {
             mapWords[i] = 0;
         }
+        mapUsed = lastCount;
         addMap(position + 4);
     }
 
     private void clearMap() {
-        for (int i = 0; i < mapWords.length; i++) {
-            mapWords[i] = 0;
+        int[] words = mapWords;
+        int used = mapUsed;
+        for (int i = 0; i < used; i++) {
+            words[i] = 0;
         }
+        mapUsed = 1;
     }
 
     private void setBit(int bit) {
@@ -818,12 +834,15 @@ final class CompiledFrame {
             inWord = bit % 31;
         }
         mapWords[word] |= 1 << inWord;
+        if (word >= mapUsed) {
+            mapUsed = word + 1;
+        }
     }
 
     private void addMap(int key) {
         int[] from = mapWords;
         int count = 1;
-        for (int i = from.length - 1; i > 0; i--) {
+        for (int i = mapUsed - 1; i > 0; i--) {
             if (from[i] != 0) {
                 count = i + 1;
                 break;

@@ -70,7 +70,7 @@ public final class Compiler implements BackEndClient {
     final NullBranchFacts nullFacts = new NullBranchFacts();
     final FillLoops fills = new FillLoops(this);
     private final CallCounter calls = new CallCounter(this);
-    private final HandlerTable handlers = new HandlerTable(this);
+    final HandlerTable handlers = new HandlerTable(this);
     /** The members the class's calls and field accesses resolved. */
     final ResolvedMembers resolved = new ResolvedMembers();
 
@@ -89,7 +89,7 @@ public final class Compiler implements BackEndClient {
     int callCount;
     int descriptorBits;
     /** The block boundary where the entry test is made instead of at the entry (EntryCheckPoint), -1 for none. */
-    private int entryCheckAt = -1;
+    int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
@@ -356,7 +356,7 @@ public final class Compiler implements BackEndClient {
             storeInitialValues();
         }
 
-        walk(code);
+        dispatch.walk(code);
         labels.checkAllEntered();
         handlers.closeAll(code.length);
         labels.bindLocal(0);
@@ -380,63 +380,6 @@ public final class Compiler implements BackEndClient {
             handlers.write();
         }
         return codeStart;
-    }
-
-    /**
-     * The walk over a method's instructions, one translation step each. The
-     * parts it uses at every instruction are in locals, the first of which
-     * get registers and are known non-null through the loop.
-     */
-    private void walk(byte[] code) {
-        int at;
-        StackMapLabels points = labels;
-        HandlerTable ranges = handlers;
-        OperandStack operands = stack;
-        int length = code.length;
-        BytecodeDispatch steps = dispatch;
-        // The nearer of the two next points: only entering points moves either.
-        int nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-        // Once here (the end of each instruction is written in line below, and again where a point
-        // changed it): the stack is then known non-null in the loop.
-        operands.endInstruction();
-        while (pc < length) {
-            at = pc;
-            // Most instructions are no point of either: the calls are made only from the next point on.
-            if (at >= nextPoint) {
-                if (at >= points.nextOffset) {
-                    points.enterPointsAt(at);
-                }
-                if (at >= ranges.nextPoint) {
-                    ranges.enterPointsAt(at);
-                }
-                nextPoint = points.nextOffset < ranges.nextPoint ? points.nextOffset : ranges.nextPoint;
-                instructionStart = at;
-                operands.endInstruction();
-                // The deferred entry check is at a stack-map point, never at offset 0.
-                if (at == entryCheckAt) {
-                    frame.entryCheck(0);
-                    operands.caches.dropFieldKeys(-1);
-                }
-            } else {
-                instructionStart = at;
-            }
-            int op = code[at] & 0xFF;
-            pc = at + 1;
-            // Two stores rather than a flag computed into a local.
-            if (op == Bytecodes.WIDE) {
-                wideIndex = true;
-                op = u1();
-            } else {
-                wideIndex = false;
-            }
-            fallsThrough = true;
-            steps.translate(op);
-            // OperandStack.endInstruction in line: one call fewer per instruction.
-            operands.liveTop = operands.depth;
-            operands.busy = 0;
-            operands.boundary = false;
-            operands.storeHint = -1;
-        }
     }
 
     /** The stores of the static fields with an initial value, before the initialiser's own code. */
@@ -479,11 +422,6 @@ public final class Compiler implements BackEndClient {
         return value;
     }
 
-    /** A local index: one byte, two after wide. */
-    int localIndex() {
-        return wideIndex ? u2() : u1();
-    }
-
     /** The operands of a switch start at the next multiple of 4. */
     void alignSwitch() {
         pc = (pc + 3) & ~3;
@@ -508,23 +446,20 @@ public final class Compiler implements BackEndClient {
         HandlerTable ranges = handlers;
         if (next < code.length && (next < ranges.nextPoint || !ranges.isPointAt(next))) {
             int op = code[next] & 0xFF;
-            // labels.isNextPointAt(next) in line.
-            if (next == labels.nextOffset) {
-                // A boundary wants slot 0 in r0 too: a return there is still a hint.
-                if (op >= 0xac && op <= 0xb0) {
-                    hint = -2;
+            // By the opcode first: most next instructions are neither a store nor a return, and
+            // leave after three compares. A store at a block boundary is no hint; a boundary wants
+            // slot 0 in r0 too, so a return there still is. (labels.isNextPointAt(next) in line.)
+            if (op >= 0x36 && op <= 0x4e) {
+                if (next != labels.nextOffset) {
+                    hint = op <= 0x3a ? code[next + 1] & 0xFF : (op - 0x3b) & 3;
                 }
-            } else if (op == Bytecodes.WIDE) {
+            } else if (op >= 0xac && op <= 0xb0) {
+                hint = next == labels.nextOffset ? -2 : -3;
+            } else if (op == Bytecodes.WIDE && next != labels.nextOffset) {
                 op = code[next + 1] & 0xFF;
                 if (op >= 0x36 && op <= 0x3a) {
                     hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
                 }
-            } else if (op >= 0x36 && op <= 0x3a) {
-                hint = code[next + 1] & 0xFF;
-            } else if (op >= 0x3b && op <= 0x4e) {
-                hint = (op - 0x3b) & 3;
-            } else if (op >= 0xac && op <= 0xb0) {
-                hint = -3;
             }
         }
         stack.storeHint = hint;
@@ -547,14 +482,16 @@ public final class Compiler implements BackEndClient {
      * type of a signature, into signatureWords and signatureResult.
      */
     void parseSignature(int signatureId, boolean isStatic) {
-        decoder.start(signatureId);
+        SignatureCodec types = decoder;
+        types.start(signatureId);
         int words = isStatic ? 0 : 1;
         int last = -1;
-        for (int type = decoder.next(); type != SignatureCodec.END; type = decoder.next()) {
+        // typeCode and CompiledFrame.wide in line: this runs for every call compiled.
+        for (int type = types.next(); type != SignatureCodec.END; type = types.next()) {
             if (last >= 0) {
-                words += CompiledFrame.wide(last) ? 2 : 1;
+                words += last == SignatureCodec.LONG || last == SignatureCodec.DOUBLE ? 2 : 1;
             }
-            last = typeCode(type);
+            last = type == 0 || type >= 4 && type <= 11 ? type : OperandStack.REFERENCE;
         }
         signatureWords = words;
         signatureResult = last < 0 ? 0 : last;
@@ -579,12 +516,12 @@ public final class Compiler implements BackEndClient {
         }
     }
 
-    /** A decoded signature type as a type code: primitives 4-11, 0 void, anything else a reference. */
+    /**
+     * A decoded signature type as a type code: primitives 4-11 (MemberLookup.isPrimitiveType), 0 void,
+     * anything else a reference.
+     */
     private static int typeCode(int type) {
-        if (type == 0 || MemberLookup.isPrimitiveType(type)) {
-            return type;
-        }
-        return OperandStack.REFERENCE;
+        return type == 0 || type >= 4 && type <= 11 ? type : OperandStack.REFERENCE;
     }
 
     // --- things the translations ask -------------------------------------------

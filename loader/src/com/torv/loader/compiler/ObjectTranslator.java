@@ -364,7 +364,8 @@ final class ObjectTranslator {
     void initializeClass(int cls) {
         boolean image = compiler.sink.isImage();
         for (int c = cls; c != 0; c = MemberLookup.superclassOf(c)) {
-            int flags = ClassRegistry.flagsOf(c);
+            // ClassRegistry.flagsOf in line, here and for a call's class.
+            int flags = Memory.loadWord(c + ObjectLayout.CLASS_FLAGS);
             if ((flags & ObjectLayout.CLASS_IMAGE) != 0 || !image && (flags & ObjectLayout.CLASS_INITIALIZED) != 0) {
                 return;
             }
@@ -421,7 +422,7 @@ final class ObjectTranslator {
             words++;
             setClassFlag(compiler.methodClass, ObjectLayout.CLASS_INSTANTIABLE);
         }
-        int classFlags = ClassRegistry.flagsOf(m.cls);
+        int classFlags = Memory.loadWord(m.cls + ObjectLayout.CLASS_FLAGS);
         if (CallCounter.counts(m)) {
             compiler.callCount++;
         }

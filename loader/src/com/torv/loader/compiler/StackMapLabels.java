@@ -92,13 +92,23 @@ final class StackMapLabels {
      * walk stepped over (inside an instruction) is an internal inconsistency.
      */
     void enterPointsAt(int pc) {
-        while (nextMap < mapCount && stackMap[nextMap + 1] == pc) {
-            enterPoint(nextMap++);
+        // The map and the counts in locals (entering a point changes neither the map nor its count).
+        char[] map = stackMap;
+        int count = mapCount;
+        int i = nextMap;
+        while (i < count && map[i + 1] == pc) {
+            nextMap = i + 1;
+            enterPoint(i);
+            i++;
         }
-        if (nextMap < mapCount && stackMap[nextMap + 1] < pc) {
-            throw new Error();
+        int next = Integer.MAX_VALUE;
+        if (i < count) {
+            next = map[i + 1];
+            if (next < pc) {
+                throw new Error();
+            }
         }
-        nextOffset = nextMap < mapCount ? stackMap[nextMap + 1] : Integer.MAX_VALUE;
+        nextOffset = next;
     }
 
     /** After the last instruction: every entry must have been entered. */

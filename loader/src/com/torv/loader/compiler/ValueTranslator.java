@@ -21,7 +21,7 @@ final class ValueTranslator {
     private final Compiler compiler;
     private final OperandStack stack;
     private final CompiledFrame frame;
-    private final IntArithmetic arithmetic;
+    final IntArithmetic arithmetic;
     private final LongArithmetic longs;
 
     ValueTranslator(Compiler compiler) {
@@ -78,23 +78,29 @@ final class ValueTranslator {
 
     // --- locals ----------------------------------------------------------------
 
-    void load(int typeCode, int local) {
-        stack.pushLocal(typeCode, local);
+    /** istore .. astore by type code. */
+    void store(int typeCode, int local) {
+        if (typeCode == OperandStack.LONG || typeCode == SignatureCodec.DOUBLE) {
+            storePair(local);
+        } else {
+            storeWord(local, typeCode == OperandStack.REFERENCE);
+        }
     }
 
-    /** istore .. astore: the high word of a long or double goes first, into local + 1. */
-    void store(int typeCode, int local) {
-        if (CompiledFrame.wide(typeCode)) {
-            stack.pop(2);
-            storeSlot(stack.depth + 1, local + 1, false);
-            storeSlot(stack.depth, local, false);
-        } else {
-            // pop(1) in line.
-            OperandStack operands = stack;
-            int s = operands.depth - 1;
-            operands.depth = s;
-            storeSlot(s, local, typeCode == OperandStack.REFERENCE);
-        }
+    /** istore, fstore, astore: the top slot into local. */
+    void storeWord(int local, boolean reference) {
+        // pop(1) in line.
+        OperandStack operands = stack;
+        int s = operands.depth - 1;
+        operands.depth = s;
+        storeSlot(s, local, reference);
+    }
+
+    /** lstore, dstore: the high word goes first, into local + 1. */
+    void storePair(int local) {
+        stack.pop(2);
+        storeSlot(stack.depth + 1, local + 1, false);
+        storeSlot(stack.depth, local, false);
     }
 
     /** Moves the popped slot s into local's home; entries that still stand for the local are loaded first. */

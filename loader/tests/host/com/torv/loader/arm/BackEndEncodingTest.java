@@ -382,6 +382,44 @@ public class BackEndEncodingTest {
         }
     }
 
+    /**
+     * The edges of the encoder's one folded check: registers outside 0-15,
+     * pc beside a register-shifted register (either place), and the
+     * operands that must still pass, pc with an immediate whose bit 4 is
+     * set (not a register shift) and a register shift without pc.
+     */
+    @Test
+    public void dataProcessingChecksRegistersAndRegisterShifts() {
+        int shifted = ArmOperand.registerShifted(R1, LSL, R2);
+        int[][] refused = {
+            {AL, ADD, 16, R1, ArmOperand.register(R2)},
+            {AL, ADD, R0, 16, ArmOperand.register(R2)},
+            {AL, ADD, -1, R1, ArmOperand.register(R2)},
+            {AL, ADD, R0, -16, ArmOperand.register(R2)},
+            {AL, ADD, PC, R1, shifted},
+            {AL, ADD, R0, PC, shifted},
+            {AL, MOV, PC, 0, shifted},
+        };
+        for (int[] c : refused) {
+            String text = "op " + c[1] + " rd " + c[2] + " rn " + c[3] + " operand " + Integer.toHexString(c[4]);
+            assertThrows(text, IllegalArgumentException.class, () -> dataProcessing(c[0], c[1], c[2], c[3], c[4]));
+        }
+        int[][] accepted = {
+            {AL, ADD, PC, R1, ArmOperand.immediate(0x10)},
+            {AL, ADD, R0, PC, ArmOperand.immediate(0x1f)},
+            {AL, MOV, PC, 0, ArmOperand.immediate(0x3f0)},
+            {AL, ADD, PC, PC, ArmOperand.register(R2)},
+            {AL, ADD, R3, R4, shifted},
+            {0, MOV, R0, 0, shifted},
+        };
+        for (int[] c : accepted) {
+            int field = c[4] & ((1 << 26) - 1);
+            assertEquals("op " + c[1] + " rd " + c[2] + " rn " + c[3] + " operand " + Integer.toHexString(c[4]),
+                    (c[0] << 28) + (c[1] << 20) + (c[3] << 16) + (c[2] << 12) + field,
+                    dataProcessing(c[0], c[1], c[2], c[3], c[4]));
+        }
+    }
+
     private static int[] words(int from, int to) {
         int[] words = new int[(to - from) / 4];
         for (int i = 0; i < words.length; i++) {
