@@ -2,6 +2,7 @@ package com.torv.loader.arm;
 
 import com.torv.loader.code.CodeSink;
 import com.torv.loader.compiler.TrapEntries;
+import com.torv.vm.Memory;
 
 /**
  * The code container of the compiler: it owns the code position in the
@@ -70,8 +71,11 @@ public final class BackEnd {
 
     private static BackEndClient compiler;
     private static CodeSink sink;
+    /** The sink's code words are plain memory (CodeSink.accessesCodeInPlace): stored and read here. */
+    private static boolean codeInPlace;
 
-    private static int codePosition;
+    /** Read by ArmAssembler's in-line word writes beside plainLimit. */
+    static int codePosition;
     private static int codeLimit;
     private static Object owner;
     private static boolean fragmentOpen;
@@ -115,6 +119,12 @@ public final class BackEnd {
      * three; 0 before the first, which sends every word the long way.
      */
     private static int wordLimit;
+    /**
+     * wordLimit when the sink's code words are plain memory, else the least
+     * int: a code position below it takes an instruction word by a plain
+     * store, without the sink's call. ArmAssembler reads it in line.
+     */
+    static int plainLimit;
 
     private BackEnd() {
     }
@@ -136,6 +146,7 @@ public final class BackEnd {
         lowestWaiting = 0;
         compiler = null;
         sink = null;
+        codeInPlace = false;
         owner = null;
         fragmentOpen = false;
         fragmentMayOverflow = false;
@@ -151,6 +162,8 @@ public final class BackEnd {
         }
         compiler = client;
         sink = codeSink;
+        codeInPlace = codeSink != null && codeSink.accessesCodeInPlace();
+        updateWordLimit();
     }
 
     /** Recomputes wordLimit from the fragment and the pool; called wherever either changes. */
@@ -162,6 +175,7 @@ public final class BackEnd {
             int fit = codeLimit - 4;
             wordLimit = (pool < fit ? pool : fit) + 1;
         }
+        plainLimit = codeInPlace ? wordLimit : Integer.MIN_VALUE;
     }
 
     /** The address of the next word. */
@@ -193,6 +207,11 @@ public final class BackEnd {
     public static void emitInstruction(int word) {
         // Most words need no pool dump and no new fragment and fit: one test, the word written here.
         int address = codePosition;
+        if (address < plainLimit) {
+            codePosition = address + 4;
+            Memory.storeWord(address, word);
+            return;
+        }
         if (address < wordLimit) {
             codePosition = address + 4;
             sink.writeWord(address, word);

@@ -305,6 +305,18 @@ public abstract class CodeSink implements ClassSpace {
     }
 
     /**
+     * Whether writeWord, writeBranch and readWord of a code word are the
+     * plain memory accesses above at that very address, recording nothing:
+     * the back end then stores and reads instruction words itself, without
+     * a call per word. False here, since a subclass may place code anywhere
+     * or keep a record of its words; a sink that keeps the plain accesses
+     * says so. Asked once per attach.
+     */
+    public boolean accessesCodeInPlace() {
+        return false;
+    }
+
+    /**
      * Completes the current block. Only the runtime's sink opens blocks
      * here, and it completes them itself.
      */
