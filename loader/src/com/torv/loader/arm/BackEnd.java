@@ -299,12 +299,13 @@ public final class BackEnd {
             site = claimWord();
         }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
-        if (target == 0) {
-            sink.writeWord(site, top);
-            return site + 1;
-        }
-        if ((target & 1) != 0) {
-            sink.writeWord(site, top | linkField(site, target - 1));
+        if ((target & 1) != 0 || target == 0) {
+            int word = target == 0 ? top : top | linkField(site, target - 1);
+            if (codeInPlace) {
+                Memory.storeWord(site, word);
+            } else {
+                sink.writeWord(site, word);
+            }
             return site + 1;
         }
         resolve(site, top, target, absolute, true);
@@ -374,7 +375,7 @@ public final class BackEnd {
     private static void walk(int chain, int target, boolean absolute, boolean farAllowed) {
         int site = chain - 1;
         while (true) {
-            int word = sink.readWord(site);
+            int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
             int link = word << 8 >> 8;
             resolve(site, word & 0xff000000, target, absolute, farAllowed);
             if (link == 0) {
@@ -389,7 +390,11 @@ public final class BackEnd {
         int offset = target - site - 8;
         // inReach in line: most branches are near.
         if (offset >= -0x2000000 && offset < 0x2000000) {
-            sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
+            if (codeInPlace) {
+                Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
+            } else {
+                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
+            }
             return;
         }
         if (!farAllowed) {
