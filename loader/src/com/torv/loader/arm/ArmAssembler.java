@@ -1,5 +1,7 @@
 package com.torv.loader.arm;
 
+import com.torv.vm.Memory;
+
 /**
  * The instructions the compiler emits, each encoded by {@link ArmEncoder}
  * and written at the code position of {@link BackEnd}; and the short
@@ -7,6 +9,11 @@ package com.torv.loader.arm;
  * of one or two data-processing instructions, else a literal-pool load).
  * The operands are those of the encoder, with each operand built here from
  * plain values; a refused operand writes nothing.
+ *
+ * The most frequent form, dataImmediate, stores its word in line when
+ * the back end's plainLimit allows (the sink keeps code in place, no pool
+ * dump or new fragment is due): a call of emitInstruction fewer. Every
+ * other word goes through emitInstruction.
  */
 public final class ArmAssembler {
     private ArmAssembler() {
@@ -37,7 +44,14 @@ public final class ArmAssembler {
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
         // A byte, the most frequent immediate, without ArmOperand.immediate.
         int operand = (value & 0xffffff00) == 0 ? ArmOperand.DATA | ArmOperand.BIT_25 | value : ArmOperand.immediate(value);
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, operand));
+        int word = ArmEncoder.dataProcessing(condition, op, rd, rn, operand);
+        int address = BackEnd.codePosition;
+        if (address < BackEnd.plainLimit) {
+            BackEnd.codePosition = address + 4;
+            Memory.storeWord(address, word);
+        } else {
+            BackEnd.emitInstruction(word);
+        }
     }
 
     // The forms above call the encoder and the writer themselves rather than through data: a call
