@@ -275,18 +275,20 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
-        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder,
-        // and without it too a rest the encoder's first test refuses (a bit of 0..5 and one of 12..25).
+        // The window of the low byte at rotation r, value rotated left by 2r, is 0xff rotated right by
+        // 2r: moved two bits further each round (constant shifts, not the rotations by 2r), its bits of
+        // value the part, the others the rest. A byte rest passes without the encoder, and without it a
+        // rest the encoder's first test refuses (a bit of 0..5 and one of 12..25) fails.
+        int window = 0xff;
         for (int r = 0; r < 16; r++) {
-            int n = 2 * r;
-            int low = (value << n | value >>> 32 - n) & 0xff;
-            if (low != 0) {
-                int rest = value - (low >>> n | low << 32 - n);
+            if ((value & window) != 0) {
+                int rest = value & ~window;
                 if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0 || (rest & 0x03fff000) == 0)
                         && ArmOperand.encodeImmediate(rest) >= 0) {
                     return r;
                 }
             }
+            window = window >>> 2 | window << 30;
         }
         return -1;
     }
