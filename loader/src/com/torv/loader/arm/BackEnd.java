@@ -71,8 +71,8 @@ public final class BackEnd {
 
     private static BackEndClient compiler;
     private static CodeSink sink;
-    /** The sink's code words are plain memory (CodeSink.accessesCodeInPlace): stored and read here. */
-    private static boolean codeInPlace;
+    /** The sink's code words are plain memory (CodeSink.accessesCodeInPlace): accessed here and by LiteralPool. */
+    static boolean codeInPlace;
 
     /** Read by ArmAssembler's in-line word writes beside plainLimit. */
     static int codePosition;
@@ -631,8 +631,8 @@ public final class BackEnd {
         if (n < 0) {
             throw ArmEncoder.bad("reserve", n);
         }
-        int pending = LiteralPool.pending();
-        boolean dumpDue = pending > 0 && codePosition - LiteralPool.firstLoad() + n > POOL_REACH;
+        int pending = LiteralPool.count;
+        boolean dumpDue = pending > 0 && codePosition - LiteralPool.positions[0] + n > POOL_REACH;
         if (fragmentMayOverflow && codeLimit - codePosition - 4 * pending - 4 < n + (dumpDue ? 4 : 0)) {
             switchFragment(n);
         } else if (dumpDue) {
