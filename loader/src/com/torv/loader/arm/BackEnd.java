@@ -407,8 +407,13 @@ public final class BackEnd {
         int veneer = farCalls[i + 1];
         if (veneer != 0 && (veneer & 1) == 0) {
             offset = veneer - site - 8;
-            if (inReach(offset)) {
-                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
+            if (offset >= -0x2000000 && offset < 0x2000000) {
+                // Most far calls find their veneer: the branch to it written as the near one above.
+                if (codeInPlace) {
+                    Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
+                } else {
+                    sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
+                }
                 return;
             }
             // Too far from the old veneer: a new one is made, the old one serves its callers.
@@ -437,14 +442,21 @@ public final class BackEnd {
     /** The index of the triple of target, -1 when there is none (the first when there are several). */
     private static int findFarCall(int target, boolean absolute) {
         int key = absolute ? target : target | 1;
-        indexFarCalls();
-        int mask = (1 << farIndexBits) - 1;
-        for (int h = farHash(key); ; h = (h + 1) & mask) {
-            int entry = farIndex[h];
+        // The index is up to date when it holds every triple (its growth is settled as it takes them).
+        if (!farIndexBuilt || farIndexed != farCallCount) {
+            indexFarCalls();
+        }
+        int bits = farIndexBits;
+        int[] index = farIndex;
+        int[] calls = farCalls;
+        int mask = (1 << bits) - 1;
+        // farHash in line.
+        for (int h = (key * 0x9E3779B1) >>> (32 - bits); ; h = (h + 1) & mask) {
+            int entry = index[h];
             if (entry == 0) {
                 return -1;
             }
-            if (farCalls[entry - 1] == key) {
+            if (calls[entry - 1] == key) {
                 return entry - 1;
             }
         }
