@@ -320,7 +320,12 @@ public final class BackEnd {
         if (chain != 0 && (chain & 1) == 0) {
             throw new Error("label bound twice");
         }
-        bindTo(chain, label, codePosition, false);
+        // Without a sink label, bindTo's walk alone (most labels of the compiler have none).
+        if (label != 0) {
+            bindTo(chain, label, codePosition, false);
+        } else if ((chain & 1) != 0) {
+            walk(chain, codePosition, false, true);
+        }
         return codePosition;
     }
 
