@@ -133,9 +133,10 @@ public final class ArmEncoder {
         // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
         // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
         // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
-        // bytes of NOT_DATA are the compares' without S (an even op byte).
+        // bytes of NOT_DATA are the compares' without S (an even op byte). A term is kept or dropped by
+        // its op bit times the term, an instruction less than the bit's negation as a mask.
         int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
-                | (rd | rn) & ~15 | rn & -(MOVES >>> op & 1) | (rd | ~op & 1) & -(COMPARES >>> op & 1)
+                | (rd | rn) & ~15 | rn * (MOVES >>> op & 1) | (rd | ~op & 1) * (COMPARES >>> op & 1)
                 | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;
         if (bad != 0) {
             checkDataProcessing(condition, op, rd, rn, operand2);
