@@ -1,5 +1,7 @@
 package com.torv.loader.arm;
 
+import com.torv.vm.Memory;
+
 /**
  * The instructions the compiler emits, each encoded by {@link ArmEncoder}
  * and written at the code position of {@link BackEnd}; and the short
@@ -7,6 +9,11 @@ package com.torv.loader.arm;
  * of one or two data-processing instructions, else a literal-pool load).
  * The operands are those of the encoder, with each operand built here from
  * plain values; a refused operand writes nothing.
+ *
+ * The most frequent form, dataImmediate, stores its word in line when
+ * the back end's plainLimit allows (the sink keeps code in place, no pool
+ * dump or new fragment is due): a call of emitInstruction fewer. Every
+ * other word goes through emitInstruction.
  */
 public final class ArmAssembler {
     private ArmAssembler() {
@@ -37,7 +44,14 @@ public final class ArmAssembler {
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
         // A byte, the most frequent immediate, without ArmOperand.immediate.
         int operand = (value & 0xffffff00) == 0 ? ArmOperand.DATA | ArmOperand.BIT_25 | value : ArmOperand.immediate(value);
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, operand));
+        int word = ArmEncoder.dataProcessing(condition, op, rd, rn, operand);
+        int address = BackEnd.codePosition;
+        if (address < BackEnd.plainLimit) {
+            BackEnd.codePosition = address + 4;
+            Memory.storeWord(address, word);
+        } else {
+            BackEnd.emitInstruction(word);
+        }
     }
 
     // The forms above call the encoder and the writer themselves rather than through data: a call
@@ -261,18 +275,20 @@ public final class ArmAssembler {
      * low byte and the value without those bits is encodable, or -1.
      */
     private static int findSplit(int value) {
-        // The rotations and splitPart in line (calls in a loop of sixteen), a byte rest without the encoder,
-        // and without it too a rest the encoder's first test refuses (a bit of 0..5 and one of 12..25).
+        // The window of the low byte at rotation r, value rotated left by 2r, is 0xff rotated right by
+        // 2r: moved two bits further each round (constant shifts, not the rotations by 2r), its bits of
+        // value the part, the others the rest. A byte rest passes without the encoder, and without it a
+        // rest the encoder's first test refuses (a bit of 0..5 and one of 12..25) fails.
+        int window = 0xff;
         for (int r = 0; r < 16; r++) {
-            int n = 2 * r;
-            int low = (value << n | value >>> 32 - n) & 0xff;
-            if (low != 0) {
-                int rest = value - (low >>> n | low << 32 - n);
+            if ((value & window) != 0) {
+                int rest = value & ~window;
                 if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0 || (rest & 0x03fff000) == 0)
                         && ArmOperand.encodeImmediate(rest) >= 0) {
                     return r;
                 }
             }
+            window = window >>> 2 | window << 30;
         }
         return -1;
     }

@@ -112,6 +112,12 @@ public final class ArmEncoder {
     /** The op bytes of the compares (opcodes 8 to 11, 16 to 23): bits 16 to 23. */
     private static final int COMPARES = 0x00ff0000;
 
+    /**
+     * r | r + 1 has a bit of NOT_PC exactly when r is no register but pc:
+     * 15 + 1 is 16, a negative r or one above 15 has high bits itself.
+     */
+    private static final int NOT_PC = ~15;
+
     // Long multiplies.
     public static final int UMULL = 0x08;
     public static final int SMULL = 0x0c;
@@ -127,9 +133,10 @@ public final class ArmEncoder {
         // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
         // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
         // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
-        // bytes of NOT_DATA are the compares' without S (an even op byte).
+        // bytes of NOT_DATA are the compares' without S (an even op byte). A term is kept or dropped by
+        // its op bit times the term, an instruction less than the bit's negation as a mask.
         int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
-                | (rd | rn) & ~15 | rn & -(MOVES >>> op & 1) | (rd | ~op & 1) & -(COMPARES >>> op & 1)
+                | (rd | rn) & ~15 | rn * (MOVES >>> op & 1) | (rd | ~op & 1) * (COMPARES >>> op & 1)
                 | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;
         if (bad != 0) {
             checkDataProcessing(condition, op, rd, rn, operand2);
@@ -189,8 +196,11 @@ public final class ArmEncoder {
         if (op != LDRH && op != STRH && op != LDRSB && op != LDRSH) {
             throw bad("halfword transfer", op);
         }
-        checkNotPc(rd);
-        checkRegister(rn);
+        // The register checks called only to reject (see NOT_PC), here and below.
+        if (((rd | rd + 1 | rn) & NOT_PC) != 0) {
+            checkNotPc(rd);
+            checkRegister(rn);
+        }
         if ((field & ArmOperand.HALF_REGISTER) != 0) {
             return word(AL, op >> 8 & ~4, rn, rd, field - ArmOperand.HALF_REGISTER + (op & 0xff));
         }
@@ -203,11 +213,16 @@ public final class ArmEncoder {
      * the frame word, and the original value is stored).
      */
     public static int loadStoreMultiple(int op, int rn, int registers) {
-        int list = ArmOperand.field(registers, ArmOperand.REGISTER_LIST);
+        if ((registers & ~ArmOperand.FIELD) != ArmOperand.REGISTER_LIST) {
+            ArmOperand.field(registers, ArmOperand.REGISTER_LIST);
+        }
+        int list = registers & ArmOperand.FIELD;
         if (op != STMDB_WRITEBACK && op != LDMIA_WRITEBACK && op != LDMIA && op != STMIA) {
             throw bad("block transfer", op);
         }
-        checkNotPc(rn);
+        if (((rn | rn + 1) & NOT_PC) != 0) {
+            checkNotPc(rn);
+        }
         if (op == LDMIA_WRITEBACK && (list & 1 << rn) != 0) {
             throw bad("loading write-back of its own base", rn);
         }
@@ -216,14 +231,18 @@ public final class ArmEncoder {
 
     /** mul rd, rm, rs; rd must differ from rm. */
     public static int mul(int rd, int rm, int rs) {
-        checkMultiply(rd, rm, rs);
+        if (((rd | rd + 1 | rm | rm + 1 | rs | rs + 1) & NOT_PC) != 0 || rd == rm) {
+            checkMultiply(rd, rm, rs);
+        }
         return word(AL, 0x00, rd, 0, (rs << 8) + 0x90 + rm);
     }
 
     /** mla rd, rm, rs, rn; rd must differ from rm. */
     public static int mla(int rd, int rm, int rs, int rn) {
-        checkMultiply(rd, rm, rs);
-        checkNotPc(rn);
+        if (((rd | rd + 1 | rm | rm + 1 | rs | rs + 1 | rn | rn + 1) & NOT_PC) != 0 || rd == rm) {
+            checkMultiply(rd, rm, rs);
+            checkNotPc(rn);
+        }
         return word(AL, 0x02, rd, rn, (rs << 8) + 0x90 + rm);
     }
 
@@ -232,10 +251,12 @@ public final class ArmEncoder {
         if (op != UMULL && op != SMULL) {
             throw bad("long multiply", op);
         }
-        checkNotPc(rdLo);
-        checkNotPc(rdHi);
-        checkNotPc(rm);
-        checkNotPc(rs);
+        if (((rdLo | rdLo + 1 | rdHi | rdHi + 1 | rm | rm + 1 | rs | rs + 1) & NOT_PC) != 0) {
+            checkNotPc(rdLo);
+            checkNotPc(rdHi);
+            checkNotPc(rm);
+            checkNotPc(rs);
+        }
         if (rdLo == rdHi || rdLo == rm || rdHi == rm) {
             throw bad("long multiply registers", rdLo << 8 | rdHi << 4 | rm);
         }

@@ -95,16 +95,29 @@ public final class ArmOperand {
         // With bits in 0..5, only the windows that wrap past bit 31 (rotations 1 to 3) or start at bit 2
         // or 4 (14, 15) can hold the value. They all lie in bits 26..31 and 0..11: a bit of 12..25 (any
         // small negative number has them) rules every one out at once.
+        // The five tried in order with constant shifts: a loop over them costs a counter, a variable
+        // shift's masks and a yield test each round.
         if ((value & 0x03fff000) != 0) {
             return -1;
         }
-        for (int r = 1; r < 16; r = r == 3 ? 14 : r + 1) {
-            int rotated = value << 2 * r | value >>> 32 - 2 * r;
-            if ((rotated & 0xffffff00) == 0) {
-                return rotated + (r << 8);
-            }
+        int rotated = value << 2 | value >>> 30;
+        if ((rotated & 0xffffff00) == 0) {
+            return rotated + (1 << 8);
         }
-        return -1;
+        rotated = value << 4 | value >>> 28;
+        if ((rotated & 0xffffff00) == 0) {
+            return rotated + (2 << 8);
+        }
+        rotated = value << 6 | value >>> 26;
+        if ((rotated & 0xffffff00) == 0) {
+            return rotated + (3 << 8);
+        }
+        rotated = value << 28 | value >>> 4;
+        if ((rotated & 0xffffff00) == 0) {
+            return rotated + (14 << 8);
+        }
+        rotated = value << 30 | value >>> 2;
+        return (rotated & 0xffffff00) == 0 ? rotated + (15 << 8) : -1;
     }
 
     /** rm, unshifted. */

@@ -2,6 +2,7 @@ package com.torv.loader.arm;
 
 import com.torv.loader.code.CodeSink;
 import com.torv.loader.compiler.TrapEntries;
+import com.torv.vm.Memory;
 
 /**
  * The code container of the compiler: it owns the code position in the
@@ -70,8 +71,11 @@ public final class BackEnd {
 
     private static BackEndClient compiler;
     private static CodeSink sink;
+    /** The sink's code words are plain memory (CodeSink.accessesCodeInPlace): accessed here and by LiteralPool. */
+    static boolean codeInPlace;
 
-    private static int codePosition;
+    /** Read by ArmAssembler's in-line word writes beside plainLimit. */
+    static int codePosition;
     private static int codeLimit;
     private static Object owner;
     private static boolean fragmentOpen;
@@ -115,6 +119,12 @@ public final class BackEnd {
      * three; 0 before the first, which sends every word the long way.
      */
     private static int wordLimit;
+    /**
+     * wordLimit when the sink's code words are plain memory, else the least
+     * int: a code position below it takes an instruction word by a plain
+     * store, without the sink's call. ArmAssembler reads it in line.
+     */
+    static int plainLimit;
 
     private BackEnd() {
     }
@@ -136,6 +146,7 @@ public final class BackEnd {
         lowestWaiting = 0;
         compiler = null;
         sink = null;
+        codeInPlace = false;
         owner = null;
         fragmentOpen = false;
         fragmentMayOverflow = false;
@@ -151,6 +162,8 @@ public final class BackEnd {
         }
         compiler = client;
         sink = codeSink;
+        codeInPlace = codeSink != null && codeSink.accessesCodeInPlace();
+        updateWordLimit();
     }
 
     /** Recomputes wordLimit from the fragment and the pool; called wherever either changes. */
@@ -162,6 +175,7 @@ public final class BackEnd {
             int fit = codeLimit - 4;
             wordLimit = (pool < fit ? pool : fit) + 1;
         }
+        plainLimit = codeInPlace ? wordLimit : Integer.MIN_VALUE;
     }
 
     /** The address of the next word. */
@@ -193,6 +207,11 @@ public final class BackEnd {
     public static void emitInstruction(int word) {
         // Most words need no pool dump and no new fragment and fit: one test, the word written here.
         int address = codePosition;
+        if (address < plainLimit) {
+            codePosition = address + 4;
+            Memory.storeWord(address, word);
+            return;
+        }
         if (address < wordLimit) {
             codePosition = address + 4;
             sink.writeWord(address, word);
@@ -280,12 +299,13 @@ public final class BackEnd {
             site = claimWord();
         }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
-        if (target == 0) {
-            sink.writeWord(site, top);
-            return site + 1;
-        }
-        if ((target & 1) != 0) {
-            sink.writeWord(site, top | linkField(site, target - 1));
+        if ((target & 1) != 0 || target == 0) {
+            int word = target == 0 ? top : top | linkField(site, target - 1);
+            if (codeInPlace) {
+                Memory.storeWord(site, word);
+            } else {
+                sink.writeWord(site, word);
+            }
             return site + 1;
         }
         resolve(site, top, target, absolute, true);
@@ -300,7 +320,12 @@ public final class BackEnd {
         if (chain != 0 && (chain & 1) == 0) {
             throw new Error("label bound twice");
         }
-        bindTo(chain, label, codePosition, false);
+        // Without a sink label, bindTo's walk alone (most labels of the compiler have none).
+        if (label != 0) {
+            bindTo(chain, label, codePosition, false);
+        } else if ((chain & 1) != 0) {
+            walk(chain, codePosition, false, true);
+        }
         return codePosition;
     }
 
@@ -355,7 +380,7 @@ public final class BackEnd {
     private static void walk(int chain, int target, boolean absolute, boolean farAllowed) {
         int site = chain - 1;
         while (true) {
-            int word = sink.readWord(site);
+            int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
             int link = word << 8 >> 8;
             resolve(site, word & 0xff000000, target, absolute, farAllowed);
             if (link == 0) {
@@ -370,7 +395,11 @@ public final class BackEnd {
         int offset = target - site - 8;
         // inReach in line: most branches are near.
         if (offset >= -0x2000000 && offset < 0x2000000) {
-            sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
+            if (codeInPlace) {
+                Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
+            } else {
+                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
+            }
             return;
         }
         if (!farAllowed) {
@@ -383,8 +412,13 @@ public final class BackEnd {
         int veneer = farCalls[i + 1];
         if (veneer != 0 && (veneer & 1) == 0) {
             offset = veneer - site - 8;
-            if (inReach(offset)) {
-                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
+            if (offset >= -0x2000000 && offset < 0x2000000) {
+                // Most far calls find their veneer: the branch to it written as the near one above.
+                if (codeInPlace) {
+                    Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
+                } else {
+                    sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
+                }
                 return;
             }
             // Too far from the old veneer: a new one is made, the old one serves its callers.
@@ -413,14 +447,21 @@ public final class BackEnd {
     /** The index of the triple of target, -1 when there is none (the first when there are several). */
     private static int findFarCall(int target, boolean absolute) {
         int key = absolute ? target : target | 1;
-        indexFarCalls();
-        int mask = (1 << farIndexBits) - 1;
-        for (int h = farHash(key); ; h = (h + 1) & mask) {
-            int entry = farIndex[h];
+        // The index is up to date when it holds every triple (its growth is settled as it takes them).
+        if (!farIndexBuilt || farIndexed != farCallCount) {
+            indexFarCalls();
+        }
+        int bits = farIndexBits;
+        int[] index = farIndex;
+        int[] calls = farCalls;
+        int mask = (1 << bits) - 1;
+        // farHash in line.
+        for (int h = (key * 0x9E3779B1) >>> (32 - bits); ; h = (h + 1) & mask) {
+            int entry = index[h];
             if (entry == 0) {
                 return -1;
             }
-            if (farCalls[entry - 1] == key) {
+            if (calls[entry - 1] == key) {
                 return entry - 1;
             }
         }
@@ -607,8 +648,8 @@ public final class BackEnd {
         if (n < 0) {
             throw ArmEncoder.bad("reserve", n);
         }
-        int pending = LiteralPool.pending();
-        boolean dumpDue = pending > 0 && codePosition - LiteralPool.firstLoad() + n > POOL_REACH;
+        int pending = LiteralPool.count;
+        boolean dumpDue = pending > 0 && codePosition - LiteralPool.positions[0] + n > POOL_REACH;
         if (fragmentMayOverflow && codeLimit - codePosition - 4 * pending - 4 < n + (dumpDue ? 4 : 0)) {
             switchFragment(n);
         } else if (dumpDue) {

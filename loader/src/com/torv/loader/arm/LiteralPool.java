@@ -1,6 +1,7 @@
 package com.torv.loader.arm;
 
 import com.torv.loader.code.CodeSink;
+import com.torv.vm.Memory;
 
 /**
  * The literal pool of the code container {@link BackEnd}: constants and
@@ -32,8 +33,9 @@ final class LiteralPool {
     // test before every call from the back end.
     private static int[] values;
     private static byte[] kinds;
-    /** The load's address while pending; the literal's address once written. */
+    /** The load's address while pending; the literal's address once written. BackEnd.reserve reads [0]. */
     static int[] positions;
+    /** The number of pending literals. */
     static int count;
     /**
      * The code position past which the pending literals must be dumped
@@ -62,16 +64,6 @@ final class LiteralPool {
         descriptorLabel = 0;
     }
 
-    /** The number of pending literals. */
-    static int pending() {
-        return count;
-    }
-
-    /** The address of the first pending load. */
-    static int firstLoad() {
-        return positions == null ? 0 : positions[0];
-    }
-
     /** ldr rd, [pc, #offset] from a pool entry of this value and kind. */
     static void load(int rd, int value, int kind) {
         if ((rd & ~15) != 0) {
@@ -81,7 +73,9 @@ final class LiteralPool {
             throw ArmEncoder.bad("literal kind", kind);
         }
         BackEnd.reserve(8);
-        BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, ArmOperand.offset(0)));
+        // ldr rd, [pc, #0], the offset patched by flush.
+        int offset = ArmOperand.WORD_OFFSET | ArmOperand.ADD_OFFSET;
+        BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, offset));
         if (values == null) {
             values = new int[32];
             kinds = new byte[32];
@@ -97,7 +91,7 @@ final class LiteralPool {
         }
         values[count] = value;
         kinds[count] = (byte) kind;
-        int position = BackEnd.position() - 4;
+        int position = BackEnd.codePosition - 4;
         positions[count] = position;
         if (count == 0) {
             dumpAfter = position + BackEnd.POOL_REACH - 4;
@@ -109,6 +103,9 @@ final class LiteralPool {
     /** Writes the pending literals at the code position and patches their loads. */
     static void flush() {
         CodeSink sink = BackEnd.sink();
+        // The loads patched in memory when the sink keeps code in place (BackEnd.codeInPlace), without
+        // its two calls a literal.
+        boolean inPlace = BackEnd.codeInPlace;
         // The lists in locals: the search for an earlier equal literal reads no field.
         int[] vals = values;
         byte[] kindsOf = kinds;
@@ -123,7 +120,7 @@ final class LiteralPool {
             }
             int address;
             if (first == i) {
-                address = BackEnd.position();
+                address = BackEnd.codePosition;
                 write(sink, value, kind);
                 at[i] = address;
             } else {
@@ -136,7 +133,11 @@ final class LiteralPool {
                 BackEnd.updateWordLimit();
                 throw new Error("literal out of reach: offset " + offset);
             }
-            sink.writeWord(load, sink.readWord(load) + offset);
+            if (inPlace) {
+                Memory.storeWord(load, Memory.loadWord(load) + offset);
+            } else {
+                sink.writeWord(load, sink.readWord(load) + offset);
+            }
         }
         count = 0;
         dumpAfter = Integer.MAX_VALUE;

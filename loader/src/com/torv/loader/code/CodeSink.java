@@ -162,14 +162,23 @@ public abstract class CodeSink implements ClassSpace {
 
     /** Records the map of a return address as count 31-bit map words. */
     public void addSafepoint(int address, int[] words, int count) {
-        if (!builder().add(address, words, count)) {
+        // The builder read in line: it is made once, and every call site of the compiler lands here.
+        SafepointMapBuilder maps = mapBuilder;
+        if (maps == null) {
+            maps = builder();
+        }
+        if (!maps.add(address, words, count)) {
             throw new ImageFullError("safepoint map full");
         }
     }
 
     /** Records a map of bits 0-9 only (r4-r9 and the first four stack words). */
     public void addShortSafepoint(int address, int bits) {
-        if (!builder().addShort(address, bits)) {
+        SafepointMapBuilder maps = mapBuilder;
+        if (maps == null) {
+            maps = builder();
+        }
+        if (!maps.addShort(address, bits)) {
             throw new ImageFullError("safepoint map full");
         }
     }
@@ -302,6 +311,18 @@ public abstract class CodeSink implements ClassSpace {
      * in the image instead.
      */
     protected void mapBuilt(int table) {
+    }
+
+    /**
+     * Whether writeWord, writeBranch and readWord of a code word are the
+     * plain memory accesses above at that very address, recording nothing:
+     * the back end then stores and reads instruction words itself, without
+     * a call per word. False here, since a subclass may place code anywhere
+     * or keep a record of its words; a sink that keeps the plain accesses
+     * says so. Asked once per attach.
+     */
+    public boolean accessesCodeInPlace() {
+        return false;
     }
 
     /**

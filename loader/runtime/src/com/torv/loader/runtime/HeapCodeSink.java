@@ -93,6 +93,11 @@ public final class HeapCodeSink extends CodeSink implements Linker.InterfaceArra
         return INSTANCE;
     }
 
+    /** Code lives in pinned heap blocks at its final address and is written there as it is. */
+    public boolean accessesCodeInPlace() {
+        return true;
+    }
+
     public int allocCode(Object newOwner, int size, int minimumSize) {
         return place(newOwner, size, false);
     }

@@ -31,6 +31,12 @@ final class BackEndFixture implements BackEndClient {
     int temporary = ArmEncoder.R3;
 
     BackEndFixture() {
+        this(false);
+    }
+
+    /** inPlace: the sink says it keeps code in place, so that the back end stores its words itself. */
+    BackEndFixture(boolean inPlace) {
+        sink.inPlace = inPlace;
         HostMemory.install(memory);
         TrapEntries.set(ERROR_TRAP, NO_CLASS_DEF_TRAP);
         BackEnd.reset();
@@ -72,6 +78,10 @@ final class BackEndFixture implements BackEndClient {
         int grant = Integer.MAX_VALUE;
         /** When false blockEnd reports no end. */
         boolean reportsEnd = true;
+        /** What accessesCodeInPlace answers. */
+        boolean inPlace;
+        /** How many words came through writeWord. */
+        int wordWrites;
         private int end;
         /** Start and requested size, minimum and closing end of every block. */
         final List<int[]> blocks = new ArrayList<>();
@@ -110,7 +120,13 @@ final class BackEndFixture implements BackEndClient {
 
         @Override
         public void writeWord(int address, int value) {
+            wordWrites++;
             memory.storeWord(address, value);
+        }
+
+        @Override
+        public boolean accessesCodeInPlace() {
+            return inPlace;
         }
 
         @Override

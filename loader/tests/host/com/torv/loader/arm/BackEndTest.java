@@ -176,6 +176,64 @@ public class BackEndTest {
         assertEquals(Boolean.FALSE, fixture.sink.branches.get(second));
     }
 
+    /**
+     * Code of every kind the back end writes: in-line data and transfer
+     * words, literal loads and their pool (dumped behind a branch once far),
+     * chains bound forward, branches back, far calls and their veneer, and a
+     * method outgrowing a small grant. The words of every block, in order.
+     */
+    private static List<Integer> mixedCode(BackEndFixture f) {
+        startMethod("m", 16384);
+        int forward = branch(EQ, false, 0, false);
+        int back = position();
+        for (int i = 0; i < 400; i++) {
+            dataImmediate(AL, ADD, R1, R1, i & 0xff);
+            dataRegister(AL, ORR, R2, R2, R3);
+            transfer(LDR, R0, R4, 4 * i);
+            if (i % 16 == 0) {
+                loadConstant(R5, 0x12345678 + (i & 31));
+                branch(NE, true, FAR, true);
+                forward = branch(LT, false, forward, false);
+            }
+        }
+        branch(AL, false, back, false);
+        bind(forward, 0);
+        flushLiterals();
+        emitVeneers();
+        closeFragment();
+        f.sink.grant = 256;
+        startMethod("small", 2048);
+        branch(AL, true, FAR, true);
+        movs(R0, 200);
+        loadConstant(R6, 0x0badf00d);
+        movs(R0, 2);
+        flushLiterals();
+        emitVeneers();
+        closeFragment();
+        List<Integer> words = new ArrayList<>();
+        for (int[] block : f.sink.blocks) {
+            for (int at = block[0]; at < block[3]; at += 4) {
+                words.add(f.word(at));
+            }
+        }
+        return words;
+    }
+
+    @Test
+    public void codeKeptInPlaceIsTheCodeWrittenThroughTheSink() {
+        List<Integer> through = mixedCode(fixture);
+        int writes = fixture.sink.wordWrites;
+        assertTrue("the small method switched fragments", fixture.sink.blocks.size() > 3);
+        BackEndFixture inPlace = new BackEndFixture(true);
+        List<Integer> stored = mixedCode(inPlace);
+        assertEquals(through.size(), stored.size());
+        for (int i = 0; i < through.size(); i++) {
+            assertEquals("word " + i, through.get(i), stored.get(i));
+        }
+        // All but the words of the fragments that may overflow, the veneers and the pool.
+        assertTrue("words stored by the back end itself", inPlace.sink.wordWrites < writes / 4);
+    }
+
     @Test
     public void labelsResolveForwardAndBackward() {
         startMethod("m", 1024);
