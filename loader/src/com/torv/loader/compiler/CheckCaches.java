@@ -106,6 +106,40 @@ final class CheckCaches {
         return false;
     }
 
+    /**
+     * What the caches know of a reference under a key, as an entry's type:
+     * its array length when one above 0 is noted, else 0 when it is known
+     * non-null, else -REFERENCE (hasNonNull and lengthOf in one call, for
+     * the push of a local).
+     */
+    int referenceType(int key) {
+        int t = -OperandStack.REFERENCE;
+        int used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                if (keys[i] == key) {
+                    t = 0;
+                    break;
+                }
+            }
+        }
+        used = lengthsUsed;
+        if (used != 0) {
+            int[] known = lengths;
+            for (int i = 0; i < used; i += 2) {
+                if (known[i] == key) {
+                    int length = known[i + 1];
+                    if (length > 0) {
+                        t = length;
+                    }
+                    break;
+                }
+            }
+        }
+        return t;
+    }
+
     void addNonNull(int key) {
         int[] keys = nonNullKeys;
         int used = nonNullUsed;

@@ -216,18 +216,13 @@ final class OperandStack {
         int t = -typeCode;
         // One test for the ints and the others, which the caches know nothing of.
         if (typeCode == REFERENCE) {
-            if (compiler.isReceiver(local)) {
+            // Only local 0 can be the receiver: the others pass without the call.
+            if (local == 0 && compiler.isReceiver(0)) {
                 // Never an array of a known length: the receiver's local is not stored in the method, and only
                 // stores note lengths.
                 t = 0;
             } else {
-                if (caches.hasNonNull(local + 1)) {
-                    t = 0;
-                }
-                int length = caches.lengthOf(local + 1);
-                if (length > 0) {
-                    t = length;
-                }
+                t = caches.referenceType(local + 1);
             }
         }
         // The entry written here (the second most frequent push) rather than by push.
