@@ -369,9 +369,10 @@ final class LoopRegions {
      * code), or 0 or less when it is malformed.
      */
     private int lookAt(byte[] bytes, int at, int n, int len) {
-        int length = bytes.length;
+        // Two locals of its own (the wide instruction's in wideFlags), so that the home registers left
+        // after them hold the arguments up to n, which the cases read.
         int op = bytes[at] & 0xFF;
-        if (len == 0 || at + len > length) {
+        if (len == 0 || at + len > bytes.length) {
             len = Bytecodes.length(bytes, at);
             if (len <= 0) {
                 return len;
@@ -404,12 +405,7 @@ final class LoopRegions {
             } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                 flagsFound |= SUBROUTINE;
             } else if (op == Bytecodes.WIDE) {
-                int real = bytes[at + 1] & 0xFF;
-                if (real == Bytecodes.RET) {
-                    flagsFound |= SUBROUTINE;
-                } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
-                    flagsFound |= LOCAL_ZERO;
-                }
+                flagsFound |= wideFlags(bytes, at);
             }
             if (target >= 0) {
                 if (target <= at) {
@@ -425,6 +421,18 @@ final class LoopRegions {
             }
         }
         return len;
+    }
+
+    /** What the walk notes of the wide instruction at at: SUBROUTINE for a ret, LOCAL_ZERO for a store to 0. */
+    private static int wideFlags(byte[] bytes, int at) {
+        int real = bytes[at + 1] & 0xFF;
+        if (real == Bytecodes.RET) {
+            return SUBROUTINE;
+        }
+        if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
+            return LOCAL_ZERO;
+        }
+        return 0;
     }
 
     /** The target of a two- or four-byte branch, or -1 (switches have several). */
