@@ -1142,24 +1142,24 @@ final class LoopRegions {
             }
             // Each of the four lists holds its facts from the front, 0 after them: the walk ends after
             // the last place where one of them holds one (most loops keep one or two facts of eight).
-            int used = places[r];
-            for (int j = 0; j < used; j++) {
-                int f = r * FACTS + j;
+            // Four locals (the place, its end, the key and r), so that pc keeps a home register; each
+            // key read and added in turn (the adds change the caches, not these lists).
+            for (int f = r * FACTS, e = f + places[r]; f < e; f++) {
                 int key = nonNull[f];
-                int array = pairs[2 * f];
-                int local = lengths[2 * f];
-                int index = bounds[3 * f];
                 if (key != 0) {
                     caches.addNonNull(key);
                 }
-                if (array != 0) {
-                    caches.addPair(array, pairs[2 * f + 1]);
+                key = pairs[2 * f];
+                if (key != 0) {
+                    caches.addPair(key, pairs[2 * f + 1]);
                 }
-                if (local != 0) {
-                    caches.addLength(local, lengths[2 * f + 1]);
+                key = lengths[2 * f];
+                if (key != 0) {
+                    caches.addLength(key, lengths[2 * f + 1]);
                 }
-                if (index != 0) {
-                    caches.addBound(index, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
+                key = bounds[3 * f];
+                if (key != 0) {
+                    caches.addBound(key, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
                 }
             }
             if (increment[r] >= 0 && pc < increment[r]) {
