@@ -82,6 +82,23 @@ final class CheckCaches {
         return nonNullKeys[slot];
     }
 
+    /**
+     * Copies the local keys (1 to 65535) known non-null, in their order and
+     * but for except, into to from at while at is below end; returns where
+     * the copy stopped.
+     */
+    int copyLocalKeys(int[] to, int at, int end, int except) {
+        int[] known = nonNullKeys;
+        int used = nonNullUsed;
+        for (int i = 0; i < used && at < end; i++) {
+            int key = known[i];
+            if (key > 0 && key < 0x10000 && key != except) {
+                to[at++] = key;
+            }
+        }
+        return at;
+    }
+
     /** The checked pairs as slots 0 .. pairCount() - 1 (array key 0 in a freed slot). */
     int pairCount() {
         return pairsUsed / 2;

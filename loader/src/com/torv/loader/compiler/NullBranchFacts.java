@@ -180,18 +180,15 @@ final class NullBranchFacts {
         int base = label * KEYS;
         if (!seen[label]) {
             seen[label] = true;
-            int n = 0;
-            if (isLocalKey(provenKey)) {
-                keys[base + n++] = provenKey;
+            // The caches' local keys copied by one call rather than two calls a key.
+            int[] into = keys;
+            int at = base;
+            if (provenKey > 0 && provenKey < 0x10000) {
+                into[at++] = provenKey;
             }
-            for (int j = 0; j < caches.nonNullCount() && n < KEYS; j++) {
-                int key = caches.nonNullAt(j);
-                if (isLocalKey(key) && key != provenKey) {
-                    keys[base + n++] = key;
-                }
-            }
-            while (n < KEYS) {
-                keys[base + n++] = 0;
+            at = caches.copyLocalKeys(into, at, base + KEYS, provenKey);
+            while (at < base + KEYS) {
+                into[at++] = 0;
             }
             return;
         }
