@@ -811,10 +811,15 @@ final class OperandStack {
      */
     void dropLocal(int local) {
         caches.dropLocal(local);
-        int key = local + 1;
-        for (int s = 0; s < depth; s++) {
-            if ((origin[s] & 0xFFFF) == key) {
-                origin[s] = 0;
+        // Most stores find the stack empty: no loop then, and the array and depth in locals otherwise.
+        int d = depth;
+        if (d != 0) {
+            int key = local + 1;
+            int[] origins = origin;
+            for (int s = 0; s < d; s++) {
+                if ((origins[s] & 0xFFFF) == key) {
+                    origins[s] = 0;
+                }
             }
         }
     }
