@@ -1061,7 +1061,8 @@ final class LoopRegions {
      */
     void enterBoundary(int pc, byte[] code, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (valid[r] && start[r] == pc) {
+            // The head first: most boundaries head no loop, and most loops are valid.
+            if (start[r] == pc && valid[r]) {
                 if (increment[r] >= 0 && stepBy[r] >= 0) {
                     // s, t >= 0 with s + t within int, and i + k within int for every i up to the bound.
                     long sum = nonNegativeMax(caches, startA[r]) + nonNegativeMax(caches, startB[r]);
