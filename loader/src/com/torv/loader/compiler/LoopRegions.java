@@ -1138,13 +1138,14 @@ final class LoopRegions {
     /** After the caches were cleared at the boundary at pc: the facts of every loop around it. */
     void restoreFacts(int pc, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (!valid[r] || pc < start[r] || pc >= end[r]) {
+            // The region first: most boundaries lie outside most loops, and most loops are valid.
+            if (pc < start[r] || pc >= end[r] || !valid[r]) {
                 continue;
             }
             // Each of the four lists holds its facts from the front, 0 after them: the walk ends after
             // the last place where one of them holds one (most loops keep one or two facts of eight).
-            // Four locals (the place, its end, the key and r), so that pc keeps a home register; each
-            // key read and added in turn (the adds change the caches, not these lists).
+            // Four locals (the place, its end, the key and r) rather than eight, so that fewer go to frame
+            // words; each key read and added in turn (the adds change the caches, not these lists).
             for (int f = r * FACTS, e = f + places[r]; f < e; f++) {
                 int key = nonNull[f];
                 if (key != 0) {
