@@ -217,9 +217,13 @@ final class NullBranchFacts {
             }
             return;
         }
-        for (int j = 0; j < KEYS; j++) {
-            int key = keys[label * KEYS + j];
-            if (key != 0 && (b == NO_BACKWARD || b == key) && isReferenceLocal(key, localIsReference)) {
+        // The label's four keys through a local, and the map's test in line (the keys are local keys,
+        // so key - 1 is never negative).
+        int[] known = keys;
+        for (int j = label * KEYS, end = j + KEYS; j < end; j++) {
+            int key = known[j];
+            if (key != 0 && (b == NO_BACKWARD || b == key) && key - 1 < localIsReference.length
+                    && localIsReference[key - 1] != 0) {
                 caches.addNonNull(key);
             }
         }
