@@ -242,15 +242,16 @@ final class OperandStack {
     void pushRegister(int typeCode, int register) {
         // stackType in line (a call for every value computed), and the entry written here rather than by
         // push: the most frequent push, and push's fifth argument goes through the frame.
-        int t = typeCode;
-        // One test for int and long, which are not below the small ints.
-        if (t <= SignatureCodec.SHORT && (SMALL_INTS >> t & 1) != 0) {
-            t = INT;
+        // The entry's type itself (no copy of the argument, no negation at the store). One test for int
+        // and long, which are not below the small ints.
+        int t = -typeCode;
+        if (typeCode <= SignatureCodec.SHORT && (SMALL_INTS >> typeCode & 1) != 0) {
+            t = -INT;
         }
         int s = depth;
         kind[s] = REGISTER;
         value[s] = register;
-        type[s] = -t;
+        type[s] = t;
         origin[s] = 0;
         int d = s + 1;
         depth = d;
