@@ -792,11 +792,14 @@ final class OperandStack {
 
     /** The entry counts as non-null from now on, and so does its key. */
     private void markNonNull(int s) {
-        if (type[s] < 0) {
-            type[s] = 0;
+        // Each array and the origin read once.
+        int[] types = type;
+        if (types[s] < 0) {
+            types[s] = 0;
         }
-        if (origin[s] != 0) {
-            caches.addNonNull(origin[s]);
+        int o = origin[s];
+        if (o != 0) {
+            caches.addNonNull(o);
         }
     }
 
