@@ -147,7 +147,13 @@ final class LoopRegions {
             count = 0;
             return;
         }
-        extendStarts();
+        // Most methods have no loop, and one loop's start cannot move.
+        if (count == 0) {
+            return;
+        }
+        if (count > 1) {
+            extendStarts();
+        }
         for (int r = 0; r < count; r++) {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
