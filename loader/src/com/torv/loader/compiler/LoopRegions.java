@@ -876,7 +876,8 @@ final class LoopRegions {
     int loopEnteredFrom(int p) {
         int found = -1;
         for (int r = 0; r < count; r++) {
-            if (valid[r] && entry[r] == p && (found < 0 || end[r] > end[found])) {
+            // The entry first: most instructions enter no loop, and most loops are valid.
+            if (entry[r] == p && valid[r] && (found < 0 || end[r] > end[found])) {
                 found = r;
             }
         }
