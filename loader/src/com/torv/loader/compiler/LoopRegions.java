@@ -345,6 +345,21 @@ final class LoopRegions {
                 }
                 n++;
                 at += len;
+                // Two instructions a round: half the back edges, each with its thread-switch test.
+                if (at >= limit) {
+                    break;
+                }
+                len = table[bytes[at] & 0xFF];
+                offsets[n] = at;
+                if (len > limit - at) {
+                    len = lookAt(bytes, at, n, len & 7);
+                    if (len <= 0) {
+                        storesLocalZero = true;
+                        return -1;
+                    }
+                }
+                n++;
+                at += len;
             }
             if (at >= length) {
                 break;
