@@ -1031,13 +1031,22 @@ final class LoopRegions {
         // Its length read here: the list is known non-null in the loop.
         int stop = Math.min(to, list.length);
         byte[] bytes = code;
-        for (int i = from; i < stop; i++) {
-            int at = list[i];
+        int i = from;
+        while (i < stop) {
+            int at = list[i++];
             int op = bytes[at] & 0xFF;
-            // Most instructions store nothing: one or two compares for them; the others are decoded
-            // by a method of their own, whose locals would take this loop's registers.
+            // Most instructions store nothing: one or two compares for them, and two of them a round
+            // (half the back edges, each with its thread-switch test); the others are decoded by a
+            // method of their own, whose locals would take this loop's registers.
             if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
-                continue;
+                if (i >= stop) {
+                    break;
+                }
+                at = list[i++];
+                op = bytes[at] & 0xFF;
+                if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
+                    continue;
+                }
             }
             mask |= storedBits(bytes, at, op);
         }
