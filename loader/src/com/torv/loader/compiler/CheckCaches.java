@@ -359,15 +359,27 @@ final class CheckCaches {
      * field for -1, as a field store or a call may change them.
      */
     void dropFieldKeys(int poolIndex) {
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (isFieldKey(nonNullKeys[i], poolIndex)) {
-                nonNullKeys[i] = 0;
+        // Each array and its count in locals, an empty cache passed by one test, and the call only for
+        // keys that name a field (most name a local: no field index in the high half).
+        int used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                int key = keys[i];
+                if (key >>> 16 != 0 && isFieldKey(key, poolIndex)) {
+                    keys[i] = 0;
+                }
             }
         }
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] != 0 && isFieldKey(checkedPairs[i], poolIndex)) {
-                checkedPairs[i] = 0;
-                checkedPairs[i + 1] = 0;
+        used = pairsUsed;
+        if (used != 0) {
+            int[] pairs = checkedPairs;
+            for (int i = 0; i < used; i += 2) {
+                int key = pairs[i];
+                if (key >>> 16 != 0 && isFieldKey(key, poolIndex)) {
+                    pairs[i] = 0;
+                    pairs[i + 1] = 0;
+                }
             }
         }
     }
