@@ -130,31 +130,30 @@ final class CheckCaches {
      * the push of a local).
      */
     int referenceType(int key) {
-        int t = -OperandStack.REFERENCE;
-        int used = nonNullUsed;
-        if (used != 0) {
-            int[] keys = nonNullKeys;
-            for (int i = 0; i < used; i++) {
-                if (keys[i] == key) {
-                    t = 0;
-                    break;
-                }
-            }
-        }
-        used = lengthsUsed;
+        // The length first, which wins; no local for the answer, so that the key keeps a home register.
+        int used = lengthsUsed;
         if (used != 0) {
             int[] known = lengths;
             for (int i = 0; i < used; i += 2) {
                 if (known[i] == key) {
                     int length = known[i + 1];
                     if (length > 0) {
-                        t = length;
+                        return length;
                     }
                     break;
                 }
             }
         }
-        return t;
+        used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                if (keys[i] == key) {
+                    return 0;
+                }
+            }
+        }
+        return -OperandStack.REFERENCE;
     }
 
     void addNonNull(int key) {
