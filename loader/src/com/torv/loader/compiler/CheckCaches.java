@@ -230,21 +230,24 @@ final class CheckCaches {
         if (lengthOf(key) >= 0) {
             return;
         }
+        // The array and its count in locals, not read from the fields in the walk.
+        int[] known = lengths;
+        int used = lengthsUsed;
         int free = -1;
-        for (int i = 0; i < lengthsUsed; i += 2) {
-            if (lengths[i] == 0) {
+        for (int i = 0; i < used; i += 2) {
+            if (known[i] == 0) {
                 free = i;
             }
         }
         if (free < 0) {
-            if (lengthsUsed == CACHE_SIZE) {
+            if (used == CACHE_SIZE) {
                 return;
             }
-            free = lengthsUsed;
-            lengthsUsed += 2;
+            free = used;
+            lengthsUsed = used + 2;
         }
-        lengths[free] = key;
-        lengths[free + 1] = length;
+        known[free] = key;
+        known[free + 1] = length;
     }
 
     int lengthCount() {
