@@ -451,11 +451,12 @@ final class OperandStack {
         if (k == REGISTER) {
             return value[s];
         }
+        // Then a local (half the calls), before a slot in its home.
         int r = -1;
-        if (k == HOME) {
-            r = frame.slotRegister(value[s]);
-        } else if (k == LOCAL) {
+        if (k == LOCAL) {
             r = frame.localRegister(value[s]);
+        } else if (k == HOME) {
+            r = frame.slotRegister(value[s]);
         }
         return r >= 0 ? r : scratchFor(s);
     }
