@@ -559,7 +559,12 @@ final class OperandStack {
 
     /** Loads every entry below depth that still stands for a local, before the local changes. */
     void saveLocal(int local) {
-        for (int s = 0; s < depth; s++) {
+        // Most stores find the stack empty: no loop then.
+        int d = depth;
+        if (d == 0) {
+            return;
+        }
+        for (int s = 0; s < d; s++) {
             if (kind[s] == LOCAL && value[s] == local) {
                 scratchFor(s);
             }
