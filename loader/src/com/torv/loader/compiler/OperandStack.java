@@ -573,7 +573,12 @@ final class OperandStack {
 
     /** Moves every entry held in a scratch register to its home, before a call that keeps only r4-r9. */
     void spillScratch() {
-        for (int s = 0; s < depth; s++) {
+        // Many calls find the stack empty: no loop then.
+        int d = depth;
+        if (d == 0) {
+            return;
+        }
+        for (int s = 0; s < d; s++) {
             if (kind[s] == REGISTER && isScratch(value[s])) {
                 spillToHome(s);
             }
