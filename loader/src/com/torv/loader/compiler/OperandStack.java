@@ -656,6 +656,10 @@ final class OperandStack {
     void declare(int slots) {
         depth = slots;
         liveTop = slots;
+        // Most boundaries hold no slot: no loop then.
+        if (slots == 0) {
+            return;
+        }
         for (int s = 0; s < slots; s++) {
             kind[s] = s < 2 ? REGISTER : HOME;
             value[s] = s;
