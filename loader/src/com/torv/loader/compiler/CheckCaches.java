@@ -82,6 +82,23 @@ final class CheckCaches {
         return nonNullKeys[slot];
     }
 
+    /**
+     * Copies the local keys (1 to 65535) known non-null, in their order and
+     * but for except, into to from at while at is below end; returns where
+     * the copy stopped.
+     */
+    int copyLocalKeys(int[] to, int at, int end, int except) {
+        int[] known = nonNullKeys;
+        int used = nonNullUsed;
+        for (int i = 0; i < used && at < end; i++) {
+            int key = known[i];
+            if (key > 0 && key < 0x10000 && key != except) {
+                to[at++] = key;
+            }
+        }
+        return at;
+    }
+
     /** The checked pairs as slots 0 .. pairCount() - 1 (array key 0 in a freed slot). */
     int pairCount() {
         return pairsUsed / 2;
@@ -104,6 +121,39 @@ final class CheckCaches {
             }
         }
         return false;
+    }
+
+    /**
+     * What the caches know of a reference under a key, as an entry's type:
+     * its array length when one above 0 is noted, else 0 when it is known
+     * non-null, else -REFERENCE (hasNonNull and lengthOf in one call, for
+     * the push of a local).
+     */
+    int referenceType(int key) {
+        // The length first, which wins; no local for the answer, so that the key keeps a home register.
+        int used = lengthsUsed;
+        if (used != 0) {
+            int[] known = lengths;
+            for (int i = 0; i < used; i += 2) {
+                if (known[i] == key) {
+                    int length = known[i + 1];
+                    if (length > 0) {
+                        return length;
+                    }
+                    break;
+                }
+            }
+        }
+        used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                if (keys[i] == key) {
+                    return 0;
+                }
+            }
+        }
+        return -OperandStack.REFERENCE;
     }
 
     void addNonNull(int key) {
@@ -180,21 +230,24 @@ final class CheckCaches {
         if (lengthOf(key) >= 0) {
             return;
         }
+        // The array and its count in locals, not read from the fields in the walk.
+        int[] known = lengths;
+        int used = lengthsUsed;
         int free = -1;
-        for (int i = 0; i < lengthsUsed; i += 2) {
-            if (lengths[i] == 0) {
+        for (int i = 0; i < used; i += 2) {
+            if (known[i] == 0) {
                 free = i;
             }
         }
         if (free < 0) {
-            if (lengthsUsed == CACHE_SIZE) {
+            if (used == CACHE_SIZE) {
                 return;
             }
-            free = lengthsUsed;
-            lengthsUsed += 2;
+            free = used;
+            lengthsUsed = used + 2;
         }
-        lengths[free] = key;
-        lengths[free + 1] = length;
+        known[free] = key;
+        known[free + 1] = length;
     }
 
     int lengthCount() {
@@ -308,15 +361,27 @@ final class CheckCaches {
      * field for -1, as a field store or a call may change them.
      */
     void dropFieldKeys(int poolIndex) {
-        for (int i = 0; i < nonNullUsed; i++) {
-            if (isFieldKey(nonNullKeys[i], poolIndex)) {
-                nonNullKeys[i] = 0;
+        // Each array and its count in locals, an empty cache passed by one test, and the call only for
+        // keys that name a field (most name a local: no field index in the high half).
+        int used = nonNullUsed;
+        if (used != 0) {
+            int[] keys = nonNullKeys;
+            for (int i = 0; i < used; i++) {
+                int key = keys[i];
+                if (key >>> 16 != 0 && isFieldKey(key, poolIndex)) {
+                    keys[i] = 0;
+                }
             }
         }
-        for (int i = 0; i < pairsUsed; i += 2) {
-            if (checkedPairs[i] != 0 && isFieldKey(checkedPairs[i], poolIndex)) {
-                checkedPairs[i] = 0;
-                checkedPairs[i + 1] = 0;
+        used = pairsUsed;
+        if (used != 0) {
+            int[] pairs = checkedPairs;
+            for (int i = 0; i < used; i += 2) {
+                int key = pairs[i];
+                if (key >>> 16 != 0 && isFieldKey(key, poolIndex)) {
+                    pairs[i] = 0;
+                    pairs[i + 1] = 0;
+                }
             }
         }
     }

@@ -87,10 +87,18 @@ final class LocalWeights {
         int at = 0;
         while (at < end) {
             int entry = entries[bytes[at] & 0xFF];
-            // Most instructions touch no local.
+            // Most instructions touch no local: two of them a round (half the back edges, each with its
+            // thread-switch test), the second going on to the access below when it touches one.
             if ((entry & 15) == 0) {
                 at += entry >> 4;
-                continue;
+                if (at >= end) {
+                    break;
+                }
+                entry = entries[bytes[at] & 0xFF];
+                if ((entry & 15) == 0) {
+                    at += entry >> 4;
+                    continue;
+                }
             }
             int access = entry & 15;
             int index;

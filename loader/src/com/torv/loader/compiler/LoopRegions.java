@@ -147,7 +147,13 @@ final class LoopRegions {
             count = 0;
             return;
         }
-        extendStarts();
+        // Most methods have no loop, and one loop's start cannot move.
+        if (count == 0) {
+            return;
+        }
+        if (count > 1) {
+            extendStarts();
+        }
         for (int r = 0; r < count; r++) {
             valid[r] = checkEntries(code, n, handlers, r);
             increment[r] = -1;
@@ -339,6 +345,21 @@ final class LoopRegions {
                 }
                 n++;
                 at += len;
+                // Two instructions a round: half the back edges, each with its thread-switch test.
+                if (at >= limit) {
+                    break;
+                }
+                len = table[bytes[at] & 0xFF];
+                offsets[n] = at;
+                if (len > limit - at) {
+                    len = lookAt(bytes, at, n, len & 7);
+                    if (len <= 0) {
+                        storesLocalZero = true;
+                        return -1;
+                    }
+                }
+                n++;
+                at += len;
             }
             if (at >= length) {
                 break;
@@ -369,9 +390,10 @@ final class LoopRegions {
      * code), or 0 or less when it is malformed.
      */
     private int lookAt(byte[] bytes, int at, int n, int len) {
-        int length = bytes.length;
+        // Two locals of its own (the wide instruction's in wideFlags), so that the home registers left
+        // after them hold the arguments up to n, which the cases read.
         int op = bytes[at] & 0xFF;
-        if (len == 0 || at + len > length) {
+        if (len == 0 || at + len > bytes.length) {
             len = Bytecodes.length(bytes, at);
             if (len <= 0) {
                 return len;
@@ -404,12 +426,7 @@ final class LoopRegions {
             } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
                 flagsFound |= SUBROUTINE;
             } else if (op == Bytecodes.WIDE) {
-                int real = bytes[at + 1] & 0xFF;
-                if (real == Bytecodes.RET) {
-                    flagsFound |= SUBROUTINE;
-                } else if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
-                    flagsFound |= LOCAL_ZERO;
-                }
+                flagsFound |= wideFlags(bytes, at);
             }
             if (target >= 0) {
                 if (target <= at) {
@@ -425,6 +442,18 @@ final class LoopRegions {
             }
         }
         return len;
+    }
+
+    /** What the walk notes of the wide instruction at at: SUBROUTINE for a ret, LOCAL_ZERO for a store to 0. */
+    private static int wideFlags(byte[] bytes, int at) {
+        int real = bytes[at + 1] & 0xFF;
+        if (real == Bytecodes.RET) {
+            return SUBROUTINE;
+        }
+        if (real >= 0x36 && real <= 0x3a && Bytecodes.half(bytes, at + 2) == 0) {
+            return LOCAL_ZERO;
+        }
+        return 0;
     }
 
     /** The target of a two- or four-byte branch, or -1 (switches have several). */
@@ -862,7 +891,8 @@ final class LoopRegions {
     int loopEnteredFrom(int p) {
         int found = -1;
         for (int r = 0; r < count; r++) {
-            if (valid[r] && entry[r] == p && (found < 0 || end[r] > end[found])) {
+            // The entry first: most instructions enter no loop, and most loops are valid.
+            if (entry[r] == p && valid[r] && (found < 0 || end[r] > end[found])) {
                 found = r;
             }
         }
@@ -1001,13 +1031,22 @@ final class LoopRegions {
         // Its length read here: the list is known non-null in the loop.
         int stop = Math.min(to, list.length);
         byte[] bytes = code;
-        for (int i = from; i < stop; i++) {
-            int at = list[i];
+        int i = from;
+        while (i < stop) {
+            int at = list[i++];
             int op = bytes[at] & 0xFF;
-            // Most instructions store nothing: one or two compares for them; the others are decoded
-            // by a method of their own, whose locals would take this loop's registers.
+            // Most instructions store nothing: one or two compares for them, and two of them a round
+            // (half the back edges, each with its thread-switch test); the others are decoded by a
+            // method of their own, whose locals would take this loop's registers.
             if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
-                continue;
+                if (i >= stop) {
+                    break;
+                }
+                at = list[i++];
+                op = bytes[at] & 0xFF;
+                if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
+                    continue;
+                }
             }
             mask |= storedBits(bytes, at, op);
         }
@@ -1053,7 +1092,8 @@ final class LoopRegions {
      */
     void enterBoundary(int pc, byte[] code, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (valid[r] && start[r] == pc) {
+            // The head first: most boundaries head no loop, and most loops are valid.
+            if (start[r] == pc && valid[r]) {
                 if (increment[r] >= 0 && stepBy[r] >= 0) {
                     // s, t >= 0 with s + t within int, and i + k within int for every i up to the bound.
                     long sum = nonNegativeMax(caches, startA[r]) + nonNegativeMax(caches, startB[r]);
@@ -1129,29 +1169,30 @@ final class LoopRegions {
     /** After the caches were cleared at the boundary at pc: the facts of every loop around it. */
     void restoreFacts(int pc, CheckCaches caches) {
         for (int r = 0; r < count; r++) {
-            if (!valid[r] || pc < start[r] || pc >= end[r]) {
+            // The region first: most boundaries lie outside most loops, and most loops are valid.
+            if (pc < start[r] || pc >= end[r] || !valid[r]) {
                 continue;
             }
             // Each of the four lists holds its facts from the front, 0 after them: the walk ends after
             // the last place where one of them holds one (most loops keep one or two facts of eight).
-            int used = places[r];
-            for (int j = 0; j < used; j++) {
-                int f = r * FACTS + j;
+            // Four locals (the place, its end, the key and r) rather than eight, so that fewer go to frame
+            // words; each key read and added in turn (the adds change the caches, not these lists).
+            for (int f = r * FACTS, e = f + places[r]; f < e; f++) {
                 int key = nonNull[f];
-                int array = pairs[2 * f];
-                int local = lengths[2 * f];
-                int index = bounds[3 * f];
                 if (key != 0) {
                     caches.addNonNull(key);
                 }
-                if (array != 0) {
-                    caches.addPair(array, pairs[2 * f + 1]);
+                key = pairs[2 * f];
+                if (key != 0) {
+                    caches.addPair(key, pairs[2 * f + 1]);
                 }
-                if (local != 0) {
-                    caches.addLength(local, lengths[2 * f + 1]);
+                key = lengths[2 * f];
+                if (key != 0) {
+                    caches.addLength(key, lengths[2 * f + 1]);
                 }
-                if (index != 0) {
-                    caches.addBound(index, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
+                key = bounds[3 * f];
+                if (key != 0) {
+                    caches.addBound(key, bounds[3 * f + 1], bounds[3 * f + 2] != 0);
                 }
             }
             if (increment[r] >= 0 && pc < increment[r]) {

@@ -180,18 +180,15 @@ final class NullBranchFacts {
         int base = label * KEYS;
         if (!seen[label]) {
             seen[label] = true;
-            int n = 0;
-            if (isLocalKey(provenKey)) {
-                keys[base + n++] = provenKey;
+            // The caches' local keys copied by one call rather than two calls a key.
+            int[] into = keys;
+            int at = base;
+            if (provenKey > 0 && provenKey < 0x10000) {
+                into[at++] = provenKey;
             }
-            for (int j = 0; j < caches.nonNullCount() && n < KEYS; j++) {
-                int key = caches.nonNullAt(j);
-                if (isLocalKey(key) && key != provenKey) {
-                    keys[base + n++] = key;
-                }
-            }
-            while (n < KEYS) {
-                keys[base + n++] = 0;
+            at = caches.copyLocalKeys(into, at, base + KEYS, provenKey);
+            while (at < base + KEYS) {
+                into[at++] = 0;
             }
             return;
         }
@@ -220,9 +217,13 @@ final class NullBranchFacts {
             }
             return;
         }
-        for (int j = 0; j < KEYS; j++) {
-            int key = keys[label * KEYS + j];
-            if (key != 0 && (b == NO_BACKWARD || b == key) && isReferenceLocal(key, localIsReference)) {
+        // The label's four keys through a local, and the map's test in line (the keys are local keys,
+        // so key - 1 is never negative).
+        int[] known = keys;
+        for (int j = label * KEYS, end = j + KEYS; j < end; j++) {
+            int key = known[j];
+            if (key != 0 && (b == NO_BACKWARD || b == key) && key - 1 < localIsReference.length
+                    && localIsReference[key - 1] != 0) {
                 caches.addNonNull(key);
             }
         }

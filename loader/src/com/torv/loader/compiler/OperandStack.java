@@ -216,18 +216,13 @@ final class OperandStack {
         int t = -typeCode;
         // One test for the ints and the others, which the caches know nothing of.
         if (typeCode == REFERENCE) {
-            if (compiler.isReceiver(local)) {
+            // Only local 0 can be the receiver: the others pass without the call.
+            if (local == 0 && compiler.isReceiver(0)) {
                 // Never an array of a known length: the receiver's local is not stored in the method, and only
                 // stores note lengths.
                 t = 0;
             } else {
-                if (caches.hasNonNull(local + 1)) {
-                    t = 0;
-                }
-                int length = caches.lengthOf(local + 1);
-                if (length > 0) {
-                    t = length;
-                }
+                t = caches.referenceType(local + 1);
             }
         }
         // The entry written here (the second most frequent push) rather than by push.
@@ -247,15 +242,16 @@ final class OperandStack {
     void pushRegister(int typeCode, int register) {
         // stackType in line (a call for every value computed), and the entry written here rather than by
         // push: the most frequent push, and push's fifth argument goes through the frame.
-        int t = typeCode;
-        // One test for int and long, which are not below the small ints.
-        if (t <= SignatureCodec.SHORT && (SMALL_INTS >> t & 1) != 0) {
-            t = INT;
+        // The entry's type itself (no copy of the argument, no negation at the store). One test for int
+        // and long, which are not below the small ints.
+        int t = -typeCode;
+        if (typeCode <= SignatureCodec.SHORT && (SMALL_INTS >> typeCode & 1) != 0) {
+            t = -INT;
         }
         int s = depth;
         kind[s] = REGISTER;
         value[s] = register;
-        type[s] = -t;
+        type[s] = t;
         origin[s] = 0;
         int d = s + 1;
         depth = d;
@@ -455,11 +451,12 @@ final class OperandStack {
         if (k == REGISTER) {
             return value[s];
         }
+        // Then a local (half the calls), before a slot in its home.
         int r = -1;
-        if (k == HOME) {
-            r = frame.slotRegister(value[s]);
-        } else if (k == LOCAL) {
+        if (k == LOCAL) {
             r = frame.localRegister(value[s]);
+        } else if (k == HOME) {
+            r = frame.slotRegister(value[s]);
         }
         return r >= 0 ? r : scratchFor(s);
     }
@@ -562,7 +559,12 @@ final class OperandStack {
 
     /** Loads every entry below depth that still stands for a local, before the local changes. */
     void saveLocal(int local) {
-        for (int s = 0; s < depth; s++) {
+        // Most stores find the stack empty: no loop then.
+        int d = depth;
+        if (d == 0) {
+            return;
+        }
+        for (int s = 0; s < d; s++) {
             if (kind[s] == LOCAL && value[s] == local) {
                 scratchFor(s);
             }
@@ -571,7 +573,12 @@ final class OperandStack {
 
     /** Moves every entry held in a scratch register to its home, before a call that keeps only r4-r9. */
     void spillScratch() {
-        for (int s = 0; s < depth; s++) {
+        // Many calls find the stack empty: no loop then.
+        int d = depth;
+        if (d == 0) {
+            return;
+        }
+        for (int s = 0; s < d; s++) {
             if (kind[s] == REGISTER && isScratch(value[s])) {
                 spillToHome(s);
             }
@@ -649,6 +656,10 @@ final class OperandStack {
     void declare(int slots) {
         depth = slots;
         liveTop = slots;
+        // Most boundaries hold no slot: no loop then.
+        if (slots == 0) {
+            return;
+        }
         for (int s = 0; s < slots; s++) {
             kind[s] = s < 2 ? REGISTER : HOME;
             value[s] = s;
@@ -796,11 +807,14 @@ final class OperandStack {
 
     /** The entry counts as non-null from now on, and so does its key. */
     private void markNonNull(int s) {
-        if (type[s] < 0) {
-            type[s] = 0;
+        // Each array and the origin read once.
+        int[] types = type;
+        if (types[s] < 0) {
+            types[s] = 0;
         }
-        if (origin[s] != 0) {
-            caches.addNonNull(origin[s]);
+        int o = origin[s];
+        if (o != 0) {
+            caches.addNonNull(o);
         }
     }
 
@@ -816,10 +830,15 @@ final class OperandStack {
      */
     void dropLocal(int local) {
         caches.dropLocal(local);
-        int key = local + 1;
-        for (int s = 0; s < depth; s++) {
-            if ((origin[s] & 0xFFFF) == key) {
-                origin[s] = 0;
+        // Most stores find the stack empty: no loop then, and the array and depth in locals otherwise.
+        int d = depth;
+        if (d != 0) {
+            int key = local + 1;
+            int[] origins = origin;
+            for (int s = 0; s < d; s++) {
+                if ((origins[s] & 0xFFFF) == key) {
+                    origins[s] = 0;
+                }
             }
         }
     }
