@@ -89,7 +89,8 @@ final class BytecodeDispatch {
                 constant(op);
                 break;
             case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
-                operands.pushLocal(LOCAL_TYPES[op - 0x15], localIndex());
+                // The index byte read here unless after wide.
+                operands.pushLocal(LOCAL_TYPES[op - 0x15], c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
                 break;
             case 0x1a: case 0x1b: case 0x1c: case 0x1d:
                 operands.pushLocal(OperandStack.INT, op - 0x1a);
@@ -110,7 +111,7 @@ final class BytecodeDispatch {
                 objects.arrayLoad(op);
                 break;
             case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a:
-                values.store(LOCAL_TYPES[op - 0x36], localIndex());
+                values.store(LOCAL_TYPES[op - 0x36], c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
                 break;
             case 0x3b: case 0x3c: case 0x3d: case 0x3e:
                 values.storeWord(op - 0x3b, false);

@@ -107,7 +107,11 @@ final class ValueTranslator {
     void storeSlot(int s, int local, boolean reference) {
         // The stack and the reference flags in locals: a store reads them several times.
         OperandStack operands = stack;
-        operands.saveLocal(local);
+        // Most stores leave the stack empty: then no entry below can stand for the local.
+        int below = operands.depth;
+        if (below > 0) {
+            operands.saveLocal(local);
+        }
         byte[] references = compiler.localIsReference;
         int kind = reference ? 1 : 0;
         if (references[local] != kind) {
@@ -124,7 +128,11 @@ final class ValueTranslator {
         } else {
             frame.store(operands.entryRegister(s), frame.localOffset(local));
         }
-        operands.dropLocal(local);
+        if (below > 0) {
+            operands.dropLocal(local);
+        } else {
+            operands.caches.dropLocal(local);
+        }
         if (type >= 0) {
             operands.caches.addNonNull(local + 1);
             if (type > 0) {
