@@ -92,6 +92,8 @@ public final class Compiler implements BackEndClient {
     int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
+    /** Every flag of localIsReference at and past this index is 0 (so a clear stops here). */
+    int referenceLimit;
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
     private boolean receiverStored;
     private int codeStart;
@@ -191,6 +193,7 @@ public final class Compiler implements BackEndClient {
         } finally {
             stack.release();
             localIsReference = new byte[0];
+            referenceLimit = 0;
             labels.release();
             constantPool = null;
             initializerOwner = 0;
@@ -298,10 +301,13 @@ public final class Compiler implements BackEndClient {
         int locals = Math.max(m.maxLocals, argWords);
         if (localIsReference.length < locals) {
             localIsReference = new byte[locals];
+            referenceLimit = 0;
         }
-        for (int i = 0; i < locals; i++) {
+        // Only the flags below the limit can be 1: the last method's.
+        for (int i = referenceLimit - 1; i >= 0; i--) {
             localIsReference[i] = 0;
         }
+        referenceLimit = 0;
         markArgumentReferences(m.signatureId, isStatic);
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
@@ -514,6 +520,7 @@ public final class Compiler implements BackEndClient {
             }
             pending = typeCode(type);
         }
+        referenceLimit = local;
     }
 
     /**

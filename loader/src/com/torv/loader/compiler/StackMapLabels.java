@@ -161,8 +161,8 @@ final class StackMapLabels {
 
     /** The locals' reference flags from a point's list of local items (0: none); the locals past it 0. */
     private void readLocals(int localsList) {
-        byte[] flags = compiler.localIsReference;
-        int locals = compiler.frame.maxLocals;
+        Compiler c = compiler;
+        byte[] flags = c.localIsReference;
         // The length read first: flags is then known non-null in the loops.
         int local = flags.length - flags.length;
         if (localsList != 0) {
@@ -181,7 +181,10 @@ final class StackMapLabels {
                 }
             }
         }
-        while (local < locals) {
+        // Past the list only the flags below the limit can be 1.
+        int limit = c.referenceLimit;
+        c.referenceLimit = local;
+        while (local < limit) {
             flags[local++] = 0;
         }
     }

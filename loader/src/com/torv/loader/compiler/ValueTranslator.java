@@ -117,6 +117,9 @@ final class ValueTranslator {
         if (references[local] != kind) {
             references[local] = (byte) kind;
             frame.localBitsKnown = false;
+            if (local >= compiler.referenceLimit) {
+                compiler.referenceLimit = local + 1;
+            }
         }
         // A reference's type: 0 or more when it is known non-null, above 0 its array's length.
         int type = reference ? operands.type[s] : -1;
