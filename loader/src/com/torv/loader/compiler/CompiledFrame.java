@@ -748,7 +748,9 @@ final class CompiledFrame {
         } else {
             clearMap();
             byte[] references = compiler.localIsReference;
-            for (int i = 0; i < maxLocals; i++) {
+            // The flags at and past the compiler's limit are 0.
+            int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
+            for (int i = 0; i < end; i++) {
                 if (references[i] != 0) {
                     int r = localRegister(i);
                     setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
