@@ -448,9 +448,7 @@ public final class Compiler implements BackEndClient {
         byte[] code = bytecode;
         // The hint found is stored once at the end.
         int hint = -1;
-        // Most instructions are before the next exception point: isPointAt's first test, without the call.
-        HandlerTable ranges = handlers;
-        if (next < code.length && (next < ranges.nextPoint || !ranges.isPointAt(next))) {
+        if (next < code.length) {
             int op = code[next] & 0xFF;
             // By the opcode first: most next instructions are neither a store nor a return, and
             // leave after three compares. A store at a block boundary is no hint; a boundary wants
@@ -466,6 +464,11 @@ public final class Compiler implements BackEndClient {
                 if (op >= 0x36 && op <= 0x3a) {
                     hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
                 }
+            }
+            // No hint at an exception point either; tested last, as most next instructions give none.
+            // Most are before the next one: isPointAt's first test, without the call.
+            if (hint != -1 && next >= handlers.nextPoint && handlers.isPointAt(next)) {
+                hint = -1;
             }
         }
         stack.storeHint = hint;
