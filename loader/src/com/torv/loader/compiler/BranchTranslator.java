@@ -53,7 +53,7 @@ final class BranchTranslator {
             condition = op - 0xc6;
             operands = 1;
         }
-        int label = compiler.mapIndex(compiler.instructionStart + offset);
+        int label = compiler.labels.mapIndex(compiler.instructionStart + offset);
         stack.pop(operands);
         // A reference tested against null: its key is non-null where the test says so.
         int tested = nullTested(op, stack.depth);
@@ -162,7 +162,7 @@ final class BranchTranslator {
         if (offset > 0 && returnsInPlace(target)) {
             return;
         }
-        int label = compiler.mapIndex(target);
+        int label = compiler.labels.mapIndex(target);
         if (offset <= 0 && backEdges.applies()) {
             backEdges.jump(label);
             compiler.fallsThrough = false;
@@ -221,7 +221,7 @@ final class BranchTranslator {
 
     void tableSwitch() {
         compiler.alignSwitch();
-        int defaultLabel = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        int defaultLabel = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         int low = compiler.s4();
         int high = compiler.s4();
         if (high < low) {
@@ -230,7 +230,7 @@ final class BranchTranslator {
         int count = high - low + 1;
         int[] labels = new int[count];
         for (int i = 0; i < count; i++) {
-            labels[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+            labels[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         }
         stack.pop(1);
         stack.flush();
@@ -282,7 +282,7 @@ final class BranchTranslator {
      */
     void lookupSwitch() {
         compiler.alignSwitch();
-        switchDefault = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        switchDefault = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         int n = compiler.s4();
         if (n < 0) {
             throw new Error();
@@ -293,7 +293,7 @@ final class BranchTranslator {
         }
         for (int i = 0; i < n; i++) {
             switchKeys[i] = compiler.s4();
-            switchTargets[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+            switchTargets[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
             if (i > 0 && switchKeys[i] <= switchKeys[i - 1]) {
                 throw new Error();
             }

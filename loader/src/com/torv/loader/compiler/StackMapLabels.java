@@ -241,18 +241,19 @@ final class StackMapLabels {
      * a stack map (the offsets from word 1 on), or -1.
      */
     static int entryAt(char[] map, int count, int offset) {
-        int lo = 0;
+        // The length read first: map is then known non-null in the loop.
+        int lo = map.length - map.length;
         int hi = count - 1;
         while (lo <= hi) {
             int mid = (lo + hi) >> 1;
-            int at = map[mid + 1];
-            if (at == offset) {
-                return mid;
-            }
-            if (at < offset) {
+            // The difference kept rather than the offset read: offset is read once a round.
+            int d = map[mid + 1] - offset;
+            if (d < 0) {
                 lo = mid + 1;
-            } else {
+            } else if (d > 0) {
                 hi = mid - 1;
+            } else {
+                return mid;
             }
         }
         return -1;
