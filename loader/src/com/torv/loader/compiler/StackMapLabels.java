@@ -136,25 +136,26 @@ final class StackMapLabels {
      * non-null (NullBranchFacts); the label is bound.
      */
     private void enterPoint(int i) {
-        OperandStack stack = compiler.stack;
-        if (compiler.fallsThrough) {
+        // The compiler in a local, and one local for both lists: the few locals all get registers.
+        Compiler c = compiler;
+        OperandStack stack = c.stack;
+        if (c.fallsThrough) {
             stack.flush();
         }
-        int localsList = stackMap[mapCount + 1 + 2 * i];
-        int stackList = stackMap[mapCount + 2 + 2 * i];
         // Each list read in a method of its own, whose few locals all get registers.
-        readLocals(localsList);
-        compiler.frame.localBitsKnown = false;
-        int slots = stackList != 0 ? readStack(stackList, stack.type) : 0;
-        stack.declare(slots);
+        int list = stackMap[mapCount + 1 + 2 * i];
+        readLocals(list);
+        c.frame.localBitsKnown = false;
+        list = stackMap[mapCount + 2 + 2 * i];
+        stack.declare(list != 0 ? readStack(list, stack.type) : 0);
         int pc = stackMap[i + 1];
-        compiler.loops.enterBoundary(pc, compiler.bytecode, stack.caches);
-        if (compiler.fallsThrough) {
-            compiler.nullFacts.edge(i, stack.caches, 0);
+        c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        if (c.fallsThrough) {
+            c.nullFacts.edge(i, stack.caches, 0);
         }
         stack.clearCaches();
-        compiler.loops.restoreFacts(pc, stack.caches);
-        compiler.nullFacts.enter(i, stack.caches, compiler.localIsReference);
+        c.loops.restoreFacts(pc, stack.caches);
+        c.nullFacts.enter(i, stack.caches, c.localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
     }
