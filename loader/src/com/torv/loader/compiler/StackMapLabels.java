@@ -169,16 +169,20 @@ final class StackMapLabels {
         if (localsList != 0) {
             char[] map = stackMap;
             int last = localsList + map[localsList];
+            // A switch on the item rather than a local for it: the loop's five locals all get registers.
             for (int k = localsList + 1; k <= last; k++) {
-                int item = map[k];
-                if (item >= 6) {
-                    flags[local++] = 1;
-                } else {
+                switch (map[k]) {
+                case 0: case 1: case 2: case 5:
                     flags[local++] = 0;
+                    break;
+                case 3: case 4:
                     // A long or a double: its second word too.
-                    if (item == 3 || item == 4) {
-                        flags[local++] = 0;
-                    }
+                    flags[local++] = 0;
+                    flags[local++] = 0;
+                    break;
+                default:
+                    flags[local++] = 1;
+                    break;
                 }
             }
         }
