@@ -72,7 +72,7 @@ final class BranchTranslator {
                     return;
                 }
                 stack.flush();
-                compiler.branchToMap(ArmEncoder.AL, label);
+                compiler.labels.branchToMap(ArmEncoder.AL, label);
                 compiler.nullFacts.edge(label, stack.caches, takenKey);
             }
             learnNonNull(fallKey);
@@ -102,7 +102,7 @@ final class BranchTranslator {
             int v = stack.entryRegister(left + 1);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
         }
-        compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
+        compiler.labels.branchToMap(ArmEncoder.javaCondition(condition), label);
         compiler.wrappers.afterConditional();
         if (offset > 0) {
             compiler.nullFacts.edge(label, stack.caches, takenKey);
@@ -176,7 +176,7 @@ final class BranchTranslator {
             compiler.fills.emit(compiler.instructionStart, target);
         }
         stack.flush();
-        compiler.branchToMap(ArmEncoder.AL, label);
+        compiler.labels.branchToMap(ArmEncoder.AL, label);
         if (offset > 0) {
             compiler.nullFacts.edge(label, stack.caches, 0);
         }
@@ -264,9 +264,9 @@ final class BranchTranslator {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, limit);
         }
         ArmAssembler.dataShifted(ArmEncoder.LS, ArmEncoder.ADD, ArmEncoder.PC, ArmEncoder.PC, t, ArmEncoder.LSL, 2);
-        compiler.branchToMap(ArmEncoder.AL, defaultLabel);
+        compiler.labels.branchToMap(ArmEncoder.AL, defaultLabel);
         for (int i = 0; i <= range; i++) {
-            compiler.branchToMap(ArmEncoder.AL, labels[first + i]);
+            compiler.labels.branchToMap(ArmEncoder.AL, labels[first + i]);
         }
         stack.restoreBusy(held);
     }
@@ -343,7 +343,7 @@ final class BranchTranslator {
                 ArmAssembler.compareImmediate(keyRegister, switchKeys[split], false);
                 stack.restoreBusy(held);
                 compiler.branchToLocal(ArmEncoder.GT, upper);
-                compiler.branchToMap(ArmEncoder.EQ, switchTargets[split]);
+                compiler.labels.branchToMap(ArmEncoder.EQ, switchTargets[split]);
                 emitRange(lo, split, bias, source);
                 compiler.bindLocal(upper);
                 emitRange(split + 1, hi, bias, source);
@@ -360,7 +360,7 @@ final class BranchTranslator {
             bias = switchKeys[i];
             source = running;
         }
-        compiler.branchToMap(ArmEncoder.AL, switchDefault);
+        compiler.labels.branchToMap(ArmEncoder.AL, switchDefault);
     }
 
     /** running = source - (match - bias), setting Z when the key equals pair i's match; beq to its target. */
@@ -383,6 +383,6 @@ final class BranchTranslator {
             }
         }
         stack.restoreBusy(held);
-        compiler.branchToMap(ArmEncoder.EQ, switchTargets[i]);
+        compiler.labels.branchToMap(ArmEncoder.EQ, switchTargets[i]);
     }
 }

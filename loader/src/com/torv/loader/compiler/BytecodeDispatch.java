@@ -110,8 +110,15 @@ final class BytecodeDispatch {
             case 0x2e: case 0x2f: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
                 objects.arrayLoad(op);
                 break;
-            case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a:
-                values.store(LOCAL_TYPES[op - 0x36], c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
+            // istore, fstore, astore and lstore, dstore: straight to the word and pair stores.
+            case 0x36: case 0x38:
+                values.storeWord(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF, false);
+                break;
+            case 0x3a:
+                values.storeWord(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF, true);
+                break;
+            case 0x37: case 0x39:
+                values.storePair(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
                 break;
             case 0x3b: case 0x3c: case 0x3d: case 0x3e:
                 values.storeWord(op - 0x3b, false);
