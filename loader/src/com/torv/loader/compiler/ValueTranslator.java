@@ -105,17 +105,15 @@ final class ValueTranslator {
 
     /** Moves the popped slot s into local's home; entries that still stand for the local are loaded first. */
     void storeSlot(int s, int local, boolean reference) {
-        // The stack and the reference flags in locals: a store reads them several times.
+        // The stack in a local, and few others: the arguments then get registers too.
         OperandStack operands = stack;
         // Most stores leave the stack empty: then no entry below can stand for the local.
-        int below = operands.depth;
-        if (below > 0) {
+        if (operands.depth > 0) {
             operands.saveLocal(local);
         }
-        byte[] references = compiler.localIsReference;
         int kind = reference ? 1 : 0;
-        if (references[local] != kind) {
-            references[local] = (byte) kind;
+        if (compiler.localIsReference[local] != kind) {
+            compiler.localIsReference[local] = (byte) kind;
             frame.localBitsKnown = false;
             if (local >= compiler.referenceLimit) {
                 compiler.referenceLimit = local + 1;
@@ -131,7 +129,7 @@ final class ValueTranslator {
         } else {
             frame.store(operands.entryRegister(s), frame.localOffset(local));
         }
-        if (below > 0) {
+        if (operands.depth > 0) {
             operands.dropLocal(local);
         } else {
             operands.caches.dropLocal(local);
