@@ -857,10 +857,15 @@ final class CompiledFrame {
         } else {
             sink.addSafepoint(key, from, count);
         }
-        // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test).
+        // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test);
+        // the one word of most maps without the loop.
         int[] to = lastWords;
-        for (int i = 0; i < count; i++) {
-            to[i] = from[i];
+        if (count == 1) {
+            to[0] = first;
+        } else {
+            for (int i = 0; i < count; i++) {
+                to[i] = from[i];
+            }
         }
         lastCount = count;
     }
