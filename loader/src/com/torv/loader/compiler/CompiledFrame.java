@@ -738,11 +738,16 @@ final class CompiledFrame {
             int[] known = localWords;
             int used = localUsed;
             int end = mapUsed;
-            for (int i = 0; i < used; i++) {
-                words[i] = known[i];
-            }
-            for (int i = used; i < end; i++) {
-                words[i] = 0;
+            // Most maps have one word, and the last one did too: then no loops.
+            if (used == 1 && end == 1) {
+                words[0] = known[0];
+            } else {
+                for (int i = 0; i < used; i++) {
+                    words[i] = known[i];
+                }
+                for (int i = used; i < end; i++) {
+                    words[i] = 0;
+                }
             }
             mapUsed = used;
         } else {
