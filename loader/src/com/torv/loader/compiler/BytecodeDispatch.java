@@ -69,13 +69,6 @@ final class BytecodeDispatch {
             }
             int op = code[at] & 0xFF;
             c.pc = at + 1;
-            // Two stores rather than a flag computed into a local.
-            if (op == Bytecodes.WIDE) {
-                c.wideIndex = true;
-                op = c.u1();
-            } else {
-                c.wideIndex = false;
-            }
             c.fallsThrough = true;
             switch (op) {
             case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
@@ -90,7 +83,7 @@ final class BytecodeDispatch {
                 break;
             case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
                 // The index byte read here unless after wide.
-                operands.pushLocal(LOCAL_TYPES[op - 0x15], c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
+                operands.pushLocal(LOCAL_TYPES[op - 0x15], code[c.pc++] & 0xFF);
                 break;
             case 0x1a: case 0x1b: case 0x1c: case 0x1d:
                 operands.pushLocal(OperandStack.INT, op - 0x1a);
@@ -112,13 +105,13 @@ final class BytecodeDispatch {
                 break;
             // istore, fstore, astore and lstore, dstore: straight to the word and pair stores.
             case 0x36: case 0x38:
-                values.storeWord(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF, false);
+                values.storeWord(code[c.pc++] & 0xFF, false);
                 break;
             case 0x3a:
-                values.storeWord(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF, true);
+                values.storeWord(code[c.pc++] & 0xFF, true);
                 break;
             case 0x37: case 0x39:
-                values.storePair(c.wideIndex ? localIndex() : code[c.pc++] & 0xFF);
+                values.storePair(code[c.pc++] & 0xFF);
                 break;
             case 0x3b: case 0x3c: case 0x3d: case 0x3e:
                 values.storeWord(op - 0x3b, false);
@@ -160,12 +153,10 @@ final class BytecodeDispatch {
             case 0x81: case 0x83:
                 arithmetic(op);
                 break;
-            case 0x84: {
-                int local = localIndex();
-                int k = c.wideIndex ? c.s2() : c.s1();
-                values.increment(local, k);
+            case 0x84:
+                // The local's byte, then the constant's.
+                values.increment(code[c.pc++] & 0xFF, c.s1());
                 break;
-            }
             case 0x85: case 0x86: case 0x87: case 0x88: case 0x89: case 0x8a: case 0x8b: case 0x8c:
             case 0x8d: case 0x8e: case 0x8f: case 0x90: case 0x91: case 0x92: case 0x93: case 0x94:
             case 0x95: case 0x96: case 0x97: case 0x98:
@@ -238,6 +229,9 @@ final class BytecodeDispatch {
             case 0xc3:
                 objects.monitor(op == 0xc2);
                 break;
+            case 0xc4:
+                wide();
+                break;
             case 0xc5: {
                 int index = c.u2();
                 objects.newMultiArray(index, c.u1());
@@ -308,17 +302,38 @@ final class BytecodeDispatch {
     /** Type codes of the load and store groups: int, long, float, double, reference. */
     private static final int[] LOCAL_TYPES = {10, 11, 6, 7, 2};
 
-    /** Compiler.localIndex in line: the index byte, or two after wide. */
-    private int localIndex() {
+    /**
+     * An instruction after wide (the walk's case of it, so that no other
+     * instruction tests for it): its local's index in two bytes, and iinc's
+     * constant too. Only the loads, the stores, iinc and ret may follow wide;
+     * ret is a subroutine's, which the class files of this system never have.
+     */
+    private void wide() {
         Compiler c = compiler;
         byte[] code = c.bytecode;
         int at = c.pc;
-        if (c.wideIndex) {
-            c.pc = at + 2;
-            return (code[at] & 0xFF) << 8 | code[at + 1] & 0xFF;
+        int op = code[at] & 0xFF;
+        int local = (code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF;
+        c.pc = at + 3;
+        switch (op) {
+        case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
+            stack.pushLocal(LOCAL_TYPES[op - 0x15], local);
+            return;
+        case 0x36: case 0x38:
+            values.storeWord(local, false);
+            return;
+        case 0x3a:
+            values.storeWord(local, true);
+            return;
+        case 0x37: case 0x39:
+            values.storePair(local);
+            return;
+        case 0x84:
+            values.increment(local, c.s2());
+            return;
+        default:
+            throw new Error();
         }
-        c.pc = at + 1;
-        return code[at] & 0xFF;
     }
 
     /** The long, float and double operations of iadd .. lxor: in line (some long ones) or by helper calls. */

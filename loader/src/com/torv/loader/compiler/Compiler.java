@@ -81,8 +81,6 @@ public final class Compiler implements BackEndClient {
     byte[] bytecode;
     int pc;
     int instructionStart;
-    /** The instruction has the wide prefix: its local index takes two bytes. */
-    boolean wideIndex;
     /** False after an instruction that cannot continue with the next one. */
     boolean fallsThrough;
     int returnType;
