@@ -234,6 +234,10 @@ final class StackMapLabels {
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
+        // Many forward branches go to the next point: its index without the search.
+        if (offset == nextOffset) {
+            return nextMap;
+        }
         int index = entryAt(stackMap, mapCount, offset);
         if (index < 0) {
             throw new Error();
