@@ -86,7 +86,7 @@ final class BytecodeDispatch {
                     constant(op);
                     break;
                 case 0x15: case 0x16: case 0x17: case 0x18: case 0x19:
-                    // The index byte read here unless after wide.
+                    // The index byte read here (after wide, two in wide()).
                     operands.pushLocal(LOCAL_TYPES[op - 0x15], code[c.pc++] & 0xFF);
                     break;
                 case 0x1a: case 0x1b: case 0x1c: case 0x1d:
