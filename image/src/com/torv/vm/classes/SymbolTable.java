@@ -144,6 +144,28 @@ public class SymbolTable {
 
     /** The same for the modified UTF-8 bytes of name. */
     public int lookup(String name, boolean create) {
+        // An ASCII name (nearly every one) is encoded and hashed in one pass: its bytes are its chars.
+        int count = name.length();
+        byte[] bytes = scratch;
+        if (bytes == null || bytes.length < count) {
+            bytes = new byte[Math.max(count, 64)];
+            scratch = bytes;
+        }
+        int hash = 0;
+        for (int i = 0; i < count; i++) {
+            int c = name.charAt(i);
+            if (c == 0 || c >= 0x80) {
+                return lookupEncoded(name, create);
+            }
+            bytes[i] = (byte) c;
+            hash = 31 * hash + c;
+        }
+        int id = findStored(hash, bytes, 0, count);
+        return id != 0 ? id : lookupUnstored(hash, bytes, count, create);
+    }
+
+    /** lookup(String) for a name with a char outside 1..0x7F, through the encoder. */
+    private int lookupEncoded(String name, boolean create) {
         int length = ModifiedUtf8.encodedLength(name);
         if (scratch == null || scratch.length < length) {
             scratch = new byte[Math.max(length, 64)];
@@ -197,9 +219,17 @@ public class SymbolTable {
     }
 
     private static boolean storedEquals(int p, byte[] bytes, int address, int length) {
+        // One loop per source: the test of which is made once.
+        if (bytes != null) {
+            for (int i = 0; i < length; i++) {
+                if (Memory.loadUnsignedByte(p + i) != (bytes[i] & 0xFF)) {
+                    return false;
+                }
+            }
+            return true;
+        }
         for (int i = 0; i < length; i++) {
-            int wanted = bytes != null ? bytes[i] & 0xFF : Memory.loadUnsignedByte(address + i);
-            if (Memory.loadUnsignedByte(p + i) != wanted) {
+            if (Memory.loadUnsignedByte(p + i) != Memory.loadUnsignedByte(address + i)) {
                 return false;
             }
         }

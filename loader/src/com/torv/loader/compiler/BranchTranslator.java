@@ -53,7 +53,7 @@ final class BranchTranslator {
             condition = op - 0xc6;
             operands = 1;
         }
-        int label = compiler.mapIndex(compiler.instructionStart + offset);
+        int label = compiler.labels.mapIndex(compiler.instructionStart + offset);
         stack.pop(operands);
         // A reference tested against null: its key is non-null where the test says so.
         int tested = nullTested(op, stack.depth);
@@ -72,7 +72,7 @@ final class BranchTranslator {
                     return;
                 }
                 stack.flush();
-                compiler.branchToMap(ArmEncoder.AL, label);
+                compiler.labels.branchToMap(ArmEncoder.AL, label);
                 compiler.nullFacts.edge(label, stack.caches, takenKey);
             }
             learnNonNull(fallKey);
@@ -102,7 +102,7 @@ final class BranchTranslator {
             int v = stack.entryRegister(left + 1);
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, g, v);
         }
-        compiler.branchToMap(ArmEncoder.javaCondition(condition), label);
+        compiler.labels.branchToMap(ArmEncoder.javaCondition(condition), label);
         compiler.wrappers.afterConditional();
         if (offset > 0) {
             compiler.nullFacts.edge(label, stack.caches, takenKey);
@@ -162,7 +162,7 @@ final class BranchTranslator {
         if (offset > 0 && returnsInPlace(target)) {
             return;
         }
-        int label = compiler.mapIndex(target);
+        int label = compiler.labels.mapIndex(target);
         if (offset <= 0 && backEdges.applies()) {
             backEdges.jump(label);
             compiler.fallsThrough = false;
@@ -176,7 +176,7 @@ final class BranchTranslator {
             compiler.fills.emit(compiler.instructionStart, target);
         }
         stack.flush();
-        compiler.branchToMap(ArmEncoder.AL, label);
+        compiler.labels.branchToMap(ArmEncoder.AL, label);
         if (offset > 0) {
             compiler.nullFacts.edge(label, stack.caches, 0);
         }
@@ -221,7 +221,7 @@ final class BranchTranslator {
 
     void tableSwitch() {
         compiler.alignSwitch();
-        int defaultLabel = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        int defaultLabel = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         int low = compiler.s4();
         int high = compiler.s4();
         if (high < low) {
@@ -230,7 +230,7 @@ final class BranchTranslator {
         int count = high - low + 1;
         int[] labels = new int[count];
         for (int i = 0; i < count; i++) {
-            labels[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+            labels[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         }
         stack.pop(1);
         stack.flush();
@@ -264,9 +264,9 @@ final class BranchTranslator {
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, t, limit);
         }
         ArmAssembler.dataShifted(ArmEncoder.LS, ArmEncoder.ADD, ArmEncoder.PC, ArmEncoder.PC, t, ArmEncoder.LSL, 2);
-        compiler.branchToMap(ArmEncoder.AL, defaultLabel);
+        compiler.labels.branchToMap(ArmEncoder.AL, defaultLabel);
         for (int i = 0; i <= range; i++) {
-            compiler.branchToMap(ArmEncoder.AL, labels[first + i]);
+            compiler.labels.branchToMap(ArmEncoder.AL, labels[first + i]);
         }
         stack.restoreBusy(held);
     }
@@ -282,7 +282,7 @@ final class BranchTranslator {
      */
     void lookupSwitch() {
         compiler.alignSwitch();
-        switchDefault = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+        switchDefault = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         int n = compiler.s4();
         if (n < 0) {
             throw new Error();
@@ -293,7 +293,7 @@ final class BranchTranslator {
         }
         for (int i = 0; i < n; i++) {
             switchKeys[i] = compiler.s4();
-            switchTargets[i] = compiler.mapIndex(compiler.instructionStart + compiler.s4());
+            switchTargets[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
             if (i > 0 && switchKeys[i] <= switchKeys[i - 1]) {
                 throw new Error();
             }
@@ -343,7 +343,7 @@ final class BranchTranslator {
                 ArmAssembler.compareImmediate(keyRegister, switchKeys[split], false);
                 stack.restoreBusy(held);
                 compiler.branchToLocal(ArmEncoder.GT, upper);
-                compiler.branchToMap(ArmEncoder.EQ, switchTargets[split]);
+                compiler.labels.branchToMap(ArmEncoder.EQ, switchTargets[split]);
                 emitRange(lo, split, bias, source);
                 compiler.bindLocal(upper);
                 emitRange(split + 1, hi, bias, source);
@@ -360,7 +360,7 @@ final class BranchTranslator {
             bias = switchKeys[i];
             source = running;
         }
-        compiler.branchToMap(ArmEncoder.AL, switchDefault);
+        compiler.labels.branchToMap(ArmEncoder.AL, switchDefault);
     }
 
     /** running = source - (match - bias), setting Z when the key equals pair i's match; beq to its target. */
@@ -383,6 +383,6 @@ final class BranchTranslator {
             }
         }
         stack.restoreBusy(held);
-        compiler.branchToMap(ArmEncoder.EQ, switchTargets[i]);
+        compiler.labels.branchToMap(ArmEncoder.EQ, switchTargets[i]);
     }
 }

@@ -151,7 +151,8 @@ final class CompiledFrame {
     void layOut(int stackSize, int localCount, int arguments, int flags, int returnType, int registers,
             boolean requestHome) {
         maxStack = stackSize;
-        maxLocals = Math.max(localCount, arguments);
+        // Without Math.min and Math.max, which are calls.
+        maxLocals = localCount > arguments ? localCount : arguments;
         argWords = arguments;
         sync = (flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 1 : 0;
         int instance = (flags & ObjectLayout.ACC_STATIC) == 0 ? 1 : 0;
@@ -159,27 +160,39 @@ final class CompiledFrame {
         int otherLocals = maxLocals - arguments;
         int homes = requestHome ? registers - 1 : registers;
         requestRegister = requestHome ? FIRST_HOME + homes : -1;
-        localRegs = Math.min(otherLocals, homes - lockHome - instance);
+        int free = homes - lockHome - instance;
+        localRegs = otherLocals < free ? otherLocals : free;
         int left = homes - lockHome - localRegs;
-        int firstArguments = Math.min(Math.min(arguments, 4), left);
-        stackRegs = Math.min(stackSize, left - firstArguments);
-        argRegs = Math.min(arguments, left - stackRegs);
+        int inRegisters = arguments < 4 ? arguments : 4;
+        int firstArguments = inRegisters < left ? inRegisters : left;
+        free = left - firstArguments;
+        stackRegs = stackSize < free ? stackSize : free;
+        free = left - stackRegs;
+        argRegs = arguments < free ? arguments : free;
 
-        stackArea = Math.max(stackSize > 4 ? (stackSize - 4) * 4 : 0, (stackSize - stackRegs) * 4);
+        int beyondFour = stackSize > 4 ? (stackSize - 4) * 4 : 0;
+        int beyondRegisters = (stackSize - stackRegs) * 4;
+        stackArea = beyondFour > beyondRegisters ? beyondFour : beyondRegisters;
         localArea = (otherLocals - localRegs) * 4;
-        pushedArgs = Math.max(Math.min(arguments, 4) - argRegs, 0) * 4;
+        pushedArgs = inRegisters > argRegs ? (inRegisters - argRegs) * 4 : 0;
         // At least one argument register is left (left is above localRegs' share), so a shared r4 is the receiver's.
         fewest = lockHome + argRegs;
         if (sync != 0 && returnType != 0) {
-            fewest = Math.max(fewest, wide(returnType) ? 3 : 2);
+            int result = wide(returnType) ? 3 : 2;
+            if (fewest < result) {
+                fewest = result;
+            }
         }
         if ((flags & NEEDS_STACK_CHECK) != 0 && returnType == SignatureCodec.REFERENCE) {
-            fewest = Math.max(fewest, 1);
+            if (fewest < 1) {
+                fewest = 1;
+            }
         }
         if (requestHome) {
             fewest = registers;
         }
-        saved = Math.max(lockHome + argRegs + localRegs + stackRegs, fewest);
+        int homesUsed = lockHome + argRegs + localRegs + stackRegs;
+        saved = homesUsed > fewest ? homesUsed : fewest;
         shrinkable = stackArea + localArea + pushedArgs == 0 && arguments <= 4;
         if (stackArea + localArea + pushedArgs != 0) {
             saved = registers;
@@ -738,17 +751,24 @@ final class CompiledFrame {
             int[] known = localWords;
             int used = localUsed;
             int end = mapUsed;
-            for (int i = 0; i < used; i++) {
-                words[i] = known[i];
-            }
-            for (int i = used; i < end; i++) {
-                words[i] = 0;
+            // Most maps have one word, and the last one did too: then no loops.
+            if (used == 1 && end == 1) {
+                words[0] = known[0];
+            } else {
+                for (int i = 0; i < used; i++) {
+                    words[i] = known[i];
+                }
+                for (int i = used; i < end; i++) {
+                    words[i] = 0;
+                }
             }
             mapUsed = used;
         } else {
             clearMap();
             byte[] references = compiler.localIsReference;
-            for (int i = 0; i < maxLocals; i++) {
+            // The flags at and past the compiler's limit are 0.
+            int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
+            for (int i = 0; i < end; i++) {
                 if (references[i] != 0) {
                     int r = localRegister(i);
                     setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
@@ -855,10 +875,15 @@ final class CompiledFrame {
         } else {
             sink.addSafepoint(key, from, count);
         }
-        // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test).
+        // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test);
+        // the one word of most maps without the loop.
         int[] to = lastWords;
-        for (int i = 0; i < count; i++) {
-            to[i] = from[i];
+        if (count == 1) {
+            to[0] = first;
+        } else {
+            for (int i = 0; i < count; i++) {
+                to[i] = from[i];
+            }
         }
         lastCount = count;
     }

@@ -81,8 +81,6 @@ public final class Compiler implements BackEndClient {
     byte[] bytecode;
     int pc;
     int instructionStart;
-    /** The instruction has the wide prefix: its local index takes two bytes. */
-    boolean wideIndex;
     /** False after an instruction that cannot continue with the next one. */
     boolean fallsThrough;
     int returnType;
@@ -92,6 +90,8 @@ public final class Compiler implements BackEndClient {
     int entryCheckAt = -1;
     /** One byte per local: 1 while it holds a reference. */
     byte[] localIsReference = new byte[0];
+    /** Every flag of localIsReference at and past this index is 0 (so a clear stops here). */
+    int referenceLimit;
     /** The receiver's local 0 is written somewhere in the method, so it may not stay non-null. */
     private boolean receiverStored;
     private int codeStart;
@@ -191,6 +191,7 @@ public final class Compiler implements BackEndClient {
         } finally {
             stack.release();
             localIsReference = new byte[0];
+            referenceLimit = 0;
             labels.release();
             constantPool = null;
             initializerOwner = 0;
@@ -298,10 +299,13 @@ public final class Compiler implements BackEndClient {
         int locals = Math.max(m.maxLocals, argWords);
         if (localIsReference.length < locals) {
             localIsReference = new byte[locals];
+            referenceLimit = 0;
         }
-        for (int i = 0; i < locals; i++) {
+        // Only the flags below the limit can be 1: the last method's.
+        for (int i = referenceLimit - 1; i >= 0; i--) {
             localIsReference[i] = 0;
         }
+        referenceLimit = 0;
         markArgumentReferences(m.signatureId, isStatic);
         receiverStored = !isStatic && loops.storesLocalZero();
         descriptorBits = (handlers.isEmpty() ? 0 : 1) | ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? 2 : 0);
@@ -442,9 +446,7 @@ public final class Compiler implements BackEndClient {
         byte[] code = bytecode;
         // The hint found is stored once at the end.
         int hint = -1;
-        // Most instructions are before the next exception point: isPointAt's first test, without the call.
-        HandlerTable ranges = handlers;
-        if (next < code.length && (next < ranges.nextPoint || !ranges.isPointAt(next))) {
+        if (next < code.length) {
             int op = code[next] & 0xFF;
             // By the opcode first: most next instructions are neither a store nor a return, and
             // leave after three compares. A store at a block boundary is no hint; a boundary wants
@@ -460,6 +462,11 @@ public final class Compiler implements BackEndClient {
                 if (op >= 0x36 && op <= 0x3a) {
                     hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
                 }
+            }
+            // No hint at an exception point either; tested last, as most next instructions give none.
+            // Most are before the next one: isPointAt's first test, without the call.
+            if (hint != -1 && next >= handlers.nextPoint && handlers.isPointAt(next)) {
+                hint = -1;
             }
         }
         stack.storeHint = hint;
@@ -514,6 +521,7 @@ public final class Compiler implements BackEndClient {
             }
             pending = typeCode(type);
         }
+        referenceLimit = local;
     }
 
     /**

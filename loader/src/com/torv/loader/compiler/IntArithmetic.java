@@ -96,7 +96,7 @@ final class IntArithmetic {
             int h = stack.entryRegister(l);
             int u = stack.resultRegister(l);
             ArmAssembler.addImmediate(u, h, d);
-            push(u);
+            stack.pushRegister(OperandStack.INT, u);
             if (indexKey) {
                 stack.origin[l] = origin + (d << 16);
             }
@@ -151,10 +151,6 @@ final class IntArithmetic {
         stack.depth = l + 1;
     }
 
-    private void push(int u) {
-        stack.pushRegister(OperandStack.INT, u);
-    }
-
     /** k - x. */
     private void reverseSubtract(int l, int k) {
         int h = stack.entryRegister(l);
@@ -174,7 +170,7 @@ final class IntArithmetic {
                 ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.SUB, u, t, h);
             }
         }
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     private void multiplyByConstant(int l, int k) {
@@ -200,7 +196,7 @@ final class IntArithmetic {
             ArmAssembler.loadConstant(t, k);
             multiply(u, h, t);
         }
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /** mul u, h, v, keeping the result register apart from the multiplicand as the ARM requires. */
@@ -229,7 +225,7 @@ final class IntArithmetic {
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, h, t, ArmEncoder.LSR, 32 - n);
         }
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, u, ArmEncoder.ASR, n);
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /** x % 2^n: the low bits, with the sign bits of a negative dividend put back on a non-zero result. */
@@ -246,7 +242,7 @@ final class IntArithmetic {
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOVS, u, 0, u, ArmEncoder.LSR, 32 - n);
         }
         ArmAssembler.dataShifted(ArmEncoder.NE, ArmEncoder.ORR, u, u, t, ArmEncoder.LSL, n);
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /**
@@ -275,7 +271,7 @@ final class IntArithmetic {
         if (operation == DIV) {
             int u = stack.resultRegister(l);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, u, q, q, ArmEncoder.LSR, 31);
-            push(u);
+            stack.pushRegister(OperandStack.INT, u);
             return;
         }
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, q, q, q, ArmEncoder.LSR, 31);
@@ -283,7 +279,7 @@ final class IntArithmetic {
         // mla's rd differs from its rm (q, a temporary); rd may be h (x %= k in place).
         int u = stack.resultRegister(l);
         ArmAssembler.multiplyAccumulate(u, q, t, h);
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     private void shiftByConstant(int l, int operation, int n) {
@@ -297,7 +293,7 @@ final class IntArithmetic {
         int h = stack.entryRegister(l);
         int u = stack.resultRegister(l);
         ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.MOV, u, 0, h, shiftType(operation), n);
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /**
@@ -346,7 +342,7 @@ final class IntArithmetic {
         int v = stack.entryRegister(l);
         int u = stack.singleResultRegister(x);
         ArmAssembler.dataShifted(ArmEncoder.AL, op, u, h, v, shift, n);
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
         return true;
     }
 
@@ -390,7 +386,7 @@ final class IntArithmetic {
                 ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, t);
             }
         }
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
         if (s != 0) {
             flagsSet(l);
         }
@@ -451,7 +447,7 @@ final class IntArithmetic {
                 ArmAssembler.dataRegister(ArmEncoder.AL, op, u, h, t);
             }
         }
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /**
@@ -519,7 +515,7 @@ final class IntArithmetic {
         case AND: {
             int s = flagsWanted();
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.AND | s, u, h, v);
-            push(u);
+            stack.pushRegister(OperandStack.INT, u);
             if (s != 0) {
                 flagsSet(l);
             }
@@ -534,7 +530,7 @@ final class IntArithmetic {
         default:
             throw new Error();
         }
-        push(u);
+        stack.pushRegister(OperandStack.INT, u);
     }
 
     /**

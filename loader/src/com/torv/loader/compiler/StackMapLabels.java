@@ -136,52 +136,60 @@ final class StackMapLabels {
      * non-null (NullBranchFacts); the label is bound.
      */
     private void enterPoint(int i) {
-        OperandStack stack = compiler.stack;
-        if (compiler.fallsThrough) {
+        // The compiler in a local, and one local for both lists: the few locals all get registers.
+        Compiler c = compiler;
+        OperandStack stack = c.stack;
+        if (c.fallsThrough) {
             stack.flush();
         }
-        int localsList = stackMap[mapCount + 1 + 2 * i];
-        int stackList = stackMap[mapCount + 2 + 2 * i];
         // Each list read in a method of its own, whose few locals all get registers.
-        readLocals(localsList);
-        compiler.frame.localBitsKnown = false;
-        int slots = stackList != 0 ? readStack(stackList, stack.type) : 0;
-        stack.declare(slots);
+        int list = stackMap[mapCount + 1 + 2 * i];
+        readLocals(list);
+        c.frame.localBitsKnown = false;
+        list = stackMap[mapCount + 2 + 2 * i];
+        stack.declare(list != 0 ? readStack(list, stack.type) : 0);
         int pc = stackMap[i + 1];
-        compiler.loops.enterBoundary(pc, compiler.bytecode, stack.caches);
-        if (compiler.fallsThrough) {
-            compiler.nullFacts.edge(i, stack.caches, 0);
+        c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        if (c.fallsThrough) {
+            c.nullFacts.edge(i, stack.caches, 0);
         }
         stack.clearCaches();
-        compiler.loops.restoreFacts(pc, stack.caches);
-        compiler.nullFacts.enter(i, stack.caches, compiler.localIsReference);
+        c.loops.restoreFacts(pc, stack.caches);
+        c.nullFacts.enter(i, stack.caches, c.localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
     }
 
     /** The locals' reference flags from a point's list of local items (0: none); the locals past it 0. */
     private void readLocals(int localsList) {
-        byte[] flags = compiler.localIsReference;
-        int locals = compiler.frame.maxLocals;
+        Compiler c = compiler;
+        byte[] flags = c.localIsReference;
         // The length read first: flags is then known non-null in the loops.
         int local = flags.length - flags.length;
         if (localsList != 0) {
             char[] map = stackMap;
             int last = localsList + map[localsList];
+            // A switch on the item rather than a local for it: the loop's five locals all get registers.
             for (int k = localsList + 1; k <= last; k++) {
-                int item = map[k];
-                if (item >= 6) {
-                    flags[local++] = 1;
-                } else {
+                switch (map[k]) {
+                case 0: case 1: case 2: case 5:
                     flags[local++] = 0;
+                    break;
+                case 3: case 4:
                     // A long or a double: its second word too.
-                    if (item == 3 || item == 4) {
-                        flags[local++] = 0;
-                    }
+                    flags[local++] = 0;
+                    flags[local++] = 0;
+                    break;
+                default:
+                    flags[local++] = 1;
+                    break;
                 }
             }
         }
-        while (local < locals) {
+        // Past the list only the flags below the limit can be 1.
+        int limit = c.referenceLimit;
+        c.referenceLimit = local;
+        while (local < limit) {
             flags[local++] = 0;
         }
     }
@@ -226,6 +234,10 @@ final class StackMapLabels {
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
+        // Many forward branches go to the next point: its index without the search.
+        if (offset == nextOffset) {
+            return nextMap;
+        }
         int index = entryAt(stackMap, mapCount, offset);
         if (index < 0) {
             throw new Error();
@@ -238,18 +250,19 @@ final class StackMapLabels {
      * a stack map (the offsets from word 1 on), or -1.
      */
     static int entryAt(char[] map, int count, int offset) {
-        int lo = 0;
+        // The length read first: map is then known non-null in the loop.
+        int lo = map.length - map.length;
         int hi = count - 1;
         while (lo <= hi) {
             int mid = (lo + hi) >> 1;
-            int at = map[mid + 1];
-            if (at == offset) {
-                return mid;
-            }
-            if (at < offset) {
+            // The difference kept rather than the offset read: offset is read once a round.
+            int d = map[mid + 1] - offset;
+            if (d < 0) {
                 lo = mid + 1;
-            } else {
+            } else if (d > 0) {
                 hi = mid - 1;
+            } else {
+                return mid;
             }
         }
         return -1;

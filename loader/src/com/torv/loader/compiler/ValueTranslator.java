@@ -105,14 +105,19 @@ final class ValueTranslator {
 
     /** Moves the popped slot s into local's home; entries that still stand for the local are loaded first. */
     void storeSlot(int s, int local, boolean reference) {
-        // The stack and the reference flags in locals: a store reads them several times.
+        // The stack in a local, and few others: the arguments then get registers too.
         OperandStack operands = stack;
-        operands.saveLocal(local);
-        byte[] references = compiler.localIsReference;
+        // Most stores leave the stack empty: then no entry below can stand for the local.
+        if (operands.depth > 0) {
+            operands.saveLocal(local);
+        }
         int kind = reference ? 1 : 0;
-        if (references[local] != kind) {
-            references[local] = (byte) kind;
+        if (compiler.localIsReference[local] != kind) {
+            compiler.localIsReference[local] = (byte) kind;
             frame.localBitsKnown = false;
+            if (local >= compiler.referenceLimit) {
+                compiler.referenceLimit = local + 1;
+            }
         }
         // A reference's type: 0 or more when it is known non-null, above 0 its array's length.
         int type = reference ? operands.type[s] : -1;
@@ -124,7 +129,11 @@ final class ValueTranslator {
         } else {
             frame.store(operands.entryRegister(s), frame.localOffset(local));
         }
-        operands.dropLocal(local);
+        if (operands.depth > 0) {
+            operands.dropLocal(local);
+        } else {
+            operands.caches.dropLocal(local);
+        }
         if (type >= 0) {
             operands.caches.addNonNull(local + 1);
             if (type > 0) {

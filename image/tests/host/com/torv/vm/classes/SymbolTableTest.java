@@ -192,6 +192,31 @@ public class SymbolTableTest {
     }
 
     @Test
+    public void aNameIsTheSameSymbolAsItsModifiedUtf8Bytes() {
+        // Stored and added names: plain ASCII, the edges 0x7F and 0x80, NUL (two bytes), a three-byte char
+        // at the end, and names longer than the scratch array first holds.
+        String[] stored = {"get\u007F", "caf\u00E9", repeat('s', 70) + "\u0800"};
+        String[] added = {"a\u0000b", "\u0080", "x\uFFFF", repeat('a', 65), repeat('b', 200) + "\u00E9"};
+        image.storeSymbols(stored, new String[0], new String[0]);
+        SymbolTable methods = SymbolTable.methodNames();
+        for (String name : stored) {
+            byte[] encoded = ModifiedUtf8.toBytes(name);
+            int id = methods.lookup(name, false);
+            assertTrue(name, id != 0 && id < 0x8000);
+            assertEquals(name, id, methods.lookup(encoded, encoded.length, false));
+        }
+        for (String name : added) {
+            byte[] encoded = ModifiedUtf8.toBytes(name);
+            assertEquals(name, 0, methods.lookup(name, false));
+            int id = methods.lookup(name, true);
+            assertTrue(name, id >= 0x8000);
+            assertEquals(name, id, methods.lookup(encoded, encoded.length, false));
+            assertEquals(name, id, methods.lookup(name, false));
+            assertEquals(name, name, methods.getString(id));
+        }
+    }
+
+    @Test
     public void nativeLookupSearchesTheStoredPartOnly() {
         image.storeSymbols(new String[] {"start", "getName"}, new String[0], new String[0]);
         SymbolTable methods = SymbolTable.methodNames();
