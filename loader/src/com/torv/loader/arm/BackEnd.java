@@ -376,6 +376,15 @@ public final class BackEnd {
         lowestWaiting = Integer.MAX_VALUE;
     }
 
+    /** A resolved branch word at site: a plain store when the sink keeps code in place, else the sink's branch write. */
+    private static void writeBranchWord(int site, int word, boolean absolute) {
+        if (codeInPlace) {
+            Memory.storeWord(site, word);
+        } else {
+            sink.writeBranch(site, word, absolute);
+        }
+    }
+
     /** Rewrites every word of a chain into a branch to target. */
     private static void walk(int chain, int target, boolean absolute, boolean farAllowed) {
         int site = chain - 1;
@@ -395,11 +404,7 @@ public final class BackEnd {
         int offset = target - site - 8;
         // inReach in line: most branches are near.
         if (offset >= -0x2000000 && offset < 0x2000000) {
-            if (codeInPlace) {
-                Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
-            } else {
-                sink.writeBranch(site, top | (offset >> 2 & 0xffffff), absolute);
-            }
+            writeBranchWord(site, top | (offset >> 2 & 0xffffff), absolute);
             return;
         }
         if (!farAllowed) {
@@ -414,11 +419,7 @@ public final class BackEnd {
             offset = veneer - site - 8;
             if (offset >= -0x2000000 && offset < 0x2000000) {
                 // Most far calls find their veneer: the branch to it written as the near one above.
-                if (codeInPlace) {
-                    Memory.storeWord(site, top | (offset >> 2 & 0xffffff));
-                } else {
-                    sink.writeBranch(site, top | (offset >> 2 & 0xffffff), false);
-                }
+                writeBranchWord(site, top | (offset >> 2 & 0xffffff), false);
                 return;
             }
             // Too far from the old veneer: a new one is made, the old one serves its callers.
