@@ -186,13 +186,14 @@ final class BranchTranslator {
 
     /**
      * A goto to a return ("c ? a : b" returned) returns here when the exit
-     * is only the frame's pop: the value on the stack is what the return
-     * there would take.
+     * is only the frame's pop, or when the return here carries a copy of
+     * the exit (CompiledFrame.exitCopy): the value on the stack is what the
+     * return there would take.
      */
     private boolean returnsInPlace(int target) {
         byte[] code = compiler.bytecode;
         int op = target < code.length ? code[target] & 0xFF : 0;
-        if (op < 0xac || op > 0xb1 || !frame.canReturnInPlace(compiler.method.flags)) {
+        if (op < 0xac || op > 0xb1 || !frame.canReturnInPlace(compiler.method.flags) && !frame.exitCopyLeft()) {
             return false;
         }
         compiler.objects.returnValue(BytecodeDispatch.returnType(op));

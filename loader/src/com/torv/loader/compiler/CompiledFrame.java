@@ -46,6 +46,14 @@ final class CompiledFrame {
     private static final int FIRST_HOME = ArmEncoder.R4;
     /** What a synchronized method's exit adds to the code estimate: its slow way after the pop (epilogue). */
     static final int SYNC_EXIT_BYTES = 6 * 4;
+    /** At most this many returns before a synchronized method's end carry a copy of the exit's in-line way (exitCopy). */
+    static final int EXIT_COPIES = 2;
+    /**
+     * What those copies add to the code estimate of a synchronized method:
+     * each the in-line test, the conditional pop and the branch to the slow
+     * way (seven words) and the test's literal, less the branch it replaces.
+     */
+    static final int EXIT_COPY_BYTES = EXIT_COPIES * 7 * 4;
 
     private final Compiler compiler;
 
@@ -103,9 +111,14 @@ final class CompiledFrame {
     private boolean fpDeferred;
     /** The frame pointer was set (at fpPosition). */
     private boolean fpSet;
-    /** Where returns popped the frame in place (shrink rewrites them with the entry push). */
+    /** Where returns popped the frame in place (shrink rewrites them with the entry push), and each pop's condition. */
     private int[] inPlaceExits = new int[8];
+    private int[] inPlaceConditions = new int[8];
     private int inPlaceExitCount;
+    /** The returns that carried a copy of the exit's in-line way so far. */
+    private int exitCopies;
+    /** The local label of a synchronized exit's slow way once a copy branched to it, else -1. */
+    private int slowExit;
     /** How far sp still is above its final value while a map is recorded (the entry check of a large frame). */
     private int displacement;
 
@@ -207,6 +220,8 @@ final class CompiledFrame {
         pushBytes = savedBytes + pushedArgs + (padWord ? 4 : 0);
         displacement = 0;
         inPlaceExitCount = 0;
+        exitCopies = 0;
+        slowExit = -1;
         lastCount = -1;
         int words = (6 + frameSize / 4 + Math.max(arguments - 4, 0)) / 31 + 2;
         if (mapWords.length < words) {
@@ -564,30 +579,46 @@ final class CompiledFrame {
      * the preemption check of a method with the stack-check flag whose entry
      * did not test the switch request, then the
      * pop that returns. The result is in r0 (r0:r1). A synchronized
-     * method's in-line exit leaves r0 and r1 alone; its slow way, after the
-     * pop, keeps the result in r5 (r5:r6) across the runtime's exit and
-     * comes back to the pop:
+     * method's in-line exit leaves r0 and r1 alone and returns by a
+     * conditional pop; its slow way follows, keeps the result in r5 (r5:r6)
+     * across the runtime's exit and pops the frame itself. The frame is
+     * whole while the runtime's exit runs (it may throw):
      *
      * <pre>
-     *        (in-line exit test); bne slow
-     * back:  pop {..., pc}
-     * slow:  mov r5, r0; (map) bl RuntimeSupport.monitorExitR4; mov r0, r5; b back
+     *        (in-line exit test); popeq {..., pc}
+     * slow:  mov r5, r0; (map) bl RuntimeSupport.monitorExitR4; mov r0, r5; pop {..., pc}
      * </pre>
+     *
+     * A frame whose pop needs an add before it (more than one word below
+     * the saved registers) branches to its slow way and comes back instead:
+     * "bne slow; back: add sp, sp, #n; pop {..., pc}; slow: ...; b back".
      */
     void epilogue(int flags, int returnType) {
         shrink();
         boolean reference = returnType == SignatureCodec.REFERENCE;
-        int slow = -1;
-        int back = -1;
+        int below = frameSize - savedBytes;
+        int list = popList();
         if (sync != 0) {
             if (compiler.monitors.emitTest(false, ArmEncoder.R4)) {
-                slow = compiler.newLocalLabel();
-                back = compiler.newLocalLabel();
+                int slow = slowExit >= 0 ? slowExit : compiler.newLocalLabel();
+                if (below <= 4) {
+                    pop(ArmEncoder.EQ, list);
+                    compiler.bindLocal(slow);
+                    exitCall(returnType);
+                    pop(ArmEncoder.AL, list);
+                    return;
+                }
+                int back = compiler.newLocalLabel();
                 compiler.branchToLocal(ArmEncoder.NE, slow);
                 compiler.bindLocal(back);
-            } else {
+                ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
+                pop(ArmEncoder.AL, list);
+                compiler.bindLocal(slow);
                 exitCall(returnType);
+                compiler.branchToLocal(ArmEncoder.AL, back);
+                return;
             }
+            exitCall(returnType);
         } else if ((flags & NEEDS_STACK_CHECK) != 0 && !entrySwitch) {
             boolean park = reference && saved >= 1;
             if (park) {
@@ -599,19 +630,46 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             }
         }
-        int list = exitList();
-        int below = frameSize - savedBytes;
-        if (below == 4) {
-            list |= 1 << ArmEncoder.R3;
-        } else if (below != 0) {
+        if (below > 4) {
             ArmAssembler.addImmediate(ArmEncoder.SP, ArmEncoder.SP, below);
         }
-        ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
-        if (slow >= 0) {
-            compiler.bindLocal(slow);
-            exitCall(returnType);
-            compiler.branchToLocal(ArmEncoder.AL, back);
+        pop(ArmEncoder.AL, list);
+    }
+
+    /**
+     * A return before the end of a synchronized method, its result in r0
+     * (r0:r1): a copy of the exit's in-line way in place of the branch to
+     * the exit, the monitor test and a conditional pop, then a branch to
+     * the exit's slow way for the monitors the test leaves to the runtime.
+     * The copy neither calls nor traps, so it needs no map and no handler
+     * sees it; the slow way is the exit's own, under the exit's map and
+     * outside every handler range. False, with nothing emitted, for any
+     * other method, a frame whose pop needs more than one instruction, an
+     * exit without the in-line test, and past the method's EXIT_COPIES.
+     */
+    boolean exitCopy() {
+        if (!exitCopyLeft()) {
+            return false;
         }
+        compiler.monitors.emitTest(false, ArmEncoder.R4);
+        exitCopies++;
+        if (slowExit < 0) {
+            slowExit = compiler.newLocalLabel();
+        }
+        notePop(ArmEncoder.EQ);
+        compiler.branchToLocal(ArmEncoder.AL, slowExit);
+        return true;
+    }
+
+    /** Whether a return here would leave by a copy of the exit (exitCopy). */
+    boolean exitCopyLeft() {
+        return sync != 0 && exitCopies < EXIT_COPIES && frameSize - savedBytes <= 4 && compiler.monitors.inLine();
+    }
+
+    /** The pop that returns, under condition. */
+    private static void pop(int condition, int list) {
+        int word = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list));
+        BackEnd.emitInstruction((word & 0x0FFFFFFF) | condition << 28);
     }
 
     /** The runtime's exit of the monitor in r4, the result kept in r5 (r5:r6) across it. */
@@ -640,18 +698,35 @@ final class CompiledFrame {
      * nothing), and nothing lies below the saved registers.
      */
     boolean canReturnInPlace(int flags) {
-        return sync == 0 && (entrySwitch || (flags & NEEDS_STACK_CHECK) == 0) && frameSize == savedBytes;
+        return sync == 0 && (entrySwitch || (flags & NEEDS_STACK_CHECK) == 0) && frameSize - savedBytes <= 4;
     }
 
     /** The exit's pop, here; the result is in r0 (r0:r1). */
     void returnInPlace() {
+        notePop(ArmEncoder.AL);
+    }
+
+    /** The exit's pop under condition, noted for shrink. */
+    private void notePop(int condition) {
         if (inPlaceExitCount == inPlaceExits.length) {
             int[] more = new int[2 * inPlaceExits.length];
             System.arraycopy(inPlaceExits, 0, more, 0, inPlaceExitCount);
             inPlaceExits = more;
+            more = new int[inPlaceExits.length];
+            System.arraycopy(inPlaceConditions, 0, more, 0, inPlaceExitCount);
+            inPlaceConditions = more;
         }
-        inPlaceExits[inPlaceExitCount++] = BackEnd.position();
-        ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, exitList());
+        inPlaceExits[inPlaceExitCount] = BackEnd.position();
+        inPlaceConditions[inPlaceExitCount++] = condition;
+        pop(condition, popList());
+    }
+
+    /**
+     * The registers the exit's pop loads; with one word below the saved
+     * registers (the pad word, or one pushed argument register) r3 takes it.
+     */
+    private int popList() {
+        return frameSize - savedBytes == 4 ? exitList() | 1 << ArmEncoder.R3 : exitList();
     }
 
     /** The registers the exit's pop loads: the saved ones, fp, the descriptor word into ip, and pc. */
@@ -703,9 +778,9 @@ final class CompiledFrame {
                     ArmEncoder.FP, ArmEncoder.SP, ArmOperand.immediate(pushBytes)));
         }
         int pop = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP,
-                ArmOperand.registerList(exitList()));
+                ArmOperand.registerList(exitList())) & 0x0FFFFFFF;
         for (int i = 0; i < inPlaceExitCount; i++) {
-            sink.writeWord(inPlaceExits[i], pop);
+            sink.writeWord(inPlaceExits[i], pop | inPlaceConditions[i] << 28);
         }
     }
 

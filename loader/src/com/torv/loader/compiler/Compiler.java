@@ -332,7 +332,7 @@ public final class Compiler implements BackEndClient {
         int expanded = loops.expansionBytes() + wrappers.guardBytes(code, loops, constantPool)
                 + EarlyReturn.BYTES + earlyReturn.callBytes(code, argWords, loops) + FillLoops.estimate(code, loops)
                 + HeldStringFields.estimateBytes(code, loops, constantPool, strings)
-                + ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? CompiledFrame.SYNC_EXIT_BYTES : 0);
+                + ((m.flags & ObjectLayout.ACC_SYNCHRONIZED) != 0 ? CompiledFrame.SYNC_EXIT_BYTES + CompiledFrame.EXIT_COPY_BYTES : 0);
         int estimate = BackEnd.codeEstimate(Math.max(remaining, 0), expanded, m.maxStack);
         codeStart = BackEnd.startMethod(m, estimate);
         m.code = codeStart;
@@ -606,9 +606,11 @@ public final class Compiler implements BackEndClient {
         labels.bindLocal(label);
     }
 
-    /** b to the common exit. */
+    /** To the common exit: a copy of its in-line way where the frame makes one (CompiledFrame.exitCopy), else b. */
     void branchToEpilogue() {
-        labels.branchToLocal(ArmEncoder.AL, 0);
+        if (!frame.exitCopy()) {
+            labels.branchToLocal(ArmEncoder.AL, 0);
+        }
     }
 
     /** The offset where the entry test waits for a block boundary, -1 when the prologue made it. */

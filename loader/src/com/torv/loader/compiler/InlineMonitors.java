@@ -64,6 +64,11 @@ final class InlineMonitors {
         }
     }
 
+    /** Whether enter and exit are tested in line (emitTest emits). */
+    boolean inLine() {
+        return current != 0;
+    }
+
     /** Enters (or leaves) the monitor of the object in r0 (monitorenter, monitorexit). */
     void emit(boolean enter) {
         emit(enter, ArmEncoder.R0);
