@@ -73,6 +73,32 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("everyLocalBusy");
         yieldsAndMatchesTheJdk("maskedIndexes");
         yieldsAndMatchesTheJdk("notEqualBackEdges");
+        yieldsAndMatchesTheJdk("branchesToGotos");
+    }
+
+    /**
+     * A branch whose target is an unconditional branch goes to that
+     * branch's target itself: in branchesToGotos no branch lands on a "b"
+     * (the ways out of the partition's inner loops land on the next loop's
+     * test), while the loops' back edges still test the request.
+     */
+    @Test
+    public void aBranchToABranchGoesToItsTarget() {
+        List<String> lines = listing("branchesToGotos");
+        String text = Disassembly.text(lines);
+        int branches = 0;
+        for (String line : lines) {
+            java.util.regex.Matcher m = java.util.regex.Pattern
+                    .compile("b(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)? (?:0x)?([0-9a-f]+)( .*)?").matcher(line);
+            if (!m.matches()) {
+                continue;
+            }
+            branches++;
+            int target = Integer.parseInt(m.group(2), 16) / 4;
+            assertFalse(text + line, lines.get(target).matches("b (0x)?[0-9a-f]+( .*)?"));
+        }
+        assertTrue(text, branches > 10);
+        assertTrue(text, lines.stream().filter(l -> l.equals("cmp lr, #0")).count() >= 4);
     }
 
     /**
