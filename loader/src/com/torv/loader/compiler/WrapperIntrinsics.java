@@ -66,16 +66,21 @@ import com.torv.vm.layout.ObjectLayout;
  * forward, is no block boundary and leaves an empty stack (an
  * if (a.equals(b)) statement), the in-line answer is no boolean but the
  * branch itself: the flags of the last comparison go to the ifeq's target
- * (bne) or the ifne's (beq), and the other side jumps past the branch that
- * the ifeq or ifne makes for the call's result:
+ * (bne) or the ifne's (beq). The in-line answer is placed after the
+ * branch that the ifeq or ifne makes for the call's result, so that its
+ * other side falls through to the code after the test, and the call's
+ * way jumps past it instead:
  *
  * <pre>
- * ... cmpeq ip, lr; bne target; b after; call: (the virtual call)
- * cmp r0, #0; beq target; after:
+ * ldr lr, =Integer's type block; cmp ip, lr; beq answer
+ * (the virtual call); cmp r0, #0; beq target; b after
+ * answer: cmp r1, #1; ... cmpeq ip, lr; bne target; after:
  * </pre>
  *
- * Nothing is left on the stack across the branch, so the target's
- * convention holds on both ways in; r0 is dead after the test either way.
+ * The answer reads only the registers the test left (the receiver, r1,
+ * ip and lr), and neither calls nor traps. Nothing is left on the stack
+ * across the branch, so the target's convention holds on both ways in;
+ * r0 is dead after the test either way.
  */
 final class WrapperIntrinsics {
     private static final int NONE = 0;
@@ -106,10 +111,13 @@ final class WrapperIntrinsics {
     private int intSignature;
     /**
      * The bytecode offset of the ifeq or ifne that an in-line equals
-     * branches for, -1 for none; after its own branch it binds afterTest.
+     * branches for, -1 for none; after its own branch the answer is placed
+     * there (at the local label answer, for the receiver in register
+     * testReceiver).
      */
     private int testAt = -1;
-    private int afterTest;
+    private int answer;
+    private int testReceiver;
     private MethodInfo testMethod;
 
     WrapperIntrinsics(Compiler compiler) {
@@ -201,8 +209,34 @@ final class WrapperIntrinsics {
             compiler.branchToLocal(ArmEncoder.EQ, done);
             return done;
         }
+        if (testedAtOnce() != 0) {
+            // The answer waits for the ifeq or ifne (afterConditional).
+            testAt = compiler.pc;
+            testMethod = compiler.method;
+            testReceiver = receiver;
+            answer = compiler.newLocalLabel();
+            compiler.branchToLocal(ArmEncoder.EQ, answer);
+            return done;
+        }
         int call = compiler.newLocalLabel();
         compiler.branchToLocal(ArmEncoder.NE, call);
+        compareValues(receiver);
+        ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r0, 0, 0);
+        ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, r0, 0, 1);
+        compiler.branchToLocal(ArmEncoder.AL, done);
+        compiler.bindLocal(call);
+        return done;
+    }
+
+    /**
+     * Integer.equals's answer for an Integer receiver in register receiver,
+     * the argument in r1 and Integer's type block in lr: EQ when the
+     * argument is an Integer of the same value.
+     */
+    private void compareValues(int receiver) {
+        int ip = ArmEncoder.IP;
+        int lr = ArmEncoder.LR;
+        int r1 = ArmEncoder.R1;
         // Unsigned, a reference is at least 1 unless it is null; null leaves NE.
         ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, r1, 1);
         conditional(ArmEncoder.HS, ArmEncoder.loadStore(ArmEncoder.LDR, ip, r1, ArmOperand.offset(ObjectLayout.TYPE_BLOCK)));
@@ -210,23 +244,6 @@ final class WrapperIntrinsics {
         conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, ip, receiver, ArmOperand.offset(valueOffset)));
         conditional(ArmEncoder.EQ, ArmEncoder.loadStore(ArmEncoder.LDR, lr, r1, ArmOperand.offset(valueOffset)));
         ArmAssembler.dataRegister(ArmEncoder.EQ, ArmEncoder.CMP, 0, ip, lr);
-        int test = testedAtOnce();
-        if (test != 0) {
-            int at = compiler.pc;
-            int target = compiler.mapIndex(at + (short) Bytecodes.half(compiler.bytecode, at + 1));
-            // ifeq branches when the answer is false, ifne when it is true.
-            compiler.branchToMap(test == IFEQ_OP ? ArmEncoder.NE : ArmEncoder.EQ, target);
-            afterTest = compiler.newLocalLabel();
-            compiler.branchToLocal(ArmEncoder.AL, afterTest);
-            testAt = at;
-            testMethod = compiler.method;
-        } else {
-            ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, r0, 0, 0);
-            ArmAssembler.dataImmediate(ArmEncoder.EQ, ArmEncoder.MOV, r0, 0, 1);
-            compiler.branchToLocal(ArmEncoder.AL, done);
-        }
-        compiler.bindLocal(call);
-        return done;
     }
 
     /**
@@ -247,12 +264,24 @@ final class WrapperIntrinsics {
         return op;
     }
 
-    /** After the branch of the conditional at the current instruction: the in-line equals that branched for it rejoins here. */
+    /**
+     * After the branch of the conditional at the current instruction: the
+     * in-line equals that waits for it places its answer here, behind a
+     * jump for the call's way, and its other side falls through.
+     */
     void afterConditional() {
         if (testAt == compiler.instructionStart && testAt >= 0 && testMethod == compiler.method) {
             testAt = -1;
             testMethod = null;
-            compiler.bindLocal(afterTest);
+            int at = compiler.instructionStart;
+            int target = compiler.mapIndex(at + (short) Bytecodes.half(compiler.bytecode, at + 1));
+            int after = compiler.newLocalLabel();
+            compiler.branchToLocal(ArmEncoder.AL, after);
+            compiler.bindLocal(answer);
+            compareValues(testReceiver);
+            // ifeq branches when the answer is false, ifne when it is true.
+            compiler.branchToMap(compiler.bytecode[at] == (byte) IFEQ_OP ? ArmEncoder.NE : ArmEncoder.EQ, target);
+            compiler.bindLocal(after);
         }
     }
 
