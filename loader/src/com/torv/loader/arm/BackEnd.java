@@ -112,16 +112,15 @@ public final class BackEnd {
     private static int relinkedLabel;
 
     /**
-     * The waiting branches that the last bind without a sink label bound
-     * (up to BOUND_SITES of them; boundCount 0 when more or none) and the
-     * position they were bound to. An unconditional branch emitted there
-     * next sends them to its own target (branch): a branch to a branch
-     * costs qemu a translation block of its own.
+     * The one waiting branch that the last bind without a sink label bound
+     * and the position it was bound to (0, no position, when it bound none
+     * or more than one, or after a flush or a fragment's end). An
+     * unconditional branch emitted there next sends it to its own target
+     * (thread): a branch to a branch costs qemu a translation block of its
+     * own.
      */
-    private static int[] boundSites;
-    private static int boundCount;
+    private static int boundSite;
     private static int boundAt;
-    private static final int BOUND_SITES = 8;
 
     /**
      * A code position below this one takes an instruction word as it is:
@@ -145,9 +144,8 @@ public final class BackEnd {
     public static void reset() {
         if (farCalls == null) {
             farCalls = new int[6];
-            boundSites = new int[BOUND_SITES];
         }
-        boundCount = 0;
+        boundAt = 0;
         farCalls[0] = TrapEntries.error();
         farCalls[1] = 0;
         farCalls[2] = 0;
@@ -173,9 +171,8 @@ public final class BackEnd {
     public static void attach(BackEndClient client, CodeSink codeSink) {
         if (farCalls == null) {
             farCalls = new int[6];
-            boundSites = new int[BOUND_SITES];
         }
-        boundCount = 0;
+        boundAt = 0;
         compiler = client;
         sink = codeSink;
         codeInPlace = codeSink != null && codeSink.accessesCodeInPlace();
@@ -315,8 +312,8 @@ public final class BackEnd {
             site = claimWord();
         }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
-        if (site == boundAt && boundCount != 0 && condition == ArmEncoder.AL && !link && !absolute) {
-            target = thread(target);
+        if (site == boundAt && condition == ArmEncoder.AL && !link && !absolute) {
+            target = thread(site, target);
         }
         if ((target & 1) != 0 || target == 0) {
             int word = target == 0 ? top : top | linkField(site, target - 1);
@@ -343,43 +340,53 @@ public final class BackEnd {
         if (label != 0) {
             bindTo(chain, label, codePosition, false);
         } else if ((chain & 1) != 0) {
-            boundCount = -1;
-            walk(chain, codePosition, false, true);
-            boundAt = codePosition;
-            boundCount = boundCount < 0 ? -boundCount - 1 : 0;
+            // walk's loop, counting the sites: thread takes a lone one.
+            int target = codePosition;
+            int site = chain - 1;
+            int count = 0;
+            while (true) {
+                int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
+                resolve(site, word & 0xff000000, target, false, true);
+                count++;
+                int link = word << 8 >> 8;
+                if (link == 0) {
+                    break;
+                }
+                site += link << 2;
+            }
+            boundSite = chain - 1;
+            boundAt = count == 1 ? target : 0;
         }
         return codePosition;
     }
 
     /**
-     * An unconditional branch to target at the position where the last
-     * bind sent its branches (boundSites): they branch to target instead,
-     * bound or waiting with it. Returns target's chain with them, or target.
+     * A b to target (a chain, 0 or a position) at here, where the last bind
+     * sent its lone branch (boundSite): that branch goes to target too,
+     * bound or waiting with it; returns target's chain then, else target.
+     * Nothing with an effect lies between the two: a pool dumped or a
+     * fragment switched there is passed by branches.
      */
-    private static int thread(int target) {
-        int count = boundCount;
-        boundCount = 0;
-        for (int i = 0; i < count; i++) {
-            int site = boundSites[i];
-            int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
-            int top = word & 0xff000000;
-            // Only a word that is the near branch to here (not one through a veneer), within a chain's reach.
-            if ((word ^ (boundAt - site - 8) >> 2) << 8 != 0 || target != 0 && !inReach(target - site)) {
-                continue;
-            }
-            if ((target & 1) == 0 && target != 0) {
-                resolve(site, top, target, false, true);
-            } else {
-                word = target == 0 ? top : top | linkField(site, target - 1);
-                if (codeInPlace) {
-                    Memory.storeWord(site, word);
-                } else {
-                    sink.writeWord(site, word);
-                }
-                target = site + 1;
-            }
+    private static int thread(int here, int target) {
+        int site = boundSite;
+        boundAt = 0;
+        int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
+        int top = word & 0xff000000;
+        // Only the near branch to here (not one through a veneer), within a chain's reach.
+        if ((word ^ (here - site - 8) >> 2) << 8 != 0 || target != 0 && !inReach(target - site)) {
+            return target;
         }
-        return target;
+        if ((target & 1) == 0 && target != 0) {
+            resolve(site, top, target, false, true);
+            return target;
+        }
+        word = target == 0 ? top : top | linkField(site, target - 1);
+        if (codeInPlace) {
+            Memory.storeWord(site, word);
+        } else {
+            sink.writeWord(site, word);
+        }
+        return site + 1;
     }
 
     /**
@@ -444,16 +451,6 @@ public final class BackEnd {
         while (true) {
             int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
             int link = word << 8 >> 8;
-            // A bind notes its sites as -1 - count (see boundSites); past BOUND_SITES none.
-            int noted = boundCount;
-            if (noted < 0) {
-                if (noted > -1 - BOUND_SITES) {
-                    boundSites[-1 - noted] = site;
-                    boundCount = noted - 1;
-                } else {
-                    boundCount = 0;
-                }
-            }
             resolve(site, word & 0xff000000, target, absolute, farAllowed);
             if (link == 0) {
                 return;
@@ -637,7 +634,7 @@ public final class BackEnd {
 
     /** Relinks the back end's own chains (the far-call table) and the written descriptor literal. */
     public static void relink(int flush) {
-        boundCount = 0;
+        boundAt = 0;
         for (int i = 0; i < farCallCount; i += 3) {
             if ((farCalls[i + 1] & 1) != 0) {
                 farCalls[i + 1] = relinkChain(farCalls[i + 1], farCalls[i + 2], flush);
@@ -686,7 +683,6 @@ public final class BackEnd {
      */
     public static int startMethod(Object method, int estimate) {
         closeFragment();
-        boundCount = 0;
         owner = method;
         LiteralPool.clear();
         estimateLeft = Math.max(estimate, MINIMUM_FRAGMENT);
@@ -698,7 +694,7 @@ public final class BackEnd {
     public static void closeFragment() {
         if (fragmentOpen) {
             fragmentOpen = false;
-            boundCount = 0;
+            boundAt = 0;
             sink.endBlock(owner, codePosition);
             estimateLeft -= codePosition - fragmentStart;
             codeLimit = codePosition;

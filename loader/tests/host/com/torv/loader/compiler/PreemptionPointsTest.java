@@ -77,28 +77,42 @@ public class PreemptionPointsTest {
     }
 
     /**
-     * A branch whose target is an unconditional branch goes to that
-     * branch's target itself: in branchesToGotos no branch lands on a "b"
-     * (the ways out of the partition's inner loops land on the next loop's
-     * test), while the loops' back edges still test the request.
+     * A branch whose target is an unconditional branch, and which is the
+     * only branch there, goes to that branch's target itself: the ways out
+     * of partitionScan's inner loops land on the next loop's test, not on
+     * the goto before it, while the loops' back edges still test the
+     * request.
      */
     @Test
-    public void aBranchToABranchGoesToItsTarget() {
-        List<String> lines = listing("branchesToGotos");
-        String text = Disassembly.text(lines);
-        int branches = 0;
-        for (String line : lines) {
-            java.util.regex.Matcher m = java.util.regex.Pattern
-                    .compile("b(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)? (?:0x)?([0-9a-f]+)( .*)?").matcher(line);
-            if (!m.matches()) {
-                continue;
+    public void aLoneBranchToABranchGoesToItsTarget() {
+        for (String name : new String[] {"partitionScan", "branchesToGotos"}) {
+            List<String> lines = listing(name);
+            String text = Disassembly.text(lines);
+            int[] landings = new int[lines.size()];
+            int branches = 0;
+            for (String line : lines) {
+                int target = branchTarget(line);
+                if (target >= 0) {
+                    landings[target]++;
+                    branches++;
+                }
             }
-            branches++;
-            int target = Integer.parseInt(m.group(2), 16) / 4;
-            assertFalse(text + line, lines.get(target).matches("b (0x)?[0-9a-f]+( .*)?"));
+            for (String line : lines) {
+                int target = branchTarget(line);
+                if (target >= 0 && landings[target] == 1) {
+                    assertFalse(text + line, lines.get(target).matches("b (0x)?[0-9a-f]+( .*)?"));
+                }
+            }
+            assertTrue(text, branches > 6);
+            assertTrue(text, lines.stream().filter(l -> l.equals("cmp lr, #0")).count() >= 2);
         }
-        assertTrue(text, branches > 10);
-        assertTrue(text, lines.stream().filter(l -> l.equals("cmp lr, #0")).count() >= 4);
+    }
+
+    /** The word index a branch of a listing goes to, -1 for any other line. */
+    private static int branchTarget(String line) {
+        java.util.regex.Matcher m = java.util.regex.Pattern
+                .compile("b(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)? (?:0x)?([0-9a-f]+)( .*)?").matcher(line);
+        return m.matches() ? Integer.parseInt(m.group(2), 16) / 4 : -1;
     }
 
     /**
