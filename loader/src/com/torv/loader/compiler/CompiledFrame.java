@@ -668,6 +668,10 @@ final class CompiledFrame {
 
     /** The pop that returns, under condition. */
     private static void pop(int condition, int list) {
+        if (condition == ArmEncoder.AL) {
+            ArmAssembler.transferMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, list);
+            return;
+        }
         int word = ArmEncoder.loadStoreMultiple(ArmEncoder.LDMIA_WRITEBACK, ArmEncoder.SP, ArmOperand.registerList(list));
         BackEnd.emitInstruction((word & 0x0FFFFFFF) | condition << 28);
     }
