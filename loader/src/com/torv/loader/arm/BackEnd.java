@@ -364,8 +364,8 @@ public final class BackEnd {
      * A b to target (a chain, 0 or a position) at here, where the last bind
      * sent its lone branch (boundSite): that branch goes to target too,
      * bound or waiting with it; returns target's chain then, else target.
-     * Nothing with an effect lies between the two: a pool dumped or a
-     * fragment switched there is passed by branches.
+     * Nothing lies between the bind and the b (the b is the next word), so
+     * the branch would have reached only the b.
      */
     private static int thread(int here, int target) {
         int site = boundSite;

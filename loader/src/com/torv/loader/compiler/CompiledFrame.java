@@ -699,7 +699,8 @@ final class CompiledFrame {
      * Whether a return in the middle of the method may pop the frame where
      * it is instead of branching to the common exit: the exit has no monitor
      * to leave and no switch test (the entry tested it, or the method calls
-     * nothing), and nothing lies below the saved registers.
+     * nothing), and at most one word lies below the saved registers (the
+     * pop takes it into r3, as the exit's does).
      */
     boolean canReturnInPlace(int flags) {
         return sync == 0 && (entrySwitch || (flags & NEEDS_STACK_CHECK) == 0) && frameSize - savedBytes <= 4;
