@@ -7,6 +7,7 @@ import com.torv.loader.arm.BackEnd;
 import com.torv.loader.code.CodeSink;
 import com.torv.vm.classes.SignatureCodec;
 import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.layout.RuntimeLayout;
 
 /**
  * The frame of one compiled method: where every local and operand-stack
@@ -110,9 +111,10 @@ final class CompiledFrame {
     private int displacement;
 
     /**
-     * The callee-saved register that holds the switch request's address
-     * for the whole method (the highest of those available), or -1: the
-     * tests then load the address from the literal pool each time.
+     * The callee-saved register that holds the poll page's address for
+     * the whole method (the highest of those available; the switch request
+     * lies just below the page), or -1: the polls and tests then load the
+     * address from the literal pool each time.
      */
     int requestRegister = -1;
 
@@ -477,7 +479,7 @@ final class CompiledFrame {
         }
         if (requestRegister >= 0) {
             used(requestRegister);
-            BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+            BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
                     BackEnd.LITERAL_STATIC);
         }
         deferred = false;
@@ -724,11 +726,34 @@ final class CompiledFrame {
         callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
     }
 
-    /** Loads the switch request into lr: through the request register, else its address from the literal pool first. */
+    /**
+     * Loads the switch request into lr: through the request register (the
+     * poll page's address; the word lies below the page), else its address
+     * from the literal pool first.
+     */
     void loadSwitchRequest() {
+        if (requestRegister >= 0) {
+            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, requestRegister,
+                    -RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
+            return;
+        }
+        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+                BackEnd.LITERAL_STATIC);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+    }
+
+    /**
+     * The poll of a preemption point: ldr lr, [rq] through the request
+     * register, else ldr lr, =page; ldr lr, [lr]. While a switch is
+     * requested the page is unreadable, and the fault enters the preemption
+     * entry as a call with its return address after the poll would: the
+     * caller records the map first, keeps no reference in a scratch
+     * register, and keeps nothing in the flags across it.
+     */
+    void poll() {
         int base = requestRegister;
         if (base < 0) {
-            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
                     BackEnd.LITERAL_STATIC);
             base = ArmEncoder.LR;
         }

@@ -14,9 +14,10 @@ import org.junit.Test;
 /**
  * The preemption points on the host model: loops closed by every form of
  * backward branch, and a method with two calls whose entry is the point,
- * run with the switch request set before each call. The result is the
- * JDK's, and the preemption entry was reached (it clears the request, so a
- * loop that never reached it would leave the request set).
+ * run with the switch request set before each call (so every poll of the
+ * poll page enters the preemption entry, which leaves the flags changed).
+ * The result is the JDK's, and the preemption entry was reached (it clears
+ * the request, so a loop that never reached it would leave the request set).
  */
 public class PreemptionPointsTest {
     private static final String LOOPS = "fixture.compiler.Loops";
@@ -73,41 +74,37 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("everyLocalBusy");
         yieldsAndMatchesTheJdk("maskedIndexes");
         yieldsAndMatchesTheJdk("notEqualBackEdges");
+        yieldsAndMatchesTheJdk("pollsWithLiveScratch");
+    }
+
+    private static boolean isPoll(String line) {
+        return line.matches("ldr lr, \\[(r[4-9]|lr)\\]");
     }
 
     /**
-     * A loop closed by "!=" leaves on the flags its folded test left (blo,
-     * then beq out); the other conditions test the request again first.
+     * A loop that holds no string polls at its back edges: one load, then
+     * the branch's own comparison, with no test of the request and no way
+     * to the preemption entry in the code. (Loops that hold a string's
+     * fields keep the folded test; the host model has no String to hold,
+     * held_string_loops.sh looks at them in the image.)
      */
     @Test
-    public void onlyANotEqualBackEdgeLeavesWithoutTestingTheRequestAgain() {
-        List<String> lines = listing("notEqualBackEdges");
-        String text = Disassembly.text(lines);
-        int notEqual = 0;
-        int others = 0;
-        for (int i = 1; i + 1 < lines.size(); i++) {
-            String branch = lines.get(i);
-            // The folded tests: a comparison predicated on the clear request just before the branch.
-            if (!lines.get(i - 1).matches("(cmp|cmn|rsbs)eq .*")) {
-                continue;
-            }
-            if (branch.startsWith("bcc ") || branch.startsWith("blo ")) {
-                notEqual++;
-                assertTrue(text, lines.get(i + 1).startsWith("beq "));
-            } else if (branch.matches("b(eq|lt|le) .*")) {
-                others++;
-                assertEquals(text, "cmp lr, #0", lines.get(i + 1));
-            }
+    public void backEdgesPollWithoutTestingTheRequest() {
+        for (String name : new String[] {"backEdgeConditions", "notEqualBackEdges", "referenceBackEdges", "sieve",
+                "maskedIndexes"}) {
+            List<String> lines = listing(name);
+            String text = Disassembly.text(lines);
+            assertFalse(text, text.contains(PREEMPTION));
+            assertFalse(text, lines.stream().anyMatch(l -> l.matches("(cmp|cmn|rsbs)eq .*")));
+            assertTrue(text, lines.stream().filter(PreemptionPointsTest::isPoll).count() >= 1);
         }
-        assertEquals(text, 4, notEqual);
-        assertEquals(text, 2, others);
     }
 
     /**
-     * Where a home register holds the request's address, the tests load the
-     * request through it and the address comes from the literal pool once;
-     * where every local is busier than the back edge, each test loads the
-     * address itself.
+     * Where a home register holds the poll page's address, the polls load
+     * through it and the address comes from the literal pool once; where
+     * every local is busier than the back edge, each poll loads the address
+     * itself.
      */
     @Test
     public void aRegisterHoldsTheRequestAddressOnlyWhereItPays() {
@@ -129,7 +126,7 @@ public class PreemptionPointsTest {
         List<String> lines = listing("sieve");
         String text = Disassembly.text(lines);
         assertFalse(text, text.contains("blne " + PREEMPTION) || text.contains("ldrne " + PREEMPTION));
-        assertTrue(text, text.contains("cmpeq"));
+        assertTrue(text, lines.stream().anyMatch(PreemptionPointsTest::isPoll));
     }
 
     /**
