@@ -16,7 +16,7 @@ import com.torv.loader.arm.BackEnd;
  *
  * <pre>
  * retry: operands into registers
- *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0   (ldr lr, [rq] when a home holds the address)
+ *        ldr lr, =page; ldr lr, [lr, #-8]; cmp lr, #0   (ldr lr, [rq, #-8] when a home holds the address)
  *        g == v   cmpeq g, v              beq  H
  *        g &lt; v    cmpeq g, v              blt  H
  *        g &lt;= v   cmpeq g, v              ble  H

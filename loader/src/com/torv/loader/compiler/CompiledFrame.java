@@ -96,7 +96,7 @@ final class CompiledFrame {
     private int fpPosition;
     private int pushOthers;
 
-    /** The entry tested the switch request: the exit needs no test. */
+    /** The entry polled for a switch: the exit needs no poll. */
     private boolean entrySwitch;
     /** The entry test is left to a later block boundary. */
     private boolean deferred;
@@ -417,8 +417,8 @@ final class CompiledFrame {
      * frame and stack-limit check and, for a synchronized method, the
      * monitor entry. descriptorBits: 1 handlers, 2 synchronized. With
      * switchAtEntry (a method whose calls make it a preemption point) a frame
-     * of up to SMALL_FRAME bytes tests the switch request together with the
-     * stack limit, and its exit then has no test. With mayDefer such a test
+     * of up to SMALL_FRAME bytes polls for a switch after the test of the
+     * stack limit, and its exit then has no poll. With mayDefer such a test
      * of a small frame is left to entryCheck (EntryCheckPoint); with
      * trapFree as well (nothing before the test can trap) and no frame
      * words, so is the frame pointer, which only a walk of the stack reads:
@@ -512,25 +512,25 @@ final class CompiledFrame {
 
     /**
      * The entry test of a small frame, at the entry or where the walk is at
-     * a block boundary with live slots in their homes: the stack limit, and
-     * the switch request when the method is a preemption point.
+     * a block boundary with live slots in their homes: the stack limit, then
+     * the poll when the method is a preemption point.
+     *
+     * <pre>
+     *        cmp sl, sp; (map) ldrhi RuntimeSupport.checkStackLimit
+     *        (map) ldr lr, [rq]
+     * </pre>
      */
     void entryCheck(int live) {
         if (fpDeferred) {
             setFramePointer();
         }
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+        recordMap(live);
+        callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
         if (entrySwitch) {
-            // cmp sl, sp sets HI when the stack is short; otherwise cmpls
-            // sets HI when the switch request (0 or 1) is set.
-            loadSwitchRequest();
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-            ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+            // The poll after the stack test: a switch runs on a frame within the limit only.
             recordMap(live);
-            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
-        } else {
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-            recordMap(live);
-            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            poll();
         }
     }
 
@@ -563,8 +563,8 @@ final class CompiledFrame {
 
     /**
      * Emits the common exit: the monitor exit of a synchronized method, or
-     * the preemption check of a method with the stack-check flag whose entry
-     * did not test the switch request, then the
+     * the poll of a method with the stack-check flag whose entry did not
+     * poll, then the
      * pop that returns. The result is in r0 (r0:r1). A synchronized
      * method's in-line exit leaves r0 and r1 alone; its slow way, after the
      * pop, keeps the result in r5 (r5:r6) across the runtime's exit and
@@ -596,7 +596,7 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
             recordExitMap(park ? ArmEncoder.R4 : 0);
-            preemptionCheck();
+            poll();
             if (park) {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             }
@@ -719,27 +719,19 @@ final class CompiledFrame {
         }
     }
 
-    /** Tests the switch request (through lr) and enters the preemption entry when it is set. */
-    void preemptionCheck() {
-        loadSwitchRequest();
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
-        callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
-    }
-
     /**
-     * Loads the switch request into lr: through the request register (the
-     * poll page's address; the word lies below the page), else its address
-     * from the literal pool first.
+     * Loads the switch request into lr, from below the poll page: through
+     * the request register, else the page's address from the literal pool
+     * first. (Never ldr lr, [lr]: only a poll is that word.)
      */
     void loadSwitchRequest() {
-        if (requestRegister >= 0) {
-            ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, requestRegister,
-                    -RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
-            return;
+        int base = requestRegister;
+        if (base < 0) {
+            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
+                    BackEnd.LITERAL_STATIC);
+            base = ArmEncoder.LR;
         }
-        BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
-                BackEnd.LITERAL_STATIC);
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, ArmEncoder.LR, 0);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, -RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
     }
 
     /**

@@ -25,7 +25,7 @@ public final class RuntimeEntries {
     public static final int LOOKUP_INTERFACE_TABLE = 9;
     public static final int SAVE_NATIVE_REGISTERS = 10;
     public static final int PREEMPTION_ENTRY = 11;
-    /** A data word, not code: the switch request the preemption checks read. */
+    /** A data word, not code: the switch request (compiled code reads it below POLL_PAGE). */
     public static final int SWITCH_REQUEST = 12;
     // Objects and types.
     public static final int ALLOC_OBJECT = 13;

@@ -22,7 +22,7 @@ import org.junit.Test;
 public class PreemptionPointsTest {
     private static final String LOOPS = "fixture.compiler.Loops";
     private static final String PREEMPTION = "ThreadContext.preemptionEntry";
-    private static final String ENTRY_TEST = "RuntimeSupport.checkStackLimitOrSwitch";
+    private static final String STACK_TEST = "RuntimeSupport.checkStackLimit";
     private static final int[] INPUTS = {0, 1, 2, 7, 31, 32, 63, 64, -1, -1000, 0x12345678};
 
     private final CompilerFixture fixture = new CompilerFixture();
@@ -44,9 +44,9 @@ public class PreemptionPointsTest {
         return fixture.linkAndCompile(classes)[1];
     }
 
-    /** Calls of the two entries that take a set request: the plain one and the entry test's. */
+    /** Calls of the entry that takes a set request. */
     private int preemptions() {
-        return fixture.entryCalls.getOrDefault(PREEMPTION, 0) + fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+        return fixture.entryCalls.getOrDefault(PREEMPTION, 0);
     }
 
     private void yieldsAndMatchesTheJdk(String name) {
@@ -140,7 +140,7 @@ public class PreemptionPointsTest {
         String text = Disassembly.text(lines);
         int fp = indexOfPrefix(lines, "add fp, sp");
         assertTrue(text, fp > indexOfPrefix(lines, "pop "));
-        assertTrue(text, fp < indexOfPrefix(lines, "ldrhi " + ENTRY_TEST));
+        assertTrue(text, fp < indexOfPrefix(lines, "ldrhi " + STACK_TEST));
         MethodInfo early = CompilerFixture.method(loops, "trapBeforeCalls", "([III)I");
         lines = fixture.listing(early);
         text = Disassembly.text(lines);
@@ -162,29 +162,34 @@ public class PreemptionPointsTest {
     }
 
     /**
-     * twoCallRecursion tests the request once, on the path that calls
-     * (after "k < 2" chose it), and nowhere else: a call that returns k at
-     * once runs like a leaf method and leaves the request set.
+     * twoCallRecursion tests the stack and polls once, on the path that
+     * calls (after "k < 2" chose it), the poll after the stack test, and
+     * nowhere else: a call that returns k at once runs like a leaf method
+     * and leaves the request set.
      */
     @Test
-    public void aMethodWithTwoCallsTestsTheRequestOnItsCallingPathOnly() {
+    public void aMethodWithTwoCallsPollsOnItsCallingPathOnly() {
         List<String> lines = listing("twoCallRecursion");
         String text = Disassembly.text(lines);
         assertEquals(text, 1, lines.stream().filter(l -> l.startsWith("ldrhi ")).count());
-        assertTrue(text, lines.contains("ldrhi " + ENTRY_TEST));
-        assertTrue(text, text.indexOf("cmp") < text.indexOf("ldrhi " + ENTRY_TEST));
+        assertEquals(text, 1, lines.stream().filter(PreemptionPointsTest::isPoll).count());
+        int test = lines.indexOf("ldrhi " + STACK_TEST);
+        int poll = -1;
+        for (int i = 0; i < lines.size() && poll < 0; i++) {
+            poll = isPoll(lines.get(i)) ? i : -1;
+        }
+        assertTrue(text, test > 0 && lines.get(test - 1).equals("cmp sl, sp") && poll > test && poll <= test + 2);
         assertFalse(text, text.contains(PREEMPTION));
         int code = CompilerFixture.method(loops, "twoCallRecursion", "(I)I").code;
         for (int x : INPUTS) {
-            int before = fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+            int before = preemptions();
             fixture.memory.storeWord(fixture.switchRequest, 1);
             Object want = CompilerFixture.invokeJdk(jdk, "twoCallRecursion", new Class<?>[] {int.class}, x);
             assertEquals("twoCallRecursion(" + x + ")", want, fixture.machine.call(code, x));
             boolean calls = (x & 15) >= 2;
             assertEquals("twoCallRecursion(" + x + ") took the request", calls ? 0 : 1,
                     fixture.memory.loadWord(fixture.switchRequest));
-            assertEquals("twoCallRecursion(" + x + ") entered the entry test", calls,
-                    fixture.entryCalls.getOrDefault(ENTRY_TEST, 0) > before);
+            assertEquals("twoCallRecursion(" + x + ") entered the preemption entry", calls, preemptions() > before);
         }
         fixture.memory.storeWord(fixture.switchRequest, 0);
     }
