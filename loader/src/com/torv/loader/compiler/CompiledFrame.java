@@ -725,13 +725,7 @@ final class CompiledFrame {
      * first. (Never ldr lr, [lr]: only a poll is that word.)
      */
     void loadSwitchRequest() {
-        int base = requestRegister;
-        if (base < 0) {
-            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
-                    BackEnd.LITERAL_STATIC);
-            base = ArmEncoder.LR;
-        }
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, -RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
+        loadFromPollPage(-RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
     }
 
     /**
@@ -743,13 +737,18 @@ final class CompiledFrame {
      * register, and keeps nothing in the flags across it.
      */
     void poll() {
+        loadFromPollPage(0);
+    }
+
+    /** ldr lr, [page + offset], the page's address in the request register or loaded into lr first. */
+    private void loadFromPollPage(int offset) {
         int base = requestRegister;
         if (base < 0) {
             BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
                     BackEnd.LITERAL_STATIC);
             base = ArmEncoder.LR;
         }
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, 0);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, offset);
     }
 
     // --- reference maps ------------------------------------------------------
