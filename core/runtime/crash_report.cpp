@@ -2,7 +2,11 @@
 // conditional call of a rarely taken runtime entry is compiled as
 // ldr<cond> rN, [rN, -rN], which faults at address 0 when its condition
 // holds; the handler enters the entry that N names as bl<cond> would have
-// (lr = the load + 4) and returns. Anything else gets a report for a crash
+// (lr = the load + 4) and returns. Then the polls of back edges: a poll,
+// ldr lr, [rN], faults in the poll page while a thread switch is requested;
+// the handler enters the preemption entry the same way. Each is entered only
+// for its exact fault address, its exact instruction word, in ARM state, in
+// compiled code. Anything else gets a report for a crash
 // inside Java code: the faulting place and the return
 // addresses of the compiled frames above it, found through the saved frame
 // pointers (the compiled frame's return address and caller's fp). The addresses can be
@@ -24,6 +28,7 @@
 extern "C" {
 extern const std::uint32_t torv_image[];
 extern const std::uint32_t torv_image_end[];
+extern const std::uint8_t Scheduler_pollPage[] __asm__("Scheduler.pollPage");
 }
 
 namespace torv::runtime {
@@ -74,12 +79,34 @@ const char* entryOfLoad(std::uint32_t word) {
   return nullptr;
 }
 
+// ldr lr, [rN] with N one of the bases a poll loads through.
+bool isPollLoad(std::uint32_t word) {
+  const std::uint32_t n = (word >> 16) & 15;
+  return (word & ~0x000F0000u) == static_cast<std::uint32_t>(L::kPollLoadWord) &&
+         ((static_cast<std::uint32_t>(L::kPollLoadBases) >> n) & 1) != 0;
+}
+
 }  // namespace
 
 std::uint32_t loadedEntryAt(std::uint32_t pc) {
   if (pc % 4 != 0 || !inCompiledCode(pc)) return 0;
   const char* entry = entryOfLoad(*reinterpret_cast<const std::uint32_t*>(pc));
   return entry == nullptr ? 0 : addressOf(entry);
+}
+
+bool pollAt(std::uint32_t pc) {
+  return pc % 4 == 0 && inCompiledCode(pc) && isPollLoad(*reinterpret_cast<const std::uint32_t*>(pc));
+}
+
+bool enterFaultedPoll(int signal, const siginfo_t* info, mcontext_t* registers) {
+  if (signal != SIGSEGV || (registers->arm_cpsr & 0x20u) != 0) return false;
+  const std::uint32_t offset = addressOf(info->si_addr) - addressOf(Scheduler_pollPage);
+  if (offset >= static_cast<std::uint32_t>(L::kPollPageSize)) return false;
+  const auto pc = static_cast<std::uint32_t>(registers->arm_pc);
+  if (!pollAt(pc)) return false;
+  registers->arm_lr = pc + 4;
+  registers->arm_pc = addressOf(ThreadContext_preemptionEntry);
+  return true;
 }
 
 namespace {
@@ -106,7 +133,7 @@ void writeText(const char* text, std::size_t length) {
 
 void report(int signal, siginfo_t* info, void* context) {
   auto* registers = &static_cast<ucontext_t*>(context)->uc_mcontext;
-  if (enterLoadedEntry(signal, info, registers)) return;
+  if (enterLoadedEntry(signal, info, registers) || enterFaultedPoll(signal, info, registers)) return;
   char line[160];
   int n = std::snprintf(line, sizeof line, "torv: signal %d at pc %08lx (lr %08lx, sp %08lx, address %08lx)\n", signal,
                         registers->arm_pc, registers->arm_lr, registers->arm_sp,

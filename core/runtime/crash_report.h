@@ -1,6 +1,9 @@
-// The VM thread's fault handler: the entry loads of compiled code, and the report of a crash
+// The VM thread's fault handler: the entry loads and polls of compiled code, and the report of a crash
 // of the VM thread with the frames of the Java code it was in.
 #pragma once
+
+#include <signal.h>
+#include <ucontext.h>
 
 #include <cstdint>
 
@@ -19,7 +22,7 @@ extern char ThreadContext_preemptionEntry[] __asm__("ThreadContext.preemptionEnt
 namespace torv::runtime {
 
 // Installs the fault handler for the calling thread's faults (an alternate signal stack of its own):
-// the entry loads of compiled code, else the report.
+// the entry loads and polls of compiled code, else the report.
 void installCrashReport();
 
 // Whether the page at address 0 is unmapped, so that a taken entry load faults instead of loading.
@@ -31,5 +34,12 @@ void setHeapCode(std::uint32_t base, std::uint32_t size);
 // The address of the entry that the word at pc enters when it is an entry load of compiled code
 // (in the image or the heap code), else 0.
 std::uint32_t loadedEntryAt(std::uint32_t pc);
+
+// Whether the word at pc is a back edge's poll in compiled code (ldr lr, [rN], RuntimeLayout's POLL_LOAD_).
+bool pollAt(std::uint32_t pc);
+
+// A fault of a poll in the poll page (SIGSEGV, ARM state, pollAt the faulting pc): enters the preemption
+// entry as a call from the poll would have (lr = pc + 4) and answers true; anything else is left alone.
+bool enterFaultedPoll(int signal, const siginfo_t* info, mcontext_t* registers);
 
 }  // namespace torv::runtime

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 extern "C" {
-// Asks for a Java thread switch at the next preemption point; touches only the switch-request word.
+// Asks for a Java thread switch at the next preemption point: sets the switch-request word, then
+// makes the poll page unreadable, so the next poll of a back edge faults into the preemption entry.
 void Torv_RequestThreadSwitch();
 // One scheduler step of at most budgetMillis of Java: the time until Java
 // must run again, or the step's end code when the VM has ended.
@@ -21,3 +22,12 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
 // dropped, the heap goes back to the port layer, and no Java state remains.
 void Torv_StopVM();
 }
+
+namespace torv::runtime {
+// The poll page readable (no switch requested) or not; false when mprotect refused.
+bool setPollPageReadable(bool readable);
+// At VM start: whether the system's pages fit the poll page, which is then made readable.
+bool preparePollPage();
+// Takes a pending request outside Java code: the page readable again, then the word cleared.
+void clearSwitchRequest();
+}  // namespace torv::runtime

@@ -33,7 +33,6 @@ extern char torv_java_Bootstrap_stop[];
 extern char torv_java_VMControl_exitCode[];
 extern char torv_java_Scheduler_xIterate[];
 extern char torv_java_Main_hostRunLevel[];
-extern std::uint32_t Scheduler_switchRequest __asm__("Scheduler.switchRequest");
 extern std::uint8_t torv_call_state_area[];
 extern std::uint8_t torv_call_state_area_end[];
 }
@@ -229,6 +228,8 @@ std::int32_t Torv_StartVM(std::int32_t argumentCount, const char* const* argumen
   installCrashReport();
   // A taken entry load of compiled code must fault, not read a word.
   TORV_ASSERT(addressZeroFaults());
+  // A back edge's poll must fault once a switch is requested.
+  TORV_ASSERT(preparePollPage());
   // Handler tables are matched with signed compares: all code and data stay below 2 GB.
   TORV_ASSERT(addressOf(torv_image_end) < 0x80000000u);
   if (argumentCount < 0 || (argumentCount > 0 && argumentVector == nullptr)) return -1;
@@ -261,7 +262,7 @@ void Torv_StopVM() {
   runLevels().registerWaitObject(0);
   if (vmRun().javaStarted) {
     // No thread is left to switch to: a tick that came late must not ask for a switch.
-    __atomic_store_n(&Scheduler_switchRequest, 0u, __ATOMIC_RELAXED);
+    clearSwitchRequest();
     torv_call_java(torv_java_Bootstrap_stop, 0, 0, 0, 0);
     vmRun().javaStarted = false;
   }

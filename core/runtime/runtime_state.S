@@ -1,9 +1,9 @@
 /*
  * The runtime's machine-level state: one block of words that the assembler
  * entries, the call-in and the Java side (through RuntimeSupport.stateAddress)
- * share, the native call-state area, and the thread-switch request word.
- * Everything runs on the VM thread except the tick, which only stores 1 into
- * the switch request.
+ * share, the native call-state area, the thread-switch request word and
+ * the poll page. Everything runs on the VM thread except the tick, which only
+ * requests a switch (Torv_RequestThreadSwitch).
  */
 #include "core/asm_entry.h"
 #include "image_layout_asm.h"
@@ -40,15 +40,27 @@ torv_runtime_state:
         .error  "the runtime state block does not end at its layout size"
         .endif
 
-        .global Scheduler.switchRequest
-Scheduler.switchRequest:        .word 0
-        .if     POLL_FLAG_AFTER_SWITCH_REQUEST - 4
-        .error  "the poll flag is not the word after the switch request"
-        .endif
-        .global Scheduler.pollFlag
-Scheduler.pollFlag:             .word 0         @ set by any thread that signals a native wait object
-
         .bss
+/*
+ * The switch request and the poll flag, the last two words below the poll
+ * page, which holds nothing else and is page-aligned: a request makes the
+ * whole page unreadable (the back edges' polls load from it), and the
+ * words stay readable beside it.
+ */
+        .if     POLL_FLAG_AFTER_SWITCH_REQUEST - 4 || SWITCH_REQUEST_BEFORE_POLL_PAGE - 8
+        .error  "the switch request and the poll flag are not the two words below the poll page"
+        .endif
+        .balign POLL_PAGE_SIZE
+        .space  POLL_PAGE_SIZE - SWITCH_REQUEST_BEFORE_POLL_PAGE
+        .global Scheduler.switchRequest
+Scheduler.switchRequest:        .space 4
+        .global Scheduler.pollFlag
+Scheduler.pollFlag:             .space 4        @ set by any thread that signals a native wait object
+        .global Scheduler.pollPage
+Scheduler.pollPage:             .space POLL_PAGE_SIZE
+        .global Scheduler.pollPageEnd
+Scheduler.pollPageEnd:
+
         .balign 8
         .global torv_call_state_area
 torv_call_state_area:

@@ -5,6 +5,8 @@
  * context. Resuming pops the block, so the thread continues with its own
  * stack limit and frame chain.
  */
+#include <asm/unistd.h>
+
 #include "core/asm_entry.h"
 #include "image_layout_asm.h"
         .text
@@ -98,14 +100,32 @@ endentry torv_thread_start
 
 /*
  * A preemption point found the switch request set (blne from compiled
- * code; r0-r3 may be live). Clears the request and saves the context with
- * a resume address here, which restores r0-r3 and returns to the point.
+ * code, or a back edge's poll that faulted on the poll page, entered by
+ * the fault handler with lr = the poll + 4; r0-r3 and ip may be live, the
+ * flags are not). Takes the request and saves the context with a resume
+ * address here, which restores r0-r3 and ip and returns to the point.
+ *
+ * A request (Torv_RequestThreadSwitch, any thread) stores the word, then
+ * makes the poll page unreadable; taking it makes the page readable, then
+ * clears the word. Whatever the interleaving of a request's two steps with
+ * the take's, either the request came wholly before the take's first step
+ * (this switch serves it) or the page is left unreadable (the next poll
+ * serves it; with the word already clear that costs one switch more, never
+ * a lost one). The other order of the take could leave the word set and
+ * the page readable, which a busy loop's polls never see.
  */
         .if     PREEMPTED_RETURN - CONTEXT_SIZE - 20 || PREEMPTED_FRAME_END - CONTEXT_SIZE - 24
         .error  "a preempted context's layout is not the push of r0-r3, ip and lr above it"
         .endif
 entry ThreadContext.preemptionEntry
         push    {r0-r3, ip, lr}
+        mov     ip, r7                                  @ the system call's number register, kept in ip
+        ldr     r0, =Scheduler.pollPage
+        mov     r1, #POLL_PAGE_SIZE
+        mov     r2, #1                                  @ PROT_READ
+        mov     r7, #__NR_mprotect
+        svc     #0
+        mov     r7, ip
         ldr     ip, =Scheduler.switchRequest
         mov     r0, #0
         str     r0, [ip]

@@ -32,7 +32,7 @@ std::uint32_t TorvTest_CallState_holdCompacting(std::uint32_t object) {
 // The switch request as another operating-system thread leaves it: no
 // preemption point runs inside this native, so nothing takes it first.
 std::int32_t TorvTest_CallState_switchFromThread() {
-  __atomic_store_n(&Scheduler_switchRequest, 0u, __ATOMIC_RELAXED);
+  torv::runtime::clearSwitchRequest();
   std::thread requester([] { Torv_RequestThreadSwitch(); });
   requester.join();
   return static_cast<std::int32_t>(__atomic_load_n(&Scheduler_switchRequest, __ATOMIC_RELAXED));

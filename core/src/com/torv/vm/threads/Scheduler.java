@@ -400,11 +400,6 @@ public final class Scheduler implements Uninterruptible {
         ThreadContext.resume(next.savedContext);
     }
 
-    /** Asks for a switch at the next preemption point (the tick's callback). */
-    public static void requestSwitch() {
-        Memory.storeWord(ThreadContext.switchRequestAddress(), 1);
-    }
-
     // --- the ready queue and the sleep list ----------------------------------------------------
 
     /** Into the ready queue behind every thread of equal or higher priority, unless already in it. */

@@ -173,6 +173,23 @@ public final class RuntimeLayout {
     /** What N adds to the word: it is Rn, Rd and Rm. */
     public static final int ENTRY_LOAD_REGISTER_STEP = 0x00011001;
 
+    /*
+     * The poll page: a back edge of compiled code polls for a thread switch
+     * by one load from it, ldr lr, [rN] with N = lr or a home. The page is
+     * readable while no switch is requested; a request makes it unreadable,
+     * the load faults, and the fault handler enters the preemption entry
+     * with lr = the load's address + 4, as a call would have. The switch
+     * request word lies SWITCH_REQUEST_BEFORE_POLL_PAGE bytes below the page
+     * (the poll flag after it), so a home holding the page's address reaches
+     * the word too.
+     */
+    public static final int POLL_PAGE_SIZE = 4096;
+    public static final int SWITCH_REQUEST_BEFORE_POLL_PAGE = 8;
+    /** The poll's word for base register 0: ldr lr, [r0]; the base register is bits 16-19. */
+    public static final int POLL_LOAD_WORD = 0xE590E000;
+    /** The base registers a poll loads through, one bit each: the homes r4-r9 and lr. */
+    public static final int POLL_LOAD_BASES = 0x43F0;
+
     // Native error codes of Torv_ThrowByCode (NativeServices.throwByCode).
     public static final int NATIVE_NULL_POINTER = 0;
     public static final int NATIVE_ARRAY_INDEX_OUT_OF_BOUNDS = 1;

@@ -16,7 +16,7 @@ import com.torv.loader.arm.BackEnd;
  *
  * <pre>
  * retry: operands into registers
- *        ldr lr, =request; ldr lr, [lr]; cmp lr, #0   (ldr lr, [rq] when a home holds the address)
+ *        ldr lr, =page; ldr lr, [lr, #-8]; cmp lr, #0   (ldr lr, [rq, #-8] when a home holds the address)
  *        g == v   cmpeq g, v              beq  H
  *        g &lt; v    cmpeq g, v              blt  H
  *        g &lt;= v   cmpeq g, v              ble  H
@@ -37,7 +37,11 @@ import com.torv.loader.arm.BackEnd;
  * registers go to their homes first (as for the plain test), and the map of
  * the call describes the stack as it was before the operands were loaded.
  * Used only where the stack is empty at the branch (the usual loop); the
- * other branches keep the separate test.
+ * other branches keep the separate test. Only loops that hold a string's
+ * fields (HeldStringFields) take it: the others poll (BranchTranslator's
+ * threadSwitchCheck), one load and no test, but the value a loop holds
+ * would be loaded again after every poll, where this form loads it on its
+ * slow way only.
  */
 final class BackEdgeChecks {
     private static final int RSBS = ArmEncoder.RSB + 1;
@@ -53,9 +57,9 @@ final class BackEdgeChecks {
         this.stack = compiler.stack;
     }
 
-    /** Whether a backward branch can take the folded test: checks are on and nothing stays on the stack. */
+    /** Whether a backward branch takes the folded test: checks are on, nothing stays on the stack, a string is held. */
     boolean applies() {
-        return compiler.preemptionChecks && stack.depth == 0;
+        return compiler.preemptionChecks && stack.depth == 0 && compiler.heldStrings.holding();
     }
 
     /**

@@ -202,10 +202,21 @@ final class BranchTranslator {
     }
 
     /**
-     * Before a backward branch: live references in scratch registers, and
-     * anything in ip or lr, go to their homes; then, under a map of all live
-     * slots, the test of the switch request. Field-derived knowledge is
-     * forgotten, as after a call: another thread may run.
+     * Before a backward branch, ahead of its operands' loads and its
+     * comparison: live references in scratch registers, and anything in ip
+     * or lr, go to their homes; then, under a map of all live slots, the
+     * poll (one load that enters the preemption entry while a switch is
+     * requested; see CompiledFrame.poll). The branch's comparison comes
+     * after it, so no flags are live across it, and the operands it loads
+     * are read after any collection the switch let run. Field-derived
+     * knowledge is forgotten, as after a call: another thread may run.
+     *
+     * <pre>
+     * loop:  ...
+     *        ldr lr, [rq]          (ldr lr, =page; ldr lr, [lr] without the home)
+     *        cmp g, v
+     *        blt loop
+     * </pre>
      */
     private void threadSwitchCheck() {
         if (!compiler.preemptionChecks) {
@@ -213,7 +224,7 @@ final class BranchTranslator {
         }
         int live = stack.spillForThreadSwitch();
         frame.recordMap(live);
-        frame.preemptionCheck();
+        frame.poll();
         compiler.heldStrings.reloadAfterPreemption();
         stack.caches.dropFieldKeys(-1);
     }

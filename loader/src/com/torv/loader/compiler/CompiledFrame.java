@@ -7,6 +7,7 @@ import com.torv.loader.arm.BackEnd;
 import com.torv.loader.code.CodeSink;
 import com.torv.vm.classes.SignatureCodec;
 import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.layout.RuntimeLayout;
 
 /**
  * The frame of one compiled method: where every local and operand-stack
@@ -103,7 +104,7 @@ final class CompiledFrame {
     private int fpPosition;
     private int pushOthers;
 
-    /** The entry tested the switch request: the exit needs no test. */
+    /** The entry polled for a switch: the exit needs no poll. */
     private boolean entrySwitch;
     /** The entry test is left to a later block boundary. */
     private boolean deferred;
@@ -123,9 +124,10 @@ final class CompiledFrame {
     private int displacement;
 
     /**
-     * The callee-saved register that holds the switch request's address
-     * for the whole method (the highest of those available), or -1: the
-     * tests then load the address from the literal pool each time.
+     * The callee-saved register that holds the poll page's address for
+     * the whole method (the highest of those available; the switch request
+     * lies just below the page), or -1: the polls and tests then load the
+     * address from the literal pool each time.
      */
     int requestRegister = -1;
 
@@ -430,8 +432,8 @@ final class CompiledFrame {
      * frame and stack-limit check and, for a synchronized method, the
      * monitor entry. descriptorBits: 1 handlers, 2 synchronized. With
      * switchAtEntry (a method whose calls make it a preemption point) a frame
-     * of up to SMALL_FRAME bytes tests the switch request together with the
-     * stack limit, and its exit then has no test. With mayDefer such a test
+     * of up to SMALL_FRAME bytes polls for a switch after the test of the
+     * stack limit, and its exit then has no poll. With mayDefer such a test
      * of a small frame is left to entryCheck (EntryCheckPoint); with
      * trapFree as well (nothing before the test can trap) and no frame
      * words, so is the frame pointer, which only a walk of the stack reads:
@@ -492,7 +494,7 @@ final class CompiledFrame {
         }
         if (requestRegister >= 0) {
             used(requestRegister);
-            BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+            BackEnd.loadLiteral(requestRegister, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
                     BackEnd.LITERAL_STATIC);
         }
         deferred = false;
@@ -525,25 +527,25 @@ final class CompiledFrame {
 
     /**
      * The entry test of a small frame, at the entry or where the walk is at
-     * a block boundary with live slots in their homes: the stack limit, and
-     * the switch request when the method is a preemption point.
+     * a block boundary with live slots in their homes: the stack limit, then
+     * the poll when the method is a preemption point.
+     *
+     * <pre>
+     *        cmp sl, sp; (map) ldrhi RuntimeSupport.checkStackLimit
+     *        (map) ldr lr, [rq]
+     * </pre>
      */
     void entryCheck(int live) {
         if (fpDeferred) {
             setFramePointer();
         }
+        ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
+        recordMap(live);
+        callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
         if (entrySwitch) {
-            // cmp sl, sp sets HI when the stack is short; otherwise cmpls
-            // sets HI when the switch request (0 or 1) is set.
-            loadSwitchRequest();
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-            ArmAssembler.dataImmediate(ArmEncoder.LS, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
+            // The poll after the stack test: a switch runs on a frame within the limit only.
             recordMap(live);
-            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_OR_SWITCH);
-        } else {
-            ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.SL, ArmEncoder.SP);
-            recordMap(live);
-            callEntry(ArmEncoder.HI, RuntimeEntries.CHECK_STACK_LIMIT);
+            poll();
         }
     }
 
@@ -576,8 +578,8 @@ final class CompiledFrame {
 
     /**
      * Emits the common exit: the monitor exit of a synchronized method, or
-     * the preemption check of a method with the stack-check flag whose entry
-     * did not test the switch request, then the
+     * the poll of a method with the stack-check flag whose entry did not
+     * poll, then the
      * pop that returns. The result is in r0 (r0:r1). A synchronized
      * method's in-line exit leaves r0 and r1 alone and returns by a
      * conditional pop; its slow way follows, keeps the result in r5 (r5:r6)
@@ -625,7 +627,7 @@ final class CompiledFrame {
                 ArmAssembler.move(ArmEncoder.R4, ArmEncoder.R0);
             }
             recordExitMap(park ? ArmEncoder.R4 : 0);
-            preemptionCheck();
+            poll();
             if (park) {
                 ArmAssembler.move(ArmEncoder.R0, ArmEncoder.R4);
             }
@@ -797,22 +799,36 @@ final class CompiledFrame {
         }
     }
 
-    /** Tests the switch request (through lr) and enters the preemption entry when it is set. */
-    void preemptionCheck() {
-        loadSwitchRequest();
-        ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.LR, 0);
-        callEntry(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY);
+    /**
+     * Loads the switch request into lr, from below the poll page: through
+     * the request register, else the page's address from the literal pool
+     * first. (Never ldr lr, [lr]: only a poll is that word.)
+     */
+    void loadSwitchRequest() {
+        loadFromPollPage(-RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE);
     }
 
-    /** Loads the switch request into lr: through the request register, else its address from the literal pool first. */
-    void loadSwitchRequest() {
+    /**
+     * The poll of a preemption point: ldr lr, [rq] through the request
+     * register, else ldr lr, =page; ldr lr, [lr]. While a switch is
+     * requested the page is unreadable, and the fault enters the preemption
+     * entry as a call with its return address after the poll would: the
+     * caller records the map first, keeps no reference in a scratch
+     * register, and keeps nothing in the flags across it.
+     */
+    void poll() {
+        loadFromPollPage(0);
+    }
+
+    /** ldr lr, [page + offset], the page's address in the request register or loaded into lr first. */
+    private void loadFromPollPage(int offset) {
         int base = requestRegister;
         if (base < 0) {
-            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.SWITCH_REQUEST),
+            BackEnd.loadLiteral(ArmEncoder.LR, RuntimeEntries.address(RuntimeEntries.POLL_PAGE),
                     BackEnd.LITERAL_STATIC);
             base = ArmEncoder.LR;
         }
-        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, 0);
+        ArmAssembler.transfer(ArmEncoder.LDR, ArmEncoder.LR, base, offset);
     }
 
     // --- reference maps ------------------------------------------------------

@@ -59,6 +59,16 @@ public final class EntryLoads {
         return condition << 28 | RuntimeLayout.ENTRY_LOAD_WORD + n * RuntimeLayout.ENTRY_LOAD_REGISTER_STEP;
     }
 
+    /**
+     * Whether an instruction word is a back edge's poll, ldr lr, [rN] with N
+     * one of RuntimeLayout.POLL_LOAD_BASES (see CompiledFrame.poll): the
+     * only word the fault handler lets fault in the poll page.
+     */
+    public static boolean isPoll(int word) {
+        int n = (word >>> 16) & 15;
+        return (word & ~0x000F0000) == RuntimeLayout.POLL_LOAD_WORD && (RuntimeLayout.POLL_LOAD_BASES >>> n & 1) != 0;
+    }
+
     /** The entry an instruction word enters as a load form, else -1 (any other word, an unconditional one included). */
     public static int entryOf(int word) {
         int condition = word >>> 28;

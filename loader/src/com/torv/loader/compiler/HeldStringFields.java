@@ -101,6 +101,15 @@ final class HeldStringFields {
     }
 
     /**
+     * Whether a loop holds a string's fields here: its back edges keep the
+     * test of the switch request, whose slow way alone loads the value
+     * again, rather than a poll, after which every round would.
+     */
+    boolean holding() {
+        return local >= 0;
+    }
+
+    /**
      * After the preemption entry returned inside the loop (it keeps r0-r3):
      * the value again, from the string as a collection may have moved it.
      */

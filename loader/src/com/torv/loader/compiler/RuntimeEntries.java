@@ -25,7 +25,7 @@ public final class RuntimeEntries {
     public static final int LOOKUP_INTERFACE_TABLE = 9;
     public static final int SAVE_NATIVE_REGISTERS = 10;
     public static final int PREEMPTION_ENTRY = 11;
-    /** A data word, not code: the switch request the preemption checks read. */
+    /** A data word, not code: the switch request (compiled code reads it below POLL_PAGE). */
     public static final int SWITCH_REQUEST = 12;
     // Objects and types.
     public static final int ALLOC_OBJECT = 13;
@@ -91,6 +91,8 @@ public final class RuntimeEntries {
     /** CHECK_CAST and INSTANCE_OF with the class's type block in r1 in place of its record. */
     public static final int CHECK_CAST_BLOCK = 67;
     public static final int INSTANCE_OF_BLOCK = 68;
+    /** A data page, not code: the page a back edge's poll loads from (see RuntimeLayout's POLL_PAGE_SIZE). */
+    public static final int POLL_PAGE = 69;
 
     /**
      * The names, by index constant, in a class of their own: RuntimeEntries
@@ -168,6 +170,7 @@ public final class RuntimeEntries {
             "RuntimeSupport.monitorExitR4",
             "RuntimeSupport.checkCastBlock",
             "RuntimeSupport.instanceOfBlock",
+            "Scheduler.pollPage",
         };
     }
 

@@ -1,6 +1,7 @@
 package com.torv.loader.compiler;
 
 import com.torv.tools.imagebuilder.SimulatedMemory;
+import com.torv.vm.layout.RuntimeLayout;
 import java.util.HashMap;
 import java.util.Map;
 
@@ -44,6 +45,10 @@ final class ArmMachine {
     private final Map<Integer, Entry> entries = new HashMap<>();
     private final int stackTop;
     int steps;
+    /** The poll page, the switch request word and the preemption entry (page 0: no poll page). */
+    private int pollPage;
+    private int switchRequest;
+    private int preemptionEntry;
 
     ArmMachine(SimulatedMemory memory, int stackBase, int stackSize) {
         this.memory = memory;
@@ -53,6 +58,26 @@ final class ArmMachine {
 
     void bind(int address, Entry entry) {
         entries.put(address, entry);
+    }
+
+    /**
+     * The poll page as the runtime keeps it: a poll (EntryLoads.isPoll)
+     * loading from the page while the word at request is set enters the
+     * preemption entry with lr = the poll + 4, as the runtime's fault
+     * handler does; any other access to the page fails the run.
+     */
+    void setPollPage(int page, int request, int entry) {
+        pollPage = page;
+        switchRequest = request;
+        preemptionEntry = entry;
+    }
+
+    /** Inverts every flag, as an entry may leave them that does not keep them. */
+    void scrambleFlags() {
+        n = !n;
+        z = !z;
+        c = !c;
+        v = !v;
     }
 
     /** Calls code with up to four register arguments and more on the stack; returns r0 (r1 stays in r[1]). */
@@ -361,6 +386,17 @@ final class ArmMachine {
         int offset = (w & 1 << 25) != 0 ? shift(reg(w & 15, pc), w >> 5 & 3, w >> 7 & 31, true) : w & 0xFFF;
         int base = reg(rn, pc);
         int address = pre ? (up ? base + offset : base - offset) : base;
+        if (pollPage != 0 && Integer.compareUnsigned(address - pollPage, RuntimeLayout.POLL_PAGE_SIZE) < 0) {
+            if (!EntryLoads.isPoll(w)) {
+                throw new AssertionError("an access to the poll page that is not a poll: " + SimulatedMemory.hex(w)
+                        + " at " + SimulatedMemory.hex(pc));
+            }
+            if (memory.loadWord(switchRequest) != 0) {
+                r[14] = pc + 4;
+                r[15] = preemptionEntry;
+                return;
+            }
+        }
         if (load) {
             int value = isByte ? memory.loadByte(address) : memory.loadWord(address);
             if (!pre || writeBack) {

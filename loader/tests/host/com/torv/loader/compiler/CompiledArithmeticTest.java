@@ -145,11 +145,12 @@ public class CompiledArithmeticTest {
     @Test
     public void bitTestsUseTheFlagsOfTheAnd() {
         List<String> body = CompilerFixture.body(fixture.listing(CompilerFixture.method(arith, "bitTests", "(I)I")));
-        // The eleven ands with a constant or a register set the flags (the loop's too, whose backward test
-        // reads the register with the preemption test); (a & b) < 0 and b & -1, which is no and, compare.
+        // The eleven ands with a constant or a register set the flags; (a & b) < 0 and b & -1, which is
+        // no and, compare, and so does the loop's backward test, whose poll comes between its and and the
+        // branch (a taken poll does not keep the flags).
         long compares = body.stream().filter(line -> line.matches("cmp r\\d+, #0")).count();
         long flagging = body.stream().filter(line -> line.matches("(ands|lsrs|lsls|bics) .*")).count();
-        assertEquals(body.toString(), 2, compares);
+        assertEquals(body.toString(), 3, compares);
         assertEquals(body.toString(), 11, flagging);
     }
 

@@ -14,6 +14,7 @@ import com.torv.vm.classes.ClassRegistry;
 import com.torv.vm.classes.MemberLookup;
 import com.torv.vm.classes.MethodInfo;
 import com.torv.vm.layout.ObjectLayout;
+import com.torv.vm.layout.RuntimeLayout;
 import com.torv.tools.imagebuilder.SimulatedMemory;
 import java.io.IOException;
 import java.io.UncheckedIOException;
@@ -62,6 +63,8 @@ final class CompilerFixture {
     /** Calls of each runtime entry made by the machine. */
     final Map<String, Integer> entryCalls = new HashMap<>();
     final int switchRequest;
+    /** The poll page, with the switch request just below it as the runtime lays them out. */
+    final int pollPage;
     private final Map<Integer, Integer> monitors = new HashMap<>();
     private final Set<Integer> initialized = new HashSet<>();
     private final Map<String, byte[]> fixtures = Reading.fixtures();
@@ -73,10 +76,13 @@ final class CompilerFixture {
         heap = memory.map("heap", 0x02000000, 0x00400000);
         CodeSink.setCurrent(sink);
         TrapEntries.set(ERROR_TRAP, NO_CLASS_DEF_TRAP);
-        switchRequest = memory.allocate(link.image.data, 4, 4);
+        int pages = memory.allocate(link.image.data, 2 * RuntimeLayout.POLL_PAGE_SIZE, RuntimeLayout.POLL_PAGE_SIZE);
+        pollPage = pages + RuntimeLayout.POLL_PAGE_SIZE;
+        switchRequest = pollPage - RuntimeLayout.SWITCH_REQUEST_BEFORE_POLL_PAGE;
         RuntimeEntries.clear();
         for (int i = 0; i < RuntimeEntries.count(); i++) {
-            int address = i == RuntimeEntries.SWITCH_REQUEST ? switchRequest : ENTRY_BASE + 16 * i;
+            int address = i == RuntimeEntries.SWITCH_REQUEST ? switchRequest
+                    : i == RuntimeEntries.POLL_PAGE ? pollPage : ENTRY_BASE + 16 * i;
             RuntimeEntries.define(RuntimeEntries.name(i), address);
             entryNames.put(address, RuntimeEntries.name(i));
         }
@@ -88,6 +94,7 @@ final class CompilerFixture {
         giveConstructor("java.lang.RuntimeException");
         compiler.reset();
         machine = new ArmMachine(memory, 0x03000000, 0x10000);
+        machine.setPollPage(pollPage, switchRequest, RuntimeEntries.address(RuntimeEntries.PREEMPTION_ENTRY));
         bindEntries();
     }
 
@@ -496,8 +503,12 @@ final class CompilerFixture {
         on(RuntimeEntries.MONITOR_EXIT_R4, m -> monitors.merge(m.r[4], -1, Integer::sum));
         on(RuntimeEntries.THROW_EXCEPTION, m -> unwind(m, m.r[0], m.r[14] - 4));
         on(RuntimeEntries.SAVE_NATIVE_REGISTERS, m -> { });
-        // The preemption entry clears the request, as the runtime's does (no other thread runs here).
-        on(RuntimeEntries.PREEMPTION_ENTRY, m -> memory.storeWord(switchRequest, 0));
+        // The preemption entry clears the request, as the runtime's does (no other thread runs here),
+        // and keeps r0-r3 and ip but not the flags.
+        on(RuntimeEntries.PREEMPTION_ENTRY, m -> {
+            memory.storeWord(switchRequest, 0);
+            m.scrambleFlags();
+        });
         on(RuntimeEntries.CHECK_STACK_OR_SWITCH, m -> memory.storeWord(switchRequest, 0));
         on(RuntimeEntries.CHECK_STACK_LIMIT, m -> { });
         on(RuntimeEntries.CHECK_FRAME_STACK_LIMIT, m -> { });

@@ -1,7 +1,9 @@
 package com.torv.loader.compiler;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertThrows;
+import static org.junit.Assert.assertTrue;
 
 import com.torv.loader.arm.ArmEncoder;
 import com.torv.loader.arm.ArmOperand;
@@ -11,7 +13,7 @@ import org.junit.Test;
  * The load forms of conditional entry calls and their decoding, which the
  * runtime's fault handler and the host machine share: every entry with a
  * load form comes back from its word under every condition, and no other
- * word names an entry.
+ * word names an entry; and the words of the back edges' polls.
  */
 public class EntryLoadsTest {
     private static final int[] WITH_LOAD_FORM = {
@@ -53,6 +55,38 @@ public class EntryLoadsTest {
                 int word = condition << 28 | (body & 0x0FFFFFFF);
                 assertEquals(Integer.toHexString(word), -1, EntryLoads.entryOf(word));
             }
+        }
+    }
+
+    /** ldr rd, [rn, #offset] under condition. */
+    private static int load(int condition, int op, int rd, int rn, int offset) {
+        return condition << 28 | (ArmEncoder.loadStore(op, rd, rn, ArmOperand.offset(offset)) & 0x0FFFFFFF);
+    }
+
+    /** The polls are ldr lr, [rN] through a home or lr, unconditional, and nothing else. */
+    @Test
+    public void pollsAreExactlyTheLoadsIntoLrThroughAHomeOrLr() {
+        int al = ArmEncoder.AL;
+        for (int base : new int[] {ArmEncoder.R4, ArmEncoder.R5, ArmEncoder.R6, ArmEncoder.R7, ArmEncoder.R8,
+                ArmEncoder.R9, ArmEncoder.LR}) {
+            assertTrue("base r" + base, EntryLoads.isPoll(load(al, ArmEncoder.LDR, ArmEncoder.LR, base, 0)));
+        }
+        int lr = ArmEncoder.LR;
+        int[] others = {
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.R0, 0),     // a scratch base
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.R3, 0),
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.SL, 0),     // the stack limit
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.SP, 0),
+            load(al, ArmEncoder.LDR, ArmEncoder.R0, ArmEncoder.R9, 0),  // another destination
+            load(ArmEncoder.NE, ArmEncoder.LDR, lr, ArmEncoder.R9, 0),  // conditional
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.R9, 4),     // an offset
+            load(al, ArmEncoder.LDR, lr, ArmEncoder.R9, -8),    // the switch request's word through the home
+            load(al, ArmEncoder.LDRB, lr, ArmEncoder.R9, 0),
+            load(al, ArmEncoder.STR, lr, ArmEncoder.R9, 0),
+            EntryLoads.word(ArmEncoder.NE, RuntimeEntries.PREEMPTION_ENTRY),
+        };
+        for (int word : others) {
+            assertFalse(Integer.toHexString(word), EntryLoads.isPoll(word));
         }
     }
 

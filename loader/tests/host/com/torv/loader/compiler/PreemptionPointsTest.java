@@ -14,14 +14,15 @@ import org.junit.Test;
 /**
  * The preemption points on the host model: loops closed by every form of
  * backward branch, and a method with two calls whose entry is the point,
- * run with the switch request set before each call. The result is the
- * JDK's, and the preemption entry was reached (it clears the request, so a
- * loop that never reached it would leave the request set).
+ * run with the switch request set before each call (so every poll of the
+ * poll page enters the preemption entry, which leaves the flags changed).
+ * The result is the JDK's, and the preemption entry was reached (it clears
+ * the request, so a loop that never reached it would leave the request set).
  */
 public class PreemptionPointsTest {
     private static final String LOOPS = "fixture.compiler.Loops";
     private static final String PREEMPTION = "ThreadContext.preemptionEntry";
-    private static final String ENTRY_TEST = "RuntimeSupport.checkStackLimitOrSwitch";
+    private static final String STACK_TEST = "RuntimeSupport.checkStackLimit";
     private static final int[] INPUTS = {0, 1, 2, 7, 31, 32, 63, 64, -1, -1000, 0x12345678};
 
     private final CompilerFixture fixture = new CompilerFixture();
@@ -43,9 +44,9 @@ public class PreemptionPointsTest {
         return fixture.linkAndCompile(classes)[1];
     }
 
-    /** Calls of the two entries that take a set request: the plain one and the entry test's. */
+    /** Calls of the entry that takes a set request. */
     private int preemptions() {
-        return fixture.entryCalls.getOrDefault(PREEMPTION, 0) + fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+        return fixture.entryCalls.getOrDefault(PREEMPTION, 0);
     }
 
     private void yieldsAndMatchesTheJdk(String name) {
@@ -74,14 +75,18 @@ public class PreemptionPointsTest {
         yieldsAndMatchesTheJdk("maskedIndexes");
         yieldsAndMatchesTheJdk("notEqualBackEdges");
         yieldsAndMatchesTheJdk("branchesToGotos");
+        yieldsAndMatchesTheJdk("pollsWithLiveScratch");
+    }
+
+    private static boolean isPoll(String line) {
+        return line.matches("ldr lr, \\[(r[4-9]|lr)\\]");
     }
 
     /**
      * A branch whose target is an unconditional branch, and which is the
      * only branch there, goes to that branch's target itself: the ways out
      * of partitionScan's inner loops land on the next loop's test, not on
-     * the goto before it, while the loops' back edges still test the
-     * request.
+     * the goto before it, while the loops' back edges still poll.
      */
     @Test
     public void aLoneBranchToABranchGoesToItsTarget() {
@@ -104,7 +109,7 @@ public class PreemptionPointsTest {
                 }
             }
             assertTrue(text, branches > 6);
-            assertTrue(text, lines.stream().filter(l -> l.equals("cmp lr, #0")).count() >= 2);
+            assertTrue(text, lines.stream().filter(PreemptionPointsTest::isPoll).count() >= 2);
         }
     }
 
@@ -116,38 +121,29 @@ public class PreemptionPointsTest {
     }
 
     /**
-     * A loop closed by "!=" leaves on the flags its folded test left (blo,
-     * then beq out); the other conditions test the request again first.
+     * A loop that holds no string polls at its back edges: one load, then
+     * the branch's own comparison, with no test of the request and no way
+     * to the preemption entry in the code. (Loops that hold a string's
+     * fields keep the folded test; the host model has no String to hold,
+     * held_string_loops.sh looks at them in the image.)
      */
     @Test
-    public void onlyANotEqualBackEdgeLeavesWithoutTestingTheRequestAgain() {
-        List<String> lines = listing("notEqualBackEdges");
-        String text = Disassembly.text(lines);
-        int notEqual = 0;
-        int others = 0;
-        for (int i = 1; i + 1 < lines.size(); i++) {
-            String branch = lines.get(i);
-            // The folded tests: a comparison predicated on the clear request just before the branch.
-            if (!lines.get(i - 1).matches("(cmp|cmn|rsbs)eq .*")) {
-                continue;
-            }
-            if (branch.startsWith("bcc ") || branch.startsWith("blo ")) {
-                notEqual++;
-                assertTrue(text, lines.get(i + 1).startsWith("beq "));
-            } else if (branch.matches("b(eq|lt|le) .*")) {
-                others++;
-                assertEquals(text, "cmp lr, #0", lines.get(i + 1));
-            }
+    public void backEdgesPollWithoutTestingTheRequest() {
+        for (String name : new String[] {"backEdgeConditions", "notEqualBackEdges", "referenceBackEdges", "sieve",
+                "maskedIndexes"}) {
+            List<String> lines = listing(name);
+            String text = Disassembly.text(lines);
+            assertFalse(text, text.contains(PREEMPTION));
+            assertFalse(text, lines.stream().anyMatch(l -> l.matches("(cmp|cmn|rsbs)eq .*")));
+            assertTrue(text, lines.stream().filter(PreemptionPointsTest::isPoll).count() >= 1);
         }
-        assertEquals(text, 4, notEqual);
-        assertEquals(text, 2, others);
     }
 
     /**
-     * Where a home register holds the request's address, the tests load the
-     * request through it and the address comes from the literal pool once;
-     * where every local is busier than the back edge, each test loads the
-     * address itself.
+     * Where a home register holds the poll page's address, the polls load
+     * through it and the address comes from the literal pool once; where
+     * every local is busier than the back edge, each poll loads the address
+     * itself.
      */
     @Test
     public void aRegisterHoldsTheRequestAddressOnlyWhereItPays() {
@@ -169,7 +165,7 @@ public class PreemptionPointsTest {
         List<String> lines = listing("sieve");
         String text = Disassembly.text(lines);
         assertFalse(text, text.contains("blne " + PREEMPTION) || text.contains("ldrne " + PREEMPTION));
-        assertTrue(text, text.contains("cmpeq"));
+        assertTrue(text, lines.stream().anyMatch(PreemptionPointsTest::isPoll));
     }
 
     /**
@@ -183,7 +179,7 @@ public class PreemptionPointsTest {
         String text = Disassembly.text(lines);
         int fp = indexOfPrefix(lines, "add fp, sp");
         assertTrue(text, fp > indexOfPrefix(lines, "pop "));
-        assertTrue(text, fp < indexOfPrefix(lines, "ldrhi " + ENTRY_TEST));
+        assertTrue(text, fp < indexOfPrefix(lines, "ldrhi " + STACK_TEST));
         MethodInfo early = CompilerFixture.method(loops, "trapBeforeCalls", "([III)I");
         lines = fixture.listing(early);
         text = Disassembly.text(lines);
@@ -205,29 +201,34 @@ public class PreemptionPointsTest {
     }
 
     /**
-     * twoCallRecursion tests the request once, on the path that calls
-     * (after "k < 2" chose it), and nowhere else: a call that returns k at
-     * once runs like a leaf method and leaves the request set.
+     * twoCallRecursion tests the stack and polls once, on the path that
+     * calls (after "k < 2" chose it), the poll after the stack test, and
+     * nowhere else: a call that returns k at once runs like a leaf method
+     * and leaves the request set.
      */
     @Test
-    public void aMethodWithTwoCallsTestsTheRequestOnItsCallingPathOnly() {
+    public void aMethodWithTwoCallsPollsOnItsCallingPathOnly() {
         List<String> lines = listing("twoCallRecursion");
         String text = Disassembly.text(lines);
         assertEquals(text, 1, lines.stream().filter(l -> l.startsWith("ldrhi ")).count());
-        assertTrue(text, lines.contains("ldrhi " + ENTRY_TEST));
-        assertTrue(text, text.indexOf("cmp") < text.indexOf("ldrhi " + ENTRY_TEST));
+        assertEquals(text, 1, lines.stream().filter(PreemptionPointsTest::isPoll).count());
+        int test = lines.indexOf("ldrhi " + STACK_TEST);
+        int poll = -1;
+        for (int i = 0; i < lines.size() && poll < 0; i++) {
+            poll = isPoll(lines.get(i)) ? i : -1;
+        }
+        assertTrue(text, test > 0 && lines.get(test - 1).equals("cmp sl, sp") && poll > test && poll <= test + 2);
         assertFalse(text, text.contains(PREEMPTION));
         int code = CompilerFixture.method(loops, "twoCallRecursion", "(I)I").code;
         for (int x : INPUTS) {
-            int before = fixture.entryCalls.getOrDefault(ENTRY_TEST, 0);
+            int before = preemptions();
             fixture.memory.storeWord(fixture.switchRequest, 1);
             Object want = CompilerFixture.invokeJdk(jdk, "twoCallRecursion", new Class<?>[] {int.class}, x);
             assertEquals("twoCallRecursion(" + x + ")", want, fixture.machine.call(code, x));
             boolean calls = (x & 15) >= 2;
             assertEquals("twoCallRecursion(" + x + ") took the request", calls ? 0 : 1,
                     fixture.memory.loadWord(fixture.switchRequest));
-            assertEquals("twoCallRecursion(" + x + ") entered the entry test", calls,
-                    fixture.entryCalls.getOrDefault(ENTRY_TEST, 0) > before);
+            assertEquals("twoCallRecursion(" + x + ") entered the preemption entry", calls, preemptions() > before);
         }
         fixture.memory.storeWord(fixture.switchRequest, 0);
     }

@@ -85,6 +85,8 @@ final class ImageListing {
             String target = branchTarget(address, word);
             if (target != null) {
                 text = text.split(" ")[0] + " " + target;
+            } else if (EntryLoads.isPoll(word)) {
+                text = text + " @ poll, " + RuntimeEntries.name(RuntimeEntries.PREEMPTION_ENTRY);
             }
             out.append(String.format("  %s  %08x  %s%n", SimulatedMemory.hex(address), word, text));
             for (SafepointMapWriter writer : maps) {
@@ -107,7 +109,8 @@ final class ImageListing {
 
     /**
      * The name of a branch's target: an image method, or the runtime entry
-     * behind a veneer; or the entry an entry load enters. A literal-pool word
+     * behind a veneer; or the entry an entry load enters (a poll is named
+     * after the text, as it enters the preemption entry). A literal-pool word
      * may read as a branch to anywhere, so a target outside the image names
      * nothing.
      */

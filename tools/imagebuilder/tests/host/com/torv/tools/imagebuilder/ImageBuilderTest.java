@@ -129,7 +129,7 @@ public class ImageBuilderTest {
                 "fixture.image.InheritsMarker", "fixture.image.MarkedMethods"), realBindings(), IMAGE_BASE,
                 STATICS_BASE).build();
         Object[][] methods = {
-            // method, loop tests the switch request, prologue checks the stack
+            // method, loop polls for a switch (the listing names the entry), prologue checks the stack
             {"fixture.image.Preemptible.spin", true, true},
             {"fixture.image.MarkedClass.spin", false, false},
             {"fixture.image.InheritsMarker.spinTwice", false, false},
