@@ -30,7 +30,8 @@ final class NullBranchFacts {
     private static final int NOTHING = -1;
 
     private int count;
-    private char[] map;
+    /** The method's stack-map entries, which answer where an offset has one. */
+    private StackMapLabels points;
     private int[] back = new int[0];
     /** Whether a forward edge or the fall-through reached the boundary yet. */
     private boolean[] seen = new boolean[0];
@@ -40,11 +41,12 @@ final class NullBranchFacts {
 
     /**
      * Reads the backward edges, switches and handlers of a method's code
-     * against its stack map; the instructions are those the loop finder
-     * found in the same code just before.
+     * against its stack map, which the labels took for the same method; the
+     * instructions are those the loop finder found in the same code just
+     * before.
      */
-    void analyse(byte[] code, char[] stackMap, int[] handlers, LoopRegions found) {
-        map = stackMap;
+    void analyse(byte[] code, char[] stackMap, StackMapLabels labels, int[] handlers, LoopRegions found) {
+        points = labels;
         count = stackMap == null ? 0 : stackMap[0];
         if (back.length < count) {
             back = new int[count];
@@ -170,7 +172,7 @@ final class NullBranchFacts {
 
     /** The stack-map entry at offset, or -1. */
     private int indexOf(int offset) {
-        return StackMapLabels.entryAt(map, count, offset);
+        return points.pointIndex(offset);
     }
 
     // --- during the walk -------------------------------------------------------

@@ -33,6 +33,16 @@ final class StackMapLabels {
     int nextOffset;
     private int[] mapLabels = new int[0];
     private int[] mapLabelIds = new int[0];
+    /**
+     * Per code offset up to the last entry's: the index of the entry there
+     * plus 1, 0 at every other offset, so that a branch target's entry
+     * takes one read instead of a search. Only the offsets of markedMap are
+     * ever set, and close clears just those.
+     */
+    private char[] entryAtOffset = new char[0];
+    /** The map whose first markedCount offsets entryAtOffset marks (null: none). */
+    private char[] markedMap;
+    private int markedCount;
     /** Pairs (chain or position, sink label id). */
     private int[] localLabels = new int[8];
     private int localLabelCount;
@@ -46,6 +56,7 @@ final class StackMapLabels {
      * must have rising offsets. No local labels are left but the common exit.
      */
     void prepare(char[] map) {
+        unmarkEntries();
         stackMap = map;
         mapCount = map == null ? 0 : map[0];
         nextMap = 0;
@@ -61,8 +72,41 @@ final class StackMapLabels {
             }
         }
         nextOffset = mapCount > 0 ? map[1] : Integer.MAX_VALUE;
+        if (mapCount > 0) {
+            markEntries(map, mapCount);
+        }
         localLabelCount = 0;
         newLocalLabel();
+    }
+
+    /** Marks the count entries of map (offsets rising) in entryAtOffset. */
+    private void markEntries(char[] map, int count) {
+        char[] marks = entryAtOffset;
+        int last = map[count];
+        if (marks.length <= last) {
+            marks = new char[last + 1];
+            entryAtOffset = marks;
+        }
+        markedMap = map;
+        markedCount = count;
+        for (int i = 0; i < count; i++) {
+            marks[map[i + 1]] = (char) (i + 1);
+        }
+    }
+
+    /** Clears the marks of the last map marked: entryAtOffset is 0 everywhere again. */
+    private void unmarkEntries() {
+        char[] map = markedMap;
+        if (map == null) {
+            return;
+        }
+        char[] marks = entryAtOffset;
+        int count = markedCount;
+        for (int i = 0; i < count; i++) {
+            marks[map[i + 1]] = 0;
+        }
+        markedMap = null;
+        markedCount = 0;
     }
 
     /** Drops the last method's map and labels once a class is compiled. */
@@ -70,6 +114,7 @@ final class StackMapLabels {
         close();
         mapLabels = new int[0];
         mapLabelIds = new int[0];
+        entryAtOffset = new char[0];
         stackMap = null;
     }
 
@@ -79,6 +124,7 @@ final class StackMapLabels {
      * blocks, the suite's objects) has nothing of it to relink.
      */
     void close() {
+        unmarkEntries();
         mapCount = 0;
         nextMap = 0;
         nextOffset = Integer.MAX_VALUE;
@@ -229,20 +275,28 @@ final class StackMapLabels {
 
     /** Whether a stack-map frame (a branch or handler target) is at offset. */
     boolean isMapPoint(int offset) {
-        return entryAt(stackMap, mapCount, offset) >= 0;
+        return pointIndex(offset) >= 0;
     }
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
-        // Many forward branches go to the next point: its index without the search.
-        if (offset == nextOffset) {
-            return nextMap;
+        char[] marks = entryAtOffset;
+        if (offset >= 0 && offset < marks.length) {
+            int index = marks[offset] - 1;
+            if (index >= 0) {
+                return index;
+            }
         }
-        int index = entryAt(stackMap, mapCount, offset);
-        if (index < 0) {
-            throw new Error();
+        throw new Error();
+    }
+
+    /** The index of the stack-map entry at a bytecode offset of the method being compiled, or -1. */
+    int pointIndex(int offset) {
+        char[] marks = entryAtOffset;
+        if (offset >= 0 && offset < marks.length) {
+            return marks[offset] - 1;
         }
-        return index;
+        return -1;
     }
 
     /**
