@@ -136,6 +136,8 @@ final class LoopRegions {
     private int expansionFound;
     private int branchesFound;
     private int callsFound;
+    /** The index (into starts) of the instruction the walk hands to lookAt: a field, so that its four arguments all pass in registers. */
+    private int lookIndex;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
@@ -280,12 +282,18 @@ final class LoopRegions {
             + "1111111111111111" // d0
             + "1111111111111111" // e0
             + "1111111111111111"; // f0
-    /** What the walk's table holds for an instruction to look at, with its length in the low three bits. */
+    /**
+     * What the walk's table holds for an instruction to look at: LOOK plus
+     * the code bytes its in-line expansion emits beyond the estimate's
+     * allowance (excessBytes) times 8, plus its length in the low three bits.
+     */
     private static final int LOOK = 0x40000000;
+    /** The excess's bits of a table entry, after the shift by three. */
+    private static final int EXCESS_MASK = (LOOK >> 3) - 1;
     /**
      * WALK as the walk reads it: the length of an instruction taken without
-     * a look, LOOK plus the length for the others, more than any distance
-     * left in the code, so that one compare sends them to lookAt.
+     * a look, LOOK plus the excess and the length for the others, more than
+     * any distance left in the code, so that one compare sends them to lookAt.
      */
     private final int[] walk = walkTable();
 
@@ -293,9 +301,26 @@ final class LoopRegions {
         int[] table = new int[256];
         for (int op = 0; op < 256; op++) {
             int entry = WALK.charAt(op) - '0';
-            table[op] = entry >= 8 ? LOOK + (entry & 7) : entry;
+            table[op] = entry >= 8 ? LOOK + (excessBytes(op) << 3) + (entry & 7) : entry;
         }
         return table;
+    }
+
+    /** The code bytes the in-line expansion of op emits beyond the estimate's allowance (0 for most). */
+    static int excessBytes(int op) {
+        switch (op) {
+        case Bytecodes.AASTORE:
+            return InlineArrayStores.EXCESS_BYTES;
+        case Bytecodes.INVOKEINTERFACE:
+            return InterfaceCalls.EXCESS_BYTES;
+        case Bytecodes.MONITORENTER:
+        case Bytecodes.MONITOREXIT:
+            return InlineMonitors.EXCESS_BYTES;
+        case Bytecodes.NEW:
+            return InlineAllocation.EXCESS_BYTES;
+        default:
+            return op >= 0x61 && op <= 0x94 ? LongArithmetic.excessBytes(op) : 0;
+        }
     }
 
     /**
@@ -337,7 +362,8 @@ final class LoopRegions {
                     // The variable-length ones, the end of the code (or of the room) and the
                     // instructions to look at; an instruction that passes only the room's end
                     // is looked at for nothing.
-                    len = lookAt(bytes, at, n, len & 7);
+                    lookIndex = n;
+                    len = lookAt(bytes, at, len);
                     if (len <= 0) {
                         storesLocalZero = true;
                         return -1;
@@ -352,7 +378,8 @@ final class LoopRegions {
                 len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
                 if (len > limit - at) {
-                    len = lookAt(bytes, at, n, len & 7);
+                    lookIndex = n;
+                    len = lookAt(bytes, at, len);
                     if (len <= 0) {
                         storesLocalZero = true;
                         return -1;
@@ -383,64 +410,73 @@ final class LoopRegions {
     }
 
     /**
-     * The instruction at at, the n-th, of the walk of instructionStarts:
-     * notes what it is in the fields above, and a branch or switch with its
-     * target in branchIndices and targets;
-     * returns its length (the table's len unless that is 0 or runs past the
-     * code), or 0 or less when it is malformed.
+     * The instruction at at, the lookIndex-th, of the walk of instructionStarts,
+     * with its entry of the walk's table (or its length, for one the table
+     * has no look for): notes what it is in the fields above, and a branch
+     * or switch with its target in branchIndices and targets; returns its
+     * length (the entry's unless that is 0 or runs past the code), or 0 or
+     * less when it is malformed.
      */
-    private int lookAt(byte[] bytes, int at, int n, int len) {
+    private int lookAt(byte[] bytes, int at, int len) {
         // Two locals of its own (the wide instruction's in wideFlags), so that the home registers left
-        // after them hold the arguments up to n, which the cases read.
+        // after them hold the arguments, which the cases read; the entry becomes the length.
         int op = bytes[at] & 0xFF;
+        expansionFound += (len >> 3) & EXCESS_MASK;
+        len &= 7;
         if (len == 0 || at + len > bytes.length) {
             len = Bytecodes.length(bytes, at);
             if (len <= 0) {
                 return len;
             }
         }
-        int target = -1;
-        if (op >= 0x36 && op <= 0x4e) {
-            // A store: into local 0 (the receiver's) when its index is 0.
-            if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+        int target;
+        // One jump on the opcode: the cases that note nothing but the excess above are the default.
+        switch (op) {
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a:
+            // A store with an index byte: into local 0 (the receiver's) when it is 0.
+            if (bytes[at + 1] == 0) {
                 flagsFound |= LOCAL_ZERO;
             }
-        } else if (op == Bytecodes.AASTORE) {
-            expansionFound += InlineArrayStores.EXCESS_BYTES;
-        } else if (op <= 0x94 && op >= 0x61) {
-            expansionFound += LongArithmetic.excessBytes(op);
-        } else if (op >= 0x99) {
-            if (op <= Bytecodes.GOTO || op == 0xc6 || op == 0xc7) {
-                target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
-            } else if (op >= Bytecodes.INVOKEVIRTUAL && op <= Bytecodes.INVOKEINTERFACE) {
-                callOffsets[callsFound++] = at;
-                expansionFound += op == Bytecodes.INVOKEINTERFACE ? InterfaceCalls.EXCESS_BYTES : 0;
-            } else if (op == Bytecodes.GOTO_W) {
-                target = at + Bytecodes.word(bytes, at + 1);
-            } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                target = SWITCH;
-            } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
-                expansionFound += InlineMonitors.EXCESS_BYTES;
-            } else if (op == Bytecodes.NEW) {
-                expansionFound += InlineAllocation.EXCESS_BYTES;
-            } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
-                flagsFound |= SUBROUTINE;
-            } else if (op == Bytecodes.WIDE) {
-                flagsFound |= wideFlags(bytes, at);
-            }
-            if (target >= 0) {
-                if (target <= at) {
-                    addLoop(target, at, at + len, n);
-                }
-            } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
-                // A branch before the code (malformed) is no target.
-                target = -1;
-            }
-            if (target != -1) {
-                branchIndices[branchesFound] = n;
-                targets[branchesFound++] = target;
-            }
+            return len;
+        case 0x3b: case 0x3f: case 0x43: case 0x47: case 0x4b:
+            // The short forms of a store into local 0.
+            flagsFound |= LOCAL_ZERO;
+            return len;
+        case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
+        case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xa7: case 0xc6: case 0xc7:
+            target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
+            break;
+        case Bytecodes.GOTO_W:
+            target = at + Bytecodes.word(bytes, at + 1);
+            break;
+        case 0xb6: case 0xb7: case 0xb8: case 0xb9:
+            callOffsets[callsFound++] = at;
+            return len;
+        case Bytecodes.TABLESWITCH:
+        case Bytecodes.LOOKUPSWITCH:
+            branchIndices[branchesFound] = lookIndex;
+            targets[branchesFound++] = SWITCH;
+            return len;
+        case Bytecodes.JSR:
+        case Bytecodes.RET:
+        case Bytecodes.JSR_W:
+            flagsFound |= SUBROUTINE;
+            return len;
+        case Bytecodes.WIDE:
+            flagsFound |= wideFlags(bytes, at);
+            return len;
+        default:
+            return len;
         }
+        // A branch before the code (malformed) is no target.
+        if (target < 0) {
+            return len;
+        }
+        if (target <= at) {
+            addLoop(target, at, at + len, lookIndex);
+        }
+        branchIndices[branchesFound] = lookIndex;
+        targets[branchesFound++] = target;
         return len;
     }
 

@@ -32,7 +32,7 @@ public class LoopWalkTableTest {
             assertTrue(at, entry >= 0 && entry < 16);
             assertEquals(at, Bytecodes.LENGTH.charAt(op) - '0', entry & 7);
             boolean looked = entry >= 8;
-            if (mustLookAt(op) || LongArithmetic.excessBytes(op) != 0 || (entry & 7) == 0) {
+            if (mustLookAt(op) || LoopRegions.excessBytes(op) != 0 || (entry & 7) == 0) {
                 assertTrue(at + " is taken without a look", looked);
             }
         }
