@@ -331,18 +331,38 @@ final class LoopRegions {
      * an instruction stores into local 0.
      */
     private int instructionStarts(byte[] code) {
-        byte[] bytes = code;
-        int at = 0;
-        int len;
-        int n = 0;
-        int length = bytes.length;
         branchCount = 0;
         callCount = 0;
         flagsFound = 0;
         expansionFound = 0;
         branchesFound = 0;
         callsFound = 0;
-        int[] table = walk;
+        int n = walkStarts(this, code);
+        if (n < 0) {
+            storesLocalZero = true;
+            return -1;
+        }
+        hasSubroutine = (flagsFound & SUBROUTINE) != 0;
+        storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
+        branchCount = branchesFound;
+        callCount = callsFound;
+        expansionBytes = expansionFound;
+        return n;
+    }
+
+    /**
+     * The walk of instructionStarts: the instructions' offsets into starts,
+     * the others through lookAt; their number, or -1 for malformed code.
+     * Static, so that no home register holds the loop finder (the walk
+     * reaches it only for a look): the table or the list takes it.
+     */
+    private static int walkStarts(LoopRegions self, byte[] code) {
+        byte[] bytes = code;
+        int at = 0;
+        int len;
+        int n = 0;
+        int length = bytes.length;
+        int[] table = self.walk;
         // Its length read before the loops, which never store table: it is then known non-null in
         // the walk, which tests it no more (len is set again before it is used).
         len = table.length;
@@ -350,7 +370,7 @@ final class LoopRegions {
             // The four lists have one length, the walk's capacity; the walk stores only the offsets
             // (lookAt the others, which take at most one entry per instruction), and the length
             // read here, with no branch before the walk, shows them non-null there.
-            int[] offsets = starts;
+            int[] offsets = self.starts;
             int room = offsets.length;
             // Every instruction takes a byte at least: up to limit, the lists have room for each.
             int limit = Math.min(length, at + (room - n));
@@ -362,10 +382,9 @@ final class LoopRegions {
                     // The variable-length ones, the end of the code (or of the room) and the
                     // instructions to look at; an instruction that passes only the room's end
                     // is looked at for nothing.
-                    lookIndex = n;
-                    len = lookAt(bytes, at, len);
+                    self.lookIndex = n;
+                    len = self.lookAt(bytes, at, len);
                     if (len <= 0) {
-                        storesLocalZero = true;
                         return -1;
                     }
                 }
@@ -378,10 +397,9 @@ final class LoopRegions {
                 len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
                 if (len > limit - at) {
-                    lookIndex = n;
-                    len = lookAt(bytes, at, len);
+                    self.lookIndex = n;
+                    len = self.lookAt(bytes, at, len);
                     if (len <= 0) {
-                        storesLocalZero = true;
                         return -1;
                     }
                 }
@@ -396,16 +414,11 @@ final class LoopRegions {
             }
             // The lists grow together, here, outside the walk.
             room = 2 * n;
-            starts = grow(offsets, room);
-            targets = grow(targets, room);
-            branchIndices = grow(branchIndices, room);
-            callOffsets = grow(callOffsets, room);
+            self.starts = grow(offsets, room);
+            self.targets = grow(self.targets, room);
+            self.branchIndices = grow(self.branchIndices, room);
+            self.callOffsets = grow(self.callOffsets, room);
         }
-        hasSubroutine = (flagsFound & SUBROUTINE) != 0;
-        storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
-        branchCount = branchesFound;
-        callCount = callsFound;
-        expansionBytes = expansionFound;
         return n;
     }
 
