@@ -112,6 +112,13 @@ final class LoopRegions {
      */
     private int[] targets = new int[64];
     private int branchCount;
+    /**
+     * The places (into branchIndices and targets) of the backward branches
+     * and the switches, in code order: the edges the null-test facts read,
+     * without a walk over the forward branches, most of them.
+     */
+    private int[] backOrSwitch = new int[64];
+    private int backOrSwitchCount;
     private int[] callOffsets = new int[64];
     private int callCount;
     /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
@@ -135,6 +142,7 @@ final class LoopRegions {
     private int flagsFound;
     private int expansionFound;
     private int branchesFound;
+    private int backOrSwitchFound;
     private int callsFound;
     /** The index (into starts) of the instruction the walk hands to lookAt: a field, so that its four arguments all pass in registers. */
     private int lookIndex;
@@ -336,6 +344,7 @@ final class LoopRegions {
         flagsFound = 0;
         expansionFound = 0;
         branchesFound = 0;
+        backOrSwitchFound = 0;
         callsFound = 0;
         int n = walkStarts(this, code);
         if (n < 0) {
@@ -345,6 +354,7 @@ final class LoopRegions {
         hasSubroutine = (flagsFound & SUBROUTINE) != 0;
         storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
         branchCount = branchesFound;
+        backOrSwitchCount = backOrSwitchFound;
         callCount = callsFound;
         expansionBytes = expansionFound;
         return n;
@@ -418,6 +428,7 @@ final class LoopRegions {
             self.targets = grow(self.targets, room);
             self.branchIndices = grow(self.branchIndices, room);
             self.callOffsets = grow(self.callOffsets, room);
+            self.backOrSwitch = grow(self.backOrSwitch, room);
         }
         return n;
     }
@@ -467,6 +478,7 @@ final class LoopRegions {
             return len;
         case Bytecodes.TABLESWITCH:
         case Bytecodes.LOOKUPSWITCH:
+            backOrSwitch[backOrSwitchFound++] = branchesFound;
             branchIndices[branchesFound] = lookIndex;
             targets[branchesFound++] = SWITCH;
             return len;
@@ -487,6 +499,7 @@ final class LoopRegions {
         }
         if (target <= at) {
             addLoop(target, at, at + len, lookIndex);
+            backOrSwitch[backOrSwitchFound++] = branchesFound;
         }
         branchIndices[branchesFound] = lookIndex;
         targets[branchesFound++] = target;
@@ -1009,6 +1022,19 @@ final class LoopRegions {
     /** How many branchIndices holds (valid while instructionCount is not negative). */
     int branchCount() {
         return branchCount;
+    }
+
+    /**
+     * The places (into branchIndices and branchTargets) of the backward
+     * branches and the switches, the first backOrSwitchCount(), in code
+     * order; read only.
+     */
+    int[] backOrSwitch() {
+        return backOrSwitch;
+    }
+
+    int backOrSwitchCount() {
+        return backOrSwitchCount;
     }
 
     /** The offsets of the invoke instructions of the method last analysed, in code order; read only. */

@@ -72,8 +72,11 @@ final class NullBranchFacts {
         starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
         int[] branches = found.branchIndices();
-        int branchCount = found.branchCount();
-        for (int j = 0; j < branchCount; j++) {
+        // Only the backward branches and the switches: a forward edge is seen by the walk itself.
+        int[] places = found.backOrSwitch();
+        int placeCount = found.backOrSwitchCount();
+        for (int p = 0; p < placeCount; p++) {
+            int j = places[p];
             int k = branches[j];
             int target = targets[j];
             int at = starts[k];
