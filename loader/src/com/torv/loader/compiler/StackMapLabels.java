@@ -34,15 +34,15 @@ final class StackMapLabels {
     private int[] mapLabels = new int[0];
     private int[] mapLabelIds = new int[0];
     /**
-     * Per code offset up to the last entry's: the index of the entry there
-     * plus 1, 0 at every other offset, so that a branch target's entry
-     * takes one read instead of a search. Only the offsets of markedMap are
-     * ever set, and close clears just those.
+     * Per code offset up to the last entry's: the stamp of the map that
+     * marked it plus the index of its entry plus 1, so that a branch
+     * target's entry takes one read instead of a search. A mark with
+     * another stamp (a map before, or none: 0) is no entry; a new stamp
+     * per map clears the marks of the last without a walk over them.
      */
-    private char[] entryAtOffset = new char[0];
-    /** The map whose first markedCount offsets entryAtOffset marks (null: none). */
-    private char[] markedMap;
-    private int markedCount;
+    private int[] entryAtOffset = new int[0];
+    /** The current map's stamp, in the high half: 0x10000 upwards, never 0. */
+    private int stamp = 0x10000;
     /** Pairs (chain or position, sink label id). */
     private int[] localLabels = new int[8];
     private int localLabelCount;
@@ -56,7 +56,7 @@ final class StackMapLabels {
      * must have rising offsets. No local labels are left but the common exit.
      */
     void prepare(char[] map) {
-        unmarkEntries();
+        newStamp();
         stackMap = map;
         mapCount = map == null ? 0 : map[0];
         nextMap = 0;
@@ -64,49 +64,40 @@ final class StackMapLabels {
             mapLabels = new int[mapCount];
             mapLabelIds = new int[mapCount];
         }
+        int last = mapCount > 0 ? map[mapCount] : 0;
+        int[] marks = entryAtOffset;
+        if (marks.length <= last) {
+            marks = new int[last + 1];
+            entryAtOffset = marks;
+        }
+        int mark = stamp + 1;
         for (int i = 0; i < mapCount; i++) {
             mapLabels[i] = 0;
             mapLabelIds[i] = 0;
-            if (i > 0 && map[i + 1] <= map[i]) {
+            int offset = map[i + 1];
+            // Rising offsets: none is past the last one.
+            if (i > 0 && offset <= map[i] || offset > last) {
                 throw new Error();
             }
+            marks[offset] = mark + i;
         }
         nextOffset = mapCount > 0 ? map[1] : Integer.MAX_VALUE;
-        if (mapCount > 0) {
-            markEntries(map, mapCount);
-        }
         localLabelCount = 0;
         newLocalLabel();
     }
 
-    /** Marks the count entries of map (offsets rising) in entryAtOffset. */
-    private void markEntries(char[] map, int count) {
-        char[] marks = entryAtOffset;
-        int last = map[count];
-        if (marks.length <= last) {
-            marks = new char[last + 1];
-            entryAtOffset = marks;
+    /** A stamp no mark holds: the marks of the map before are no entries any more. */
+    private void newStamp() {
+        int next = stamp + 0x10000;
+        if (next == 0) {
+            // Round the stamps: every mark is cleared once, and the stamps start again.
+            int[] marks = entryAtOffset;
+            for (int i = 0; i < marks.length; i++) {
+                marks[i] = 0;
+            }
+            next = 0x10000;
         }
-        markedMap = map;
-        markedCount = count;
-        for (int i = 0; i < count; i++) {
-            marks[map[i + 1]] = (char) (i + 1);
-        }
-    }
-
-    /** Clears the marks of the last map marked: entryAtOffset is 0 everywhere again. */
-    private void unmarkEntries() {
-        char[] map = markedMap;
-        if (map == null) {
-            return;
-        }
-        char[] marks = entryAtOffset;
-        int count = markedCount;
-        for (int i = 0; i < count; i++) {
-            marks[map[i + 1]] = 0;
-        }
-        markedMap = null;
-        markedCount = 0;
+        stamp = next;
     }
 
     /** Drops the last method's map and labels once a class is compiled. */
@@ -114,7 +105,7 @@ final class StackMapLabels {
         close();
         mapLabels = new int[0];
         mapLabelIds = new int[0];
-        entryAtOffset = new char[0];
+        entryAtOffset = new int[0];
         stackMap = null;
     }
 
@@ -124,7 +115,7 @@ final class StackMapLabels {
      * blocks, the suite's objects) has nothing of it to relink.
      */
     void close() {
-        unmarkEntries();
+        newStamp();
         mapCount = 0;
         nextMap = 0;
         nextOffset = Integer.MAX_VALUE;
@@ -280,11 +271,11 @@ final class StackMapLabels {
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
-        char[] marks = entryAtOffset;
+        int[] marks = entryAtOffset;
         if (offset >= 0 && offset < marks.length) {
-            int index = marks[offset] - 1;
-            if (index >= 0) {
-                return index;
+            int mark = marks[offset];
+            if ((mark & 0xFFFF0000) == stamp) {
+                return (mark & 0xFFFF) - 1;
             }
         }
         throw new Error();
@@ -292,9 +283,12 @@ final class StackMapLabels {
 
     /** The index of the stack-map entry at a bytecode offset of the method being compiled, or -1. */
     int pointIndex(int offset) {
-        char[] marks = entryAtOffset;
+        int[] marks = entryAtOffset;
         if (offset >= 0 && offset < marks.length) {
-            return marks[offset] - 1;
+            int mark = marks[offset];
+            if ((mark & 0xFFFF0000) == stamp) {
+                return (mark & 0xFFFF) - 1;
+            }
         }
         return -1;
     }
