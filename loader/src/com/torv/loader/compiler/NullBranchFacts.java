@@ -53,13 +53,10 @@ final class NullBranchFacts {
             seen = new boolean[count];
             keys = new int[count * KEYS];
         }
-        for (int i = 0; i < count; i++) {
-            back[i] = NO_BACKWARD;
-            seen[i] = false;
-        }
         if (count == 0) {
             return;
         }
+        clear(back, seen, count);
         int n = found.instructionCount();
         if (n < 0) {
             disable();
@@ -84,16 +81,26 @@ final class NullBranchFacts {
             if (target == LoopRegions.SWITCH) {
                 poisonSwitch(code, at, op);
             } else if (target <= at) {
-                backwardEdge(indexOf(target), testedLocal(code, k, op));
+                backwardEdge(points.pointIndex(target), testedLocal(code, k, op));
             }
         }
         if (handlers != null) {
             for (int i = 0; i + 3 < handlers.length; i += 4) {
-                int label = indexOf(handlers[i + 2]);
+                int label = points.pointIndex(handlers[i + 2]);
                 if (label >= 0) {
                     back[label] = NOTHING;
                 }
             }
+        }
+    }
+
+    /** No backward edge and no edge seen at the count boundaries (a method of its own: its few locals get registers). */
+    private static void clear(int[] back, boolean[] seen, int count) {
+        // Both lengths read first: the arrays are then known non-null in the loop.
+        int i = back.length - back.length + seen.length - seen.length;
+        for (; i < count; i++) {
+            back[i] = NO_BACKWARD;
+            seen[i] = false;
         }
     }
 
@@ -163,19 +170,14 @@ final class NullBranchFacts {
     }
 
     private void poison(int offset) {
-        int label = indexOf(offset);
+        int label = points.pointIndex(offset);
         if (label >= 0) {
             back[label] = NOTHING;
         }
     }
 
     private boolean isPoint(int offset) {
-        return indexOf(offset) >= 0;
-    }
-
-    /** The stack-map entry at offset, or -1. */
-    private int indexOf(int offset) {
-        return points.pointIndex(offset);
+        return points.pointIndex(offset) >= 0;
     }
 
     // --- during the walk -------------------------------------------------------
