@@ -55,7 +55,8 @@ final class LoopRegions {
     private static final int IF_ICMPLE = 0xa4;
     static final long NOT_CONSTANT = Long.MIN_VALUE;
 
-    private int count;
+    /** The loops found (0 for malformed code or code with a subroutine); read in place where a boundary is entered. */
+    int count;
     private int[] head = new int[8];
     /** Where the loop's region starts: its head, or the head of a loop laid out before it whose back edge is inside it. */
     private int[] start = new int[8];

@@ -186,12 +186,17 @@ final class StackMapLabels {
         list = stackMap[mapCount + 2 + 2 * i];
         stack.declare(list != 0 ? readStack(list, stack.type) : 0);
         int pc = stackMap[i + 1];
-        c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        // The loops' calls only where there are loops (most methods have none).
+        if (c.loops.count != 0) {
+            c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        }
         if (c.fallsThrough) {
             c.nullFacts.edge(i, stack.caches, 0);
         }
         stack.clearCaches();
-        c.loops.restoreFacts(pc, stack.caches);
+        if (c.loops.count != 0) {
+            c.loops.restoreFacts(pc, stack.caches);
+        }
         c.nullFacts.enter(i, stack.caches, c.localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
