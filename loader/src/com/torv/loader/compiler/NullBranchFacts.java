@@ -36,6 +36,8 @@ final class NullBranchFacts {
     /** Whether a forward edge or the fall-through reached the boundary yet. */
     private boolean[] seen = new boolean[0];
     private int[] keys = new int[0];
+    /** Per boundary, once seen: how many of its KEYS places the first edge filled (the others are never read). */
+    private int[] filled = new int[0];
     /** The instruction offsets of the method being analysed: the loop finder's array, read only. */
     private int[] starts;
 
@@ -52,6 +54,7 @@ final class NullBranchFacts {
             back = new int[count];
             seen = new boolean[count];
             keys = new int[count * KEYS];
+            filled = new int[count];
         }
         if (count == 0) {
             return;
@@ -194,15 +197,14 @@ final class NullBranchFacts {
                 into[at++] = provenKey;
             }
             at = caches.copyLocalKeys(into, at, base + KEYS, provenKey);
-            while (at < base + KEYS) {
-                into[at++] = 0;
-            }
+            filled[label] = at - base;
             return;
         }
-        for (int j = 0; j < KEYS; j++) {
-            int key = keys[base + j];
+        // Only the places the first edge filled; a key dropped since is 0.
+        for (int j = base, end = base + filled[label]; j < end; j++) {
+            int key = keys[j];
             if (key != 0 && key != provenKey && !caches.hasNonNull(key)) {
-                keys[base + j] = 0;
+                keys[j] = 0;
             }
         }
     }
@@ -224,10 +226,10 @@ final class NullBranchFacts {
             }
             return;
         }
-        // The label's four keys through a local, and the map's test in line (the keys are local keys,
+        // The label's filled places through a local, and the map's test in line (the keys are local keys,
         // so key - 1 is never negative).
         int[] known = keys;
-        for (int j = label * KEYS, end = j + KEYS; j < end; j++) {
+        for (int j = label * KEYS, end = j + filled[label]; j < end; j++) {
             int key = known[j];
             if (key != 0 && (b == NO_BACKWARD || b == key) && key - 1 < localIsReference.length
                     && localIsReference[key - 1] != 0) {
