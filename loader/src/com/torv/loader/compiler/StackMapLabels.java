@@ -125,7 +125,7 @@ final class StackMapLabels {
     // --- the walk --------------------------------------------------------------
 
     /**
-     * Enters the stack-map entries at the instruction at pc. An entry the
+     * Enters the stack-map entry at the instruction at pc, if any. An entry the
      * walk stepped over (inside an instruction) is an internal inconsistency.
      */
     void enterPointsAt(int pc) {
@@ -133,7 +133,8 @@ final class StackMapLabels {
         char[] map = stackMap;
         int count = mapCount;
         int i = nextMap;
-        while (i < count && map[i + 1] == pc) {
+        // One entry at most: prepare checked that the offsets rise.
+        if (i < count && map[i + 1] == pc) {
             nextMap = i + 1;
             enterPoint(i);
             i++;
