@@ -297,8 +297,13 @@ final class LoopRegions {
      * allowance (excessBytes) times 8, plus its length in the low three bits.
      */
     private static final int LOOK = 0x40000000;
+    /**
+     * In an entry with LOOK: lookAt would note nothing of the instruction but
+     * its excess, which the walk then adds itself (the excess stays below it).
+     */
+    private static final int EXCESS_ONLY = 0x100000;
     /** The excess's bits of a table entry, after the shift by three. */
-    private static final int EXCESS_MASK = (LOOK >> 3) - 1;
+    private static final int EXCESS_MASK = 0xFFFF;
     /**
      * WALK as the walk reads it: the length of an instruction taken without
      * a look, LOOK plus the excess and the length for the others, more than
@@ -310,9 +315,21 @@ final class LoopRegions {
         int[] table = new int[256];
         for (int op = 0; op < 256; op++) {
             int entry = WALK.charAt(op) - '0';
-            table[op] = entry >= 8 ? LOOK + (excessBytes(op) << 3) + (entry & 7) : entry;
+            if (entry < 8) {
+                table[op] = entry;
+            } else {
+                table[op] = LOOK + (entry != 8 && excessOnly(op) ? EXCESS_ONLY : 0) + (excessBytes(op) << 3) + (entry & 7);
+            }
         }
         return table;
+    }
+
+    /**
+     * Whether lookAt notes nothing of op but its excess (its switch's
+     * default): no store, branch, switch, invoke, subroutine or wide.
+     */
+    static boolean excessOnly(int op) {
+        return !(op >= 0x36 && op <= 0x4e || op >= 0x99 && op <= 0xab || op >= 0xb6 && op <= 0xb9 || op >= 0xc4 && op <= 0xc9);
     }
 
     /** The code bytes the in-line expansion of op emits beyond the estimate's allowance (0 for most). */
@@ -392,11 +409,17 @@ final class LoopRegions {
                 if (len > limit - at) {
                     // The variable-length ones, the end of the code (or of the room) and the
                     // instructions to look at; an instruction that passes only the room's end
-                    // is looked at for nothing.
-                    self.lookIndex = n;
-                    len = self.lookAt(bytes, at, len);
-                    if (len <= 0) {
-                        return -1;
+                    // is looked at for nothing. One whose only note is its excess, inside the
+                    // code, is noted here.
+                    if ((len & EXCESS_ONLY) != 0 && (len & 7) <= length - at) {
+                        self.expansionFound += len >> 3 & EXCESS_MASK;
+                        len &= 7;
+                    } else {
+                        self.lookIndex = n;
+                        len = self.lookAt(bytes, at, len);
+                        if (len <= 0) {
+                            return -1;
+                        }
                     }
                 }
                 n++;
@@ -408,10 +431,15 @@ final class LoopRegions {
                 len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
                 if (len > limit - at) {
-                    self.lookIndex = n;
-                    len = self.lookAt(bytes, at, len);
-                    if (len <= 0) {
-                        return -1;
+                    if ((len & EXCESS_ONLY) != 0 && (len & 7) <= length - at) {
+                        self.expansionFound += len >> 3 & EXCESS_MASK;
+                        len &= 7;
+                    } else {
+                        self.lookIndex = n;
+                        len = self.lookAt(bytes, at, len);
+                        if (len <= 0) {
+                            return -1;
+                        }
                     }
                 }
                 n++;

@@ -23,6 +23,7 @@ public class LoopWalkListsTest {
     private static final int IINC = 0x84;
     private static final int IF_ICMPLT = 0xa1;
     private static final int GOTO = 0xa7;
+    private static final int IDIV = 0x6c;
     private static final int IRETURN = 0xac;
     private static final int INVOKESTATIC = 0xb8;
 
@@ -73,14 +74,15 @@ public class LoopWalkListsTest {
     /**
      * A method of n rounds, each with one instruction of every length the
      * walk takes without a look and those it looks at (a forward goto over a
-     * nop, a store, wide, an invoke, a switch every seventh round, a
-     * backward branch closing each round), then ireturn.
+     * nop, idiv and aastore with their expansions' excess, a store, wide, an
+     * invoke, a switch every seventh round, a backward branch closing each
+     * round), then ireturn.
      */
     private static byte[] rounds(int n) {
         Code code = new Code();
         for (int i = 0; i < n; i++) {
             int head = code.at();
-            code.branch(GOTO, head + 4).op(0x00);
+            code.branch(GOTO, head + 4).op(0x00).op(IDIV, Bytecodes.AASTORE);
             code.op(0x00).op(0x10, i & 0x7F).op(0x11, 0x01, i & 0xFF).op(0xc5, 0, 1, 1).op(0x57, 0x57, 0x57);
             code.op(ISTORE, 3).op(Bytecodes.WIDE, IINC, 0x01, 0x02, 0, 1).op(Bytecodes.WIDE, ILOAD, 0x01, 0x02);
             code.op(INVOKESTATIC, 0, 7).op(0x57);
@@ -102,6 +104,7 @@ public class LoopWalkListsTest {
             int branches = 0;
             int calls = 0;
             int backOrSwitch = 0;
+            int excess = 0;
             int[] backOrSwitchAt = new int[code.length];
             int[] offsets = new int[code.length];
             int[] branchAt = new int[code.length];
@@ -109,6 +112,7 @@ public class LoopWalkListsTest {
             int[] callAt = new int[code.length];
             for (int at = 0; at < code.length; at += Bytecodes.length(code, at)) {
                 int op = code[at] & 0xFF;
+                excess += LoopRegions.excessBytes(op);
                 if (op == IF_ICMPLT || op == GOTO) {
                     int target = at + (short) Bytecodes.half(code, at + 1);
                     if (target <= at) {
@@ -136,6 +140,7 @@ public class LoopWalkListsTest {
             assertEquals(rounds, calls, loops.callCount());
             assertArrayEquals(rounds, prefix(callAt, calls), prefix(loops.callOffsets(), calls));
             assertEquals(rounds, n, loops.loopCount());
+            assertEquals(rounds, excess, loops.expansionBytes());
         }
     }
 
