@@ -298,10 +298,14 @@ final class LoopRegions {
      */
     private static final int LOOK = 0x40000000;
     /**
-     * In an entry with LOOK: lookAt would note nothing of the instruction but
-     * its excess, which the walk then adds itself (the excess stays below it).
+     * In an entry with LOOK: the walk notes the instruction itself, as lookAt
+     * would, when it lies inside the code: its excess (which stays below
+     * these bits), and for a CALL its offset, for a STORE with an index
+     * byte whether that is local 0.
      */
-    private static final int EXCESS_ONLY = 0x100000;
+    private static final int IN_WALK = 0x100000;
+    private static final int CALL = 0x200000;
+    private static final int STORE = 0x400000;
     /** The excess's bits of a table entry, after the shift by three. */
     private static final int EXCESS_MASK = 0xFFFF;
     /**
@@ -318,7 +322,7 @@ final class LoopRegions {
             if (entry < 8) {
                 table[op] = entry;
             } else {
-                table[op] = LOOK + (entry != 8 && excessOnly(op) ? EXCESS_ONLY : 0) + (excessBytes(op) << 3) + (entry & 7);
+                table[op] = LOOK + inWalk(op) + (excessBytes(op) << 3) + (entry & 7);
             }
         }
         return table;
@@ -330,6 +334,17 @@ final class LoopRegions {
      */
     static boolean excessOnly(int op) {
         return !(op >= 0x36 && op <= 0x4e || op >= 0x99 && op <= 0xab || op >= 0xb6 && op <= 0xb9 || op >= 0xc4 && op <= 0xc9);
+    }
+
+    /** How the walk notes op itself (IN_WALK with CALL or STORE), or 0 when it leaves op to lookAt. */
+    private static int inWalk(int op) {
+        if (op >= 0xb6 && op <= 0xb9) {
+            return IN_WALK | CALL;
+        }
+        if (op >= 0x36 && op <= 0x3a) {
+            return IN_WALK | STORE;
+        }
+        return excessOnly(op) && Bytecodes.LENGTH.charAt(op) != '0' ? IN_WALK : 0;
     }
 
     /** The code bytes the in-line expansion of op emits beyond the estimate's allowance (0 for most). */
@@ -409,9 +424,13 @@ final class LoopRegions {
                 if (len > limit - at) {
                     // The variable-length ones, the end of the code (or of the room) and the
                     // instructions to look at; an instruction that passes only the room's end
-                    // is looked at for nothing. One whose only note is its excess, inside the
-                    // code, is noted here.
-                    if ((len & EXCESS_ONLY) != 0 && (len & 7) <= length - at) {
+                    // is looked at for nothing. The walk notes the most frequent ones itself.
+                    if ((len & IN_WALK) != 0 && (len & 7) <= length - at) {
+                        if ((len & CALL) != 0) {
+                            self.callOffsets[self.callsFound++] = at;
+                        } else if ((len & STORE) != 0 && bytes[at + 1] == 0) {
+                            self.flagsFound |= LOCAL_ZERO;
+                        }
                         self.expansionFound += len >> 3 & EXCESS_MASK;
                         len &= 7;
                     } else {
@@ -431,7 +450,12 @@ final class LoopRegions {
                 len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
                 if (len > limit - at) {
-                    if ((len & EXCESS_ONLY) != 0 && (len & 7) <= length - at) {
+                    if ((len & IN_WALK) != 0 && (len & 7) <= length - at) {
+                        if ((len & CALL) != 0) {
+                            self.callOffsets[self.callsFound++] = at;
+                        } else if ((len & STORE) != 0 && bytes[at + 1] == 0) {
+                            self.flagsFound |= LOCAL_ZERO;
+                        }
                         self.expansionFound += len >> 3 & EXCESS_MASK;
                         len &= 7;
                     } else {

@@ -145,6 +145,22 @@ public class LoopWalkListsTest {
     }
 
     @Test
+    public void aStoreIntoLocalZeroIsNotedInEveryForm() {
+        // Each store between an iconst_0 and the method's ireturn, and whether it writes local 0.
+        int[][] stores = {
+            {ISTORE, 0}, {ISTORE, 3}, {0x3a, 0}, {0x3a, 1}, {0x37, 0}, {0x4b}, {0x3c}, {0x3f},
+            {Bytecodes.WIDE, ISTORE, 0, 0}, {Bytecodes.WIDE, ISTORE, 1, 0}, {IINC, 0, 1},
+        };
+        boolean[] writesZero = {true, false, true, false, true, true, false, true, true, false, false};
+        for (int i = 0; i < stores.length; i++) {
+            byte[] code = new Code().op(0x03).op(stores[i]).op(0x03, IRETURN).toArray();
+            LoopRegions loops = new LoopRegions();
+            loops.analyse(code, null, null, null);
+            assertEquals("store " + i, writesZero[i], loops.storesLocalZero());
+        }
+    }
+
+    @Test
     public void codeThatEndsInsideAnInstructionIsMalformed() {
         byte[] whole = rounds(40);
         // Cut inside the last round's iinc, its backward branch, and the final ireturn's operand-less end.
