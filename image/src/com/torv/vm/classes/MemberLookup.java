@@ -123,11 +123,13 @@ public final class MemberLookup {
 
     /** The field this class declares with these ids, or null; a loaded class answers null for a 0 id. */
     public static FieldInfo declaredField(int cls, int nameId, int typeId) {
-        // sameId in line, as in declaredMethod.
-        if (isImageClass(cls)) {
+        // sameId in line, as in declaredMethod, and the class's flags, counts and list too.
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_IMAGE) != 0) {
             int wanted = (typeId & 0xFFFF) << 16 | nameId & 0xFFFF;
-            int count = fieldRows(cls);
-            int row = fieldRow(cls, 0);
+            int counts = Memory.loadWord(cls + ObjectLayout.CLASS_ENTRY_COUNTS);
+            int count = counts >>> 16;
+            // The field rows follow the method rows.
+            int row = cls + ObjectLayout.CLASS_ROWS + ObjectLayout.ROW_SIZE * (counts & 0xFFFF);
             for (int i = 0; i < count; i++) {
                 if (Memory.loadWord(row + ObjectLayout.ROW_KEY) == wanted) {
                     return fieldFromRow(cls, row);
@@ -139,7 +141,8 @@ public final class MemberLookup {
         if ((nameId & 0xFFFF) == 0 || (typeId & 0xFFFF) == 0) {
             return null;
         }
-        for (FieldInfo f = fieldList(cls); f != null; f = f.next) {
+        FieldInfo f = (FieldInfo) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_FIELD_LIST));
+        for (; f != null; f = f.next) {
             if (((f.nameId ^ nameId) & 0xFFFF) == 0 && ((f.typeId ^ typeId) & 0xFFFF) == 0) {
                 return f;
             }
@@ -149,12 +152,13 @@ public final class MemberLookup {
 
     /** The method this class declares with these ids, or null. */
     public static MethodInfo declaredMethod(int cls, int nameId, int signatureId) {
-        // sameId in line: this search runs for every member a class resolves, links or verifies.
-        if (isImageClass(cls)) {
+        // sameId in line: this search runs for every member a class resolves, links or verifies; so
+        // are the class's flags, its count of rows and its list (a call each, ending a block each).
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_IMAGE) != 0) {
             // A row's key holds the name's id in its low half and the signature's in its high half.
             int wanted = (signatureId & 0xFFFF) << 16 | nameId & 0xFFFF;
-            int count = methodRows(cls);
-            int row = methodRow(cls, 0);
+            int count = Memory.loadWord(cls + ObjectLayout.CLASS_ENTRY_COUNTS) & 0xFFFF;
+            int row = cls + ObjectLayout.CLASS_ROWS;
             for (int i = 0; i < count; i++) {
                 if (Memory.loadWord(row + ObjectLayout.ROW_KEY) == wanted) {
                     return methodFromRow(cls, row);
@@ -163,7 +167,8 @@ public final class MemberLookup {
             }
             return null;
         }
-        for (MethodInfo m = methodList(cls); m != null; m = m.next) {
+        MethodInfo m = (MethodInfo) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
+        for (; m != null; m = m.next) {
             if (((m.nameId ^ nameId) & 0xFFFF) == 0 && ((m.signatureId ^ signatureId) & 0xFFFF) == 0) {
                 return m;
             }
@@ -173,17 +178,20 @@ public final class MemberLookup {
 
     /** The method this class declares with a virtual slot (or interface position), or null. */
     public static MethodInfo declaredBySlot(int cls, int slot) {
-        if (isImageClass(cls)) {
-            int count = methodRows(cls);
+        // The class's flags, count of rows and list in line, as in declaredMethod.
+        if ((Memory.loadWord(cls + ObjectLayout.CLASS_FLAGS) & ObjectLayout.CLASS_IMAGE) != 0) {
+            int count = Memory.loadWord(cls + ObjectLayout.CLASS_ENTRY_COUNTS) & 0xFFFF;
+            int row = cls + ObjectLayout.CLASS_ROWS;
             for (int i = 0; i < count; i++) {
-                int row = methodRow(cls, i);
                 if ((Memory.loadWord(row + ObjectLayout.ROW_EXTRA) & 0xFFFF) == slot) {
                     return methodFromRow(cls, row);
                 }
+                row += ObjectLayout.ROW_SIZE;
             }
             return null;
         }
-        for (MethodInfo m = methodList(cls); m != null; m = m.next) {
+        MethodInfo m = (MethodInfo) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_METHOD_LIST));
+        for (; m != null; m = m.next) {
             if (m.virtualSlot == slot) {
                 return m;
             }

@@ -190,20 +190,19 @@ final class BytecodeDispatch {
                     break;
                 case 0xb2: case 0xb3: case 0xb4: case 0xb5: case 0xb6: case 0xb7: case 0xb8: case 0xb9: {
                     // The field accesses and calls, the most frequent instructions with a pool index: the
-                    // index read here (never after wide).
-                    int p = c.pc;
-                    int index = (code[p] & 0xFF) << 8 | code[p + 1] & 0xFF;
-                    c.pc = p + 2;
+                    // index read here (never after wide), from at and in each call: no local for it or
+                    // its place, so that the walk's limit keeps a home register.
+                    c.pc = at + 3;
                     if (op >= 0xb6) {
-                        objects.invoke(op, index);
+                        objects.invoke(op, (code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF);
                     } else if (op == 0xb4) {
-                        objects.getField(index);
+                        objects.getField((code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF);
                     } else if (op == 0xb5) {
-                        objects.putField(index);
+                        objects.putField((code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF);
                     } else if (op == 0xb2) {
-                        objects.getStatic(index);
+                        objects.getStatic((code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF);
                     } else {
-                        objects.putStatic(index);
+                        objects.putStatic((code[at + 1] & 0xFF) << 8 | code[at + 2] & 0xFF);
                     }
                     break;
                 }
@@ -236,15 +235,13 @@ final class BytecodeDispatch {
                 case 0xc4:
                     wide();
                     break;
-                case 0xc5: {
-                    int index = c.u2();
-                    objects.newMultiArray(index, c.u1());
+                case 0xc5:
+                    // The pool index, then the dimensions (the arguments are read in that order).
+                    objects.newMultiArray(c.u2(), c.u1());
                     break;
-                }
                 default:
-                    // invokedynamic and the reserved opcodes: nothing.
-                    int start = c.instructionStart;
-                    c.pc = start + Math.max(Bytecodes.length(c.bytecode, start), 1);
+                    // invokedynamic and the reserved opcodes: nothing (at is the instruction's start).
+                    c.pc = at + Math.max(Bytecodes.length(c.bytecode, at), 1);
                     break;
                 }
                 // OperandStack.endInstruction in line: one call fewer per instruction.

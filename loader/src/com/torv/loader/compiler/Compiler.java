@@ -291,7 +291,7 @@ public final class Compiler implements BackEndClient {
         labels.prepare(m.stackMap);
         handlers.prepare(m.handlers);
         loops.analyse(code, m.handlers, constantPool, strings);
-        nullFacts.analyse(code, m.stackMap, m.handlers, loops);
+        nullFacts.analyse(code, m.stackMap, labels, m.handlers, loops);
 
         parseSignature(m.signatureId, isStatic);
         int argWords = signatureWords;

@@ -39,18 +39,33 @@ final class LocalWeights {
     static final int ACCESS_PAIR = 2;
     static final int ACCESS_SHORT = 3;
     static final int ACCESS_WIDE = 13;
-    /** In table only: a variable-length instruction that touches no local (a switch). */
-    private static final int ACCESS_VARIABLE = 14;
+
+    /** An entry of table: its kind in the low three bits. */
+    private static final int KIND = 7;
+    /** Kinds: no local, a local in the byte after, a short form, wide, a variable length (a switch). */
+    private static final int NONE = 0;
+    private static final int BYTE_INDEX = 1;
+    private static final int SHORT = 2;
+    private static final int WIDE = 3;
+    private static final int VARIABLE = 4;
+    /** A short form's local in bits 4 and 5; this bit for a two-word local. */
+    private static final int PAIR = 0x40;
 
     /**
      * Per opcode: its length (Bytecodes.LENGTH, 0 for the variable-length
-     * ones) times 16 plus its ACCESS, ACCESS_VARIABLE for a switch; so the
-     * walk passes an instruction that touches no local by one table read.
+     * ones) times 256, plus its kind, a short form's local and PAIR as
+     * above; so the walk passes an instruction that touches no local by one
+     * table read, and takes an access's local and words without a test of
+     * its form.
      */
     private final int[] table = accessTable();
     private int[] weights = new int[16];
     /** Up to where the last depthWeight holds: the next loop head or loop end after its offset. */
     private int nextChange;
+    /** The loops of the method being weighed, for depthWeight (fields: no locals of compute hold them). */
+    private int[] heads;
+    private int[] lasts;
+    private int loopCount;
 
     /**
      * The weights of locals 0 to locals - 1 of the method LoopRegions last
@@ -72,8 +87,9 @@ final class LocalWeights {
         for (int i = 0; i < locals; i++) {
             w[i] = 0;
         }
-        int[] heads = loops.loopHeads();
-        int[] lasts = loops.loopLasts();
+        heads = loops.loopHeads();
+        lasts = loops.loopLasts();
+        this.loopCount = loopCount;
         // The walk goes up the code (which the loop finder's walk found well formed): the weight
         // found at one instruction holds up to the next loop head or loop end, so the loops are
         // looked at again only from there (depthWeight, a call of its own so that this loop's
@@ -89,46 +105,44 @@ final class LocalWeights {
             int entry = entries[bytes[at] & 0xFF];
             // Most instructions touch no local: two of them a round (half the back edges, each with its
             // thread-switch test), the second going on to the access below when it touches one.
-            if ((entry & 15) == 0) {
-                at += entry >> 4;
+            if ((entry & KIND) == NONE) {
+                at += entry >> 8;
                 if (at >= end) {
                     break;
                 }
                 entry = entries[bytes[at] & 0xFF];
-                if ((entry & 15) == 0) {
-                    at += entry >> 4;
+                if ((entry & KIND) == NONE) {
+                    at += entry >> 8;
                     continue;
                 }
             }
-            int access = entry & 15;
+            // The kind tested in place rather than kept: the walk's table and end keep registers.
             int index;
-            if (access >= ACCESS_WIDE) {
-                if (access == ACCESS_VARIABLE) {
-                    at += Bytecodes.length(bytes, at);
-                    continue;
-                }
-                // Whatever follows wide counts, with its two-byte index.
-                entry = Bytecodes.length(bytes, at) << 4;
-                access = (entries[bytes[at + 1] & 0xFF] & 15) == ACCESS_PAIR ? ACCESS_PAIR : ACCESS_ONE;
-                index = (bytes[at + 2] & 0xFF) << 8 | bytes[at + 3] & 0xFF;
-            } else if (access <= ACCESS_PAIR) {
+            if ((entry & KIND) == SHORT) {
+                index = entry >> 4 & 3;
+            } else if ((entry & KIND) == BYTE_INDEX) {
                 index = bytes[at + 1] & 0xFF;
+            } else if ((entry & KIND) == VARIABLE) {
+                at += Bytecodes.length(bytes, at);
+                continue;
             } else {
-                // The short forms: the index in the code, then one word or two.
-                index = (access - ACCESS_SHORT) & 3;
-                access = access < ACCESS_SHORT + 4 ? ACCESS_ONE : ACCESS_PAIR;
+                // Whatever follows wide counts, with its two-byte index, as two words when it is one
+                // of the loads and stores of a long or double.
+                entry = Bytecodes.length(bytes, at) << 8
+                        | ((entries[bytes[at + 1] & 0xFF] & (KIND | PAIR)) == (BYTE_INDEX | PAIR) ? PAIR : 0);
+                index = (bytes[at + 2] & 0xFF) << 8 | bytes[at + 3] & 0xFF;
             }
             if (at >= changeAt) {
-                weight = depthWeight(heads, lasts, loopCount, at);
+                weight = depthWeight(at);
                 changeAt = nextChange;
             }
             if (index < locals) {
                 w[index] += weight;
             }
-            if (access == ACCESS_PAIR && index + 1 < locals) {
+            if ((entry & PAIR) != 0 && index + 1 < locals) {
                 w[index + 1] += weight;
             }
-            at += entry >> 4;
+            at += entry >> 8;
         }
         return w;
     }
@@ -138,13 +152,30 @@ final class LocalWeights {
         for (int op = 0; op < 256; op++) {
             int length = Bytecodes.LENGTH.charAt(op) - '0';
             int access = ACCESS.charAt(op) - '0';
-            entries[op] = length << 4 | (length == 0 && access == 0 ? ACCESS_VARIABLE : access);
+            int entry;
+            if (access == 0) {
+                entry = length == 0 ? VARIABLE : NONE;
+            } else if (access == ACCESS_ONE) {
+                entry = BYTE_INDEX;
+            } else if (access == ACCESS_PAIR) {
+                entry = BYTE_INDEX | PAIR;
+            } else if (access == ACCESS_WIDE) {
+                entry = WIDE;
+            } else {
+                // The short forms: local n of one word (ACCESS_SHORT + n) or of two (ACCESS_SHORT + 4 + n).
+                int n = access - ACCESS_SHORT;
+                entry = SHORT | (n & 3) << 4 | (n >= 4 ? PAIR : 0);
+            }
+            entries[op] = length << 8 | entry;
         }
         return entries;
     }
 
     /** 8 to the power of the loops around at (at most MAX_DEPTH), as weightAt; sets nextChange. */
-    private int depthWeight(int[] heads, int[] lasts, int loopCount, int at) {
+    private int depthWeight(int at) {
+        int[] heads = this.heads;
+        int[] lasts = this.lasts;
+        int loopCount = this.loopCount;
         int depth = 0;
         int next = Integer.MAX_VALUE;
         for (int r = 0; r < loopCount; r++) {

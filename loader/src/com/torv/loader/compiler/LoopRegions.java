@@ -55,7 +55,8 @@ final class LoopRegions {
     private static final int IF_ICMPLE = 0xa4;
     static final long NOT_CONSTANT = Long.MIN_VALUE;
 
-    private int count;
+    /** The loops found (0 for malformed code or code with a subroutine); read in place where a boundary is entered. */
+    int count;
     private int[] head = new int[8];
     /** Where the loop's region starts: its head, or the head of a loop laid out before it whose back edge is inside it. */
     private int[] start = new int[8];
@@ -112,6 +113,13 @@ final class LoopRegions {
      */
     private int[] targets = new int[64];
     private int branchCount;
+    /**
+     * The places (into branchIndices and targets) of the backward branches
+     * and the switches, in code order: the edges the null-test facts read,
+     * without a walk over the forward branches, most of them.
+     */
+    private int[] backOrSwitch = new int[64];
+    private int backOrSwitchCount;
     private int[] callOffsets = new int[64];
     private int callCount;
     /** Per code offset of the method last analysed, once targetsMarked: 1 where isTarget holds. */
@@ -135,7 +143,10 @@ final class LoopRegions {
     private int flagsFound;
     private int expansionFound;
     private int branchesFound;
+    private int backOrSwitchFound;
     private int callsFound;
+    /** The index (into starts) of the instruction the walk hands to lookAt: a field, so that its four arguments all pass in registers. */
+    private int lookIndex;
 
     /** Finds the loops of a method's code and which of them keep facts. */
     void analyse(byte[] code, int[] handlers, ConstantPool pool, StringIntrinsics strings) {
@@ -280,12 +291,27 @@ final class LoopRegions {
             + "1111111111111111" // d0
             + "1111111111111111" // e0
             + "1111111111111111"; // f0
-    /** What the walk's table holds for an instruction to look at, with its length in the low three bits. */
+    /**
+     * What the walk's table holds for an instruction to look at: LOOK plus
+     * the code bytes its in-line expansion emits beyond the estimate's
+     * allowance (excessBytes) times 8, plus its length in the low three bits.
+     */
     private static final int LOOK = 0x40000000;
     /**
+     * In an entry with LOOK: the walk notes the instruction itself, as lookAt
+     * would, when it lies inside the code: its excess (which stays below
+     * these bits), and for a CALL its offset, for a STORE with an index
+     * byte whether that is local 0.
+     */
+    private static final int IN_WALK = 0x100000;
+    private static final int CALL = 0x200000;
+    private static final int STORE = 0x400000;
+    /** The excess's bits of a table entry, after the shift by three. */
+    private static final int EXCESS_MASK = 0xFFFF;
+    /**
      * WALK as the walk reads it: the length of an instruction taken without
-     * a look, LOOK plus the length for the others, more than any distance
-     * left in the code, so that one compare sends them to lookAt.
+     * a look, LOOK plus the excess and the length for the others, more than
+     * any distance left in the code, so that one compare sends them to lookAt.
      */
     private final int[] walk = walkTable();
 
@@ -293,9 +319,49 @@ final class LoopRegions {
         int[] table = new int[256];
         for (int op = 0; op < 256; op++) {
             int entry = WALK.charAt(op) - '0';
-            table[op] = entry >= 8 ? LOOK + (entry & 7) : entry;
+            if (entry < 8) {
+                table[op] = entry;
+            } else {
+                table[op] = LOOK + inWalk(op) + (excessBytes(op) << 3) + (entry & 7);
+            }
         }
         return table;
+    }
+
+    /**
+     * Whether lookAt notes nothing of op but its excess (its switch's
+     * default): no store, branch, switch, invoke, subroutine or wide.
+     */
+    static boolean excessOnly(int op) {
+        return !(op >= 0x36 && op <= 0x4e || op >= 0x99 && op <= 0xab || op >= 0xb6 && op <= 0xb9 || op >= 0xc4 && op <= 0xc9);
+    }
+
+    /** How the walk notes op itself (IN_WALK with CALL or STORE), or 0 when it leaves op to lookAt. */
+    private static int inWalk(int op) {
+        if (op >= 0xb6 && op <= 0xb9) {
+            return IN_WALK | CALL;
+        }
+        if (op >= 0x36 && op <= 0x3a) {
+            return IN_WALK | STORE;
+        }
+        return excessOnly(op) && Bytecodes.LENGTH.charAt(op) != '0' ? IN_WALK : 0;
+    }
+
+    /** The code bytes the in-line expansion of op emits beyond the estimate's allowance (0 for most). */
+    static int excessBytes(int op) {
+        switch (op) {
+        case Bytecodes.AASTORE:
+            return InlineArrayStores.EXCESS_BYTES;
+        case Bytecodes.INVOKEINTERFACE:
+            return InterfaceCalls.EXCESS_BYTES;
+        case Bytecodes.MONITORENTER:
+        case Bytecodes.MONITOREXIT:
+            return InlineMonitors.EXCESS_BYTES;
+        case Bytecodes.NEW:
+            return InlineAllocation.EXCESS_BYTES;
+        default:
+            return op >= 0x61 && op <= 0x94 ? LongArithmetic.excessBytes(op) : 0;
+        }
     }
 
     /**
@@ -306,18 +372,40 @@ final class LoopRegions {
      * an instruction stores into local 0.
      */
     private int instructionStarts(byte[] code) {
-        byte[] bytes = code;
-        int at = 0;
-        int len;
-        int n = 0;
-        int length = bytes.length;
         branchCount = 0;
         callCount = 0;
         flagsFound = 0;
         expansionFound = 0;
         branchesFound = 0;
+        backOrSwitchFound = 0;
         callsFound = 0;
-        int[] table = walk;
+        int n = walkStarts(this, code);
+        if (n < 0) {
+            storesLocalZero = true;
+            return -1;
+        }
+        hasSubroutine = (flagsFound & SUBROUTINE) != 0;
+        storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
+        branchCount = branchesFound;
+        backOrSwitchCount = backOrSwitchFound;
+        callCount = callsFound;
+        expansionBytes = expansionFound;
+        return n;
+    }
+
+    /**
+     * The walk of instructionStarts: the instructions' offsets into starts,
+     * the others through lookAt; their number, or -1 for malformed code.
+     * Static, so that no home register holds the loop finder (the walk
+     * reaches it only for a look): the table or the list takes it.
+     */
+    private static int walkStarts(LoopRegions self, byte[] code) {
+        byte[] bytes = code;
+        int at = 0;
+        int len;
+        int n = 0;
+        int length = bytes.length;
+        int[] table = self.walk;
         // Its length read before the loops, which never store table: it is then known non-null in
         // the walk, which tests it no more (len is set again before it is used).
         len = table.length;
@@ -325,7 +413,7 @@ final class LoopRegions {
             // The four lists have one length, the walk's capacity; the walk stores only the offsets
             // (lookAt the others, which take at most one entry per instruction), and the length
             // read here, with no branch before the walk, shows them non-null there.
-            int[] offsets = starts;
+            int[] offsets = self.starts;
             int room = offsets.length;
             // Every instruction takes a byte at least: up to limit, the lists have room for each.
             int limit = Math.min(length, at + (room - n));
@@ -336,11 +424,21 @@ final class LoopRegions {
                 if (len > limit - at) {
                     // The variable-length ones, the end of the code (or of the room) and the
                     // instructions to look at; an instruction that passes only the room's end
-                    // is looked at for nothing.
-                    len = lookAt(bytes, at, n, len & 7);
-                    if (len <= 0) {
-                        storesLocalZero = true;
-                        return -1;
+                    // is looked at for nothing. The walk notes the most frequent ones itself.
+                    if ((len & IN_WALK) != 0 && (len & 7) <= length - at) {
+                        if ((len & CALL) != 0) {
+                            self.callOffsets[self.callsFound++] = at;
+                        } else if ((len & STORE) != 0 && bytes[at + 1] == 0) {
+                            self.flagsFound |= LOCAL_ZERO;
+                        }
+                        self.expansionFound += len >> 3 & EXCESS_MASK;
+                        len &= 7;
+                    } else {
+                        self.lookIndex = n;
+                        len = self.lookAt(bytes, at, len);
+                        if (len <= 0) {
+                            return -1;
+                        }
                     }
                 }
                 n++;
@@ -352,10 +450,20 @@ final class LoopRegions {
                 len = table[bytes[at] & 0xFF];
                 offsets[n] = at;
                 if (len > limit - at) {
-                    len = lookAt(bytes, at, n, len & 7);
-                    if (len <= 0) {
-                        storesLocalZero = true;
-                        return -1;
+                    if ((len & IN_WALK) != 0 && (len & 7) <= length - at) {
+                        if ((len & CALL) != 0) {
+                            self.callOffsets[self.callsFound++] = at;
+                        } else if ((len & STORE) != 0 && bytes[at + 1] == 0) {
+                            self.flagsFound |= LOCAL_ZERO;
+                        }
+                        self.expansionFound += len >> 3 & EXCESS_MASK;
+                        len &= 7;
+                    } else {
+                        self.lookIndex = n;
+                        len = self.lookAt(bytes, at, len);
+                        if (len <= 0) {
+                            return -1;
+                        }
                     }
                 }
                 n++;
@@ -369,78 +477,85 @@ final class LoopRegions {
             }
             // The lists grow together, here, outside the walk.
             room = 2 * n;
-            starts = grow(offsets, room);
-            targets = grow(targets, room);
-            branchIndices = grow(branchIndices, room);
-            callOffsets = grow(callOffsets, room);
+            self.starts = grow(offsets, room);
+            self.targets = grow(self.targets, room);
+            self.branchIndices = grow(self.branchIndices, room);
+            self.callOffsets = grow(self.callOffsets, room);
+            self.backOrSwitch = grow(self.backOrSwitch, room);
         }
-        hasSubroutine = (flagsFound & SUBROUTINE) != 0;
-        storesLocalZero = (flagsFound & LOCAL_ZERO) != 0;
-        branchCount = branchesFound;
-        callCount = callsFound;
-        expansionBytes = expansionFound;
         return n;
     }
 
     /**
-     * The instruction at at, the n-th, of the walk of instructionStarts:
-     * notes what it is in the fields above, and a branch or switch with its
-     * target in branchIndices and targets;
-     * returns its length (the table's len unless that is 0 or runs past the
-     * code), or 0 or less when it is malformed.
+     * The instruction at at, the lookIndex-th, of the walk of instructionStarts,
+     * with its entry of the walk's table (or its length, for one the table
+     * has no look for): notes what it is in the fields above, and a branch
+     * or switch with its target in branchIndices and targets; returns its
+     * length (the entry's unless that is 0 or runs past the code), or 0 or
+     * less when it is malformed.
      */
-    private int lookAt(byte[] bytes, int at, int n, int len) {
+    private int lookAt(byte[] bytes, int at, int len) {
         // Two locals of its own (the wide instruction's in wideFlags), so that the home registers left
-        // after them hold the arguments up to n, which the cases read.
+        // after them hold the arguments, which the cases read; the entry becomes the length.
         int op = bytes[at] & 0xFF;
+        expansionFound += (len >> 3) & EXCESS_MASK;
+        len &= 7;
         if (len == 0 || at + len > bytes.length) {
             len = Bytecodes.length(bytes, at);
             if (len <= 0) {
                 return len;
             }
         }
-        int target = -1;
-        if (op >= 0x36 && op <= 0x4e) {
-            // A store: into local 0 (the receiver's) when its index is 0.
-            if (op <= 0x3a ? bytes[at + 1] == 0 : ((op - 0x3b) & 3) == 0) {
+        int target;
+        // One jump on the opcode: the cases that note nothing but the excess above are the default.
+        switch (op) {
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3a:
+            // A store with an index byte: into local 0 (the receiver's) when it is 0.
+            if (bytes[at + 1] == 0) {
                 flagsFound |= LOCAL_ZERO;
             }
-        } else if (op == Bytecodes.AASTORE) {
-            expansionFound += InlineArrayStores.EXCESS_BYTES;
-        } else if (op <= 0x94 && op >= 0x61) {
-            expansionFound += LongArithmetic.excessBytes(op);
-        } else if (op >= 0x99) {
-            if (op <= Bytecodes.GOTO || op == 0xc6 || op == 0xc7) {
-                target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
-            } else if (op >= Bytecodes.INVOKEVIRTUAL && op <= Bytecodes.INVOKEINTERFACE) {
-                callOffsets[callsFound++] = at;
-                expansionFound += op == Bytecodes.INVOKEINTERFACE ? InterfaceCalls.EXCESS_BYTES : 0;
-            } else if (op == Bytecodes.GOTO_W) {
-                target = at + Bytecodes.word(bytes, at + 1);
-            } else if (op == Bytecodes.TABLESWITCH || op == Bytecodes.LOOKUPSWITCH) {
-                target = SWITCH;
-            } else if (op == Bytecodes.MONITORENTER || op == Bytecodes.MONITOREXIT) {
-                expansionFound += InlineMonitors.EXCESS_BYTES;
-            } else if (op == Bytecodes.NEW) {
-                expansionFound += InlineAllocation.EXCESS_BYTES;
-            } else if (op == Bytecodes.JSR || op == Bytecodes.RET || op == Bytecodes.JSR_W) {
-                flagsFound |= SUBROUTINE;
-            } else if (op == Bytecodes.WIDE) {
-                flagsFound |= wideFlags(bytes, at);
-            }
-            if (target >= 0) {
-                if (target <= at) {
-                    addLoop(target, at, at + len, n);
-                }
-            } else if (op != Bytecodes.TABLESWITCH && op != Bytecodes.LOOKUPSWITCH) {
-                // A branch before the code (malformed) is no target.
-                target = -1;
-            }
-            if (target != -1) {
-                branchIndices[branchesFound] = n;
-                targets[branchesFound++] = target;
-            }
+            return len;
+        case 0x3b: case 0x3f: case 0x43: case 0x47: case 0x4b:
+            // The short forms of a store into local 0.
+            flagsFound |= LOCAL_ZERO;
+            return len;
+        case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: case 0x9f: case 0xa0:
+        case 0xa1: case 0xa2: case 0xa3: case 0xa4: case 0xa5: case 0xa6: case 0xa7: case 0xc6: case 0xc7:
+            target = at + (bytes[at + 1] << 8 | bytes[at + 2] & 0xFF);
+            break;
+        case Bytecodes.GOTO_W:
+            target = at + Bytecodes.word(bytes, at + 1);
+            break;
+        case 0xb6: case 0xb7: case 0xb8: case 0xb9:
+            callOffsets[callsFound++] = at;
+            return len;
+        case Bytecodes.TABLESWITCH:
+        case Bytecodes.LOOKUPSWITCH:
+            backOrSwitch[backOrSwitchFound++] = branchesFound;
+            branchIndices[branchesFound] = lookIndex;
+            targets[branchesFound++] = SWITCH;
+            return len;
+        case Bytecodes.JSR:
+        case Bytecodes.RET:
+        case Bytecodes.JSR_W:
+            flagsFound |= SUBROUTINE;
+            return len;
+        case Bytecodes.WIDE:
+            flagsFound |= wideFlags(bytes, at);
+            return len;
+        default:
+            return len;
         }
+        // A branch before the code (malformed) is no target.
+        if (target < 0) {
+            return len;
+        }
+        if (target <= at) {
+            addLoop(target, at, at + len, lookIndex);
+            backOrSwitch[backOrSwitchFound++] = branchesFound;
+        }
+        branchIndices[branchesFound] = lookIndex;
+        targets[branchesFound++] = target;
         return len;
     }
 
@@ -960,6 +1075,19 @@ final class LoopRegions {
     /** How many branchIndices holds (valid while instructionCount is not negative). */
     int branchCount() {
         return branchCount;
+    }
+
+    /**
+     * The places (into branchIndices and branchTargets) of the backward
+     * branches and the switches, the first backOrSwitchCount(), in code
+     * order; read only.
+     */
+    int[] backOrSwitch() {
+        return backOrSwitch;
+    }
+
+    int backOrSwitchCount() {
+        return backOrSwitchCount;
     }
 
     /** The offsets of the invoke instructions of the method last analysed, in code order; read only. */

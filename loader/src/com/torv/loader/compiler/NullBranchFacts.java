@@ -30,34 +30,36 @@ final class NullBranchFacts {
     private static final int NOTHING = -1;
 
     private int count;
-    private char[] map;
+    /** The method's stack-map entries, which answer where an offset has one. */
+    private StackMapLabels points;
     private int[] back = new int[0];
     /** Whether a forward edge or the fall-through reached the boundary yet. */
     private boolean[] seen = new boolean[0];
     private int[] keys = new int[0];
+    /** Per boundary, once seen: how many of its KEYS places the first edge filled (the others are never read). */
+    private int[] filled = new int[0];
     /** The instruction offsets of the method being analysed: the loop finder's array, read only. */
     private int[] starts;
 
     /**
      * Reads the backward edges, switches and handlers of a method's code
-     * against its stack map; the instructions are those the loop finder
-     * found in the same code just before.
+     * against its stack map, which the labels took for the same method; the
+     * instructions are those the loop finder found in the same code just
+     * before.
      */
-    void analyse(byte[] code, char[] stackMap, int[] handlers, LoopRegions found) {
-        map = stackMap;
+    void analyse(byte[] code, char[] stackMap, StackMapLabels labels, int[] handlers, LoopRegions found) {
+        points = labels;
         count = stackMap == null ? 0 : stackMap[0];
         if (back.length < count) {
             back = new int[count];
             seen = new boolean[count];
             keys = new int[count * KEYS];
-        }
-        for (int i = 0; i < count; i++) {
-            back[i] = NO_BACKWARD;
-            seen[i] = false;
+            filled = new int[count];
         }
         if (count == 0) {
             return;
         }
+        clear(back, seen, count);
         int n = found.instructionCount();
         if (n < 0) {
             disable();
@@ -70,8 +72,11 @@ final class NullBranchFacts {
         starts = found.instructionOffsets();
         int[] targets = found.branchTargets();
         int[] branches = found.branchIndices();
-        int branchCount = found.branchCount();
-        for (int j = 0; j < branchCount; j++) {
+        // Only the backward branches and the switches: a forward edge is seen by the walk itself.
+        int[] places = found.backOrSwitch();
+        int placeCount = found.backOrSwitchCount();
+        for (int p = 0; p < placeCount; p++) {
+            int j = places[p];
             int k = branches[j];
             int target = targets[j];
             int at = starts[k];
@@ -79,16 +84,26 @@ final class NullBranchFacts {
             if (target == LoopRegions.SWITCH) {
                 poisonSwitch(code, at, op);
             } else if (target <= at) {
-                backwardEdge(indexOf(target), testedLocal(code, k, op));
+                backwardEdge(points.pointIndex(target), testedLocal(code, k, op));
             }
         }
         if (handlers != null) {
             for (int i = 0; i + 3 < handlers.length; i += 4) {
-                int label = indexOf(handlers[i + 2]);
+                int label = points.pointIndex(handlers[i + 2]);
                 if (label >= 0) {
                     back[label] = NOTHING;
                 }
             }
+        }
+    }
+
+    /** No backward edge and no edge seen at the count boundaries (a method of its own: its few locals get registers). */
+    private static void clear(int[] back, boolean[] seen, int count) {
+        // Both lengths read first: the arrays are then known non-null in the loop.
+        int i = back.length - back.length + seen.length - seen.length;
+        for (; i < count; i++) {
+            back[i] = NO_BACKWARD;
+            seen[i] = false;
         }
     }
 
@@ -158,19 +173,14 @@ final class NullBranchFacts {
     }
 
     private void poison(int offset) {
-        int label = indexOf(offset);
+        int label = points.pointIndex(offset);
         if (label >= 0) {
             back[label] = NOTHING;
         }
     }
 
     private boolean isPoint(int offset) {
-        return indexOf(offset) >= 0;
-    }
-
-    /** The stack-map entry at offset, or -1. */
-    private int indexOf(int offset) {
-        return StackMapLabels.entryAt(map, count, offset);
+        return points.pointIndex(offset) >= 0;
     }
 
     // --- during the walk -------------------------------------------------------
@@ -187,15 +197,14 @@ final class NullBranchFacts {
                 into[at++] = provenKey;
             }
             at = caches.copyLocalKeys(into, at, base + KEYS, provenKey);
-            while (at < base + KEYS) {
-                into[at++] = 0;
-            }
+            filled[label] = at - base;
             return;
         }
-        for (int j = 0; j < KEYS; j++) {
-            int key = keys[base + j];
+        // Only the places the first edge filled; a key dropped since is 0.
+        for (int j = base, end = base + filled[label]; j < end; j++) {
+            int key = keys[j];
             if (key != 0 && key != provenKey && !caches.hasNonNull(key)) {
-                keys[base + j] = 0;
+                keys[j] = 0;
             }
         }
     }
@@ -217,10 +226,10 @@ final class NullBranchFacts {
             }
             return;
         }
-        // The label's four keys through a local, and the map's test in line (the keys are local keys,
+        // The label's filled places through a local, and the map's test in line (the keys are local keys,
         // so key - 1 is never negative).
         int[] known = keys;
-        for (int j = label * KEYS, end = j + KEYS; j < end; j++) {
+        for (int j = label * KEYS, end = j + filled[label]; j < end; j++) {
             int key = known[j];
             if (key != 0 && (b == NO_BACKWARD || b == key) && key - 1 < localIsReference.length
                     && localIsReference[key - 1] != 0) {

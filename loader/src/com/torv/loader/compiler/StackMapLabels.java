@@ -33,6 +33,16 @@ final class StackMapLabels {
     int nextOffset;
     private int[] mapLabels = new int[0];
     private int[] mapLabelIds = new int[0];
+    /**
+     * Per code offset up to the last entry's: the stamp of the map that
+     * marked it plus the index of its entry plus 1, so that a branch
+     * target's entry takes one read instead of a search. A mark with
+     * another stamp (a map before, or none: 0) is no entry; a new stamp
+     * per map clears the marks of the last without a walk over them.
+     */
+    private int[] entryAtOffset = new int[0];
+    /** The current map's stamp, in the high half: 0x10000 upwards, never 0. */
+    private int stamp = 0x10000;
     /** Pairs (chain or position, sink label id). */
     private int[] localLabels = new int[8];
     private int localLabelCount;
@@ -46,6 +56,7 @@ final class StackMapLabels {
      * must have rising offsets. No local labels are left but the common exit.
      */
     void prepare(char[] map) {
+        newStamp();
         stackMap = map;
         mapCount = map == null ? 0 : map[0];
         nextMap = 0;
@@ -53,16 +64,40 @@ final class StackMapLabels {
             mapLabels = new int[mapCount];
             mapLabelIds = new int[mapCount];
         }
+        int last = mapCount > 0 ? map[mapCount] : 0;
+        int[] marks = entryAtOffset;
+        if (marks.length <= last) {
+            marks = new int[last + 1];
+            entryAtOffset = marks;
+        }
+        int mark = stamp + 1;
         for (int i = 0; i < mapCount; i++) {
             mapLabels[i] = 0;
             mapLabelIds[i] = 0;
-            if (i > 0 && map[i + 1] <= map[i]) {
+            int offset = map[i + 1];
+            // Rising offsets: none is past the last one.
+            if (i > 0 && offset <= map[i] || offset > last) {
                 throw new Error();
             }
+            marks[offset] = mark + i;
         }
         nextOffset = mapCount > 0 ? map[1] : Integer.MAX_VALUE;
         localLabelCount = 0;
         newLocalLabel();
+    }
+
+    /** A stamp no mark holds: the marks of the map before are no entries any more. */
+    private void newStamp() {
+        int next = stamp + 0x10000;
+        if (next == 0) {
+            // Round the stamps: every mark is cleared once, and the stamps start again.
+            int[] marks = entryAtOffset;
+            for (int i = 0; i < marks.length; i++) {
+                marks[i] = 0;
+            }
+            next = 0x10000;
+        }
+        stamp = next;
     }
 
     /** Drops the last method's map and labels once a class is compiled. */
@@ -70,6 +105,7 @@ final class StackMapLabels {
         close();
         mapLabels = new int[0];
         mapLabelIds = new int[0];
+        entryAtOffset = new int[0];
         stackMap = null;
     }
 
@@ -79,6 +115,7 @@ final class StackMapLabels {
      * blocks, the suite's objects) has nothing of it to relink.
      */
     void close() {
+        newStamp();
         mapCount = 0;
         nextMap = 0;
         nextOffset = Integer.MAX_VALUE;
@@ -88,7 +125,7 @@ final class StackMapLabels {
     // --- the walk --------------------------------------------------------------
 
     /**
-     * Enters the stack-map entries at the instruction at pc. An entry the
+     * Enters the stack-map entry at the instruction at pc, if any. An entry the
      * walk stepped over (inside an instruction) is an internal inconsistency.
      */
     void enterPointsAt(int pc) {
@@ -96,7 +133,8 @@ final class StackMapLabels {
         char[] map = stackMap;
         int count = mapCount;
         int i = nextMap;
-        while (i < count && map[i + 1] == pc) {
+        // One entry at most: prepare checked that the offsets rise.
+        if (i < count && map[i + 1] == pc) {
             nextMap = i + 1;
             enterPoint(i);
             i++;
@@ -149,12 +187,17 @@ final class StackMapLabels {
         list = stackMap[mapCount + 2 + 2 * i];
         stack.declare(list != 0 ? readStack(list, stack.type) : 0);
         int pc = stackMap[i + 1];
-        c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        // The loops' calls only where there are loops (most methods have none).
+        if (c.loops.count != 0) {
+            c.loops.enterBoundary(pc, c.bytecode, stack.caches);
+        }
         if (c.fallsThrough) {
             c.nullFacts.edge(i, stack.caches, 0);
         }
         stack.clearCaches();
-        c.loops.restoreFacts(pc, stack.caches);
+        if (c.loops.count != 0) {
+            c.loops.restoreFacts(pc, stack.caches);
+        }
         c.nullFacts.enter(i, stack.caches, c.localIsReference);
         mapLabels[i] = BackEnd.bind(mapLabels[i], mapLabelIds[i]);
         mapLabelIds[i] = 0;
@@ -229,20 +272,31 @@ final class StackMapLabels {
 
     /** Whether a stack-map frame (a branch or handler target) is at offset. */
     boolean isMapPoint(int offset) {
-        return entryAt(stackMap, mapCount, offset) >= 0;
+        return pointIndex(offset) >= 0;
     }
 
     /** The index of the stack-map entry at a bytecode offset; there must be one. */
     int mapIndex(int offset) {
-        // Many forward branches go to the next point: its index without the search.
-        if (offset == nextOffset) {
-            return nextMap;
+        int[] marks = entryAtOffset;
+        if (offset >= 0 && offset < marks.length) {
+            int mark = marks[offset];
+            if ((mark & 0xFFFF0000) == stamp) {
+                return (mark & 0xFFFF) - 1;
+            }
         }
-        int index = entryAt(stackMap, mapCount, offset);
-        if (index < 0) {
-            throw new Error();
+        throw new Error();
+    }
+
+    /** The index of the stack-map entry at a bytecode offset of the method being compiled, or -1. */
+    int pointIndex(int offset) {
+        int[] marks = entryAtOffset;
+        if (offset >= 0 && offset < marks.length) {
+            int mark = marks[offset];
+            if ((mark & 0xFFFF0000) == stamp) {
+                return (mark & 0xFFFF) - 1;
+            }
         }
-        return index;
+        return -1;
     }
 
     /**

@@ -10,7 +10,7 @@ import org.junit.Test;
 /**
  * The loop finder's lists of a method against a plain decoding of the same
  * code: every instruction's offset, the branches with their targets in code
- * order, the invokes; over methods long enough that the lists grow several
+ * order and among them the backward ones and the switches, the invokes; over methods long enough that the lists grow several
  * times, with instructions of every length across the points where they do.
  * Then the local weights, which walk the code themselves, against weights
  * counted by hand.
@@ -22,6 +22,8 @@ public class LoopWalkListsTest {
     private static final int ISTORE = 0x36;
     private static final int IINC = 0x84;
     private static final int IF_ICMPLT = 0xa1;
+    private static final int GOTO = 0xa7;
+    private static final int IDIV = 0x6c;
     private static final int IRETURN = 0xac;
     private static final int INVOKESTATIC = 0xb8;
 
@@ -71,7 +73,8 @@ public class LoopWalkListsTest {
 
     /**
      * A method of n rounds, each with one instruction of every length the
-     * walk takes without a look and those it looks at (a store, wide, an
+     * walk takes without a look and those it looks at (a forward goto over a
+     * nop, idiv and aastore with their expansions' excess, a store, wide, an
      * invoke, a switch every seventh round, a backward branch closing each
      * round), then ireturn.
      */
@@ -79,6 +82,7 @@ public class LoopWalkListsTest {
         Code code = new Code();
         for (int i = 0; i < n; i++) {
             int head = code.at();
+            code.branch(GOTO, head + 4).op(0x00).op(IDIV, Bytecodes.AASTORE);
             code.op(0x00).op(0x10, i & 0x7F).op(0x11, 0x01, i & 0xFF).op(0xc5, 0, 1, 1).op(0x57, 0x57, 0x57);
             code.op(ISTORE, 3).op(Bytecodes.WIDE, IINC, 0x01, 0x02, 0, 1).op(Bytecodes.WIDE, ILOAD, 0x01, 0x02);
             code.op(INVOKESTATIC, 0, 7).op(0x57);
@@ -99,16 +103,25 @@ public class LoopWalkListsTest {
             int count = 0;
             int branches = 0;
             int calls = 0;
+            int backOrSwitch = 0;
+            int excess = 0;
+            int[] backOrSwitchAt = new int[code.length];
             int[] offsets = new int[code.length];
             int[] branchAt = new int[code.length];
             int[] targets = new int[code.length];
             int[] callAt = new int[code.length];
             for (int at = 0; at < code.length; at += Bytecodes.length(code, at)) {
                 int op = code[at] & 0xFF;
-                if (op == IF_ICMPLT) {
+                excess += LoopRegions.excessBytes(op);
+                if (op == IF_ICMPLT || op == GOTO) {
+                    int target = at + (short) Bytecodes.half(code, at + 1);
+                    if (target <= at) {
+                        backOrSwitchAt[backOrSwitch++] = branches;
+                    }
                     branchAt[branches] = count;
-                    targets[branches++] = at + (short) Bytecodes.half(code, at + 1);
+                    targets[branches++] = target;
                 } else if (op == Bytecodes.TABLESWITCH) {
+                    backOrSwitchAt[backOrSwitch++] = branches;
                     branchAt[branches] = count;
                     targets[branches++] = LoopRegions.SWITCH;
                 } else if (op == INVOKESTATIC) {
@@ -122,9 +135,28 @@ public class LoopWalkListsTest {
             assertEquals(rounds, branches, loops.branchCount());
             assertArrayEquals(rounds, prefix(branchAt, branches), prefix(loops.branchIndices(), branches));
             assertArrayEquals(rounds, prefix(targets, branches), prefix(loops.branchTargets(), branches));
+            assertEquals(rounds, backOrSwitch, loops.backOrSwitchCount());
+            assertArrayEquals(rounds, prefix(backOrSwitchAt, backOrSwitch), prefix(loops.backOrSwitch(), backOrSwitch));
             assertEquals(rounds, calls, loops.callCount());
             assertArrayEquals(rounds, prefix(callAt, calls), prefix(loops.callOffsets(), calls));
             assertEquals(rounds, n, loops.loopCount());
+            assertEquals(rounds, excess, loops.expansionBytes());
+        }
+    }
+
+    @Test
+    public void aStoreIntoLocalZeroIsNotedInEveryForm() {
+        // Each store between an iconst_0 and the method's ireturn, and whether it writes local 0.
+        int[][] stores = {
+            {ISTORE, 0}, {ISTORE, 3}, {0x3a, 0}, {0x3a, 1}, {0x37, 0}, {0x4b}, {0x3c}, {0x3f},
+            {Bytecodes.WIDE, ISTORE, 0, 0}, {Bytecodes.WIDE, ISTORE, 1, 0}, {IINC, 0, 1},
+        };
+        boolean[] writesZero = {true, false, true, false, true, true, false, true, true, false, false};
+        for (int i = 0; i < stores.length; i++) {
+            byte[] code = new Code().op(0x03).op(stores[i]).op(0x03, IRETURN).toArray();
+            LoopRegions loops = new LoopRegions();
+            loops.analyse(code, null, null, null);
+            assertEquals("store " + i, writesZero[i], loops.storesLocalZero());
         }
     }
 

@@ -23,6 +23,26 @@ public class LoopWalkTableTest {
                 || op == 0xc6 || op == 0xc7 || op == Bytecodes.GOTO_W || op == Bytecodes.JSR_W;
     }
 
+    /** Opcodes the look notes more of than their excess: stores, branches, switches, invokes, jsr, ret, wide. */
+    private static boolean notedBeyondExcess(int op) {
+        return mustLookAt(op) && op != Bytecodes.AASTORE && op != Bytecodes.NEW && op != Bytecodes.MONITORENTER
+                && op != Bytecodes.MONITOREXIT;
+    }
+
+    @Test
+    public void onlyInstructionsWithNothingButTheirExcessToNoteAreNotedByTheWalkItself() {
+        for (int op = 0; op < 256; op++) {
+            String at = "opcode 0x" + Integer.toHexString(op);
+            if (notedBeyondExcess(op)) {
+                assertTrue(at + " is noted without a look", !LoopRegions.excessOnly(op));
+            }
+        }
+        // The expansions the walk notes itself.
+        for (int op : new int[] {Bytecodes.AASTORE, 0x61, 0x6c, 0x70, 0x94, Bytecodes.NEW, Bytecodes.MONITORENTER}) {
+            assertTrue("opcode 0x" + Integer.toHexString(op), LoopRegions.excessOnly(op));
+        }
+    }
+
     @Test
     public void theTableHoldsTheLengthsAndMarksEveryInstructionWithSomethingToNote() {
         assertEquals(256, LoopRegions.WALK.length());
@@ -32,7 +52,7 @@ public class LoopWalkTableTest {
             assertTrue(at, entry >= 0 && entry < 16);
             assertEquals(at, Bytecodes.LENGTH.charAt(op) - '0', entry & 7);
             boolean looked = entry >= 8;
-            if (mustLookAt(op) || LongArithmetic.excessBytes(op) != 0 || (entry & 7) == 0) {
+            if (mustLookAt(op) || LoopRegions.excessBytes(op) != 0 || (entry & 7) == 0) {
                 assertTrue(at + " is taken without a look", looked);
             }
         }
