@@ -33,6 +33,10 @@ import com.torv.vm.layout.ObjectLayout;
  * cmp r0, #0; ldrne ip, [r0, #0]; cmpne ip, r1; blne RuntimeSupport.checkCastBlock
  * </pre>
  *
+ * A final image class has no other instances, so there the cast's other
+ * way is the class-cast trap (a faulting load, see EntryLoads) and
+ * instanceof needs no call: movne r0, #0; cmp r0, #0; movne r0, #1.
+ *
  * The in-line calls of the class library (WrapperIntrinsics,
  * VectorIntrinsics) test a receiver for exactly one image class; they take
  * that class's type block from loadTypeBlock.
@@ -76,6 +80,16 @@ final class InlineTypeChecks {
         return CodeSink.current().isImage() || (ClassRegistry.flagsOf(cls) & ObjectLayout.CLASS_IMAGE) != 0;
     }
 
+    /**
+     * Whether an object is an instance of cls only when its type block is
+     * cls's own: a final class that is no array, interface or primitive.
+     */
+    private static boolean exactOnly(int cls) {
+        int flags = ClassRegistry.flagsOf(cls);
+        return (flags & ObjectLayout.ACC_FINAL) != 0
+                && (flags & (ObjectLayout.ACC_INTERFACE | ObjectLayout.CLASS_ARRAY | ObjectLayout.CLASS_PRIMITIVE)) == 0;
+    }
+
     /** ldrne rd, [rn, #offset]. */
     private static void loadIfNotEqual(int rd, int rn, int offset) {
         int word = ArmEncoder.loadStore(ArmEncoder.LDR, rd, rn, ArmOperand.offset(offset));
@@ -97,6 +111,20 @@ final class InlineTypeChecks {
             ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
             loadIfNotEqual(ip, ArmEncoder.R0, ObjectLayout.TYPE_BLOCK);
             ArmAssembler.dataRegister(ArmEncoder.NE, ArmEncoder.CMP, 0, ip, ArmEncoder.R1);
+            if (exactOnly(cls)) {
+                // Every instance of the class has its type block: any other
+                // object fails, so the cast traps and instanceof answers 0.
+                if (cast) {
+                    CompiledFrame.callEntry(ArmEncoder.NE, RuntimeEntries.TRAP_CLASS_CAST);
+                    stack.pushResult(OperandStack.REFERENCE);
+                } else {
+                    ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, ArmEncoder.R0, 0, 0);
+                    ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ArmEncoder.R0, 0);
+                    ArmAssembler.dataImmediate(ArmEncoder.NE, ArmEncoder.MOV, ArmEncoder.R0, 0, 1);
+                    stack.pushResult(OperandStack.INT);
+                }
+                return;
+            }
             entry = cast ? RuntimeEntries.CHECK_CAST_BLOCK : RuntimeEntries.INSTANCE_OF_BLOCK;
         } else {
             stack.prepareCall(2, false);
