@@ -23,11 +23,14 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm (MOV and MVN take rn 0, compares rd 0). */
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
-        // ArmOperand.register in line, its check called only to reject.
-        if ((rm & ~15) != 0) {
-            ArmEncoder.checkRegister(rm);
+        // The encoder's folded check in line (see ArmEncoder.dataProcessing), rm among its registers: a
+        // plain register operand passes the mode and register-shift terms, which are left out.
+        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
+                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
+            // The encoder names the fault.
+            ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm));
         }
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.DATA | rm));
+        BackEnd.emitInstruction((condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + rm);
     }
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
@@ -43,8 +46,14 @@ public final class ArmAssembler {
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
         // A byte, the most frequent immediate, without ArmOperand.immediate.
-        int operand = (value & 0xffffff00) == 0 ? ArmOperand.DATA | ArmOperand.BIT_25 | value : ArmOperand.immediate(value);
-        int word = ArmEncoder.dataProcessing(condition, op, rd, rn, operand);
+        int field = (value & 0xffffff00) == 0 ? ArmOperand.BIT_25 | value
+                : ArmOperand.immediate(value) & ArmOperand.FIELD;
+        // The encoder's folded check in line, as in dataRegister: an immediate has no register shift.
+        if ((op >>> 5 | (rd | rn) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
+                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
+            ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.DATA | field);
+        }
+        int word = (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
         int address = BackEnd.codePosition;
         if (address < BackEnd.plainLimit) {
             BackEnd.codePosition = address + 4;
@@ -65,9 +74,14 @@ public final class ArmAssembler {
     /** LDR, STR, LDRB or STRB rd, [rn, #offset], offset -4095..4095. */
     public static void transfer(int op, int rd, int rn, int offset) {
         // ArmOperand.offset in line for the usual offsets, 0 to 4095; the others through it.
-        int address = (offset & ~4095) == 0 ? ArmOperand.WORD_OFFSET | offset + ArmOperand.ADD_OFFSET
-                : ArmOperand.offset(offset);
-        BackEnd.emitInstruction(ArmEncoder.loadStore(op, rd, rn, address));
+        int field = (offset & ~4095) == 0 ? offset + ArmOperand.ADD_OFFSET : ArmOperand.offset(offset) & ArmOperand.FIELD;
+        // The encoder's checks in line as one word: op & ~5 is 0x50 for the four ops alone, and
+        // rd + 1 >>> 2 has bit 2 for pc (a byte transfer's bit 2 then makes the term).
+        if ((op & ~5 ^ ArmEncoder.STR | (rd | rn) & ~15 | op & rd + 1 >>> 2 & 4) != 0) {
+            // The encoder names the fault.
+            ArmEncoder.loadStore(op, rd, rn, ArmOperand.WORD_OFFSET | field);
+        }
+        BackEnd.emitInstruction((ArmEncoder.AL << 28) + (op << 20) + (rn << 16) + (rd << 12) + field);
     }
 
     /** LDR, STR, LDRB or STRB rd, [rn, +-rm]. */

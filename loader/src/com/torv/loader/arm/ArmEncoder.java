@@ -108,9 +108,9 @@ public final class ArmEncoder {
     /** The op bytes 0-31 that are no data-processing instruction, as bits: 16, 18, 20, 22. */
     private static final int NOT_DATA = 0x00550000;
     /** The op bytes of MOV and MVN (opcodes 13 and 15, with and without S): bits 26, 27, 30 and 31. */
-    private static final int MOVES = 0xcc000000;
+    static final int MOVES = 0xcc000000;
     /** The op bytes of the compares (opcodes 8 to 11, 16 to 23): bits 16 to 23. */
-    private static final int COMPARES = 0x00ff0000;
+    static final int COMPARES = 0x00ff0000;
 
     /**
      * r | r + 1 has a bit of NOT_PC exactly when r is no register but pc:

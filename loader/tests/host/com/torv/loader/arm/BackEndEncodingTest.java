@@ -356,9 +356,13 @@ public class BackEndEncodingTest {
      * conditions -1 to 15, against the data-processing rules stated on
      * the opcode (op byte / 2): opcodes 0-15, 8-11 (the compares) only with
      * S and Rd 0, 13 and 15 (the moves) only with Rn 0, conditions 0-14.
+     * The encoder, and the register and immediate forms of the assembler
+     * (which check in line): a refused one emits nothing.
      */
     @Test
     public void dataProcessingTakesExactlyTheValidOpBytes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("op bytes", 0x10000);
         int operand = ArmOperand.register(R2);
         for (int op = -2; op <= 40; op++) {
             for (int registers = 0; registers < 4; registers++) {
@@ -370,15 +374,67 @@ public class BackEndEncodingTest {
                             && !(opcode >= 8 && opcode <= 11 && ((op & 1) == 0 || rd != 0))
                             && !((opcode == 13 || opcode == 15) && rn != 0);
                     String text = "op " + op + " rd " + rd + " rn " + rn + " condition " + condition;
+                    int expected = (condition << 28) + (op << 20) + (rn << 16) + (rd << 12);
                     try {
                         int word = dataProcessing(condition, op, rd, rn, operand);
                         assertEquals(text + ": accepted", true, valid);
-                        assertEquals(text, (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + R2, word);
+                        assertEquals(text, expected + R2, word);
                     } catch (IllegalArgumentException refused) {
                         assertEquals(text + ": refused", false, valid);
                     }
+                    int c = condition;
+                    int o = op;
+                    assertEmitted(text + ", register", valid ? expected + R2 : 0, () -> dataRegister(c, o, rd, rn, R2));
+                    assertEmitted(text + ", immediate", valid ? expected + (1 << 25) + 0xff : 0,
+                            () -> dataImmediate(c, o, rd, rn, 0xff));
+                    assertEmitted(text + ", rotated immediate", valid ? expected + (1 << 25) + 0x4ff : 0,
+                            () -> dataImmediate(c, o, rd, rn, 0xff000000));
                 }
             }
+        }
+    }
+
+    /**
+     * transfer checks in line what the encoder checks: every op byte near
+     * the four transfers, registers inside and outside 0-15 and pc, offsets
+     * of both signs; it emits the encoder's word exactly when the encoder
+     * takes the operands, else nothing.
+     */
+    @Test
+    public void transferTakesWhatTheEncoderTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("transfers", 0x10000);
+        int[] registers = {R0, R1, LR, PC, 16, -1, 31};
+        int[] offsets = {0, 4095, -4, -4095};
+        for (int op = 0x48; op <= 0x5f; op++) {
+            for (int rd : registers) {
+                for (int rn : registers) {
+                    for (int offset : offsets) {
+                        int word;
+                        try {
+                            word = loadStore(op, rd, rn, ArmOperand.offset(offset));
+                        } catch (IllegalArgumentException refused) {
+                            word = 0;
+                        }
+                        int o = op;
+                        assertEmitted("op " + op + " rd " + rd + " rn " + rn + " offset " + offset, word,
+                                () -> transfer(o, rd, rn, offset));
+                    }
+                }
+            }
+        }
+    }
+
+    /** The one word emit writes when word is not 0, else nothing and an IllegalArgumentException. */
+    private static void assertEmitted(String text, int word, Runnable emit) {
+        int before = position();
+        if (word == 0) {
+            assertThrows(text + ": refused", IllegalArgumentException.class, emit::run);
+            assertEquals(text + ": nothing emitted", before, position());
+        } else {
+            emit.run();
+            assertEquals(text + ": one word", before + 4, position());
+            assertEquals(text, word, Memory.loadWord(before));
         }
     }
 
