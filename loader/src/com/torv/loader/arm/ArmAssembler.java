@@ -35,7 +35,19 @@ public final class ArmAssembler {
 
     /** op rd, rn, rm, shift #amount: LSL 0-31, LSR and ASR 1-32; an amount of 0 is the plain register. */
     public static void dataShifted(int condition, int op, int rd, int rn, int rm, int shift, int amount) {
-        BackEnd.emitInstruction(ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount)));
+        // ArmOperand.shifted and the encoder's check in line, as one word as in dataRegister. The shift
+        // is LSL, LSR or ASR when it has no bit outside 0x60 and not both; the amount lies in 0 to 31,
+        // or to 32 when the shift has a bit, which (shift | shift >>> 1) >>> 5 & 1 makes.
+        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
+                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31
+                | shift & ~ArmEncoder.ASR & ~ArmEncoder.LSR | shift & shift << 1 & ArmEncoder.ASR
+                | (amount | 31 + ((shift | shift >>> 1) >>> 5 & 1) - amount) >>> 31) != 0) {
+            // The operand's factory and the encoder name the fault.
+            ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount));
+        }
+        // An amount of 0 is the plain register whatever the type; 32 is the field's 0.
+        int field = ((amount & 31) << 7 | shift) & -amount >> 31;
+        BackEnd.emitInstruction((condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + rm + field);
     }
 
     /** op rd, rn, rm, shift rs; no operand may be pc. */
@@ -122,7 +134,11 @@ public final class ArmAssembler {
     /** mov rd, rm; nothing when they are the same register. */
     public static void move(int rd, int rm) {
         if (rd != rm) {
-            dataRegister(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, rm);
+            // The word in line: a move's only fault is a register outside 0-15, which dataRegister names.
+            if (((rd | rm) & ~15) != 0) {
+                dataRegister(ArmEncoder.AL, ArmEncoder.MOV, rd, 0, rm);
+            }
+            BackEnd.emitInstruction((ArmEncoder.AL << 28) + (ArmEncoder.MOV << 20) + (rd << 12) + rm);
         }
     }
 

@@ -73,9 +73,9 @@ final class LiteralPool {
             throw ArmEncoder.bad("literal kind", kind);
         }
         BackEnd.reserve(8);
-        // ldr rd, [pc, #0], the offset patched by flush.
-        int offset = ArmOperand.WORD_OFFSET | ArmOperand.ADD_OFFSET;
-        BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, offset));
+        // ldr rd, [pc, #0], the offset patched by flush; the word made here, rd checked above.
+        BackEnd.emitInstruction((ArmEncoder.AL << 28) + (ArmEncoder.LDR << 20) + (ArmEncoder.PC << 16) + (rd << 12)
+                + ArmOperand.ADD_OFFSET);
         if (values == null) {
             values = new int[32];
             kinds = new byte[32];

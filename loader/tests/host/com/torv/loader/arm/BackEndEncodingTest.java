@@ -303,6 +303,8 @@ public class BackEndEncodingTest {
         row("branch condition 15", () -> branch(15, false, position(), false)),
         row("branch to a misaligned address", () -> branch(AL, false, position() + 2, false)),
         row("constant into pc", () -> loadConstant(PC, 0x12345678)),
+        row("move from register 16", () -> move(R0, 16)),
+        row("move into register -1", () -> move(-1, R0)),
         row("literal kind 5", () -> loadLiteral(R0, 0, 5)),
         // The operands of each addressing mode, built on their own and handed to the encoder.
         row("operand 2: immediate 0x1ff",
@@ -419,6 +421,41 @@ public class BackEndEncodingTest {
                         int o = op;
                         assertEmitted("op " + op + " rd " + rd + " rn " + rn + " offset " + offset, word,
                                 () -> transfer(o, rd, rn, offset));
+                    }
+                }
+            }
+        }
+    }
+
+    /**
+     * dataShifted checks in line what the operand's factory and the
+     * encoder check: every shift type near the three, amounts around their
+     * ranges, registers inside and outside 0-15, and the data-processing
+     * faults; it emits the word of the factory's operand exactly when both
+     * take it, else nothing.
+     */
+    @Test
+    public void shiftedOperandsTakeWhatTheFactoryTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("shifts", 0x10000);
+        int[] shifts = {LSL, LSR, ASR, 0x60, 0x10, 0x21, -0x20, 0x80};
+        int[] amounts = {0, 1, 17, 31, 32, 33, -1, 63, Integer.MIN_VALUE};
+        int[][] instructions = {{AL, ADD, R0, R1}, {EQ, MOV, PC, 0}, {AL, MOV, R0, R1}, {15, ADD, R0, R1},
+            {AL, CMP, 0, R2}, {AL, CMP, R1, R2}, {AL, 20, 0, R2}, {AL, 32, R0, R1}, {AL, ADD, 16, R1}};
+        int[] registers = {R2, PC, 16, -1};
+        for (int[] in : instructions) {
+            for (int rm : registers) {
+                for (int shift : shifts) {
+                    for (int amount : amounts) {
+                        int word;
+                        try {
+                            word = dataProcessing(in[0], in[1], in[2], in[3], ArmOperand.shifted(rm, shift, amount));
+                        } catch (IllegalArgumentException refused) {
+                            word = 0;
+                        }
+                        assertEmitted("op " + in[1] + " rd " + in[2] + " rn " + in[3] + " condition " + in[0]
+                                + " rm " + rm + " shift " + shift + " amount " + amount, word,
+                                () -> dataShifted(in[0], in[1], in[2], in[3], rm, shift, amount));
                     }
                 }
             }
