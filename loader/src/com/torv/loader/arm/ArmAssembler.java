@@ -25,8 +25,8 @@ public final class ArmAssembler {
     public static void dataRegister(int condition, int op, int rd, int rn, int rm) {
         // The encoder's folded check in line (see ArmEncoder.dataProcessing), rm among its registers: a
         // plain register operand passes the mode and register-shift terms, which are left out.
-        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
-                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
+        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * ((op & 0x1a) + 6 >>> 5)
+                | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31 | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
             // The encoder names the fault.
             ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.register(rm));
         }
@@ -38,8 +38,8 @@ public final class ArmAssembler {
         // ArmOperand.shifted and the encoder's check in line, as one word as in dataRegister. The shift
         // is LSL, LSR or ASR when it has no bit outside 0x60 and not both; the amount lies in 0 to 31,
         // or to 32 when the shift has a bit, which (shift | shift >>> 1) >>> 5 & 1 makes.
-        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
-                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31
+        if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * ((op & 0x1a) + 6 >>> 5)
+                | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31 | (condition | ArmEncoder.AL - condition) >>> 31
                 | shift & ~ArmEncoder.ASR & ~ArmEncoder.LSR | shift & shift << 1 & ArmEncoder.ASR
                 | (amount | 31 + ((shift | shift >>> 1) >>> 5 & 1) - amount) >>> 31) != 0) {
             // The operand's factory and the encoder name the fault.
@@ -61,8 +61,8 @@ public final class ArmAssembler {
         int field = (value & 0xffffff00) == 0 ? ArmOperand.BIT_25 | value
                 : ArmOperand.immediate(value) & ArmOperand.FIELD;
         // The encoder's folded check in line, as in dataRegister: an immediate has no register shift.
-        if ((op >>> 5 | (rd | rn) & ~15 | rn * (ArmEncoder.MOVES >>> op & 1)
-                | (rd | ~op & 1) * (ArmEncoder.COMPARES >>> op & 1) | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
+        if ((op >>> 5 | (rd | rn) & ~15 | rn * ((op & 0x1a) + 6 >>> 5)
+                | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31 | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {
             ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.DATA | field);
         }
         int word = (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;

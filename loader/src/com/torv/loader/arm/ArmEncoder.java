@@ -108,9 +108,9 @@ public final class ArmEncoder {
     /** The op bytes 0-31 that are no data-processing instruction, as bits: 16, 18, 20, 22. */
     private static final int NOT_DATA = 0x00550000;
     /** The op bytes of MOV and MVN (opcodes 13 and 15, with and without S): bits 26, 27, 30 and 31. */
-    static final int MOVES = 0xcc000000;
+    private static final int MOVES = 0xcc000000;
     /** The op bytes of the compares (opcodes 8 to 11, 16 to 23): bits 16 to 23. */
-    static final int COMPARES = 0x00ff0000;
+    private static final int COMPARES = 0x00ff0000;
 
     /**
      * r | r + 1 has a bit of NOT_PC exactly when r is no register but pc:
@@ -133,10 +133,14 @@ public final class ArmEncoder {
         // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
         // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
         // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
-        // bytes of NOT_DATA are the compares' without S (an even op byte). A term is kept or dropped by
-        // its op bit times the term, an instruction less than the bit's negation as a mask.
+        // bytes of NOT_DATA are the compares' without S (an even op byte). With op in 0-31, the moves
+        // (the bits of MOVES) are the op bytes whose bits 0x1a are all set, so (op & 0x1a) + 6 >>> 5 is 1
+        // for a move and 0 for any other, and the term is kept or dropped by that bit times it (an
+        // instruction less than the bit's negation as a mask); the compares (COMPARES) are those with
+        // op ^ 0x10 below 8, whose difference from 8 is negative, a mask by its sign. The assembler's
+        // data forms check in line with the same terms.
         int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
-                | (rd | rn) & ~15 | rn * (MOVES >>> op & 1) | (rd | ~op & 1) * (COMPARES >>> op & 1)
+                | (rd | rn) & ~15 | rn * ((op & 0x1a) + 6 >>> 5) | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31
                 | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;
         if (bad != 0) {
             checkDataProcessing(condition, op, rd, rn, operand2);
