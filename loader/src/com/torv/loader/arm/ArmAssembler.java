@@ -88,7 +88,8 @@ public final class ArmAssembler {
     /** LDR, STR, LDRB or STRB rd, [rn, #offset], offset -4095..4095. */
     public static void transfer(int op, int rd, int rn, int offset) {
         // ArmOperand.offset in line for the usual offsets, 0 to 4095; the others through it.
-        int field = (offset & ~4095) == 0 ? offset + ArmOperand.ADD_OFFSET : ArmOperand.offset(offset) & ArmOperand.FIELD;
+        int field = (offset & ~4095) == 0 ? offset + ArmOperand.ADD_OFFSET
+                : ArmOperand.offset(offset) & ArmOperand.FIELD;
         // The encoder's checks in line as one word: op & ~5 is 0x50 for the four ops alone, and
         // rd + 1 >>> 2 has bit 2 for pc (a byte transfer's bit 2 then makes the term).
         if ((op & ~5 ^ ArmEncoder.STR | (rd | rn) & ~15 | op & rd + 1 >>> 2 & 4) != 0) {
@@ -302,6 +303,17 @@ public final class ArmAssembler {
         return register;
     }
 
+    /*
+     * ENCODABLE: findSplit and findRoundUp test a rest for a rotated 8-bit
+     * immediate mostly without encodeImmediate's call. A byte is one. Without
+     * bits in 0..5 no window that wraps past bit 31 is needed, and the value
+     * is one exactly when it lies below 256 times its lowest set bit taken
+     * down to an even place (the window starting there; -(low << 8) masks
+     * the bits above it, none when it reaches past bit 31). A bit of 0..5
+     * and one of 12..25 rule every window out (encodeImmediate's first
+     * test); the rest goes through encodeImmediate.
+     */
+
     /**
      * The rotation r (0-15) at which value rotated left by 2r has a non-zero
      * low byte and the value without those bits is encodable, or -1.
@@ -309,14 +321,16 @@ public final class ArmAssembler {
     private static int findSplit(int value) {
         // The window of the low byte at rotation r, value rotated left by 2r, is 0xff rotated right by
         // 2r: moved two bits further each round (constant shifts, not the rotations by 2r), its bits of
-        // value the part, the others the rest. A byte rest passes without the encoder, and without it a
-        // rest the encoder's first test refuses (a bit of 0..5 and one of 12..25) fails.
+        // value the part, the others the rest, tested as ENCODABLE says.
         int window = 0xff;
         for (int r = 0; r < 16; r++) {
             if ((value & window) != 0) {
                 int rest = value & ~window;
-                if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0 || (rest & 0x03fff000) == 0)
-                        && ArmOperand.encodeImmediate(rest) >= 0) {
+                // Encodable in line (see ENCODABLE); low is the lowest set bit, then at an even place.
+                int low = rest & -rest;
+                if ((rest & 0xffffff00) == 0 || ((rest & 0x3f) == 0
+                        ? (rest & -(((low | low >>> 1) & 0x55555555) << 8)) == 0
+                        : (rest & 0x03fff000) == 0 && ArmOperand.encodeImmediate(rest) >= 0)) {
                     return r;
                 }
             }
@@ -343,8 +357,10 @@ public final class ArmAssembler {
             if (low != 0) {
                 int up = 256 - low;
                 int sum = value + (up >>> n | up << 32 - n);
-                if ((sum & 0xffffff00) == 0 || ((sum & 0x3f) == 0 || (sum & 0x03fff000) == 0)
-                        && ArmOperand.encodeImmediate(sum) >= 0) {
+                low = sum & -sum;
+                if ((sum & 0xffffff00) == 0 || ((sum & 0x3f) == 0
+                        ? (sum & -(((low | low >>> 1) & 0x55555555) << 8)) == 0
+                        : (sum & 0x03fff000) == 0 && ArmOperand.encodeImmediate(sum) >= 0)) {
                     return r;
                 }
             }
