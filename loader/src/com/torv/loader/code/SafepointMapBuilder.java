@@ -144,7 +144,8 @@ public final class SafepointMapBuilder {
         lastMap = 0;
     }
 
-    private boolean addEntry(int address, int code) {
+    /** Appends the entry of a code (see the table above); false when the table is full. */
+    boolean addEntry(int address, int code) {
         if (entryCount == 0) {
             firstAddress = address;
         } else if ((entries[entryCount - 1] >>> 20) == code) {
