@@ -117,8 +117,9 @@ public final class BackEnd {
      * the word fits the fragment, and the fragment cannot overflow (else
      * the least int). Set by updateWordLimit after every change of those
      * three; 0 before the first, which sends every word the long way.
+     * LiteralPool reads it in line.
      */
-    private static int wordLimit;
+    static int wordLimit;
     /**
      * wordLimit when the sink's code words are plain memory, else the least
      * int: a code position below it takes an instruction word by a plain

@@ -72,7 +72,11 @@ final class LiteralPool {
         if (kind < BackEnd.LITERAL_VALUE || kind > BackEnd.LITERAL_DESCRIPTOR) {
             throw ArmEncoder.bad("literal kind", kind);
         }
-        BackEnd.reserve(8);
+        // reserve(8) only where it may act: below the word limit less a word no pool dump is due before
+        // the load's word and the one after it, and the fragment cannot overflow.
+        if (BackEnd.codePosition + 4 >= BackEnd.wordLimit) {
+            BackEnd.reserve(8);
+        }
         // ldr rd, [pc, #0], the offset patched by flush; the word made here, rd checked above.
         BackEnd.emitInstruction((ArmEncoder.AL << 28) + (ArmEncoder.LDR << 20) + (ArmEncoder.PC << 16) + (rd << 12)
                 + ArmOperand.ADD_OFFSET);
