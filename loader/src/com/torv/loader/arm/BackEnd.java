@@ -282,11 +282,10 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        // The condition check called only to reject.
-        if (condition < 0 || condition > ArmEncoder.AL) {
+        // One test for a condition outside 0-14 and a target that is 2 modulo 4 (neither an address
+        // nor a chain, whose target & 3 ^ 2 is 0, less 1 negative); the checks name the fault.
+        if ((condition | ArmEncoder.AL - condition | (target & 3 ^ 2) - 1) < 0) {
             ArmEncoder.checkCondition(condition);
-        }
-        if ((target & 3) != 0 && (target & 1) == 0) {
             throw ArmEncoder.bad("branch target", target);
         }
         int site = codePosition;
@@ -301,7 +300,16 @@ public final class BackEnd {
         }
         int top = condition << 28 | (link ? BRANCH_LINK : BRANCH);
         if ((target & 1) != 0 || target == 0) {
-            int word = target == 0 ? top : top | linkField(site, target - 1);
+            int word = top;
+            if (target != 0) {
+                // linkField in line, the word first the distance to the chain's latest word (in words):
+                // a local fewer, so that the locals keep their registers.
+                word = (target - 1 - site) >> 2;
+                if ((word + 0x800000) >>> 24 != 0) {
+                    throw new Error("branch chain out of reach");
+                }
+                word = top | word & 0xffffff;
+            }
             if (codeInPlace) {
                 Memory.storeWord(site, word);
             } else {

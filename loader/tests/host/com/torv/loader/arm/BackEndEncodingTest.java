@@ -302,6 +302,8 @@ public class BackEndEncodingTest {
         row("long multiply op", () -> multiplyLong(0x0a, R0, R1, R2, R3)),
         row("branch condition 15", () -> branch(15, false, position(), false)),
         row("branch to a misaligned address", () -> branch(AL, false, position() + 2, false)),
+        row("branch condition -1", () -> branch(-1, true, 0, false)),
+        row("branch to 2 modulo 4", () -> branch(EQ, false, 2, true)),
         row("constant into pc", () -> loadConstant(PC, 0x12345678)),
         row("move from register 16", () -> move(R0, 16)),
         row("move into register -1", () -> move(-1, R0)),
