@@ -116,7 +116,17 @@ public final class ArmAssembler {
 
     /** STMDB!, LDMIA!, LDMIA or STMIA rn, {registers}, the list as a bit mask. */
     public static void transferMultiple(int op, int rn, int registers) {
-        BackEnd.emitInstruction(ArmEncoder.loadStoreMultiple(op, rn, ArmOperand.registerList(registers)));
+        // ArmOperand.registerList and the encoder's checks in line as one word: a list of 1 to 0xffff
+        // (else it or it less 1 has a bit above 15); op - 0x88 of 0-15 with its bit in 0x40b (0x88,
+        // 0x89, 0x8b, 0x92); rn of 0-14; and for LDMIA! (where op ^ 0x8b, less 1, is negative) no
+        // base in the list.
+        int index = op - ArmEncoder.STMIA;
+        if (((registers | registers - 1) >>> 16 | index >>> 4 | ~0x40b >>> index & 1 | (rn | rn + 1) & ~15
+                | registers >>> rn & (op ^ ArmEncoder.LDMIA_WRITEBACK) - 1 >>> 31) != 0) {
+            // The operand's factory and the encoder name the fault.
+            ArmEncoder.loadStoreMultiple(op, rn, ArmOperand.registerList(registers));
+        }
+        BackEnd.emitInstruction((ArmEncoder.AL << 28) + (op << 20) + (rn << 16) + registers);
     }
 
     /** mul rd, rm, rs; rd must differ from rm. */

@@ -190,7 +190,7 @@ public final class ArmEncoder {
         if ((rn & ~15) != 0) {
             checkRegister(rn);
         }
-        // word() in line: the condition is AL, Rd and Rn are checked above.
+        // The word added up: the condition is AL, Rd and Rn are checked above.
         return (AL << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
     }
 
@@ -200,15 +200,17 @@ public final class ArmEncoder {
         if (op != LDRH && op != STRH && op != LDRSB && op != LDRSH) {
             throw bad("halfword transfer", op);
         }
-        // The register checks called only to reject (see NOT_PC), here and below.
+        // The register checks called only to reject (see NOT_PC), here and below; the word is then
+        // added up without a further test (the condition is AL, the registers are checked).
         if (((rd | rd + 1 | rn) & NOT_PC) != 0) {
             checkNotPc(rd);
             checkRegister(rn);
         }
         if ((field & ArmOperand.HALF_REGISTER) != 0) {
-            return word(AL, op >> 8 & ~4, rn, rd, field - ArmOperand.HALF_REGISTER + (op & 0xff));
+            return (AL << 28) + ((op >> 8 & ~4) << 20) + (rn << 16) + (rd << 12)
+                    + field - ArmOperand.HALF_REGISTER + (op & 0xff);
         }
-        return word(AL, op >> 8, rn, rd, field + (op & 0xff));
+        return (AL << 28) + (op >> 8 << 20) + (rn << 16) + (rd << 12) + field + (op & 0xff);
     }
 
     /**
@@ -230,7 +232,7 @@ public final class ArmEncoder {
         if (op == LDMIA_WRITEBACK && (list & 1 << rn) != 0) {
             throw bad("loading write-back of its own base", rn);
         }
-        return word(AL, op, rn, 0, list);
+        return (AL << 28) + (op << 20) + (rn << 16) + list;
     }
 
     /** mul rd, rm, rs; rd must differ from rm. */
@@ -238,7 +240,7 @@ public final class ArmEncoder {
         if (((rd | rd + 1 | rm | rm + 1 | rs | rs + 1) & NOT_PC) != 0 || rd == rm) {
             checkMultiply(rd, rm, rs);
         }
-        return word(AL, 0x00, rd, 0, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (rd << 16) + (rs << 8) + 0x90 + rm;
     }
 
     /** mla rd, rm, rs, rn; rd must differ from rm. */
@@ -247,7 +249,7 @@ public final class ArmEncoder {
             checkMultiply(rd, rm, rs);
             checkNotPc(rn);
         }
-        return word(AL, 0x02, rd, rn, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (0x02 << 20) + (rd << 16) + (rn << 12) + (rs << 8) + 0x90 + rm;
     }
 
     /** UMULL or SMULL rdLo, rdHi, rm, rs; the three of rdLo, rdHi and rm must differ. */
@@ -264,7 +266,7 @@ public final class ArmEncoder {
         if (rdLo == rdHi || rdLo == rm || rdHi == rm) {
             throw bad("long multiply registers", rdLo << 8 | rdHi << 4 | rm);
         }
-        return word(AL, op, rdHi, rdLo, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (op << 20) + (rdHi << 16) + (rdLo << 12) + (rs << 8) + 0x90 + rm;
     }
 
     /** The ARM condition of a Java condition index (eq 0, ne 1, lt 2, ge 3, gt 4, le 5; others: always). */
@@ -285,17 +287,6 @@ public final class ArmEncoder {
         default:
             return AL;
         }
-    }
-
-    /** Condition, op byte, Rn, Rd and the operand bits added in. */
-    private static int word(int condition, int op, int rn, int rd, int operand) {
-        // One test on the way every instruction takes; the checks name what is wrong.
-        if (condition < 0 || condition > AL || ((rn | rd) & ~15) != 0) {
-            checkCondition(condition);
-            checkRegister(rn);
-            checkRegister(rd);
-        }
-        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + operand;
     }
 
     private static void checkMultiply(int rd, int rm, int rs) {

@@ -430,6 +430,35 @@ public class BackEndEncodingTest {
     }
 
     /**
+     * transferMultiple checks in line what the register list's factory and
+     * the encoder check: every op byte near the four block transfers, bases
+     * inside and outside 0-15 and pc, lists empty, full, beyond pc and
+     * holding the base or not.
+     */
+    @Test
+    public void blockTransfersTakeWhatTheEncoderTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("block transfers", 0x10000);
+        int[] bases = {R0, R1, SP, LR, PC, 16, -1};
+        int[] lists = {0, 1, 2, 0x4010, 0x6000, 0x8000, 0xffff, 0x10000, 0x18001, -1, -0x10000, Integer.MIN_VALUE};
+        for (int op = 0x80; op <= 0x9f; op++) {
+            for (int rn : bases) {
+                for (int list : lists) {
+                    int word;
+                    try {
+                        word = loadStoreMultiple(op, rn, ArmOperand.registerList(list));
+                    } catch (IllegalArgumentException refused) {
+                        word = 0;
+                    }
+                    int o = op;
+                    assertEmitted("op " + op + " rn " + rn + " list " + Integer.toHexString(list), word,
+                            () -> transferMultiple(o, rn, list));
+                }
+            }
+        }
+    }
+
+    /**
      * dataShifted checks in line what the operand's factory and the
      * encoder check: every shift type near the three, amounts around their
      * ranges, registers inside and outside 0-15, and the data-processing
