@@ -400,7 +400,13 @@ public final class BackEnd {
         while (true) {
             int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
             int link = word << 8 >> 8;
-            resolve(site, word & 0xff000000, target, absolute, farAllowed);
+            // resolve's near branch in line (offset + 32 MB below 64 MB), the rest through it.
+            int offset = target - site - 8;
+            if ((offset + 0x2000000) >>> 26 == 0) {
+                writeBranchWord(site, word & 0xff000000 | (offset >> 2 & 0xffffff), absolute);
+            } else {
+                resolve(site, word & 0xff000000, target, absolute, farAllowed);
+            }
             if (link == 0) {
                 return;
             }
