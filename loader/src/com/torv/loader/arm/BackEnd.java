@@ -467,12 +467,11 @@ public final class BackEnd {
         if (!farIndexBuilt || farIndexed != farCallCount) {
             indexFarCalls();
         }
-        int bits = farIndexBits;
         int[] index = farIndex;
         int[] calls = farCalls;
-        int mask = (1 << bits) - 1;
-        // farHash in line.
-        for (int h = (key * 0x9E3779B1) >>> (32 - bits); ; h = (h + 1) & mask) {
+        // farHash in line; the mask (the index's length less 1) made only for a probe past the first
+        // slot (most keys sit there): fewer locals than registers.
+        for (int h = (key * 0x9E3779B1) >>> (32 - farIndexBits); ; h = h + 1 & index.length - 1) {
             int entry = index[h];
             if (entry == 0) {
                 return -1;
