@@ -57,11 +57,18 @@ public final class ArmAssembler {
 
     /** op rd, rn, #value; the value must be a rotated 8-bit immediate. */
     public static void dataImmediate(int condition, int op, int rd, int rn, int value) {
-        // A byte, the most frequent immediate, without ArmOperand.immediate. The word starts as the
-        // operand's field and takes the other fields after the check: a local fewer, so that the
-        // locals fit the registers.
-        int word = (value & 0xffffff00) == 0 ? ArmOperand.BIT_25 | value
-                : ArmOperand.immediate(value) & ArmOperand.FIELD;
+        // A byte, the most frequent immediate, as it is; any other through encodeImmediate, one it
+        // refuses through ArmOperand.immediate, which names it. The word starts as the operand's field
+        // and takes the other fields after the check: a local fewer, so that the locals fit the
+        // registers.
+        int word = value;
+        if ((value & 0xffffff00) != 0) {
+            word = ArmOperand.encodeImmediate(value);
+            if (word < 0) {
+                ArmOperand.immediate(value);
+            }
+        }
+        word |= ArmOperand.BIT_25;
         // The encoder's folded check in line, as in dataRegister: an immediate has no register shift.
         if ((op >>> 5 | (rd | rn) & ~15 | rn * ((op & 0x1a) + 6 >>> 5)
                 | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31 | (condition | ArmEncoder.AL - condition) >>> 31) != 0) {

@@ -258,7 +258,10 @@ public final class BackEnd {
 
     /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
     public static void maybeFlushLiterals() {
-        LiteralPool.maybeFlush();
+        // The pool's test in line: most calls find nothing pending or the first literal near.
+        if (LiteralPool.count > 0 && codePosition - LiteralPool.positions[0] > LiteralPool.POOL_EASY_REACH) {
+            LiteralPool.flush();
+        }
     }
 
     /** Address of the frame-descriptor literal once written, else 0. */

@@ -27,7 +27,7 @@ import com.torv.vm.Memory;
  */
 final class LiteralPool {
     /** After an unconditional branch the pool is dumped when its first literal is this far back. */
-    private static final int POOL_EASY_REACH = 2000;
+    static final int POOL_EASY_REACH = 2000;
 
     // Made by the first load rather than by a static initialiser, which would put an initialisation
     // test before every call from the back end.
@@ -146,13 +146,6 @@ final class LiteralPool {
         count = 0;
         dumpAfter = Integer.MAX_VALUE;
         BackEnd.updateWordLimit();
-    }
-
-    /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
-    static void maybeFlush() {
-        if (count > 0 && BackEnd.position() - positions[0] > POOL_EASY_REACH) {
-            flush();
-        }
     }
 
     /** Writes a pool word with the sink writer that records its meaning. */
