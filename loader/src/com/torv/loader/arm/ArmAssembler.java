@@ -37,17 +37,21 @@ public final class ArmAssembler {
     public static void dataShifted(int condition, int op, int rd, int rn, int rm, int shift, int amount) {
         // ArmOperand.shifted and the encoder's check in line, as one word as in dataRegister. The shift
         // is LSL, LSR or ASR when it has no bit outside 0x60 and not both; the amount lies in 0 to 31,
-        // or to 32 when the shift has a bit, which (shift | shift >>> 1) >>> 5 & 1 makes.
+        // or to 32 when the shift has a bit, which (s | s >>> 1) >>> 5 & 1 makes. The shift and the
+        // amount in locals, which get registers (an argument past the fourth is read from the frame
+        // at every use), and no local for the field.
+        int s = shift;
+        int a = amount;
         if ((op >>> 5 | (rd | rn | rm) & ~15 | rn * ((op & 0x1a) + 6 >>> 5)
                 | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31 | (condition | ArmEncoder.AL - condition) >>> 31
-                | shift & ~ArmEncoder.ASR & ~ArmEncoder.LSR | shift & shift << 1 & ArmEncoder.ASR
-                | (amount | 31 + ((shift | shift >>> 1) >>> 5 & 1) - amount) >>> 31) != 0) {
+                | s & ~ArmEncoder.ASR & ~ArmEncoder.LSR | s & s << 1 & ArmEncoder.ASR
+                | (a | 31 + ((s | s >>> 1) >>> 5 & 1) - a) >>> 31) != 0) {
             // The operand's factory and the encoder name the fault.
-            ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, shift, amount));
+            ArmEncoder.dataProcessing(condition, op, rd, rn, ArmOperand.shifted(rm, s, a));
         }
         // An amount of 0 is the plain register whatever the type; 32 is the field's 0.
-        int field = ((amount & 31) << 7 | shift) & -amount >> 31;
-        BackEnd.emitInstruction((condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + rm + field);
+        BackEnd.emitInstruction((condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + rm
+                + (((a & 31) << 7 | s) & -a >> 31));
     }
 
     /** op rd, rn, rm, shift rs; no operand may be pc. */
