@@ -343,6 +343,15 @@ public final class ArmAssembler {
         // The window of the low byte at rotation r, value rotated left by 2r, is 0xff rotated right by
         // 2r: moved two bits further each round (constant shifts, not the rotations by 2r), its bits of
         // value the part, the others the rest, tested as ENCODABLE says.
+        // First a sure refusal: the bits of two 8-bit windows leave at least 16 outside them, in at
+        // most two runs, one of 8 or more; without 8 zero bits in a row (around bit 31 too), which the
+        // ands of the inverse with itself rotated by 1, 2 and 4 find, nothing splits.
+        int z = ~value;
+        z &= z >>> 1 | z << 31;
+        z &= z >>> 2 | z << 30;
+        if ((z & (z >>> 4 | z << 28)) == 0) {
+            return -1;
+        }
         int window = 0xff;
         for (int r = 0; r < 16; r++) {
             if ((value & window) != 0) {
