@@ -93,15 +93,17 @@ final class LiteralPool {
             System.arraycopy(kinds, 0, bigger, 0, count);
             kinds = bigger;
         }
-        values[count] = value;
-        kinds[count] = (byte) kind;
+        // The count in a local: the three stores read no count field.
+        int n = count;
+        values[n] = value;
+        kinds[n] = (byte) kind;
         int position = BackEnd.codePosition - 4;
-        positions[count] = position;
-        if (count == 0) {
+        positions[n] = position;
+        if (n == 0) {
             dumpAfter = position + BackEnd.POOL_REACH - 4;
             BackEnd.updateWordLimit();
         }
-        count++;
+        count = n + 1;
     }
 
     /** Writes the pending literals at the code position and patches their loads. */
