@@ -128,17 +128,17 @@ public final class ArmEncoder {
     /** op rd, rn, operand2 (MOV and MVN take rn 0, compares rd 0); a register shift takes no pc. */
     public static int dataProcessing(int condition, int op, int rd, int rn, int operand2) {
         int field = operand2 & ArmOperand.FIELD;
-        // The hottest encoder: every check is folded into one word, non-zero when one may fail, so
-        // that a good instruction takes one branch (each branch ends a block the emulator runs); the
-        // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
-        // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
-        // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
-        // bytes of NOT_DATA are the compares' without S (an even op byte). With op in 0-31, the moves
-        // (the bits of MOVES) are the op bytes whose bits 0x1a are all set, so (op & 0x1a) + 6 >>> 5 is 1
-        // for a move and 0 for any other, and the term is kept or dropped by that bit times it (an
-        // instruction less than the bit's negation as a mask); the compares (COMPARES) are those with
-        // op ^ 0x10 below 8, whose difference from 8 is negative, a mask by its sign. The assembler's
-        // data forms check in line with the same terms.
+        // Every check is folded into one word, non-zero when one may fail, so that a good
+        // instruction takes one branch (each branch ends a block the emulator runs); the checks one
+        // by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so makes the op
+        // terms below, which assume that range, exact. A register-shifted register operand (bit 4
+        // without bit 25) takes the slow way too, for its pc checks. The op bytes of NOT_DATA are
+        // the compares' without S (an even op byte). The moves (the bits of MOVES) are the op bytes
+        // whose bits 0x1a are all set, so (op & 0x1a) + 6 >>> 5 is 1 for a move and 0 for any other,
+        // and their term is kept or dropped by that bit times it (an instruction less than the
+        // bit's negation as a mask); the compares (COMPARES) are those with op ^ 0x10 below 8, whose
+        // difference from 8 is negative, a mask by its sign. The assembler's data forms check in
+        // line with the same terms.
         int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
                 | (rd | rn) & ~15 | rn * ((op & 0x1a) + 6 >>> 5) | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31
                 | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;

@@ -285,8 +285,8 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        // One test for a condition outside 0-14 and a target that is 2 modulo 4 (neither an address
-        // nor a chain, whose target & 3 ^ 2 is 0, less 1 negative); the checks name the fault.
+        // One test for a condition outside 0-14 and a target that is 2 modulo 4 (no address, chain or
+        // 0), whose target & 3 ^ 2 is 0 and, less 1, negative; the checks name the fault.
         if ((condition | ArmEncoder.AL - condition | (target & 3 ^ 2) - 1) < 0) {
             ArmEncoder.checkCondition(condition);
             throw ArmEncoder.bad("branch target", target);
