@@ -128,15 +128,19 @@ public final class ArmEncoder {
     /** op rd, rn, operand2 (MOV and MVN take rn 0, compares rd 0); a register shift takes no pc. */
     public static int dataProcessing(int condition, int op, int rd, int rn, int operand2) {
         int field = operand2 & ArmOperand.FIELD;
-        // The hottest encoder: every check is folded into one word, non-zero when one may fail, so
-        // that a good instruction takes one branch (each branch ends a block the emulator runs); the
-        // checks one by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so
-        // makes the shifts by op below, which Java takes modulo 32, exact. A register-shifted
-        // register operand (bit 4 without bit 25) takes the slow way too, for its pc checks. The op
-        // bytes of NOT_DATA are the compares' without S (an even op byte). A term is kept or dropped by
-        // its op bit times the term, an instruction less than the bit's negation as a mask.
+        // Every check is folded into one word, non-zero when one may fail, so that a good
+        // instruction takes one branch (each branch ends a block the emulator runs); the checks one
+        // by one then name the fault. op >>> 5 catches an op byte outside 0-31, and so makes the op
+        // terms below, which assume that range, exact. A register-shifted register operand (bit 4
+        // without bit 25) takes the slow way too, for its pc checks. The op bytes of NOT_DATA are
+        // the compares' without S (an even op byte). The moves (the bits of MOVES) are the op bytes
+        // whose bits 0x1a are all set, so (op & 0x1a) + 6 >>> 5 is 1 for a move and 0 for any other,
+        // and their term is kept or dropped by that bit times it (an instruction less than the
+        // bit's negation as a mask); the compares (COMPARES) are those with op ^ 0x10 below 8, whose
+        // difference from 8 is negative, a mask by its sign. The assembler's data forms check in
+        // line with the same terms.
         int bad = (operand2 & ~ArmOperand.FIELD ^ ArmOperand.DATA) | op >>> 5
-                | (rd | rn) & ~15 | rn * (MOVES >>> op & 1) | (rd | ~op & 1) * (COMPARES >>> op & 1)
+                | (rd | rn) & ~15 | rn * ((op & 0x1a) + 6 >>> 5) | (rd | ~op & 1) & (op ^ 0x10) - 8 >> 31
                 | (condition | AL - condition) >>> 31 | field & ~(field >>> 21) & ArmOperand.REGISTER_SHIFT;
         if (bad != 0) {
             checkDataProcessing(condition, op, rd, rn, operand2);
@@ -186,7 +190,7 @@ public final class ArmEncoder {
         if ((rn & ~15) != 0) {
             checkRegister(rn);
         }
-        // word() in line: the condition is AL, Rd and Rn are checked above.
+        // The word added up: the condition is AL, Rd and Rn are checked above.
         return (AL << 28) + (op << 20) + (rn << 16) + (rd << 12) + field;
     }
 
@@ -196,15 +200,17 @@ public final class ArmEncoder {
         if (op != LDRH && op != STRH && op != LDRSB && op != LDRSH) {
             throw bad("halfword transfer", op);
         }
-        // The register checks called only to reject (see NOT_PC), here and below.
+        // The register checks called only to reject (see NOT_PC), here and below; the word is then
+        // added up without a further test (the condition is AL, the registers are checked).
         if (((rd | rd + 1 | rn) & NOT_PC) != 0) {
             checkNotPc(rd);
             checkRegister(rn);
         }
         if ((field & ArmOperand.HALF_REGISTER) != 0) {
-            return word(AL, op >> 8 & ~4, rn, rd, field - ArmOperand.HALF_REGISTER + (op & 0xff));
+            return (AL << 28) + ((op >> 8 & ~4) << 20) + (rn << 16) + (rd << 12)
+                    + field - ArmOperand.HALF_REGISTER + (op & 0xff);
         }
-        return word(AL, op >> 8, rn, rd, field + (op & 0xff));
+        return (AL << 28) + (op >> 8 << 20) + (rn << 16) + (rd << 12) + field + (op & 0xff);
     }
 
     /**
@@ -226,7 +232,7 @@ public final class ArmEncoder {
         if (op == LDMIA_WRITEBACK && (list & 1 << rn) != 0) {
             throw bad("loading write-back of its own base", rn);
         }
-        return word(AL, op, rn, 0, list);
+        return (AL << 28) + (op << 20) + (rn << 16) + list;
     }
 
     /** mul rd, rm, rs; rd must differ from rm. */
@@ -234,7 +240,7 @@ public final class ArmEncoder {
         if (((rd | rd + 1 | rm | rm + 1 | rs | rs + 1) & NOT_PC) != 0 || rd == rm) {
             checkMultiply(rd, rm, rs);
         }
-        return word(AL, 0x00, rd, 0, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (rd << 16) + (rs << 8) + 0x90 + rm;
     }
 
     /** mla rd, rm, rs, rn; rd must differ from rm. */
@@ -243,7 +249,7 @@ public final class ArmEncoder {
             checkMultiply(rd, rm, rs);
             checkNotPc(rn);
         }
-        return word(AL, 0x02, rd, rn, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (0x02 << 20) + (rd << 16) + (rn << 12) + (rs << 8) + 0x90 + rm;
     }
 
     /** UMULL or SMULL rdLo, rdHi, rm, rs; the three of rdLo, rdHi and rm must differ. */
@@ -260,7 +266,7 @@ public final class ArmEncoder {
         if (rdLo == rdHi || rdLo == rm || rdHi == rm) {
             throw bad("long multiply registers", rdLo << 8 | rdHi << 4 | rm);
         }
-        return word(AL, op, rdHi, rdLo, (rs << 8) + 0x90 + rm);
+        return (AL << 28) + (op << 20) + (rdHi << 16) + (rdLo << 12) + (rs << 8) + 0x90 + rm;
     }
 
     /** The ARM condition of a Java condition index (eq 0, ne 1, lt 2, ge 3, gt 4, le 5; others: always). */
@@ -281,17 +287,6 @@ public final class ArmEncoder {
         default:
             return AL;
         }
-    }
-
-    /** Condition, op byte, Rn, Rd and the operand bits added in. */
-    private static int word(int condition, int op, int rn, int rd, int operand) {
-        // One test on the way every instruction takes; the checks name what is wrong.
-        if (condition < 0 || condition > AL || ((rn | rd) & ~15) != 0) {
-            checkCondition(condition);
-            checkRegister(rn);
-            checkRegister(rd);
-        }
-        return (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + operand;
     }
 
     private static void checkMultiply(int rd, int rm, int rs) {

@@ -128,8 +128,9 @@ public final class BackEnd {
      * the word fits the fragment, and the fragment cannot overflow (else
      * the least int). Set by updateWordLimit after every change of those
      * three; 0 before the first, which sends every word the long way.
+     * LiteralPool reads it in line.
      */
-    private static int wordLimit;
+    static int wordLimit;
     /**
      * wordLimit when the sink's code words are plain memory, else the least
      * int: a code position below it takes an instruction word by a plain
@@ -270,7 +271,10 @@ public final class BackEnd {
 
     /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
     public static void maybeFlushLiterals() {
-        LiteralPool.maybeFlush();
+        // The pool's test in line: most calls find nothing pending or the first literal near.
+        if (LiteralPool.count > 0 && codePosition - LiteralPool.positions[0] > LiteralPool.POOL_EASY_REACH) {
+            LiteralPool.flush();
+        }
     }
 
     /** Address of the frame-descriptor literal once written, else 0. */
@@ -294,11 +298,10 @@ public final class BackEnd {
      * this sink's code. Returns the new value of the code field.
      */
     public static int branch(int condition, boolean link, int target, boolean absolute) {
-        // The condition check called only to reject.
-        if (condition < 0 || condition > ArmEncoder.AL) {
+        // One test for a condition outside 0-14 and a target that is 2 modulo 4 (no address, chain or
+        // 0), whose target & 3 ^ 2 is 0 and, less 1, negative; the checks name the fault.
+        if ((condition | ArmEncoder.AL - condition | (target & 3 ^ 2) - 1) < 0) {
             ArmEncoder.checkCondition(condition);
-        }
-        if ((target & 3) != 0 && (target & 1) == 0) {
             throw ArmEncoder.bad("branch target", target);
         }
         int site = codePosition;
@@ -316,7 +319,16 @@ public final class BackEnd {
             target = thread(site, target);
         }
         if ((target & 1) != 0 || target == 0) {
-            int word = target == 0 ? top : top | linkField(site, target - 1);
+            int word = top;
+            if (target != 0) {
+                // linkField in line, the word first the distance to the chain's latest word (in words):
+                // a local fewer, so that the locals keep their registers.
+                word = (target - 1 - site) >> 2;
+                if ((word + 0x800000) >>> 24 != 0) {
+                    throw new Error("branch chain out of reach");
+                }
+                word = top | word & 0xffffff;
+            }
             if (codeInPlace) {
                 Memory.storeWord(site, word);
             } else {
@@ -451,7 +463,13 @@ public final class BackEnd {
         while (true) {
             int word = codeInPlace ? Memory.loadWord(site) : sink.readWord(site);
             int link = word << 8 >> 8;
-            resolve(site, word & 0xff000000, target, absolute, farAllowed);
+            // resolve's near branch in line (offset + 32 MB below 64 MB), the rest through it.
+            int offset = target - site - 8;
+            if ((offset + 0x2000000) >>> 26 == 0) {
+                writeBranchWord(site, word & 0xff000000 | (offset >> 2 & 0xffffff), absolute);
+            } else {
+                resolve(site, word & 0xff000000, target, absolute, farAllowed);
+            }
             if (link == 0) {
                 return;
             }
@@ -512,12 +530,11 @@ public final class BackEnd {
         if (!farIndexBuilt || farIndexed != farCallCount) {
             indexFarCalls();
         }
-        int bits = farIndexBits;
         int[] index = farIndex;
         int[] calls = farCalls;
-        int mask = (1 << bits) - 1;
-        // farHash in line.
-        for (int h = (key * 0x9E3779B1) >>> (32 - bits); ; h = (h + 1) & mask) {
+        // farHash in line; the mask (the index's length less 1) made only for a probe past the first
+        // slot (most keys sit there): fewer locals than registers.
+        for (int h = (key * 0x9E3779B1) >>> (32 - farIndexBits); ; h = h + 1 & index.length - 1) {
             int entry = index[h];
             if (entry == 0) {
                 return -1;

@@ -27,7 +27,7 @@ import com.torv.vm.Memory;
  */
 final class LiteralPool {
     /** After an unconditional branch the pool is dumped when its first literal is this far back. */
-    private static final int POOL_EASY_REACH = 2000;
+    static final int POOL_EASY_REACH = 2000;
 
     // Made by the first load rather than by a static initialiser, which would put an initialisation
     // test before every call from the back end.
@@ -72,10 +72,14 @@ final class LiteralPool {
         if (kind < BackEnd.LITERAL_VALUE || kind > BackEnd.LITERAL_DESCRIPTOR) {
             throw ArmEncoder.bad("literal kind", kind);
         }
-        BackEnd.reserve(8);
-        // ldr rd, [pc, #0], the offset patched by flush.
-        int offset = ArmOperand.WORD_OFFSET | ArmOperand.ADD_OFFSET;
-        BackEnd.emitInstruction(ArmEncoder.loadStore(ArmEncoder.LDR, rd, ArmEncoder.PC, offset));
+        // reserve(8) only where it may act: below the word limit less a word no pool dump is due before
+        // the load's word and the one after it, and the fragment cannot overflow.
+        if (BackEnd.codePosition + 4 >= BackEnd.wordLimit) {
+            BackEnd.reserve(8);
+        }
+        // ldr rd, [pc, #0], the offset patched by flush; the word made here, rd checked above.
+        BackEnd.emitInstruction((ArmEncoder.AL << 28) + (ArmEncoder.LDR << 20) + (ArmEncoder.PC << 16) + (rd << 12)
+                + ArmOperand.ADD_OFFSET);
         if (values == null) {
             values = new int[32];
             kinds = new byte[32];
@@ -89,15 +93,17 @@ final class LiteralPool {
             System.arraycopy(kinds, 0, bigger, 0, count);
             kinds = bigger;
         }
-        values[count] = value;
-        kinds[count] = (byte) kind;
+        // The count in a local: the three stores read no count field.
+        int n = count;
+        values[n] = value;
+        kinds[n] = (byte) kind;
         int position = BackEnd.codePosition - 4;
-        positions[count] = position;
-        if (count == 0) {
+        positions[n] = position;
+        if (n == 0) {
             dumpAfter = position + BackEnd.POOL_REACH - 4;
             BackEnd.updateWordLimit();
         }
-        count++;
+        count = n + 1;
     }
 
     /** Writes the pending literals at the code position and patches their loads. */
@@ -142,13 +148,6 @@ final class LiteralPool {
         count = 0;
         dumpAfter = Integer.MAX_VALUE;
         BackEnd.updateWordLimit();
-    }
-
-    /** Dumps the pool where no branch is needed (after an unconditional branch) once it is getting far. */
-    static void maybeFlush() {
-        if (count > 0 && BackEnd.position() - positions[0] > POOL_EASY_REACH) {
-            flush();
-        }
     }
 
     /** Writes a pool word with the sink writer that records its meaning. */

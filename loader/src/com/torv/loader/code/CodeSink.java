@@ -178,7 +178,9 @@ public abstract class CodeSink implements ClassSpace {
         if (maps == null) {
             maps = builder();
         }
-        if (!maps.addShort(address, bits)) {
+        // The builder's addShort without its call: a map of bits 0-9 is its entry code shifted; any
+        // other goes to addShort, which refuses it.
+        if (!((bits >>> 10) == 0 ? maps.addEntry(address, bits << 2) : maps.addShort(address, bits))) {
             throw new ImageFullError("safepoint map full");
         }
     }

@@ -144,7 +144,8 @@ public final class SafepointMapBuilder {
         lastMap = 0;
     }
 
-    private boolean addEntry(int address, int code) {
+    /** Appends the entry of a code (see the table above); false when the table is full. */
+    boolean addEntry(int address, int code) {
         if (entryCount == 0) {
             firstAddress = address;
         } else if ((entries[entryCount - 1] >>> 20) == code) {
@@ -154,7 +155,9 @@ public final class SafepointMapBuilder {
             return true;
         }
         int offset = (address - firstAddress) >> 2;
-        if ((offset & ~OFFSET_MASK) != 0 || !fits(poolCount)) {
+        // fits(poolCount) in line: the limit is mostly 0, none.
+        int limit = sizeLimit;
+        if ((offset & ~OFFSET_MASK) != 0 || limit != 0 && (entryCount + 1 + poolCount + 5) * 4 > limit) {
             return false;
         }
         if (entryCount == entries.length) {

@@ -302,7 +302,11 @@ public class BackEndEncodingTest {
         row("long multiply op", () -> multiplyLong(0x0a, R0, R1, R2, R3)),
         row("branch condition 15", () -> branch(15, false, position(), false)),
         row("branch to a misaligned address", () -> branch(AL, false, position() + 2, false)),
+        row("branch condition -1", () -> branch(-1, true, 0, false)),
+        row("branch to 2 modulo 4", () -> branch(EQ, false, 2, true)),
         row("constant into pc", () -> loadConstant(PC, 0x12345678)),
+        row("move from register 16", () -> move(R0, 16)),
+        row("move into register -1", () -> move(-1, R0)),
         row("literal kind 5", () -> loadLiteral(R0, 0, 5)),
         // The operands of each addressing mode, built on their own and handed to the encoder.
         row("operand 2: immediate 0x1ff",
@@ -356,9 +360,13 @@ public class BackEndEncodingTest {
      * conditions -1 to 15, against the data-processing rules stated on
      * the opcode (op byte / 2): opcodes 0-15, 8-11 (the compares) only with
      * S and Rd 0, 13 and 15 (the moves) only with Rn 0, conditions 0-14.
+     * The encoder, and the register and immediate forms of the assembler
+     * (which check in line): a refused one emits nothing.
      */
     @Test
     public void dataProcessingTakesExactlyTheValidOpBytes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("op bytes", 0x10000);
         int operand = ArmOperand.register(R2);
         for (int op = -2; op <= 40; op++) {
             for (int registers = 0; registers < 4; registers++) {
@@ -370,15 +378,131 @@ public class BackEndEncodingTest {
                             && !(opcode >= 8 && opcode <= 11 && ((op & 1) == 0 || rd != 0))
                             && !((opcode == 13 || opcode == 15) && rn != 0);
                     String text = "op " + op + " rd " + rd + " rn " + rn + " condition " + condition;
+                    int expected = (condition << 28) + (op << 20) + (rn << 16) + (rd << 12);
                     try {
                         int word = dataProcessing(condition, op, rd, rn, operand);
                         assertEquals(text + ": accepted", true, valid);
-                        assertEquals(text, (condition << 28) + (op << 20) + (rn << 16) + (rd << 12) + R2, word);
+                        assertEquals(text, expected + R2, word);
                     } catch (IllegalArgumentException refused) {
                         assertEquals(text + ": refused", false, valid);
                     }
+                    int c = condition;
+                    int o = op;
+                    assertEmitted(text + ", register", valid ? expected + R2 : 0, () -> dataRegister(c, o, rd, rn, R2));
+                    assertEmitted(text + ", immediate", valid ? expected + (1 << 25) + 0xff : 0,
+                            () -> dataImmediate(c, o, rd, rn, 0xff));
+                    assertEmitted(text + ", rotated immediate", valid ? expected + (1 << 25) + 0x4ff : 0,
+                            () -> dataImmediate(c, o, rd, rn, 0xff000000));
                 }
             }
+        }
+    }
+
+    /**
+     * transfer checks in line what the encoder checks: every op byte near
+     * the four transfers, registers inside and outside 0-15 and pc, offsets
+     * of both signs; it emits the encoder's word exactly when the encoder
+     * takes the operands, else nothing.
+     */
+    @Test
+    public void transferTakesWhatTheEncoderTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("transfers", 0x10000);
+        int[] registers = {R0, R1, LR, PC, 16, -1, 31};
+        int[] offsets = {0, 4095, -4, -4095};
+        for (int op = 0x48; op <= 0x5f; op++) {
+            for (int rd : registers) {
+                for (int rn : registers) {
+                    for (int offset : offsets) {
+                        int word;
+                        try {
+                            word = loadStore(op, rd, rn, ArmOperand.offset(offset));
+                        } catch (IllegalArgumentException refused) {
+                            word = 0;
+                        }
+                        int o = op;
+                        assertEmitted("op " + op + " rd " + rd + " rn " + rn + " offset " + offset, word,
+                                () -> transfer(o, rd, rn, offset));
+                    }
+                }
+            }
+        }
+    }
+
+    /**
+     * transferMultiple checks in line what the register list's factory and
+     * the encoder check: every op byte near the four block transfers, bases
+     * inside and outside 0-15 and pc, lists empty, full, beyond pc and
+     * holding the base or not.
+     */
+    @Test
+    public void blockTransfersTakeWhatTheEncoderTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("block transfers", 0x10000);
+        int[] bases = {R0, R1, SP, LR, PC, 16, -1};
+        int[] lists = {0, 1, 2, 0x4010, 0x6000, 0x8000, 0xffff, 0x10000, 0x18001, -1, -0x10000, Integer.MIN_VALUE};
+        for (int op = 0x80; op <= 0x9f; op++) {
+            for (int rn : bases) {
+                for (int list : lists) {
+                    int word;
+                    try {
+                        word = loadStoreMultiple(op, rn, ArmOperand.registerList(list));
+                    } catch (IllegalArgumentException refused) {
+                        word = 0;
+                    }
+                    int o = op;
+                    assertEmitted("op " + op + " rn " + rn + " list " + Integer.toHexString(list), word,
+                            () -> transferMultiple(o, rn, list));
+                }
+            }
+        }
+    }
+
+    /**
+     * dataShifted checks in line what the operand's factory and the
+     * encoder check: every shift type near the three, amounts around their
+     * ranges, registers inside and outside 0-15, and the data-processing
+     * faults; it emits the word of the factory's operand exactly when both
+     * take it, else nothing.
+     */
+    @Test
+    public void shiftedOperandsTakeWhatTheFactoryTakes() {
+        new BackEndFixture(true);
+        BackEnd.startMethod("shifts", 0x10000);
+        int[] shifts = {LSL, LSR, ASR, 0x60, 0x10, 0x21, -0x20, 0x80};
+        int[] amounts = {0, 1, 17, 31, 32, 33, -1, 63, Integer.MIN_VALUE};
+        int[][] instructions = {{AL, ADD, R0, R1}, {EQ, MOV, PC, 0}, {AL, MOV, R0, R1}, {15, ADD, R0, R1},
+            {AL, CMP, 0, R2}, {AL, CMP, R1, R2}, {AL, 20, 0, R2}, {AL, 32, R0, R1}, {AL, ADD, 16, R1}};
+        int[] registers = {R2, PC, 16, -1};
+        for (int[] in : instructions) {
+            for (int rm : registers) {
+                for (int shift : shifts) {
+                    for (int amount : amounts) {
+                        int word;
+                        try {
+                            word = dataProcessing(in[0], in[1], in[2], in[3], ArmOperand.shifted(rm, shift, amount));
+                        } catch (IllegalArgumentException refused) {
+                            word = 0;
+                        }
+                        assertEmitted("op " + in[1] + " rd " + in[2] + " rn " + in[3] + " condition " + in[0]
+                                + " rm " + rm + " shift " + shift + " amount " + amount, word,
+                                () -> dataShifted(in[0], in[1], in[2], in[3], rm, shift, amount));
+                    }
+                }
+            }
+        }
+    }
+
+    /** The one word emit writes when word is not 0, else nothing and an IllegalArgumentException. */
+    private static void assertEmitted(String text, int word, Runnable emit) {
+        int before = position();
+        if (word == 0) {
+            assertThrows(text + ": refused", IllegalArgumentException.class, emit::run);
+            assertEquals(text + ": nothing emitted", before, position());
+        } else {
+            emit.run();
+            assertEquals(text + ": one word", before + 4, position());
+            assertEquals(text, word, Memory.loadWord(before));
         }
     }
 

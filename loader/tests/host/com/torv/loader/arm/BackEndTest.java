@@ -122,6 +122,47 @@ public class BackEndTest {
         assertEquals(over + 4, fixture.literalAddress(load));
     }
 
+    /**
+     * A second literal load at every word up to the first one's reach (up
+     * to where the moves between would dump the pool; it is dumped before
+     * the load when the load and the next word would end past the reach,
+     * else behind it), with
+     * the code in place and through the sink: each load reaches its own
+     * literal, and the code runs on in order.
+     */
+    @Test
+    public void aSecondLoadNearTheFirstsReachStillReachesItsLiteral() {
+        for (int inPlace = 0; inPlace < 2; inPlace++) {
+            for (int gap = 990; gap <= 999; gap++) {
+                fixture = new BackEndFixture(inPlace == 1);
+                int start = startMethod("m", 8192);
+                int first = position();
+                loadLiteral(R0, 0x12345678, LITERAL_VALUE);
+                movs(R1, gap);
+                int second = position();
+                loadLiteral(R2, 0x0badf00d, LITERAL_VALUE);
+                // The load and the word after it: the pool goes first once they would end past the reach.
+                assertEquals("gap " + gap + ": pool first", second + 8 - first > POOL_REACH,
+                        isBranch(fixture.word(second)));
+                if (isBranch(fixture.word(second))) {
+                    // The pool went first, behind its branch; the load follows it.
+                    second = fixture.branchTarget(second);
+                }
+                movs(R1, 2);
+                flushLiterals();
+                closeFragment();
+                String text = "gap " + gap + (inPlace == 1 ? ", in place" : "");
+                assertEquals(text, 0x12345678, fixture.word(fixture.literalAddress(first)));
+                assertEquals(text, 0x0badf00d, fixture.word(fixture.literalAddress(second)));
+                followMoves(start + 4, gap);
+            }
+        }
+    }
+
+    private static boolean isBranch(int word) {
+        return BackEndFixture.isBranch(word);
+    }
+
     @Test
     public void literalOutsideTheLoadsReachIsAnError() {
         startMethod("m", 8192);

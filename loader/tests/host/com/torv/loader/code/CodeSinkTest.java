@@ -177,6 +177,13 @@ public class CodeSinkTest {
         assertTrue(builder.addShort(CODE + 4 * 0xFFFFF, 2));
         assertFalse(builder.addShort(CODE + 4 * 0x100000, 3));
         assertEquals(2, builder.entryCount);
+        // The same through the sink, which adds a short map's entry itself.
+        assertThrows(IllegalArgumentException.class, () -> sink.addShortSafepoint(CODE, 1024));
+        assertThrows(IllegalArgumentException.class, () -> sink.addShortSafepoint(CODE, -1));
+        sink.addShortSafepoint(CODE, 1);
+        sink.addShortSafepoint(CODE + 4 * 0xFFFFF, 2);
+        assertThrows(ImageFullError.class, () -> sink.addShortSafepoint(CODE + 4 * 0x100000, 3));
+        assertEquals(2, sink.mapBuilder.entryCount);
     }
 
     @Test
