@@ -119,6 +119,12 @@ final class CompiledFrame {
     /** With ranked: per local above the arguments, its place among them (registers first). */
     private boolean ranked;
     private int[] position = new int[16];
+    /**
+     * Per local, the register of its home or -1 for a frame word (filled
+     * by placeHomes): localRegister reads it rather than working out the
+     * place on every access.
+     */
+    private int[] homes = new int[16];
 
     private int[] mapWords = new int[4];
     /** The words of mapWords from this index on are 0 (word 0 counts as used): the loops stop there. */
@@ -215,6 +221,44 @@ final class CompiledFrame {
             localWords = new int[words];
         }
         localBitsKnown = false;
+    }
+
+    /**
+     * Fills the table of the locals' homes from the layout as layOut,
+     * takeRequestHome and rankLocals left it: the compiler calls it once a
+     * method, after those and before the first localRegister.
+     */
+    void placeHomes() {
+        int locals = maxLocals;
+        if (homes.length < locals) {
+            homes = new int[locals];
+        }
+        int[] to = homes;
+        int arguments = argWords;
+        int register = FIRST_HOME + lockHome;
+        int inRegisters = argRegs;
+        int local = 0;
+        for (; local < inRegisters; local++) {
+            to[local] = register++;
+        }
+        for (; local < arguments; local++) {
+            to[local] = -1;
+        }
+        int registers = localRegs;
+        if (ranked) {
+            int[] places = position;
+            for (; local < locals; local++) {
+                int n = places[local - arguments];
+                to[local] = n < registers ? register + n : -1;
+            }
+            return;
+        }
+        for (int end = arguments + registers; local < end; local++) {
+            to[local] = register++;
+        }
+        for (; local < locals; local++) {
+            to[local] = -1;
+        }
     }
 
     /**
@@ -316,23 +360,14 @@ final class CompiledFrame {
 
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
-        // used() in line: this runs for most local accesses, and without a call it needs no frame.
-        int register;
-        if (local < argWords) {
-            if (local >= argRegs) {
-                return -1;
+        // From the table placeHomes filled (this runs for most local accesses), and used() in line: without
+        // a call it needs no frame.
+        int register = homes[local];
+        if (register >= 0) {
+            int count = register - (FIRST_HOME - 1);
+            if (count > usedHomes) {
+                usedHomes = count;
             }
-            register = FIRST_HOME + lockHome + local;
-        } else {
-            int n = ranked ? position[local - argWords] : local - argWords;
-            if (n >= localRegs) {
-                return -1;
-            }
-            register = FIRST_HOME + lockHome + argRegs + n;
-        }
-        int count = register - FIRST_HOME + 1;
-        if (count > usedHomes) {
-            usedHomes = count;
         }
         return register;
     }

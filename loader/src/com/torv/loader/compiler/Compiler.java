@@ -323,6 +323,7 @@ public final class Compiler implements BackEndClient {
         if (locals - argWords > frame.localRegs) {
             frame.rankLocals(weights != null ? weights : localWeights.compute(code, loops, locals));
         }
+        frame.placeHomes();
         stack.reset(m.maxStack + 3);
         heldStrings.startMethod();
         callCount = 0;
