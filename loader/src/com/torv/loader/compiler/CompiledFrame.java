@@ -90,7 +90,8 @@ final class CompiledFrame {
     /** A stack slot's frame word was asked for (slotOffset). */
     private boolean slotWordUsed;
     private int fewest;
-    private int usedHomes;
+    /** How many home registers from r4 up were asked for (OperandStack.entryRegister counts them too). */
+    int usedHomes;
     private int pushPosition;
     private int fpPosition;
     private int pushOthers;
@@ -124,7 +125,7 @@ final class CompiledFrame {
      * by placeHomes): localRegister reads it rather than working out the
      * place on every access.
      */
-    private int[] homes = new int[16];
+    int[] homes = new int[16];
 
     private int[] mapWords = new int[4];
     /** The words of mapWords from this index on are 0 (word 0 counts as used): the loops stop there. */

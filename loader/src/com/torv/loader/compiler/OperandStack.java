@@ -448,17 +448,29 @@ final class OperandStack {
         // Most entries asked for are in a register already: that case first, and registerOf's other
         // cases in line too.
         int k = kind[s];
+        int v = value[s];
         if (k == REGISTER) {
-            return value[s];
+            return v;
         }
-        // Then a local (half the calls), before a slot in its home.
-        int r = -1;
+        // Then a local (half the calls), before a slot in its home: CompiledFrame.localRegister in line
+        // (the table of homes and the count of those used), a call fewer, with no more locals than home
+        // registers.
+        CompiledFrame f = frame;
         if (k == LOCAL) {
-            r = frame.localRegister(value[s]);
+            int r = f.homes[v];
+            if (r >= 0) {
+                if (r - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = r - (ArmEncoder.R4 - 1);
+                }
+                return r;
+            }
         } else if (k == HOME) {
-            r = frame.slotRegister(value[s]);
+            int r = f.slotRegister(v);
+            if (r >= 0) {
+                return r;
+            }
         }
-        return r >= 0 ? r : scratchFor(s);
+        return scratchFor(s);
     }
 
     /** The register a slot's value is in without any code, or -1. */
