@@ -801,18 +801,7 @@ final class CompiledFrame {
             mapUsed = used;
         } else {
             clearMap();
-            byte[] references = compiler.localIsReference;
-            // The flags at and past the compiler's limit are 0.
-            int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
-            for (int i = 0; i < end; i++) {
-                if (references[i] != 0) {
-                    int r = localRegister(i);
-                    setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
-                }
-            }
-            if (sync != 0) {
-                setBit(0);
-            }
+            mapLocals();
             if (displacement == 0) {
                 int[] known = localWords;
                 int used = mapUsed;
@@ -843,6 +832,37 @@ final class CompiledFrame {
             }
         }
         addMap(BackEnd.position() + 4);
+    }
+
+    /**
+     * The map bits of the reference locals and the lock's word, into the
+     * cleared map (a method of its own, so that its loop's locals get
+     * registers). A local in a home register is a bit of word 0 (r4 to r9
+     * are bits 0 to 5), gathered in a local; only those in frame words go
+     * through setBit. As through localRegister, each home asked for counts
+     * as used.
+     */
+    private void mapLocals() {
+        byte[] references = compiler.localIsReference;
+        // The flags at and past the compiler's limit are 0.
+        int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
+        int[] places = homes;
+        // The lock's bit 0 first: sync is 1 in a synchronized method, else 0.
+        int inRegisters = sync;
+        for (int i = 0; i < end; i++) {
+            if (references[i] != 0) {
+                int r = places[i];
+                if (r >= 0) {
+                    if (r - (FIRST_HOME - 1) > usedHomes) {
+                        usedHomes = r - (FIRST_HOME - 1);
+                    }
+                    inRegisters |= 1 << (r - FIRST_HOME);
+                } else {
+                    setBit(6 + (localOffset(i) - displacement) / 4);
+                }
+            }
+        }
+        mapWords[0] |= inRegisters;
     }
 
     /** The map at the exit: only the register that holds a reference result (0 for none). */
