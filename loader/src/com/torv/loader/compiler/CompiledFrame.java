@@ -800,7 +800,6 @@ final class CompiledFrame {
             }
             mapUsed = used;
         } else {
-            clearMap();
             mapLocals();
             if (displacement == 0) {
                 int[] known = localWords;
@@ -835,14 +834,24 @@ final class CompiledFrame {
     }
 
     /**
-     * The map bits of the reference locals and the lock's word, into the
-     * cleared map (a method of its own, so that its loop's locals get
+     * Clears the map and sets the bits of the reference locals and the
+     * lock's word (a method of its own, so that its loop's locals get
      * registers). A local in a home register is a bit of word 0 (r4 to r9
      * are bits 0 to 5), gathered in a local; only those in frame words go
      * through setBit. As through localRegister, each home asked for counts
      * as used.
      */
     private void mapLocals() {
+        {
+            // clearMap in line: most maps have one word, so the loop from word 1 mostly does nothing.
+            int[] words = mapWords;
+            int used = mapUsed;
+            words[0] = 0;
+            for (int i = 1; i < used; i++) {
+                words[i] = 0;
+            }
+            mapUsed = 1;
+        }
         byte[] references = compiler.localIsReference;
         // The flags at and past the compiler's limit are 0.
         int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
