@@ -541,8 +541,13 @@ final class OperandStack {
     int resultRegister(int s) {
         int local = storeHint;
         if (local >= 0) {
-            int home = frame.localRegister(local);
+            // CompiledFrame.localRegister in line, as in entryRegister.
+            CompiledFrame f = frame;
+            int home = f.homes[local];
             if (home >= 0) {
+                if (home - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = home - (ArmEncoder.R4 - 1);
+                }
                 // Most results are computed with nothing below them: no call then.
                 if (depth > 0) {
                     saveLocal(local);
