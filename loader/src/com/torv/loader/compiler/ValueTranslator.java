@@ -111,9 +111,9 @@ final class ValueTranslator {
         if (operands.depth > 0) {
             operands.saveLocal(local);
         }
-        int kind = reference ? 1 : 0;
-        if (compiler.localIsReference[local] != kind) {
-            compiler.localIsReference[local] = (byte) kind;
+        // The flag compared and written without a local of its own: the arguments keep their registers.
+        if (compiler.localIsReference[local] != (reference ? 1 : 0)) {
+            compiler.localIsReference[local] = (byte) (reference ? 1 : 0);
             frame.localBitsKnown = false;
             if (local >= compiler.referenceLimit) {
                 compiler.referenceLimit = local + 1;
@@ -121,8 +121,12 @@ final class ValueTranslator {
         }
         // A reference's type: 0 or more when it is known non-null, above 0 its array's length.
         int type = reference ? operands.type[s] : -1;
-        int home = frame.localRegister(local);
+        // CompiledFrame.localRegister in line (the table of homes and the count of those used), a call fewer.
+        int home = frame.homes[local];
         if (home >= 0) {
+            if (home - (ArmEncoder.R4 - 1) > frame.usedHomes) {
+                frame.usedHomes = home - (ArmEncoder.R4 - 1);
+            }
             if (operands.kind[s] != OperandStack.REGISTER || operands.value[s] != home) {
                 operands.materialize(s, home);
             }
