@@ -216,8 +216,9 @@ final class OperandStack {
         int t = -typeCode;
         // One test for the ints and the others, which the caches know nothing of.
         if (typeCode == REFERENCE) {
-            // Only local 0 can be the receiver: the others pass without the call.
-            if (local == 0 && compiler.isReceiver(0)) {
+            // Only local 0 can be the receiver, and the frame knows whether it is one the method never
+            // overwrites (Compiler.isReceiver without its call).
+            if (local == 0 && frame.receiverKept) {
                 // Never an array of a known length: the receiver's local is not stored in the method, and only
                 // stores note lengths.
                 t = 0;
