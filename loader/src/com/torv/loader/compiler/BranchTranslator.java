@@ -54,7 +54,7 @@ final class BranchTranslator {
             operands = 1;
         }
         int label = compiler.labels.mapIndex(compiler.instructionStart + offset);
-        stack.pop(operands);
+        stack.depth -= operands;
         // A reference tested against null: its key is non-null where the test says so.
         int tested = nullTested(op, stack.depth);
         int takenKey = condition == 1 ? tested : 0;
@@ -232,7 +232,7 @@ final class BranchTranslator {
         for (int i = 0; i < count; i++) {
             labels[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         }
-        stack.pop(1);
+        stack.depth -= 1;
         stack.flush();
         int f = stack.entryRegister(stack.depth);
         int t = f;
@@ -298,7 +298,7 @@ final class BranchTranslator {
                 throw new Error();
             }
         }
-        stack.pop(1);
+        stack.depth -= 1;
         stack.flush();
         keyRegister = stack.entryRegister(stack.depth);
         running = stack.temporary(keyRegister);

@@ -72,7 +72,7 @@ final class ObjectTranslator {
     void arrayLoad(int op) {
         int typeCode = ELEMENT_TYPES.charAt(op - 0x2e);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(2);
+        stack.depth -= 2;
         int a = stack.depth;
         if (!wide) {
             compiler.peekStore();
@@ -99,7 +99,7 @@ final class ObjectTranslator {
             return;
         }
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 4 : 3);
+        stack.depth -= wide ? 4 : 3;
         int a = stack.depth;
         int v = a + 2;
         int value = wide ? -1 : stack.entryRegister(v);
@@ -112,7 +112,7 @@ final class ObjectTranslator {
     }
 
     void arrayLength() {
-        stack.pop(1);
+        stack.depth -= 1;
         int a = stack.depth;
         compiler.peekStore();
         int r = stack.entryRegister(a);
@@ -252,7 +252,7 @@ final class ObjectTranslator {
     void storeStatic(FieldInfo f) {
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 2 : 1);
+        stack.depth -= wide ? 2 : 1;
         int s = stack.depth;
         if ((f.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
             if (!wide && stack.kind[s] == OperandStack.CONSTANT && typeCode != OperandStack.REFERENCE) {
@@ -290,7 +290,7 @@ final class ObjectTranslator {
         }
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(1);
+        stack.depth -= 1;
         int o = stack.depth;
         if (!wide) {
             compiler.peekStore();
@@ -323,7 +323,7 @@ final class ObjectTranslator {
         checkFinal(f);
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 3 : 2);
+        stack.depth -= wide ? 3 : 2;
         int o = stack.depth;
         int v = o + 1;
         int or = stack.entryRegister(o);
@@ -434,7 +434,7 @@ final class ObjectTranslator {
         if (isStatic) {
             initializeClass(m.cls);
         }
-        stack.pop(words);
+        stack.depth -= words;
         if (dispatch) {
             int receiver = ArmEncoder.R0;
             int into = ArmEncoder.R0;
@@ -515,7 +515,7 @@ final class ObjectTranslator {
         }
         stack.pushConstant(OperandStack.REFERENCE, cls);
         if (compiler.allocation.applies(cls)) {
-            stack.pop(1);
+            stack.depth -= 1;
             stack.prepareCall(1, false);
             compiler.allocation.emit(cls);
             stack.pushResult(OperandStack.REFERENCE);
@@ -641,7 +641,7 @@ final class ObjectTranslator {
      * goes on as if the instruction had run.
      */
     private void linkErrorCall(Throwable error, int operands, int resultType) {
-        stack.pop(operands);
+        stack.depth -= operands;
         stack.spillScratch();
         frame.recordMap(stack.depth);
         BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
@@ -650,7 +650,7 @@ final class ObjectTranslator {
 
     /** monitorenter and monitorexit: the object, null-checked, in line or to the runtime (InlineMonitors). */
     void monitor(boolean enter) {
-        stack.pop(1);
+        stack.depth -= 1;
         stack.prepareCall(1, true);
         compiler.monitors.emit(enter);
         stack.afterCall();
@@ -658,7 +658,7 @@ final class ObjectTranslator {
 
     /** athrow: the exception to the runtime, which never returns. */
     void throwException() {
-        stack.pop(1);
+        stack.depth -= 1;
         stack.prepareCall(1, false);
         CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.THROW_EXCEPTION);
     }

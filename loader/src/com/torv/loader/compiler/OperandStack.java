@@ -290,6 +290,7 @@ final class OperandStack {
         depth -= CompiledFrame.wide(typeCode) ? 2 : 1;
     }
 
+    /** Pops slots entries (the main translators lower depth themselves, a call fewer for each instruction). */
     void pop(int slots) {
         depth -= slots;
     }

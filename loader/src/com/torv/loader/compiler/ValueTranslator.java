@@ -98,7 +98,7 @@ final class ValueTranslator {
 
     /** lstore, dstore: the high word goes first, into local + 1. */
     void storePair(int local) {
-        stack.pop(2);
+        stack.depth -= 2;
         storeSlot(stack.depth + 1, local + 1, false);
         storeSlot(stack.depth, local, false);
     }
@@ -163,10 +163,10 @@ final class ValueTranslator {
         int d = stack.depth;
         switch (op) {
         case 0x57: // pop
-            stack.pop(1);
+            stack.depth -= 1;
             return;
         case 0x58: // pop2
-            stack.pop(2);
+            stack.depth -= 2;
             return;
         case 0x59: // dup
             loadHomes(1);
@@ -240,7 +240,7 @@ final class ValueTranslator {
 
     /** ineg, i2b, i2c, i2s (by opcode); a constant operand is folded. */
     void intUnary(int op) {
-        stack.pop(1);
+        stack.depth -= 1;
         int l = stack.depth;
         if (stack.kind[l] == OperandStack.CONSTANT) {
             int k = stack.value[l];
@@ -289,7 +289,7 @@ final class ValueTranslator {
 
     /** l2i: the low word becomes the int. */
     void longToInt() {
-        stack.pop(2);
+        stack.depth -= 2;
         int l = stack.depth;
         stack.type[l] = -OperandStack.INT;
         stack.origin[l] = 0;
@@ -303,7 +303,7 @@ final class ValueTranslator {
      * result (of a type, 0 for none) back in r0 or r0:r1.
      */
     void helper(int entry, int argWords, int resultType) {
-        stack.pop(argWords);
+        stack.depth -= argWords;
         stack.prepareCall(argWords, false);
         CompiledFrame.callEntry(ArmEncoder.AL, entry);
         stack.pushResult(resultType);
