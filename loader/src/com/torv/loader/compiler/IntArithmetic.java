@@ -475,8 +475,26 @@ final class IntArithmetic {
 
     /** The exponent of a power of two (0x80000000 included). */
     static int log2(int powerOfTwo) {
+        // The bit's place found by halving the word five times rather than by a round per place.
         int n = 0;
-        while (powerOfTwo != 1 << n) {
+        int x = powerOfTwo;
+        if (x >>> 16 != 0) {
+            n = 16;
+            x >>>= 16;
+        }
+        if (x >>> 8 != 0) {
+            n += 8;
+            x >>>= 8;
+        }
+        if (x >>> 4 != 0) {
+            n += 4;
+            x >>>= 4;
+        }
+        if (x >>> 2 != 0) {
+            n += 2;
+            x >>>= 2;
+        }
+        if (x >>> 1 != 0) {
             n++;
         }
         return n;
