@@ -456,21 +456,18 @@ final class IntArithmetic {
      * has no such split.
      */
     static int splitPart(int k) {
+        // The rotations in line, a call fewer each: in Java a shift counts modulo 32, so k << r | k >>> -r
+        // rotates left by r, r = 0 included (k | k), and the byte goes back by the mirror rotation.
         for (int r = 0; r < 32; r += 2) {
-            int part = rotateRight(rotateLeft(k, r) & 0xFF, r);
-            if (part != 0 && ArmOperand.encodeImmediate(k & ~part) >= 0) {
-                return part;
+            int part = (k << r | k >>> -r) & 0xFF;
+            if (part != 0) {
+                part = part >>> r | part << -r;
+                if (ArmOperand.encodeImmediate(k & ~part) >= 0) {
+                    return part;
+                }
             }
         }
         return 0;
-    }
-
-    private static int rotateLeft(int value, int n) {
-        return n == 0 ? value : value << n | value >>> (32 - n);
-    }
-
-    private static int rotateRight(int value, int n) {
-        return n == 0 ? value : value >>> n | value << (32 - n);
     }
 
     /** The exponent of a power of two (0x80000000 included). */
