@@ -503,11 +503,16 @@ final class OperandStack {
         int v = value[s];
         switch (kind[s]) {
         case LOCAL: {
-            int home = frame.localRegister(v);
+            // CompiledFrame.localRegister in line, as in entryRegister.
+            CompiledFrame f = frame;
+            int home = f.homes[v];
             if (home >= 0) {
+                if (home - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = home - (ArmEncoder.R4 - 1);
+                }
                 ArmAssembler.move(register, home);
             } else {
-                frame.load(register, frame.localOffset(v));
+                f.load(register, f.localOffset(v));
             }
             break;
         }
