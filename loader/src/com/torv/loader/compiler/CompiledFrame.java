@@ -925,20 +925,17 @@ final class CompiledFrame {
     }
 
     private void addMap(int key) {
+        // No more locals than home registers: the key and the first word keep registers.
         int[] from = mapWords;
-        int count = 1;
-        for (int i = mapUsed - 1; i > 0; i--) {
-            if (from[i] != 0) {
-                count = i + 1;
-                break;
-            }
+        int count = mapUsed;
+        while (count > 1 && from[count - 1] == 0) {
+            count--;
         }
-        CodeSink sink = compiler.sink;
         int first = from[0];
         if (count == 1 && first < 1024) {
-            sink.addShortSafepoint(key, first);
+            compiler.sink.addShortSafepoint(key, first);
         } else {
-            sink.addSafepoint(key, from, count);
+            compiler.sink.addSafepoint(key, from, count);
         }
         // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test);
         // the one word of most maps without the loop.
