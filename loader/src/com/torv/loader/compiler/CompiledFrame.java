@@ -804,8 +804,13 @@ final class CompiledFrame {
             if (displacement == 0) {
                 int[] known = localWords;
                 int used = mapUsed;
-                for (int i = 0; i < used; i++) {
-                    known[i] = words[i];
+                // The one word of most maps without the loop.
+                if (used == 1) {
+                    known[0] = words[0];
+                } else {
+                    for (int i = 0; i < used; i++) {
+                        known[i] = words[i];
+                    }
                 }
                 localUsed = used;
                 localBitsKnown = true;
@@ -826,7 +831,8 @@ final class CompiledFrame {
             } else if (kind == OperandStack.REGISTER) {
                 int r = stack.value[s];
                 if (r >= FIRST_HOME && r <= ArmEncoder.R9) {
-                    setBit(r - FIRST_HOME);
+                    // r4 to r9 are bits 0 to 5 of word 0: setBit without its call.
+                    words[0] |= 1 << (r - FIRST_HOME);
                 }
             }
         }
