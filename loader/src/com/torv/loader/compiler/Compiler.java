@@ -47,6 +47,12 @@ public final class Compiler implements BackEndClient {
     public static int compiledBytes;
 
     CodeSink sink;
+    /**
+     * The sink's isImage, asked once a method (translateMethod): only an
+     * image expands the facade, so the translators ask this before the
+     * facade's own tests.
+     */
+    boolean imageSink;
     private int mode;
     private int options;
 
@@ -282,6 +288,7 @@ public final class Compiler implements BackEndClient {
     /** Translates one method; returns its code address. */
     int translateMethod(MethodInfo m, byte[] code) {
         method = m;
+        imageSink = sink.isImage();
         bytecode = code;
         pc = 0;
         stubEnd = 0;

@@ -90,7 +90,8 @@ final class IntArithmetic {
                 keepLeft(l);
                 return;
             }
-            if (MemoryIntrinsics.foldsOffset(compiler, l, d)) {
+            // Only an image folds an add into a facade call: elsewhere no call (and no initialisation test).
+            if (compiler.imageSink && MemoryIntrinsics.foldsOffset(compiler, l, d)) {
                 return;
             }
             int h = stack.entryRegister(l);
