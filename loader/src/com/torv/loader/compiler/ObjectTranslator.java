@@ -362,7 +362,7 @@ final class ObjectTranslator {
      * unless it is the compiled method's class or one of its superclasses.
      */
     void initializeClass(int cls) {
-        boolean image = compiler.sink.isImage();
+        boolean image = compiler.imageSink;
         for (int c = cls; c != 0; c = MemberLookup.superclassOf(c)) {
             // ClassRegistry.flagsOf in line, here and for a call's class.
             int flags = Memory.loadWord(c + ObjectLayout.CLASS_FLAGS);
