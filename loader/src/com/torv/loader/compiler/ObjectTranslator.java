@@ -404,7 +404,8 @@ final class ObjectTranslator {
         if (op == Bytecodes.INVOKEINTERFACE) {
             compiler.u2();
         }
-        if (compiler.expandsFacade(m.cls)) {
+        // Only an image expands the facade: elsewhere the calls pass without asking.
+        if (compiler.imageSink && compiler.expandsFacade(m.cls)) {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
