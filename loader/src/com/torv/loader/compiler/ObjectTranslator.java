@@ -129,29 +129,31 @@ final class ObjectTranslator {
      * holds the base, or -1 when the base is the array's register.
      */
     private int elementAddress(int a, int i, int typeCode) {
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
         int log = sizeLog(typeCode);
-        int ar = stack.entryRegister(a);
-        stack.nullCheck(a, ar);
-        int arrayKey = stack.origin[a];
-        boolean constant = stack.kind[i] == OperandStack.CONSTANT;
-        int k = stack.value[i];
-        boolean keyed = constant ? k == (short) k : stack.origin[i] != 0;
-        int indexKey = constant ? k << 16 : stack.origin[i];
-        boolean known = constant && k >= 0 && k < stack.type[a]
-                || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
+        int ar = operands.entryRegister(a);
+        operands.nullCheck(a, ar);
+        int arrayKey = operands.origin[a];
+        boolean constant = operands.kind[i] == OperandStack.CONSTANT;
+        int k = operands.value[i];
+        boolean keyed = constant ? k == (short) k : operands.origin[i] != 0;
+        int indexKey = constant ? k << 16 : operands.origin[i];
+        boolean known = constant && k >= 0 && k < operands.type[a]
+                || arrayKey != 0 && keyed && operands.caches.hasPair(arrayKey, indexKey);
         boolean onlyNegative = false;
         int base;
-        if (!known && !constant && stack.type[a] > 0) {
+        if (!known && !constant && operands.type[a] > 0) {
             // An index whose largest value is below the array's known length: at most the sign is left to test.
-            int o = stack.origin[i];
-            int slot = o > 0 && o < 0x10000 ? stack.caches.boundSlot(o) : -1;
-            if (slot >= 0 && stack.caches.boundMaxAt(slot) < stack.type[a]) {
-                known = stack.caches.boundNonNegativeAt(slot);
+            int o = operands.origin[i];
+            int slot = o > 0 && o < 0x10000 ? operands.caches.boundSlot(o) : -1;
+            if (slot >= 0 && operands.caches.boundMaxAt(slot) < operands.type[a]) {
+                known = operands.caches.boundNonNegativeAt(slot);
                 onlyNegative = !known;
             }
             // An index masked by a constant below the length (i & 3 on an array of four).
             int mask = compiler.values.maskedMaximum(i);
-            if (mask >= 0 && mask < stack.type[a]) {
+            if (mask >= 0 && mask < operands.type[a]) {
                 known = true;
                 onlyNegative = false;
             }
@@ -163,20 +165,20 @@ final class ObjectTranslator {
             access.at(ar, ARRAY_ELEMENTS + (k << log));
             base = -1;
         } else {
-            int ir = stack.entryRegister(i);
+            int ir = operands.entryRegister(i);
             if (onlyNegative) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ir, 0);
-                frame.recordMap(stack.depth);
+                frame.recordMap(operands.depth);
                 CompiledFrame.callEntry(ArmEncoder.LT, RuntimeEntries.TRAP_ARRAY_INDEX);
             } else if (!known) {
                 boundsCheck(ar, ir, 0);
             }
-            base = stack.temporary(ar);
+            base = operands.temporary(ar);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, base, ar, ir, ArmEncoder.LSL, log);
             access.at(base, ARRAY_ELEMENTS);
         }
         if (!known && arrayKey != 0 && keyed) {
-            stack.caches.addPair(arrayKey, indexKey);
+            operands.caches.addPair(arrayKey, indexKey);
         }
         return base;
     }
