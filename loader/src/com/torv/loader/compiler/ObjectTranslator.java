@@ -292,28 +292,30 @@ final class ObjectTranslator {
         }
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.depth -= 1;
-        int o = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int o = operands.depth - 1;
+        operands.depth = o;
         if (!wide) {
             compiler.peekStore();
         }
-        int or = stack.entryRegister(o);
-        stack.nullCheck(o, or);
+        int or = operands.entryRegister(o);
+        operands.nullCheck(o, or);
         int key = 0;
-        if (typeCode == OperandStack.REFERENCE && isLocalKey(stack.origin[o])) {
-            key = stack.origin[o] + (index << 16);
+        if (typeCode == OperandStack.REFERENCE && isLocalKey(operands.origin[o])) {
+            key = operands.origin[o] + (index << 16);
         }
         access.at(or, f.offset);
         if (wide) {
             access.loadPair(typeCode, o);
             return;
         }
-        int u = stack.singleResultRegister(o);
+        int u = operands.singleResultRegister(o);
         access.load(typeCode, false, u);
-        stack.pushRegister(typeCode, u);
-        stack.origin[o] = key;
-        if (key != 0 && stack.caches.hasNonNull(key)) {
-            stack.type[o] = 0;
+        operands.pushRegister(typeCode, u);
+        operands.origin[o] = key;
+        if (key != 0 && operands.caches.hasNonNull(key)) {
+            operands.type[o] = 0;
         }
     }
 
