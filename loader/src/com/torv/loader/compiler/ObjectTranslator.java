@@ -72,8 +72,10 @@ final class ObjectTranslator {
     void arrayLoad(int op) {
         int typeCode = ELEMENT_TYPES.charAt(op - 0x2e);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.depth -= 2;
-        int a = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int a = operands.depth - 2;
+        operands.depth = a;
         if (!wide) {
             compiler.peekStore();
         }
@@ -82,13 +84,13 @@ final class ObjectTranslator {
             access.loadPair(typeCode, a);
             return;
         }
-        if (base >= 0 && stack.storeHint < 0) {
+        if (base >= 0 && operands.storeHint < 0) {
             // The load reads its address before it writes: the result may take the address's register.
-            stack.releaseTemporary(base);
+            operands.releaseTemporary(base);
         }
-        int u = stack.resultRegister(a);
+        int u = operands.resultRegister(a);
         access.load(typeCode, true, u);
-        stack.pushRegister(typeCode, u);
+        operands.pushRegister(typeCode, u);
     }
 
     /** iastore .. sastore; aastore with its common cases in line, else through the store check of the runtime. */
@@ -327,21 +329,23 @@ final class ObjectTranslator {
         checkFinal(f);
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.depth -= wide ? 3 : 2;
-        int o = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int o = operands.depth - (wide ? 3 : 2);
+        operands.depth = o;
         int v = o + 1;
-        int or = stack.entryRegister(o);
-        stack.nullCheck(o, or);
-        int value = wide ? -1 : stack.entryRegister(v);
+        int or = operands.entryRegister(o);
+        operands.nullCheck(o, or);
+        int value = wide ? -1 : operands.entryRegister(v);
         access.at(or, f.offset);
         if (wide) {
             access.storePair(typeCode, v);
         } else {
             access.store(typeCode, value);
         }
-        stack.caches.dropFieldKeys(index);
-        if (typeCode == OperandStack.REFERENCE && stack.type[v] >= 0 && isLocalKey(stack.origin[o])) {
-            stack.caches.addNonNull(stack.origin[o] + (index << 16));
+        operands.caches.dropFieldKeys(index);
+        if (typeCode == OperandStack.REFERENCE && operands.type[v] >= 0 && isLocalKey(operands.origin[o])) {
+            operands.caches.addNonNull(operands.origin[o] + (index << 16));
         }
     }
 
