@@ -811,13 +811,19 @@ final class OperandStack {
      * a reference map, cmp and a conditional call of the trap.
      */
     void nullCheck(int s, int register) {
-        if (type[s] >= 0 || knownByKey(s)) {
-            markNonNull(s);
-            return;
+        // knownByKey and markNonNull in line, each array read once.
+        int[] types = type;
+        int o = origin[s];
+        if (types[s] < 0) {
+            if (o == 0 || !caches.hasNonNull(o)) {
+                frame.recordMap(depth);
+                trapIfZero(register);
+            }
+            types[s] = 0;
         }
-        frame.recordMap(depth);
-        trapIfZero(register);
-        markNonNull(s);
+        if (o != 0) {
+            caches.addNonNull(o);
+        }
     }
 
     private void trapIfZero(int register) {
