@@ -735,9 +735,7 @@ final class OperandStack {
         int base = depth;
         placeArguments(argWords);
         frame.recordMap(base);
-        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
-        markNonNull(base);
-        return mayBeNull;
+        return markNonNull(base);
     }
 
     /**
@@ -763,9 +761,7 @@ final class OperandStack {
         spillScratch();
         moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
         frame.recordMap(base);
-        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
-        markNonNull(base);
-        if (mayBeNull) {
+        if (markNonNull(base)) {
             trapIfZero(home);
         }
         return home;
@@ -811,7 +807,8 @@ final class OperandStack {
      * a reference map, cmp and a conditional call of the trap.
      */
     void nullCheck(int s, int register) {
-        // knownByKey and markNonNull in line, each array read once.
+        // markNonNull in line (the map and the test come before the entry counts as non-null), each array
+        // read once.
         int[] types = type;
         int o = origin[s];
         if (types[s] < 0) {
@@ -831,21 +828,23 @@ final class OperandStack {
         CompiledFrame.callEntry(ArmEncoder.EQ, RuntimeEntries.TRAP_NULL_POINTER);
     }
 
-    private boolean knownByKey(int s) {
-        return origin[s] != 0 && caches.hasNonNull(origin[s]);
-    }
-
-    /** The entry counts as non-null from now on, and so does its key. */
-    private void markNonNull(int s) {
+    /**
+     * Whether the entry may be null (its type says nothing and its key is
+     * not cached); it counts as non-null from now on, and so does its key.
+     */
+    private boolean markNonNull(int s) {
         // Each array and the origin read once.
         int[] types = type;
+        int o = origin[s];
+        boolean mayBeNull = false;
         if (types[s] < 0) {
+            mayBeNull = o == 0 || !caches.hasNonNull(o);
             types[s] = 0;
         }
-        int o = origin[s];
         if (o != 0) {
             caches.addNonNull(o);
         }
+        return mayBeNull;
     }
 
     // --- caches ----------------------------------------------------------------
