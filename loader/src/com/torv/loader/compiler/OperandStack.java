@@ -704,7 +704,10 @@ final class OperandStack {
         if (count == 2 && moves.moveTwo(firstRegister, firstSlot)) {
             return;
         }
-        moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
+        // No entries (a call without arguments) move nothing.
+        if (count != 0) {
+            moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
+        }
     }
 
     // --- calls -----------------------------------------------------------------
@@ -786,7 +789,12 @@ final class OperandStack {
             moves.placeStackArguments(base, argWords);
             count = 4;
         }
-        moveEntriesToRegisters(ArmEncoder.R0, base, count);
+        // moveEntriesToRegisters without its call, as in flush.
+        if (count == 1) {
+            moves.moveOne(ArmEncoder.R0, base);
+        } else if (count != 0 && (count != 2 || !moves.moveTwo(ArmEncoder.R0, base))) {
+            moves.moveEntriesToRegisters(ArmEncoder.R0, base, count);
+        }
     }
 
     /** The reference map of a call whose arguments placeArguments placed, for the next instruction. */
