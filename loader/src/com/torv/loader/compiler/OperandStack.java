@@ -783,7 +783,10 @@ final class OperandStack {
             liveTop = top;
         }
         boundary = false;
-        spillScratch();
+        // Most calls find the stack below the arguments empty: no call then.
+        if (base != 0) {
+            spillScratch();
+        }
         int count = argWords;
         if (count > 4) {
             moves.placeStackArguments(base, argWords);
