@@ -159,8 +159,13 @@ final class BranchTranslator {
         if (target == compiler.pc) {
             return;
         }
-        if (offset > 0 && returnsInPlace(target)) {
-            return;
+        if (offset > 0) {
+            // The target's opcode read here: most forward jumps lead to no return, and pass without the call.
+            byte[] code = compiler.bytecode;
+            int op = target < code.length ? code[target] & 0xFF : 0;
+            if (op >= 0xac && op <= 0xb1 && returnsInPlace(op)) {
+                return;
+            }
         }
         int label = compiler.labels.mapIndex(target);
         if (offset <= 0 && backEdges.applies()) {
@@ -187,12 +192,10 @@ final class BranchTranslator {
     /**
      * A goto to a return ("c ? a : b" returned) returns here when the exit
      * is only the frame's pop: the value on the stack is what the return
-     * there would take.
+     * there would take. op is the return's opcode (ireturn .. return).
      */
-    private boolean returnsInPlace(int target) {
-        byte[] code = compiler.bytecode;
-        int op = target < code.length ? code[target] & 0xFF : 0;
-        if (op < 0xac || op > 0xb1 || !frame.canReturnInPlace(compiler.method.flags)) {
+    private boolean returnsInPlace(int op) {
+        if (!frame.canReturnInPlace(compiler.method.flags)) {
             return false;
         }
         compiler.objects.returnValue(BytecodeDispatch.returnType(op));
