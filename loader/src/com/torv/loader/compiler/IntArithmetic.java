@@ -505,8 +505,9 @@ final class IntArithmetic {
         }
         int h = stack.entryRegister(l);
         int v = stack.entryRegister(r);
-        boolean single = operation == ADD || operation == SUB || operation >= AND;
-        int u = single ? stack.singleResultRegister(l) : stack.resultRegister(l);
+        // No local for the choice, so that the arguments keep registers.
+        int u = operation == ADD || operation == SUB || operation >= AND ? stack.singleResultRegister(l)
+                : stack.resultRegister(l);
         switch (operation) {
         case ADD:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);
