@@ -84,8 +84,9 @@ final class IntArithmetic {
         case ADD:
         case SUB: {
             int d = operation == ADD ? k : -k;
+            // The origin read before the result replaces the entry; whether it keys an index is asked only
+            // at the end, without a local of its own.
             int origin = stack.origin[l];
-            boolean indexKey = origin > 0 && origin < 0x10000 && d == (short) d;
             if (d == 0) {
                 keepLeft(l);
                 return;
@@ -98,7 +99,7 @@ final class IntArithmetic {
             int u = stack.resultRegister(l);
             ArmAssembler.addImmediate(u, h, d);
             stack.pushRegister(OperandStack.INT, u);
-            if (indexKey) {
+            if (origin > 0 && origin < 0x10000 && d == (short) d) {
                 stack.origin[l] = origin + (d << 16);
             }
             return;
