@@ -54,7 +54,7 @@ final class BranchTranslator {
             operands = 1;
         }
         int label = compiler.labels.mapIndex(compiler.instructionStart + offset);
-        stack.pop(operands);
+        stack.depth -= operands;
         // A reference tested against null: its key is non-null where the test says so.
         int tested = nullTested(op, stack.depth);
         int takenKey = condition == 1 ? tested : 0;
@@ -159,8 +159,13 @@ final class BranchTranslator {
         if (target == compiler.pc) {
             return;
         }
-        if (offset > 0 && returnsInPlace(target)) {
-            return;
+        if (offset > 0) {
+            // The target's opcode read here: most forward jumps lead to no return, and pass without the call.
+            byte[] code = compiler.bytecode;
+            int op = target < code.length ? code[target] & 0xFF : 0;
+            if (op >= 0xac && op <= 0xb1 && returnsInPlace(op)) {
+                return;
+            }
         }
         int label = compiler.labels.mapIndex(target);
         if (offset <= 0 && backEdges.applies()) {
@@ -188,12 +193,10 @@ final class BranchTranslator {
      * A goto to a return ("c ? a : b" returned) returns here when the exit
      * is only the frame's pop, or when the return here carries a copy of
      * the exit (CompiledFrame.exitCopy): the value on the stack is what the
-     * return there would take.
+     * return there would take. op is the return's opcode (ireturn .. return).
      */
-    private boolean returnsInPlace(int target) {
-        byte[] code = compiler.bytecode;
-        int op = target < code.length ? code[target] & 0xFF : 0;
-        if (op < 0xac || op > 0xb1 || !frame.canReturnInPlace(compiler.method.flags) && !frame.exitCopyLeft()) {
+    private boolean returnsInPlace(int op) {
+        if (!frame.canReturnInPlace(compiler.method.flags) && !frame.exitCopyLeft()) {
             return false;
         }
         compiler.objects.returnValue(BytecodeDispatch.returnType(op));
@@ -244,7 +247,7 @@ final class BranchTranslator {
         for (int i = 0; i < count; i++) {
             labels[i] = compiler.labels.mapIndex(compiler.instructionStart + compiler.s4());
         }
-        stack.pop(1);
+        stack.depth -= 1;
         stack.flush();
         int f = stack.entryRegister(stack.depth);
         int t = f;
@@ -310,7 +313,7 @@ final class BranchTranslator {
                 throw new Error();
             }
         }
-        stack.pop(1);
+        stack.depth -= 1;
         stack.flush();
         keyRegister = stack.entryRegister(stack.depth);
         running = stack.temporary(keyRegister);

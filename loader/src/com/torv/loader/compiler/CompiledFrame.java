@@ -99,7 +99,8 @@ final class CompiledFrame {
     /** A stack slot's frame word was asked for (slotOffset). */
     private boolean slotWordUsed;
     private int fewest;
-    private int usedHomes;
+    /** How many home registers from r4 up were asked for (OperandStack.entryRegister counts them too). */
+    int usedHomes;
     private int pushPosition;
     private int fpPosition;
     private int pushOthers;
@@ -134,6 +135,12 @@ final class CompiledFrame {
     /** With ranked: per local above the arguments, its place among them (registers first). */
     private boolean ranked;
     private int[] position = new int[16];
+    /**
+     * Per local, the register of its home or -1 for a frame word (filled
+     * by placeHomes): localRegister reads it rather than working out the
+     * place on every access.
+     */
+    int[] homes = new int[16];
 
     private int[] mapWords = new int[4];
     /** The words of mapWords from this index on are 0 (word 0 counts as used): the loops stop there. */
@@ -235,6 +242,44 @@ final class CompiledFrame {
     }
 
     /**
+     * Fills the table of the locals' homes from the layout as layOut,
+     * takeRequestHome and rankLocals left it: the compiler calls it once a
+     * method, after those and before the first localRegister.
+     */
+    void placeHomes() {
+        int locals = maxLocals;
+        if (homes.length < locals) {
+            homes = new int[locals];
+        }
+        int[] to = homes;
+        int arguments = argWords;
+        int register = FIRST_HOME + lockHome;
+        int inRegisters = argRegs;
+        int local = 0;
+        for (; local < inRegisters; local++) {
+            to[local] = register++;
+        }
+        for (; local < arguments; local++) {
+            to[local] = -1;
+        }
+        int registers = localRegs;
+        if (ranked) {
+            int[] places = position;
+            for (; local < locals; local++) {
+                int n = places[local - arguments];
+                to[local] = n < registers ? register + n : -1;
+            }
+            return;
+        }
+        for (int end = arguments + registers; local < end; local++) {
+            to[local] = register++;
+        }
+        for (; local < locals; local++) {
+            to[local] = -1;
+        }
+    }
+
+    /**
      * After layOut: when more locals than registers are left for them, the
      * localRegs with the largest weights (weights[local], the earlier local
      * on a tie) get the registers; the rest keep their order in the frame
@@ -333,23 +378,14 @@ final class CompiledFrame {
 
     /** The register of a local's home, or -1 for a frame word. */
     int localRegister(int local) {
-        // used() in line: this runs for most local accesses, and without a call it needs no frame.
-        int register;
-        if (local < argWords) {
-            if (local >= argRegs) {
-                return -1;
+        // From the table placeHomes filled (this runs for most local accesses), and used() in line: without
+        // a call it needs no frame.
+        int register = homes[local];
+        if (register >= 0) {
+            int count = register - (FIRST_HOME - 1);
+            if (count > usedHomes) {
+                usedHomes = count;
             }
-            register = FIRST_HOME + lockHome + local;
-        } else {
-            int n = ranked ? position[local - argWords] : local - argWords;
-            if (n >= localRegs) {
-                return -1;
-            }
-            register = FIRST_HOME + lockHome + argRegs + n;
-        }
-        int count = register - FIRST_HOME + 1;
-        if (count > usedHomes) {
-            usedHomes = count;
         }
         return register;
     }
@@ -860,24 +896,17 @@ final class CompiledFrame {
             }
             mapUsed = used;
         } else {
-            clearMap();
-            byte[] references = compiler.localIsReference;
-            // The flags at and past the compiler's limit are 0.
-            int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
-            for (int i = 0; i < end; i++) {
-                if (references[i] != 0) {
-                    int r = localRegister(i);
-                    setBit(r >= 0 ? r - FIRST_HOME : 6 + (localOffset(i) - displacement) / 4);
-                }
-            }
-            if (sync != 0) {
-                setBit(0);
-            }
+            mapLocals();
             if (displacement == 0) {
                 int[] known = localWords;
                 int used = mapUsed;
-                for (int i = 0; i < used; i++) {
-                    known[i] = words[i];
+                // The one word of most maps without the loop.
+                if (used == 1) {
+                    known[0] = words[0];
+                } else {
+                    for (int i = 0; i < used; i++) {
+                        known[i] = words[i];
+                    }
                 }
                 localUsed = used;
                 localBitsKnown = true;
@@ -898,11 +927,53 @@ final class CompiledFrame {
             } else if (kind == OperandStack.REGISTER) {
                 int r = stack.value[s];
                 if (r >= FIRST_HOME && r <= ArmEncoder.R9) {
-                    setBit(r - FIRST_HOME);
+                    // r4 to r9 are bits 0 to 5 of word 0: setBit without its call.
+                    words[0] |= 1 << (r - FIRST_HOME);
                 }
             }
         }
         addMap(BackEnd.position() + 4);
+    }
+
+    /**
+     * Clears the map and sets the bits of the reference locals and the
+     * lock's word (a method of its own, so that its loop's locals get
+     * registers). A local in a home register is a bit of word 0 (r4 to r9
+     * are bits 0 to 5), gathered in a local; only those in frame words go
+     * through setBit. As through localRegister, each home asked for counts
+     * as used.
+     */
+    private void mapLocals() {
+        {
+            // clearMap in line: most maps have one word, so the loop from word 1 mostly does nothing.
+            int[] words = mapWords;
+            int used = mapUsed;
+            words[0] = 0;
+            for (int i = 1; i < used; i++) {
+                words[i] = 0;
+            }
+            mapUsed = 1;
+        }
+        byte[] references = compiler.localIsReference;
+        // The flags at and past the compiler's limit are 0.
+        int end = compiler.referenceLimit < maxLocals ? compiler.referenceLimit : maxLocals;
+        int[] places = homes;
+        // The lock's bit 0 first: sync is 1 in a synchronized method, else 0.
+        int inRegisters = sync;
+        for (int i = 0; i < end; i++) {
+            if (references[i] != 0) {
+                int r = places[i];
+                if (r >= 0) {
+                    if (r - (FIRST_HOME - 1) > usedHomes) {
+                        usedHomes = r - (FIRST_HOME - 1);
+                    }
+                    inRegisters |= 1 << (r - FIRST_HOME);
+                } else {
+                    setBit(6 + (localOffset(i) - displacement) / 4);
+                }
+            }
+        }
+        mapWords[0] |= inRegisters;
     }
 
     /** The map at the exit: only the register that holds a reference result (0 for none). */
@@ -956,20 +1027,17 @@ final class CompiledFrame {
     }
 
     private void addMap(int key) {
+        // No more locals than home registers: the key and the first word keep registers.
         int[] from = mapWords;
-        int count = 1;
-        for (int i = mapUsed - 1; i > 0; i--) {
-            if (from[i] != 0) {
-                count = i + 1;
-                break;
-            }
+        int count = mapUsed;
+        while (count > 1 && from[count - 1] == 0) {
+            count--;
         }
-        CodeSink sink = compiler.sink;
         int first = from[0];
         if (count == 1 && first < 1024) {
-            sink.addShortSafepoint(key, first);
+            compiler.sink.addShortSafepoint(key, first);
         } else {
-            sink.addSafepoint(key, from, count);
+            compiler.sink.addSafepoint(key, from, count);
         }
         // A word or two: copied here, not by System.arraycopy (whose class needs an initialisation test);
         // the one word of most maps without the loop.

@@ -47,6 +47,12 @@ public final class Compiler implements BackEndClient {
     public static int compiledBytes;
 
     CodeSink sink;
+    /**
+     * The sink's isImage, asked once a method (translateMethod): only an
+     * image expands the facade, so the translators ask this before the
+     * facade's own tests.
+     */
+    boolean imageSink;
     private int mode;
     private int options;
 
@@ -282,6 +288,7 @@ public final class Compiler implements BackEndClient {
     /** Translates one method; returns its code address. */
     int translateMethod(MethodInfo m, byte[] code) {
         method = m;
+        imageSink = sink.isImage();
         bytecode = code;
         pc = 0;
         stubEnd = 0;
@@ -323,6 +330,7 @@ public final class Compiler implements BackEndClient {
         if (locals - argWords > frame.localRegs) {
             frame.rankLocals(weights != null ? weights : localWeights.compute(code, loops, locals));
         }
+        frame.placeHomes();
         stack.reset(m.maxStack + 3);
         heldStrings.startMethod();
         callCount = 0;
@@ -448,25 +456,27 @@ public final class Compiler implements BackEndClient {
         int hint = -1;
         if (next < code.length) {
             int op = code[next] & 0xFF;
-            // By the opcode first: most next instructions are neither a store nor a return, and
-            // leave after three compares. A store at a block boundary is no hint; a boundary wants
+            // By the opcode first: the loads and constants below the stores (most next instructions) give
+            // none and leave after one compare. A store at a block boundary is no hint; a boundary wants
             // slot 0 in r0 too, so a return there still is. (labels.isNextPointAt(next) in line.)
-            if (op >= 0x36 && op <= 0x4e) {
-                if (next != labels.nextOffset) {
-                    hint = op <= 0x3a ? code[next + 1] & 0xFF : (op - 0x3b) & 3;
+            if (op >= 0x36) {
+                if (op <= 0x4e) {
+                    if (next != labels.nextOffset) {
+                        hint = op <= 0x3a ? code[next + 1] & 0xFF : (op - 0x3b) & 3;
+                    }
+                } else if (op >= 0xac && op <= 0xb0) {
+                    hint = next == labels.nextOffset ? -2 : -3;
+                } else if (op == Bytecodes.WIDE && next != labels.nextOffset) {
+                    op = code[next + 1] & 0xFF;
+                    if (op >= 0x36 && op <= 0x3a) {
+                        hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
+                    }
                 }
-            } else if (op >= 0xac && op <= 0xb0) {
-                hint = next == labels.nextOffset ? -2 : -3;
-            } else if (op == Bytecodes.WIDE && next != labels.nextOffset) {
-                op = code[next + 1] & 0xFF;
-                if (op >= 0x36 && op <= 0x3a) {
-                    hint = (code[next + 2] & 0xFF) << 8 | code[next + 3] & 0xFF;
+                // No hint at an exception point either; tested last, as most next instructions give none.
+                // Most are before the next one: isPointAt's first test, without the call.
+                if (hint != -1 && next >= handlers.nextPoint && handlers.isPointAt(next)) {
+                    hint = -1;
                 }
-            }
-            // No hint at an exception point either; tested last, as most next instructions give none.
-            // Most are before the next one: isPointAt's first test, without the call.
-            if (hint != -1 && next >= handlers.nextPoint && handlers.isPointAt(next)) {
-                hint = -1;
             }
         }
         stack.storeHint = hint;

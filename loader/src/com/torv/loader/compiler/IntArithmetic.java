@@ -84,20 +84,22 @@ final class IntArithmetic {
         case ADD:
         case SUB: {
             int d = operation == ADD ? k : -k;
+            // The origin read before the result replaces the entry; whether it keys an index is asked only
+            // at the end, without a local of its own.
             int origin = stack.origin[l];
-            boolean indexKey = origin > 0 && origin < 0x10000 && d == (short) d;
             if (d == 0) {
                 keepLeft(l);
                 return;
             }
-            if (MemoryIntrinsics.foldsOffset(compiler, l, d)) {
+            // Only an image folds an add into a facade call: elsewhere no call (and no initialisation test).
+            if (compiler.imageSink && MemoryIntrinsics.foldsOffset(compiler, l, d)) {
                 return;
             }
             int h = stack.entryRegister(l);
             int u = stack.resultRegister(l);
             ArmAssembler.addImmediate(u, h, d);
             stack.pushRegister(OperandStack.INT, u);
-            if (indexKey) {
+            if (origin > 0 && origin < 0x10000 && d == (short) d) {
                 stack.origin[l] = origin + (d << 16);
             }
             return;
@@ -456,27 +458,42 @@ final class IntArithmetic {
      * has no such split.
      */
     static int splitPart(int k) {
+        // The rotations in line, a call fewer each: in Java a shift counts modulo 32, so k << r | k >>> -r
+        // rotates left by r, r = 0 included (k | k), and the byte goes back by the mirror rotation.
         for (int r = 0; r < 32; r += 2) {
-            int part = rotateRight(rotateLeft(k, r) & 0xFF, r);
-            if (part != 0 && ArmOperand.encodeImmediate(k & ~part) >= 0) {
-                return part;
+            int part = (k << r | k >>> -r) & 0xFF;
+            if (part != 0) {
+                part = part >>> r | part << -r;
+                if (ArmOperand.encodeImmediate(k & ~part) >= 0) {
+                    return part;
+                }
             }
         }
         return 0;
     }
 
-    private static int rotateLeft(int value, int n) {
-        return n == 0 ? value : value << n | value >>> (32 - n);
-    }
-
-    private static int rotateRight(int value, int n) {
-        return n == 0 ? value : value >>> n | value << (32 - n);
-    }
-
     /** The exponent of a power of two (0x80000000 included). */
     static int log2(int powerOfTwo) {
+        // The bit's place found by halving the word five times rather than by a round per place.
         int n = 0;
-        while (powerOfTwo != 1 << n) {
+        int x = powerOfTwo;
+        if (x >>> 16 != 0) {
+            n = 16;
+            x >>>= 16;
+        }
+        if (x >>> 8 != 0) {
+            n += 8;
+            x >>>= 8;
+        }
+        if (x >>> 4 != 0) {
+            n += 4;
+            x >>>= 4;
+        }
+        if (x >>> 2 != 0) {
+            n += 2;
+            x >>>= 2;
+        }
+        if (x >>> 1 != 0) {
             n++;
         }
         return n;
@@ -489,8 +506,9 @@ final class IntArithmetic {
         }
         int h = stack.entryRegister(l);
         int v = stack.entryRegister(r);
-        boolean single = operation == ADD || operation == SUB || operation >= AND;
-        int u = single ? stack.singleResultRegister(l) : stack.resultRegister(l);
+        // No local for the choice, so that the arguments keep registers.
+        int u = operation == ADD || operation == SUB || operation >= AND ? stack.singleResultRegister(l)
+                : stack.resultRegister(l);
         switch (operation) {
         case ADD:
             ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.ADD, u, h, v);

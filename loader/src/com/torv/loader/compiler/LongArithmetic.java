@@ -112,7 +112,7 @@ final class LongArithmetic {
 
     /** uL = hL lowOp vL, uH = hH highOp vH (the carry of adds and subs goes into adc and sbc). */
     private void binary(int lowOp, int highOp) {
-        stack.pop(4);
+        stack.depth -= 4;
         operands(stack.depth, 2);
         result();
         ArmAssembler.dataRegister(ArmEncoder.AL, lowOp, uL, hL, vL);
@@ -126,7 +126,7 @@ final class LongArithmetic {
      * product lies above bit 63).
      */
     private void multiply() {
-        stack.pop(4);
+        stack.depth -= 4;
         operands(stack.depth, 2);
         result();
         ArmAssembler.multiplyLong(ArmEncoder.UMULL, uL, uH, hL, vL);
@@ -138,7 +138,7 @@ final class LongArithmetic {
 
     /** uL:uH = 0 - hL:hH. */
     private void negate() {
-        stack.pop(2);
+        stack.depth -= 2;
         operands(stack.depth, 1);
         result();
         ArmAssembler.dataImmediate(ArmEncoder.AL, RSBS, uL, hL, 0);
@@ -153,7 +153,7 @@ final class LongArithmetic {
             return false;
         }
         int n = stack.value[a] & 63;
-        stack.pop(3);
+        stack.depth -= 3;
         int l = stack.depth;
         if (n == 0) {
             stack.depth = l + 2;
@@ -215,7 +215,7 @@ final class LongArithmetic {
         int s = DivisionMagic.longShift(a);
         stack.value[low] = (int) m;
         stack.value[low + 1] = (int) (m >>> 32);
-        stack.pop(4);
+        stack.depth -= 4;
         stack.placeArguments(4);
         if (remainder) {
             ArmAssembler.loadConstant(ArmEncoder.IP, (int) a);
@@ -237,7 +237,7 @@ final class LongArithmetic {
      * words' signed one where they differ.
      */
     private void compare() {
-        stack.pop(4);
+        stack.depth -= 4;
         operands(stack.depth, 2);
         int u = stack.temporary(-1);
         ArmAssembler.dataRegister(ArmEncoder.AL, ArmEncoder.CMP, 0, hL, vL);

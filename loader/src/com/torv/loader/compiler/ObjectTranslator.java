@@ -72,8 +72,10 @@ final class ObjectTranslator {
     void arrayLoad(int op) {
         int typeCode = ELEMENT_TYPES.charAt(op - 0x2e);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(2);
-        int a = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int a = operands.depth - 2;
+        operands.depth = a;
         if (!wide) {
             compiler.peekStore();
         }
@@ -82,13 +84,13 @@ final class ObjectTranslator {
             access.loadPair(typeCode, a);
             return;
         }
-        if (base >= 0 && stack.storeHint < 0) {
+        if (base >= 0 && operands.storeHint < 0) {
             // The load reads its address before it writes: the result may take the address's register.
-            stack.releaseTemporary(base);
+            operands.releaseTemporary(base);
         }
-        int u = stack.resultRegister(a);
+        int u = operands.resultRegister(a);
         access.load(typeCode, true, u);
-        stack.pushRegister(typeCode, u);
+        operands.pushRegister(typeCode, u);
     }
 
     /** iastore .. sastore; aastore with its common cases in line, else through the store check of the runtime. */
@@ -99,7 +101,7 @@ final class ObjectTranslator {
             return;
         }
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 4 : 3);
+        stack.depth -= wide ? 4 : 3;
         int a = stack.depth;
         int v = a + 2;
         int value = wide ? -1 : stack.entryRegister(v);
@@ -112,7 +114,7 @@ final class ObjectTranslator {
     }
 
     void arrayLength() {
-        stack.pop(1);
+        stack.depth -= 1;
         int a = stack.depth;
         compiler.peekStore();
         int r = stack.entryRegister(a);
@@ -129,29 +131,31 @@ final class ObjectTranslator {
      * holds the base, or -1 when the base is the array's register.
      */
     private int elementAddress(int a, int i, int typeCode) {
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
         int log = sizeLog(typeCode);
-        int ar = stack.entryRegister(a);
-        stack.nullCheck(a, ar);
-        int arrayKey = stack.origin[a];
-        boolean constant = stack.kind[i] == OperandStack.CONSTANT;
-        int k = stack.value[i];
-        boolean keyed = constant ? k == (short) k : stack.origin[i] != 0;
-        int indexKey = constant ? k << 16 : stack.origin[i];
-        boolean known = constant && k >= 0 && k < stack.type[a]
-                || arrayKey != 0 && keyed && stack.caches.hasPair(arrayKey, indexKey);
+        int ar = operands.entryRegister(a);
+        operands.nullCheck(a, ar);
+        int arrayKey = operands.origin[a];
+        boolean constant = operands.kind[i] == OperandStack.CONSTANT;
+        int k = operands.value[i];
+        boolean keyed = constant ? k == (short) k : operands.origin[i] != 0;
+        int indexKey = constant ? k << 16 : operands.origin[i];
+        boolean known = constant && k >= 0 && k < operands.type[a]
+                || arrayKey != 0 && keyed && operands.caches.hasPair(arrayKey, indexKey);
         boolean onlyNegative = false;
         int base;
-        if (!known && !constant && stack.type[a] > 0) {
+        if (!known && !constant && operands.type[a] > 0) {
             // An index whose largest value is below the array's known length: at most the sign is left to test.
-            int o = stack.origin[i];
-            int slot = o > 0 && o < 0x10000 ? stack.caches.boundSlot(o) : -1;
-            if (slot >= 0 && stack.caches.boundMaxAt(slot) < stack.type[a]) {
-                known = stack.caches.boundNonNegativeAt(slot);
+            int o = operands.origin[i];
+            int slot = o > 0 && o < 0x10000 ? operands.caches.boundSlot(o) : -1;
+            if (slot >= 0 && operands.caches.boundMaxAt(slot) < operands.type[a]) {
+                known = operands.caches.boundNonNegativeAt(slot);
                 onlyNegative = !known;
             }
             // An index masked by a constant below the length (i & 3 on an array of four).
             int mask = compiler.values.maskedMaximum(i);
-            if (mask >= 0 && mask < stack.type[a]) {
+            if (mask >= 0 && mask < operands.type[a]) {
                 known = true;
                 onlyNegative = false;
             }
@@ -163,20 +167,20 @@ final class ObjectTranslator {
             access.at(ar, ARRAY_ELEMENTS + (k << log));
             base = -1;
         } else {
-            int ir = stack.entryRegister(i);
+            int ir = operands.entryRegister(i);
             if (onlyNegative) {
                 ArmAssembler.dataImmediate(ArmEncoder.AL, ArmEncoder.CMP, 0, ir, 0);
-                frame.recordMap(stack.depth);
+                frame.recordMap(operands.depth);
                 CompiledFrame.callEntry(ArmEncoder.LT, RuntimeEntries.TRAP_ARRAY_INDEX);
             } else if (!known) {
                 boundsCheck(ar, ir, 0);
             }
-            base = stack.temporary(ar);
+            base = operands.temporary(ar);
             ArmAssembler.dataShifted(ArmEncoder.AL, ArmEncoder.ADD, base, ar, ir, ArmEncoder.LSL, log);
             access.at(base, ARRAY_ELEMENTS);
         }
         if (!known && arrayKey != 0 && keyed) {
-            stack.caches.addPair(arrayKey, indexKey);
+            operands.caches.addPair(arrayKey, indexKey);
         }
         return base;
     }
@@ -252,7 +256,7 @@ final class ObjectTranslator {
     void storeStatic(FieldInfo f) {
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 2 : 1);
+        stack.depth -= wide ? 2 : 1;
         int s = stack.depth;
         if ((f.flags & ObjectLayout.FIELD_INLINE_CONSTANT) != 0) {
             if (!wide && stack.kind[s] == OperandStack.CONSTANT && typeCode != OperandStack.REFERENCE) {
@@ -290,28 +294,30 @@ final class ObjectTranslator {
         }
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(1);
-        int o = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int o = operands.depth - 1;
+        operands.depth = o;
         if (!wide) {
             compiler.peekStore();
         }
-        int or = stack.entryRegister(o);
-        stack.nullCheck(o, or);
+        int or = operands.entryRegister(o);
+        operands.nullCheck(o, or);
         int key = 0;
-        if (typeCode == OperandStack.REFERENCE && isLocalKey(stack.origin[o])) {
-            key = stack.origin[o] + (index << 16);
+        if (typeCode == OperandStack.REFERENCE && isLocalKey(operands.origin[o])) {
+            key = operands.origin[o] + (index << 16);
         }
         access.at(or, f.offset);
         if (wide) {
             access.loadPair(typeCode, o);
             return;
         }
-        int u = stack.singleResultRegister(o);
+        int u = operands.singleResultRegister(o);
         access.load(typeCode, false, u);
-        stack.pushRegister(typeCode, u);
-        stack.origin[o] = key;
-        if (key != 0 && stack.caches.hasNonNull(key)) {
-            stack.type[o] = 0;
+        operands.pushRegister(typeCode, u);
+        operands.origin[o] = key;
+        if (key != 0 && operands.caches.hasNonNull(key)) {
+            operands.type[o] = 0;
         }
     }
 
@@ -323,21 +329,23 @@ final class ObjectTranslator {
         checkFinal(f);
         int typeCode = typeOfField(f.typeId);
         boolean wide = CompiledFrame.wide(typeCode);
-        stack.pop(wide ? 3 : 2);
-        int o = stack.depth;
+        // The stack in a local: its field read and tested for null once rather than at each of its uses.
+        OperandStack operands = stack;
+        int o = operands.depth - (wide ? 3 : 2);
+        operands.depth = o;
         int v = o + 1;
-        int or = stack.entryRegister(o);
-        stack.nullCheck(o, or);
-        int value = wide ? -1 : stack.entryRegister(v);
+        int or = operands.entryRegister(o);
+        operands.nullCheck(o, or);
+        int value = wide ? -1 : operands.entryRegister(v);
         access.at(or, f.offset);
         if (wide) {
             access.storePair(typeCode, v);
         } else {
             access.store(typeCode, value);
         }
-        stack.caches.dropFieldKeys(index);
-        if (typeCode == OperandStack.REFERENCE && stack.type[v] >= 0 && isLocalKey(stack.origin[o])) {
-            stack.caches.addNonNull(stack.origin[o] + (index << 16));
+        operands.caches.dropFieldKeys(index);
+        if (typeCode == OperandStack.REFERENCE && operands.type[v] >= 0 && isLocalKey(operands.origin[o])) {
+            operands.caches.addNonNull(operands.origin[o] + (index << 16));
         }
     }
 
@@ -362,7 +370,7 @@ final class ObjectTranslator {
      * unless it is the compiled method's class or one of its superclasses.
      */
     void initializeClass(int cls) {
-        boolean image = compiler.sink.isImage();
+        boolean image = compiler.imageSink;
         for (int c = cls; c != 0; c = MemberLookup.superclassOf(c)) {
             // ClassRegistry.flagsOf in line, here and for a call's class.
             int flags = Memory.loadWord(c + ObjectLayout.CLASS_FLAGS);
@@ -404,7 +412,8 @@ final class ObjectTranslator {
         if (op == Bytecodes.INVOKEINTERFACE) {
             compiler.u2();
         }
-        if (compiler.expandsFacade(m.cls)) {
+        // Only an image expands the facade: elsewhere the calls pass without asking.
+        if (compiler.imageSink && compiler.expandsFacade(m.cls)) {
             MemoryIntrinsics.expand(compiler, m);
             return;
         }
@@ -434,7 +443,7 @@ final class ObjectTranslator {
         if (isStatic) {
             initializeClass(m.cls);
         }
-        stack.pop(words);
+        stack.depth -= words;
         if (dispatch) {
             int receiver = ArmEncoder.R0;
             int into = ArmEncoder.R0;
@@ -515,7 +524,7 @@ final class ObjectTranslator {
         }
         stack.pushConstant(OperandStack.REFERENCE, cls);
         if (compiler.allocation.applies(cls)) {
-            stack.pop(1);
+            stack.depth -= 1;
             stack.prepareCall(1, false);
             compiler.allocation.emit(cls);
             stack.pushResult(OperandStack.REFERENCE);
@@ -641,7 +650,7 @@ final class ObjectTranslator {
      * goes on as if the instruction had run.
      */
     private void linkErrorCall(Throwable error, int operands, int resultType) {
-        stack.pop(operands);
+        stack.depth -= operands;
         stack.spillScratch();
         frame.recordMap(stack.depth);
         BackEnd.branch(ArmEncoder.AL, true, Linker.trapFor(error), true);
@@ -650,7 +659,7 @@ final class ObjectTranslator {
 
     /** monitorenter and monitorexit: the object, null-checked, in line or to the runtime (InlineMonitors). */
     void monitor(boolean enter) {
-        stack.pop(1);
+        stack.depth -= 1;
         stack.prepareCall(1, true);
         compiler.monitors.emit(enter);
         stack.afterCall();
@@ -658,7 +667,7 @@ final class ObjectTranslator {
 
     /** athrow: the exception to the runtime, which never returns. */
     void throwException() {
-        stack.pop(1);
+        stack.depth -= 1;
         stack.prepareCall(1, false);
         CompiledFrame.callEntry(ArmEncoder.AL, RuntimeEntries.THROW_EXCEPTION);
     }

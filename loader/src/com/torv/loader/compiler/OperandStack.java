@@ -216,8 +216,9 @@ final class OperandStack {
         int t = -typeCode;
         // One test for the ints and the others, which the caches know nothing of.
         if (typeCode == REFERENCE) {
-            // Only local 0 can be the receiver: the others pass without the call.
-            if (local == 0 && compiler.isReceiver(0)) {
+            // Only local 0 can be the receiver, and the frame knows whether it is one the method never
+            // overwrites (Compiler.isReceiver without its call).
+            if (local == 0 && frame.receiverKept) {
                 // Never an array of a known length: the receiver's local is not stored in the method, and only
                 // stores note lengths.
                 t = 0;
@@ -289,6 +290,7 @@ final class OperandStack {
         depth -= CompiledFrame.wide(typeCode) ? 2 : 1;
     }
 
+    /** Pops slots entries (the main translators lower depth themselves, a call fewer for each instruction). */
     void pop(int slots) {
         depth -= slots;
     }
@@ -448,17 +450,29 @@ final class OperandStack {
         // Most entries asked for are in a register already: that case first, and registerOf's other
         // cases in line too.
         int k = kind[s];
+        int v = value[s];
         if (k == REGISTER) {
-            return value[s];
+            return v;
         }
-        // Then a local (half the calls), before a slot in its home.
-        int r = -1;
+        // Then a local (half the calls), before a slot in its home: CompiledFrame.localRegister in line
+        // (the table of homes and the count of those used), a call fewer, with no more locals than home
+        // registers.
+        CompiledFrame f = frame;
         if (k == LOCAL) {
-            r = frame.localRegister(value[s]);
+            int r = f.homes[v];
+            if (r >= 0) {
+                if (r - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = r - (ArmEncoder.R4 - 1);
+                }
+                return r;
+            }
         } else if (k == HOME) {
-            r = frame.slotRegister(value[s]);
+            int r = f.slotRegister(v);
+            if (r >= 0) {
+                return r;
+            }
         }
-        return r >= 0 ? r : scratchFor(s);
+        return scratchFor(s);
     }
 
     /** The register a slot's value is in without any code, or -1. */
@@ -489,11 +503,16 @@ final class OperandStack {
         int v = value[s];
         switch (kind[s]) {
         case LOCAL: {
-            int home = frame.localRegister(v);
+            // CompiledFrame.localRegister in line, as in entryRegister.
+            CompiledFrame f = frame;
+            int home = f.homes[v];
             if (home >= 0) {
+                if (home - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = home - (ArmEncoder.R4 - 1);
+                }
                 ArmAssembler.move(register, home);
             } else {
-                frame.load(register, frame.localOffset(v));
+                f.load(register, f.localOffset(v));
             }
             break;
         }
@@ -529,8 +548,13 @@ final class OperandStack {
     int resultRegister(int s) {
         int local = storeHint;
         if (local >= 0) {
-            int home = frame.localRegister(local);
+            // CompiledFrame.localRegister in line, as in entryRegister.
+            CompiledFrame f = frame;
+            int home = f.homes[local];
             if (home >= 0) {
+                if (home - (ArmEncoder.R4 - 1) > f.usedHomes) {
+                    f.usedHomes = home - (ArmEncoder.R4 - 1);
+                }
                 // Most results are computed with nothing below them: no call then.
                 if (depth > 0) {
                     saveLocal(local);
@@ -680,7 +704,10 @@ final class OperandStack {
         if (count == 2 && moves.moveTwo(firstRegister, firstSlot)) {
             return;
         }
-        moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
+        // No entries (a call without arguments) move nothing.
+        if (count != 0) {
+            moves.moveEntriesToRegisters(firstRegister, firstSlot, count);
+        }
     }
 
     // --- calls -----------------------------------------------------------------
@@ -711,9 +738,7 @@ final class OperandStack {
         int base = depth;
         placeArguments(argWords);
         frame.recordMap(base);
-        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
-        markNonNull(base);
-        return mayBeNull;
+        return markNonNull(base);
     }
 
     /**
@@ -739,9 +764,7 @@ final class OperandStack {
         spillScratch();
         moveEntriesToRegisters(ArmEncoder.R1, base + 1, argWords - 1);
         frame.recordMap(base);
-        boolean mayBeNull = type[base] < 0 && !knownByKey(base);
-        markNonNull(base);
-        if (mayBeNull) {
+        if (markNonNull(base)) {
             trapIfZero(home);
         }
         return home;
@@ -760,13 +783,21 @@ final class OperandStack {
             liveTop = top;
         }
         boundary = false;
-        spillScratch();
+        // Most calls find the stack below the arguments empty: no call then.
+        if (base != 0) {
+            spillScratch();
+        }
         int count = argWords;
         if (count > 4) {
             moves.placeStackArguments(base, argWords);
             count = 4;
         }
-        moveEntriesToRegisters(ArmEncoder.R0, base, count);
+        // moveEntriesToRegisters without its call, as in flush.
+        if (count == 1) {
+            moves.moveOne(ArmEncoder.R0, base);
+        } else if (count != 0 && (count != 2 || !moves.moveTwo(ArmEncoder.R0, base))) {
+            moves.moveEntriesToRegisters(ArmEncoder.R0, base, count);
+        }
     }
 
     /** The reference map of a call whose arguments placeArguments placed, for the next instruction. */
@@ -787,13 +818,20 @@ final class OperandStack {
      * a reference map, cmp and a conditional call of the trap.
      */
     void nullCheck(int s, int register) {
-        if (type[s] >= 0 || knownByKey(s)) {
-            markNonNull(s);
-            return;
+        // markNonNull in line (the map and the test come before the entry counts as non-null), each array
+        // read once.
+        int[] types = type;
+        int o = origin[s];
+        if (types[s] < 0) {
+            if (o == 0 || !caches.hasNonNull(o)) {
+                frame.recordMap(depth);
+                trapIfZero(register);
+            }
+            types[s] = 0;
         }
-        frame.recordMap(depth);
-        trapIfZero(register);
-        markNonNull(s);
+        if (o != 0) {
+            caches.addNonNull(o);
+        }
     }
 
     private void trapIfZero(int register) {
@@ -801,21 +839,23 @@ final class OperandStack {
         CompiledFrame.callEntry(ArmEncoder.EQ, RuntimeEntries.TRAP_NULL_POINTER);
     }
 
-    private boolean knownByKey(int s) {
-        return origin[s] != 0 && caches.hasNonNull(origin[s]);
-    }
-
-    /** The entry counts as non-null from now on, and so does its key. */
-    private void markNonNull(int s) {
+    /**
+     * Whether the entry may be null (its type says nothing and its key is
+     * not cached); it counts as non-null from now on, and so does its key.
+     */
+    private boolean markNonNull(int s) {
         // Each array and the origin read once.
         int[] types = type;
+        int o = origin[s];
+        boolean mayBeNull = false;
         if (types[s] < 0) {
+            mayBeNull = o == 0 || !caches.hasNonNull(o);
             types[s] = 0;
         }
-        int o = origin[s];
         if (o != 0) {
             caches.addNonNull(o);
         }
+        return mayBeNull;
     }
 
     // --- caches ----------------------------------------------------------------

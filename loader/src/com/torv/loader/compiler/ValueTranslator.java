@@ -98,7 +98,7 @@ final class ValueTranslator {
 
     /** lstore, dstore: the high word goes first, into local + 1. */
     void storePair(int local) {
-        stack.pop(2);
+        stack.depth -= 2;
         storeSlot(stack.depth + 1, local + 1, false);
         storeSlot(stack.depth, local, false);
     }
@@ -111,9 +111,9 @@ final class ValueTranslator {
         if (operands.depth > 0) {
             operands.saveLocal(local);
         }
-        int kind = reference ? 1 : 0;
-        if (compiler.localIsReference[local] != kind) {
-            compiler.localIsReference[local] = (byte) kind;
+        // The flag compared and written without a local of its own: the arguments keep their registers.
+        if (compiler.localIsReference[local] != (reference ? 1 : 0)) {
+            compiler.localIsReference[local] = (byte) (reference ? 1 : 0);
             frame.localBitsKnown = false;
             if (local >= compiler.referenceLimit) {
                 compiler.referenceLimit = local + 1;
@@ -121,8 +121,12 @@ final class ValueTranslator {
         }
         // A reference's type: 0 or more when it is known non-null, above 0 its array's length.
         int type = reference ? operands.type[s] : -1;
-        int home = frame.localRegister(local);
+        // CompiledFrame.localRegister in line (the table of homes and the count of those used), a call fewer.
+        int home = frame.homes[local];
         if (home >= 0) {
+            if (home - (ArmEncoder.R4 - 1) > frame.usedHomes) {
+                frame.usedHomes = home - (ArmEncoder.R4 - 1);
+            }
             if (operands.kind[s] != OperandStack.REGISTER || operands.value[s] != home) {
                 operands.materialize(s, home);
             }
@@ -159,10 +163,10 @@ final class ValueTranslator {
         int d = stack.depth;
         switch (op) {
         case 0x57: // pop
-            stack.pop(1);
+            stack.depth -= 1;
             return;
         case 0x58: // pop2
-            stack.pop(2);
+            stack.depth -= 2;
             return;
         case 0x59: // dup
             loadHomes(1);
@@ -236,7 +240,7 @@ final class ValueTranslator {
 
     /** ineg, i2b, i2c, i2s (by opcode); a constant operand is folded. */
     void intUnary(int op) {
-        stack.pop(1);
+        stack.depth -= 1;
         int l = stack.depth;
         if (stack.kind[l] == OperandStack.CONSTANT) {
             int k = stack.value[l];
@@ -285,7 +289,7 @@ final class ValueTranslator {
 
     /** l2i: the low word becomes the int. */
     void longToInt() {
-        stack.pop(2);
+        stack.depth -= 2;
         int l = stack.depth;
         stack.type[l] = -OperandStack.INT;
         stack.origin[l] = 0;
@@ -299,7 +303,7 @@ final class ValueTranslator {
      * result (of a type, 0 for none) back in r0 or r0:r1.
      */
     void helper(int entry, int argWords, int resultType) {
-        stack.pop(argWords);
+        stack.depth -= argWords;
         stack.prepareCall(argWords, false);
         CompiledFrame.callEntry(ArmEncoder.AL, entry);
         stack.pushResult(resultType);
