@@ -66,6 +66,26 @@ final class ImageListing {
         return out.toString();
     }
 
+    /**
+     * Whether a poll-shaped word (ldr lr, [rN]) reads through lr that the
+     * word before loaded from a literal other than the poll page's address:
+     * the monitors' load of the current thread has the same word. The
+     * page's literal is 0 in the listed image until the runtime's link
+     * fills it in.
+     */
+    private boolean loadsOtherThanThePollPage(int address, int word) {
+        int before = memory.loadWord(address - 4);
+        boolean throughLr = ((word >>> 16) & 15) == 14;
+        // ldr lr, [pc, #imm] with the offset added or subtracted.
+        if (!throughLr || (before & 0xFF7FF000) != 0xE51FE000) {
+            return false;
+        }
+        int offset = before & 0xFFF;
+        int literal = address - 4 + 8 + ((before & 0x00800000) != 0 ? offset : -offset);
+        int value = memory.loadWord(literal);
+        return value != 0 && value != RuntimeEntries.address(RuntimeEntries.POLL_PAGE);
+    }
+
     private void listMethod(StringBuilder out, Compiled c, List<SafepointMapWriter> maps) {
         out.append(c.name).append(" at ").append(SimulatedMemory.hex(c.code)).append(", ").append(c.size)
                 .append(" bytes\n");
@@ -85,7 +105,7 @@ final class ImageListing {
             String target = branchTarget(address, word);
             if (target != null) {
                 text = text.split(" ")[0] + " " + target;
-            } else if (EntryLoads.isPoll(word)) {
+            } else if (EntryLoads.isPoll(word) && (i == 0 || !loadsOtherThanThePollPage(address, word))) {
                 text = text + " @ poll, " + RuntimeEntries.name(RuntimeEntries.PREEMPTION_ENTRY);
             }
             out.append(String.format("  %s  %08x  %s%n", SimulatedMemory.hex(address), word, text));
