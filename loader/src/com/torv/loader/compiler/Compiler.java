@@ -425,7 +425,12 @@ public final class Compiler implements BackEndClient {
     }
 
     int s2() {
-        return (short) u2();
+        // As u2, the high byte sign-extended: without the call.
+        byte[] code = bytecode;
+        int at = pc;
+        int value = code[at] << 8 | code[at + 1] & 0xFF;
+        pc = at + 2;
+        return value;
     }
 
     int s4() {
@@ -546,7 +551,7 @@ public final class Compiler implements BackEndClient {
 
     boolean expandsFacade(int cls) {
         // Only the image's own classes get the facade inline, whatever a suite names its classes.
-        return sink.isImage() && MemoryIntrinsics.FACADE.equals(ClassRegistry.nameOf(cls));
+        return imageSink && MemoryIntrinsics.FACADE.equals(ClassRegistry.nameOf(cls));
     }
 
     /** Whether class c is the compiled method's class or one of its superclasses. */
