@@ -63,7 +63,7 @@ final class HandlerTable {
             codeRanges = new int[3 * handlerCount];
         }
         codeRangeCount = 0;
-        nextPoint = pointAfter(-1);
+        nextPoint = handlerCount == 0 ? Integer.MAX_VALUE : pointAfter(-1);
     }
 
     /** The least start, end or handler offset above pc, Integer.MAX_VALUE when there is none. */
@@ -93,23 +93,35 @@ final class HandlerTable {
      */
     void enterPointsAt(int pc) {
         OperandStack stack = compiler.stack;
+        int[] table = handlers;
+        // The next point (pointAfter(pc)) found in the same walk of the entries.
+        int least = Integer.MAX_VALUE;
         for (int e = 0; e < handlerCount; e++) {
-            if (handlers[4 * e + 1] == pc) {
+            int start = table[4 * e];
+            int end = table[4 * e + 1];
+            int handler = table[4 * e + 2];
+            if (end == pc) {
                 closeRange(e, BackEnd.position());
+            } else if (end > pc && end < least) {
+                least = end;
             }
-            if (handlers[4 * e] == pc) {
+            if (start == pc) {
                 openRange(e, BackEnd.position());
+            } else if (start > pc && start < least) {
+                least = start;
             }
-            if (handlers[4 * e + 2] == pc) {
+            if (handler == pc) {
                 // The stack-map entry here declared the exception in r0.
                 if (!compiler.labels.enteredPointAt(pc) || stack.depth != 1) {
                     throw new Error();
                 }
                 stack.type[0] = 0;
                 handlerPoints[2 * e + 1] = BackEnd.position();
+            } else if (handler > pc && handler < least) {
+                least = handler;
             }
         }
-        nextPoint = pointAfter(pc);
+        nextPoint = least;
     }
 
     /** Whether an exception-table entry starts, ends or has its handler at a bytecode offset after the walk's pc. */
