@@ -137,6 +137,11 @@ final class VectorIntrinsics {
     }
 
     /** Whether an invokevirtual's name and type ids, packed as the constant pool packs them, name elementAt(int). */
+    /** The ids isElementAt answers true for, -1 when none (the ids are two halves). */
+    int elementAtIds() {
+        return vectorClass != 0 ? (elementAtName & 0xFFFF) << 16 | elementAtSignature & 0xFFFF : -1;
+    }
+
     boolean isElementAt(int ids) {
         return vectorClass != 0 && ids == ((elementAtName & 0xFFFF) << 16 | elementAtSignature & 0xFFFF);
     }

@@ -119,6 +119,9 @@ final class WrapperIntrinsics {
     private int answer;
     private int testReceiver;
     private MethodInfo testMethod;
+    /** The pool guardBytes last looked at (null after prepare), and whether it names a guarded method. */
+    private ConstantPool guardPool;
+    private boolean guardNames;
 
     WrapperIntrinsics(Compiler compiler) {
         this.compiler = compiler;
@@ -137,6 +140,7 @@ final class WrapperIntrinsics {
         intInitSignature = decoder.encode("(I)V");
         intSignature = decoder.encode("()I");
         valueOffset = -1;
+        guardPool = null;
         testAt = -1;
         testMethod = null;
         int valueName = SymbolTable.fieldNames().lookup("value", false);
@@ -306,17 +310,30 @@ final class WrapperIntrinsics {
         int calls = loops.callCount();
         int ids = (hashCodeName & 0xFFFF) << 16 | intSignature & 0xFFFF;
         int equalsIds = (equalsName & 0xFFFF) << 16 | equalsSignature & 0xFFFF;
+        boolean hashCodes = hashCodeName != 0;
+        boolean equalsCalls = equalsName != 0;
+        if (pool != guardPool) {
+            guardPool = pool;
+            guardNames = namesGuarded(pool, hashCodes ? ids : -1, equalsCalls ? equalsIds : -1);
+        }
+        if (!guardNames) {
+            return 0;
+        }
+        // The pool's tag in line (ConstantPool.tag, two calls a call before).
+        byte[] tags = pool.tags;
+        int[] values = pool.values;
+        int count = pool.count;
         int bytes = 0;
         for (int k = 0; k < calls; k++) {
             int i = at[k];
             if ((code[i] & 0xFF) == INVOKEVIRTUAL_OP && i + 2 < code.length) {
                 int index = (code[i + 1] & 0xFF) << 8 | code[i + 2] & 0xFF;
-                if (pool.tag(index) == ConstantPool.METHODREF) {
-                    int nat = pool.values[index] & 0xFFFF;
-                    int named = pool.tag(nat) == ConstantPool.NAME_AND_TYPE ? pool.values[nat] : 0;
-                    if (named == ids && hashCodeName != 0) {
+                if (index > 0 && index < count && tags[index] == ConstantPool.METHODREF) {
+                    int nat = values[index] & 0xFFFF;
+                    int named = nat > 0 && nat < count && tags[nat] == ConstantPool.NAME_AND_TYPE ? values[nat] : 0;
+                    if (named == ids && hashCodes) {
                         bytes += GUARD_BYTES;
-                    } else if (named == equalsIds && equalsName != 0) {
+                    } else if (named == equalsIds && equalsCalls) {
                         bytes += EQUALS_GUARD_BYTES;
                     } else if (compiler.vectors.isElementAt(named)) {
                         bytes += VectorIntrinsics.GUARD_BYTES;
@@ -325,6 +342,31 @@ final class WrapperIntrinsics {
             }
         }
         return bytes;
+    }
+
+    /**
+     * Whether a name-and-type entry of the pool is one guardBytes counts
+     * (asked once a class: most pools name none, and their methods' calls
+     * need no walk). Ids of -1 stand for a name not in the tables. A call
+     * whose entry is no name-and-type compares as 0: an id of 0 then counts.
+     */
+    private boolean namesGuarded(ConstantPool pool, int ids, int equalsIds) {
+        VectorIntrinsics vectors = compiler.vectors;
+        int elementAtIds = vectors.elementAtIds();
+        if (ids == 0 || equalsIds == 0 || vectors.isElementAt(0)) {
+            return true;
+        }
+        byte[] tags = pool.tags;
+        int[] values = pool.values;
+        for (int i = 1; i < pool.count; i++) {
+            if (tags[i] == ConstantPool.NAME_AND_TYPE) {
+                int named = values[i];
+                if (named == ids || named == equalsIds || named == elementAtIds) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     /** Whether a call of m through invokevirtual or invokespecial is compiled inline (it then makes no call). */
