@@ -115,6 +115,10 @@ public final class Compiler implements BackEndClient {
     /** Results of parseSignature: argument words (the receiver included) and the result type code (0 void). */
     int signatureWords;
     int signatureResult;
+    private static final int SIGNATURE_SLOTS = 64;
+    /** parseSignature's answers for the class being compiled: (instance words << 8 | result) by id, 0 for none. */
+    private final int[] signatureKeys = new int[SIGNATURE_SLOTS];
+    private final int[] signatureAnswers = new int[SIGNATURE_SLOTS];
 
     // Names the compiler looks for, resolved once per class.
     private int initializerName;
@@ -169,6 +173,10 @@ public final class Compiler implements BackEndClient {
         sink = CodeSink.current();
         BackEnd.attach(this, sink);
         methodClass = cls;
+        // Signature ids hold while a class is compiled: the answers of the last class are dropped.
+        for (int i = 0; i < SIGNATURE_SLOTS; i++) {
+            signatureAnswers[i] = 0;
+        }
         constantPool = (ConstantPool) Memory.objectAt(Memory.loadWord(cls + ObjectLayout.CLASS_CONSTANT_POOL));
         initializerName = SymbolTable.methodNames().lookup("<clinit>", false);
         initializerOwner = 0;
@@ -504,6 +512,21 @@ public final class Compiler implements BackEndClient {
      * type of a signature, into signatureWords and signatureResult.
      */
     void parseSignature(int signatureId, boolean isStatic) {
+        // The answers of the class so far, by the id's low bits: most calls name a signature seen before.
+        int slot = (signatureId ^ signatureId >>> 8) & (SIGNATURE_SLOTS - 1);
+        int known = signatureAnswers[slot];
+        if (known != 0 && signatureKeys[slot] == signatureId) {
+            signatureWords = (known >>> 8) - (isStatic ? 1 : 0);
+            signatureResult = known & 0xFF;
+            return;
+        }
+        parseSignatureTypes(signatureId, isStatic);
+        // Words counted as for an instance method, so that the answer is never 0.
+        signatureKeys[slot] = signatureId;
+        signatureAnswers[slot] = (signatureWords + (isStatic ? 1 : 0)) << 8 | signatureResult;
+    }
+
+    private void parseSignatureTypes(int signatureId, boolean isStatic) {
         SignatureCodec types = decoder;
         types.start(signatureId);
         int words = isStatic ? 0 : 1;
