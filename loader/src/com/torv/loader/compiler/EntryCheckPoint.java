@@ -120,10 +120,14 @@ final class EntryCheckPoint {
         int branchCount = found.branchCount();
         // The next branch of the list (in code order): at k or after it.
         int b = 0;
-        for (int k = 0; k < n && starts[k] < end; k++) {
+        for (int k = 0; k < n; k++) {
             int pc = starts[k];
+            if (pc >= end) {
+                break;
+            }
             char kind = KINDS.charAt(code[pc] & 0xFF);
-            if (kind != TRAP_FREE && kind != GETFIELD) {
+            // TRAP_FREE and GETFIELD differ in the low bit alone: one compare for both.
+            if ((kind | 1) != GETFIELD) {
                 return false;
             }
             if (b < branchCount && branches[b] == k && targets[b++] <= pc) {
