@@ -442,8 +442,11 @@ public final class Compiler implements BackEndClient {
     }
 
     int s4() {
-        int value = Bytecodes.word(bytecode, pc);
-        pc += 4;
+        // Bytecodes.word in line (the switches read every case through here).
+        byte[] code = bytecode;
+        int at = pc;
+        int value = (code[at] << 24 | (code[at + 1] & 0xFF) << 16 | (code[at + 2] & 0xFF) << 8 | code[at + 3] & 0xFF);
+        pc = at + 4;
         return value;
     }
 

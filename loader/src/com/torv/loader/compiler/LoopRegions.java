@@ -651,8 +651,10 @@ final class LoopRegions {
             first = base + 12;
             step = 8;
         }
+        // Bytecodes.word in line: a call fewer a case.
         for (int c = 0; c < cases; c++) {
-            t = at + Bytecodes.word(code, first + step * c);
+            int p = first + step * c;
+            t = at + (code[p] << 24 | (code[p + 1] & 0xFF) << 16 | (code[p + 2] & 0xFF) << 8 | code[p + 3] & 0xFF);
             if (t >= h && t < e) {
                 return true;
             }
@@ -910,8 +912,10 @@ final class LoopRegions {
                     cases = Bytecodes.word(code, base + 4);
                     step = 8;
                 }
+                // Bytecodes.word in line: a call fewer a case.
                 for (int c = 0; c < cases; c++) {
-                    mark(from + Bytecodes.word(code, base + 12 + step * c));
+                    int p = base + 12 + step * c;
+                    mark(from + (code[p] << 24 | (code[p + 1] & 0xFF) << 16 | (code[p + 2] & 0xFF) << 8 | code[p + 3] & 0xFF));
                 }
             } else {
                 mark(t);

@@ -159,15 +159,18 @@ final class NullBranchFacts {
     private void poisonSwitch(byte[] code, int at, int op) {
         int base = (at + 4) & ~3;
         poison(at + Bytecodes.word(code, base));
+        // Bytecodes.word in line in the loops: a call fewer a case.
         if (op == Bytecodes.TABLESWITCH) {
             int cases = Bytecodes.word(code, base + 8) - Bytecodes.word(code, base + 4) + 1;
             for (int c = 0; c < cases; c++) {
-                poison(at + Bytecodes.word(code, base + 12 + 4 * c));
+                int p = base + 12 + 4 * c;
+                poison(at + (code[p] << 24 | (code[p + 1] & 0xFF) << 16 | (code[p + 2] & 0xFF) << 8 | code[p + 3] & 0xFF));
             }
         } else {
             int cases = Bytecodes.word(code, base + 4);
             for (int c = 0; c < cases; c++) {
-                poison(at + Bytecodes.word(code, base + 12 + 8 * c));
+                int p = base + 12 + 8 * c;
+                poison(at + (code[p] << 24 | (code[p + 1] & 0xFF) << 16 | (code[p + 2] & 0xFF) << 8 | code[p + 3] & 0xFF));
             }
         }
     }
