@@ -291,6 +291,7 @@ final class HeldStringFields {
         int[] list = loops.branchIndices();
         int[] calls = loops.callOffsets();
         int branches = loops.branchCount();
+        int callCount = loops.callCount();
         int bytes = 0;
         for (int j = 0; j < branches; j++) {
             int p = offsets[list[j]];
@@ -301,7 +302,7 @@ final class HeldStringFields {
             int from = loops.regionStart(r);
             int e = loops.regionEnd(r);
             boolean reads = false;
-            for (int c = 0; c < loops.callCount() && !reads; c++) {
+            for (int c = 0; c < callCount && !reads; c++) {
                 int at = calls[c];
                 int op = code[at] & 0xFF;
                 reads = at >= from && at < e && (op == Bytecodes.INVOKEVIRTUAL || op == Bytecodes.INVOKESPECIAL)

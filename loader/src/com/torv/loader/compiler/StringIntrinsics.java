@@ -82,8 +82,26 @@ final class StringIntrinsics {
      * or the class's own read(int), as isLengthReference.
      */
     boolean isCharAtReference(ConstantPool pool, int index) {
-        return namesStringMethod(pool, index, charAtName, charAtSignature)
-                || namesStringMethod(pool, index, readName, charAtSignature);
+        // namesStringMethod for the two names with the pool's entries read once, their tags in line.
+        if (stringClass == 0 || charAtName == 0 && readName == 0 || pool == null) {
+            return false;
+        }
+        byte[] tags = pool.tags;
+        int count = pool.count;
+        if (index <= 0 || index >= count || tags[index] != ConstantPool.METHODREF) {
+            return false;
+        }
+        int reference = pool.values[index];
+        int cls = reference >>> 16;
+        int nameAndType = reference & 0xFFFF;
+        if (cls <= 0 || cls >= count || tags[cls] != ConstantPool.CLASS
+                || nameAndType <= 0 || nameAndType >= count || tags[nameAndType] != ConstantPool.NAME_AND_TYPE) {
+            return false;
+        }
+        int ids = pool.values[nameAndType];
+        int named = ids >>> 16;
+        return (charAtName != 0 && MemberLookup.sameId(named, charAtName) || readName != 0 && MemberLookup.sameId(named, readName))
+                && MemberLookup.sameId(ids, charAtSignature) && "java.lang.String".equals(pool.className(cls));
     }
 
     private boolean namesStringMethod(ConstantPool pool, int index, int name, int signature) {
