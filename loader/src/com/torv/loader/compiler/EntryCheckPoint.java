@@ -127,7 +127,7 @@ final class EntryCheckPoint {
             }
             char kind = KINDS.charAt(code[pc] & 0xFF);
             // TRAP_FREE and GETFIELD differ in the low bit alone: one compare for both.
-            if ((kind | 1) != GETFIELD) {
+            if ((kind | (TRAP_FREE ^ GETFIELD)) != GETFIELD) {
                 return false;
             }
             if (b < branchCount && branches[b] == k && targets[b++] <= pc) {

@@ -104,7 +104,7 @@ final class LocalWeights {
         while (at < end) {
             int entry = entries[bytes[at] & 0xFF];
             // Most instructions touch no local: two of them a round (half the back edges, each with its
-            // thread-switch test), the second going on to the access below when it touches one.
+            // poll), the second going on to the access below when it touches one.
             if ((entry & KIND) == NONE) {
                 at += entry >> 8;
                 if (at >= end) {

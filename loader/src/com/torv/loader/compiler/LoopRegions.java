@@ -443,7 +443,7 @@ final class LoopRegions {
                 }
                 n++;
                 at += len;
-                // Two instructions a round: half the back edges, each with its thread-switch test.
+                // Two instructions a round: half the back edges, each with its poll.
                 if (at >= limit) {
                     break;
                 }
@@ -1168,7 +1168,7 @@ final class LoopRegions {
             int at = list[i++];
             int op = bytes[at] & 0xFF;
             // Most instructions store nothing: one or two compares for them, and two of them a round
-            // (half the back edges, each with its thread-switch test); the others are decoded by a
+            // (half the back edges, each with its poll); the others are decoded by a
             // method of their own, whose locals would take this loop's registers.
             if (op < 0x36 || op > 0x4e && op != IINC && op != Bytecodes.WIDE) {
                 if (i >= stop) {
